@@ -1,0 +1,194 @@
+#include "platform/core/Storage.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Describe(const fs::path& p, const char* what) {
+  return std::string(what) + " '" + p.string() + "': " + std::strerror(errno);
+}
+
+// Writes all bytes to fd; false on any error.
+bool WriteFully(int fd, std::string_view bytes) {
+  const char* p = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+void SyncDirectory(const fs::path& dir) {
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
+}
+
+}  // namespace
+
+Storage::Storage(fs::path dataDirectory) : _root(std::move(dataDirectory)) {
+  std::error_code ec;
+  fs::create_directories(_root, ec);
+  if (ec) throw StorageError("cannot create data directory '" + _root.string() + "': " + ec.message());
+  _root = fs::absolute(_root).lexically_normal();
+  _writer = std::thread([this] { WriterLoop(); });
+}
+
+Storage::~Storage() {
+  {
+    std::lock_guard lock(_mutex);
+    _stopping = true;
+  }
+  _wake.notify_all();
+  _writer.join();
+}
+
+fs::path Storage::PathOf(std::string_view name) const {
+  const fs::path relative(name);
+  if (name.empty() || relative.is_absolute()) throw StorageError("unsafe file name '" + std::string(name) + "'");
+  for (const auto& part : relative) {
+    if (part == "..") throw StorageError("unsafe file name '" + std::string(name) + "'");
+  }
+  return _root / relative;
+}
+
+bool Storage::Exists(std::string_view name) const {
+  std::error_code ec;
+  return fs::exists(PathOf(name), ec);
+}
+
+void Storage::Create(std::string_view name) { Write(name, {}); }
+
+std::optional<std::string> Storage::ReadAll(std::string_view name) const {
+  std::ifstream in(PathOf(name), std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream out;
+  out << in.rdbuf();
+  if (in.bad()) return std::nullopt;
+  return std::move(out).str();
+}
+
+void Storage::Write(std::string_view name, std::string_view bytes) {
+  const fs::path p = PathOf(name);
+  const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) throw StorageError(Describe(p, "cannot open"));
+  const bool ok = WriteFully(fd, bytes);
+  const int closed = ::close(fd);
+  if (!ok || closed != 0) throw StorageError(Describe(p, "cannot write"));
+}
+
+void Storage::WriteAtomic(std::string_view name, std::string_view bytes) {
+  const fs::path target = PathOf(name);
+  fs::path temp = target;
+  temp += ".tmp";
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) throw StorageError(Describe(temp, "cannot open"));
+  const bool ok = WriteFully(fd, bytes) && ::fsync(fd) == 0;
+  const int saved = errno;
+  ::close(fd);
+  if (!ok) {
+    ::unlink(temp.c_str());
+    errno = saved;
+    throw StorageError(Describe(temp, "cannot write"));
+  }
+  if (::rename(temp.c_str(), target.c_str()) != 0) {
+    const std::string message = Describe(target, "cannot replace");
+    ::unlink(temp.c_str());
+    throw StorageError(message);
+  }
+  SyncDirectory(target.parent_path());
+}
+
+void Storage::Move(std::string_view from, std::string_view to) {
+  const fs::path a = PathOf(from), b = PathOf(to);
+  if (::rename(a.c_str(), b.c_str()) != 0) throw StorageError(Describe(a, "cannot move"));
+}
+
+bool Storage::Delete(std::string_view name) {
+  std::error_code ec;
+  return fs::remove(PathOf(name), ec);
+}
+
+std::optional<FileTime> Storage::LastWriteTime(std::string_view name) const {
+  std::error_code ec;
+  const auto t = fs::last_write_time(PathOf(name), ec);
+  if (ec) return std::nullopt;
+  // libstdc++ 12 has no clock_cast for the file clock; it counts from the Unix epoch on Linux.
+  const auto sys = std::chrono::file_clock::to_sys(t);
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(sys.time_since_epoch()).count();
+  return FileTime::FromUnixMilliseconds(ms);
+}
+
+void Storage::CreateDirectory(std::string_view name) {
+  std::error_code ec;
+  fs::create_directories(PathOf(name), ec);
+  if (ec) throw StorageError("cannot create directory '" + std::string(name) + "': " + ec.message());
+}
+
+void Storage::WriteAsync(std::string name, std::string bytes, std::function<void(bool)> done) {
+  {
+    std::lock_guard lock(_mutex);
+    _jobs.push_back(Job{std::move(name), std::move(bytes), std::move(done)});
+  }
+  _wake.notify_one();
+}
+
+void Storage::FlushAsyncWrites() {
+  std::unique_lock lock(_mutex);
+  _idle.wait(lock, [this] { return _jobs.empty() && !_busy; });
+}
+
+void Storage::WriterLoop() {
+  std::unique_lock lock(_mutex);
+  while (true) {
+    _wake.wait(lock, [this] { return _stopping || !_jobs.empty(); });
+    if (_jobs.empty()) {
+      if (_stopping) return;
+      continue;
+    }
+    Job job = std::move(_jobs.front());
+    _jobs.pop_front();
+    _busy = true;
+    lock.unlock();
+    bool ok = true;
+    try {
+      Write(job.name, job.bytes);
+    } catch (const StorageError&) {
+      ok = false;
+    }
+    if (job.done) job.done(ok);
+    lock.lock();
+    _busy = false;
+    if (_jobs.empty()) _idle.notify_all();
+  }
+}
+
+fs::path Storage::ResolveDataDirectory(const std::optional<std::string>& explicitDirectory) {
+  if (explicitDirectory && !explicitDirectory->empty()) return fs::path(*explicitDirectory);
+  if (const char* env = std::getenv("BAZAAR_DATA_DIR"); env && *env) return fs::path(env);
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "riverside-bazaar";
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return fs::path(home) / ".local" / "share" / "riverside-bazaar";
+  return fs::current_path() / "riverside-bazaar-data";
+}
+
+}  // namespace engine
