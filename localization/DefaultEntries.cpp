@@ -1,0 +1,347 @@
+// Built-in default (English) texts of every scope, in catalogue order. A locale table that lacks
+// a key is completed from these lists when it is loaded.
+
+#include "localization/LocalizationData.h"
+
+std::vector<TranslationEntry> LocalizationData::IdleDialogDefaultEntries() {
+  return {
+      t("title", "Idle Cash", {}),
+      t("content",
+        "You have been away for {0} days, {1} hours, {2} minutes and {3} seconds.\nThat earned you "
+        "<sprite=\"item_coin\" name=\"item_coin\"> {4} in cash.",
+        {"DAYS", "HOURS", "MINUTES", "SECONDS", "AMOUNT"}),
+      t("adButton", "Collect 2x", {}),
+      t("collectButton", "Collect", {}),
+      t("collectButtonLoading", "Loading...", {}),
+  };
+}
+
+std::vector<TranslationEntry> LocalizationData::BuildingDefaultEntries() {
+  return {
+      t("ark_of_the_covenant", "Ark of the Covenant", {}),
+      t("ark_of_the_covenant_description",
+        "Whoever carries the Ark levels mountains and lays waste to whole regions. An army that bears it "
+        "before them is invincible. And YOU can be too!",
+        {}),
+      t("ark_of_the_covenant_subtitle", "The Ark of the Covenant ", {}),
+      t("beans", "Jack's Magic Beans", {}),
+      t("beans_description",
+        "Oh, silly boy!  How could you give away our milking cow for three measly beans. A great gift for "
+        "every hobby gardener!",
+        {}),
+      t("beans_subtitle", "Jack's Magic Beans", {}),
+      t("excalibur", "Excalibur", {}),
+      t("excalibur_description",
+        "Those who carries Excalibur shall be the rightful sovereignty of Britain. Just the perfect gift for "
+        "your ego.",
+        {}),
+      t("excalibur_subtitle", "Excalibur Sword", {}),
+      t("flute", "Magic Pipe", {}),
+      t("flute_description",
+        "First used by the Pied Piper to lure all the rats out of Hamelin. Betrayed by the villagers, he "
+        "used the pipe to take their children.",
+        {}),
+      t("flute_subtitle", "Pied Piper Flute", {}),
+      t("hades_helm", "The Helm of Darkness", {}),
+      t("hades_helm_description",
+        "Radiates fear and allows dominion over the Underworld and the dead. You should also wear one, when "
+        "you ride your bike!",
+        {}),
+      t("hades_helm_subtitle", "The Helm of Darkness", {}),
+      t("holy_grail", "Holy Grail", {}),
+      t("holy_grail_description",
+        "Made from Lucifer's emerald and used by Joseph of Arimathea to catch Christ's blood in it at the "
+        "crucifixion. A real eye-catcher!",
+        {}),
+      t("holy_grail_subtitle", "Holy Grail", {}),
+      t("holy_grenade", "Holy Hand Grenade", {}),
+      t("holy_grenade_description",
+        "Keep your family safe and defeat the Rabbit of Caerbanog. You never know when those nasty rabbits "
+        "come to your home.",
+        {}),
+      t("holy_grenade_subtitle", "The Holy Hand Grenade of Antioch", {}),
+      t("love_potion", "Love Potion", {}),
+      t("love_potion_description",
+        "Elixir of love! You’re mine now, rarest of treasures. How great must be your power, how strong your "
+        "force! Perfect for Valentine's day.",
+        {}),
+      t("love_potion_subtitle", "The Elixir of Love", {}),
+      t("magic_carpet", "Magic Carpet", {}),
+      t("magic_carpet_description",
+        "The new improved magic carpet, like a Ferrari among Fiats. Lean back and take a ride!", {}),
+      t("magic_carpet_subtitle", "Aladdin's Magic Carpet", {}),
+      t("magic_lamp", "Magic Lamp", {}),
+      t("magic_lamp_description",
+        "Rub the lamp and a Jinn will grant you three wishes. NO, YOU CAN'T WISH MORE WISHES!", {}),
+      t("magic_lamp_subtitle", "Aladdin's Magic Lamp", {}),
+      t("mjorn", "Mjölnir", {}),
+      t("mjorn_description",
+        "Whoever holds this hammer, if found worthy, shall wield the power of Thor. The perfect gift for all "
+        "do-it-yourselfers.",
+        {}),
+      t("mjorn_subtitle", "Mjölnir - Thor's Hammer", {}),
+      t("necronomicon", "Necronomicon", {}),
+      t("necronomicon_description",
+        "This book is bound in human flesh and inked in human blood. It was never meant for the world of the "
+        "living. Make sure to get a copy!",
+        {}),
+      t("necronomicon_subtitle", "Necronomicon Ex-Mortis", {}),
+      t("one_ring", "The One Ring", {}),
+      t("one_ring_description",
+        "One ring to rule over all the others, to seek them out, to gather them in and to bind them fast in "
+        "the darkness! Today on Sale!",
+        {}),
+      t("one_ring_subtitle", "One Ring To Rule Them All", {}),
+      t("seven_league_boots", "Seven League Boots", {}),
+      t("seven_league_boots_description",
+        "What a fantastic pair of boots! Now that I reckon's travelling in style! Makes you king of the "
+        "court.",
+        {}),
+      t("seven_league_boots_subtitle", "Seven League Boots", {}),
+      t("voodoo_doll", "Voodoo Doll", {}),
+      t("voodoo_doll_description",
+        "Comes with a custom curse by our high haitian vodoo priests. An amazing invention to rub your own "
+        "back!",
+        {}),
+      t("voodoo_doll_subtitle", "Haitian Voodoo Doll", {}),
+      t("dialogLevel", "Level {0}", {"LEVEL"}),
+      t("dialogNextBoost", "Next boost at level {0}", {"LEVEL"}),
+      t("dialogNextBonus", "Next bonus at level {0}", {"LEVEL"}),
+      t("dialogUpgradeButton", "Upgrade <sprite=\"item_coin\" name=\"item_coin\">{0}", {"AMOUNT"}),
+      t("dialogUpgradeButtonSellerBehaviour", "<sprite=\"item_coin\" name=\"item_coin\">{0}", {"AMOUNT"}),
+      t("dialogUpgradeButtonMax", "Max upgrades reached", {}),
+      t("dialogTotalPerformance", "Total performance", {}),
+      t("dialogUnitPrice", "Unit price", {}),
+      t("dialogWalkingSpeed", "Walking speed", {}),
+      t("dialogServiceSpeed", "Service speed", {}),
+      t("dialogDeliverSpeed", "Accounting speed", {}),
+      t("dialogCapacity", "Capacity", {}),
+      t("dialogServiceTime", "Service time", {}),
+      t("dialogReloadTime", "Reload time", {}),
+      t("dialogServiceTimeDelta", "Serve your customer <color=#007114>{0} seconds faster</color>",
+        {"AMOUNT"}),
+      t("dialogReloadTimeDelta", "Load an item <color=#007114>{0} seconds faster</color> from shelf",
+        {"AMOUNT"}),
+      t("dialogUnitPriceDelta",
+        "Increase price per item to <sprite=\"item_coin\" name=\"item_coin\"><color=#007114>{0}</color>",
+        {"AMOUNT"}),
+      t("sellerLevelButton", "{0}", {"LEVEL"}),
+      t("newBuildingButtonLabel", "New Market Stall", {}),
+      t("newBuildingButtonValue", "<sprite=\"item_coin\" name=\"item_coin\"> {0}", {"COSTS"}),
+      t("noBuildingAvailable1", "Market stall", {}),
+      t("noBuildingAvailable2", "not available", {}),
+  };
+}
+
+std::vector<TranslationEntry> LocalizationData::HudDefaultEntries() {
+  return {
+      t("idleCash", "Idle Cash", {}),
+      t("cash", "Cash", {}),
+  };
+}
+
+std::vector<TranslationEntry> LocalizationData::NewBuildingDefaultEntries() {
+  return {
+      t("build", "Build {0}", {"BUILDING_NAME"}),
+      t("initialServiceRevenue", "Initial service revenue: <sprite=\"item_coin\" name=\"item_coin\"> {0}",
+        {"AMOUNT"}),
+      t("initialPerformance", "Initial performance: <sprite=\"item_coin\" name=\"item_coin\"> {0}/s",
+        {"AMOUNT"}),
+      t("buyButton", "Buy    <sprite=\"item_coin\" name=\"item_coin\"> {0}", {"AMOUNT"}),
+      t("noBuilding", "No market stall", {}),
+      t("noBuildingAvailable", "No market stall can be built at this point.", {}),
+      t("startButtonTitle", "Build bridge", {}),
+      t("startButtonValue", "<sprite=\"item_coin\" name=\"item_coin\"> {0}", {"AMOUNT"}),
+      t("durationPanelTitle", "Building bridge ...", {}),
+      t("durationPanelValue", "{0}h {1}m {2}s", {"HOURS", "MINUTES", "SECONDS"}),
+      t("unreachablePanel", "Construction site unreachable", {}),
+      t("adButtonBonus", "-{0}m", {"MINUTES"}),
+  };
+}
+
+std::vector<TranslationEntry> LocalizationData::SupplierDefaultEntries() {
+  return {
+      t("dialogTitle", "Money Transporter", {}),
+      t("dialogUpgradeButton", "Upgrade <sprite=\"item_coin\" name=\"item_coin\">{0}", {"AMOUNT"}),
+      t("dialogUpgradeLevel", "Level {0}", {}),
+      t("dialogNextBoost", "Next boost at level {0}", {"LEVEL"}),
+      t("dialogTotalPerformance", "Total performance", {}),
+      t("dialogStorageSize", "Transport capacity", {}),
+      t("dialogTravelSpeed", "Travel speed", {}),
+      t("dialogLoadSpeed", "Load speed", {}),
+      t("dialogUnloadSpeed", "Unload speed", {}),
+      t("levelButton", "Level\n{0}", {"LEVEL"}),
+  };
+}
+
+std::vector<TranslationEntry> LocalizationData::GeneralDefaultEntries() {
+  return {
+      t("imprintDialogTitle", "Imprint", {}),
+      t("settingsDialogTitle", "Settings", {}),
+      t("statisticsDialogTitle", "Statistics", {}),
+      t("statisticsDialogCopyToClipboard", "Copy to clipboard", {}),
+      t("settingsDialogMusic", "Music:", {}),
+      t("settingsDialogSFX", "Sound effects:", {}),
+      t("settingsDialogImprint", "Imprint:", {}),
+      t("settingsDialogImprintOpen", "Open", {}),
+      t("settingsDialogPrivacyPolicy", "Privacy Policy:", {}),
+      t("settingsDialogPrivacyPolicyOpen", "Open", {}),
+      t("settingsDialogAnalysisPrivacyPolicy", "AnalysisPrivacy Policy:", {}),
+      t("settingsDialogAnalysisPrivacyPolicyOpen", "Open", {}),
+      t("settingsDialogStatistics", "Statistics:", {}),
+      t("settingsDialogStatisticsOpen", "Open", {}),
+      t("megaboostDialogTitle", "2x Revenue Boost", {}),
+      t("megaboostDialogClaim", "Double your overall revenue for 5 minutes", {}),
+      t("megaBoostAdButtonLoading", "Loading...", {}),
+      t("megaBoostAdButtonReady", "Watch Video", {}),
+      t("megaBoostButton", "Boost!", {}),
+      t("tutorialBottleNeckTipTitle", "Upgrade Speed", {}),
+      t("tutorialBottleNeckTipContent",
+        "<b>Your old market stalls are too slow</b>\n\nUpgrade your stalls to serve more customers.", {}),
+      t("tutorialBottleNeckTipSubmitButton", "Got it!", {}),
+      t("feedbackDialog.title", "Feedback", {}),
+      t("feedbackDialog.content",
+        "Hey, Great job!\nYou just built your third stall. You are one of the best.\n\nDo you like the game? "
+        "Please send us your feedback. We want to get even better and are open for suggestions for "
+        "improvement.",
+        {}),
+      t("feedbackDialog.later", "Later", {}),
+      t("feedbackDialog.giveFeedback", "Give Feedback", {}),
+      t("variantChanged.title", "Notification!", {}),
+      t("variantChanged.content",
+        "<b>We are very sorry but we had to wipe your previous game progress.</b>\n\n We are working very "
+        "hard to make this game better everyday but some modifications force us to reset the progress of our "
+        "players.\n\nWe hope that you still like the game. If you have any ideas on how to make the game "
+        "even better we are happy to receive some Feedback.",
+        {}),
+      t("variantChanged.ok", "Got it!", {}),
+      t("variantChanged.giveFeedback", "Give Feedback", {}),
+  };
+}
+
+std::vector<TranslationEntry> LocalizationData::ManagerDefaultEntries() {
+  return {
+      t("dialogTitle", "Booster", {}),
+      t("dialogSubTitleAssigned", "Assigned", {}),
+      t("dialogSubTitleAvailable", "Available", {}),
+      t("dialogButtonAssign", "Assign", {}),
+      t("dialogButtonUnassign", "Unassign", {}),
+      t("dialogButtonActivate", "Activate", {}),
+      t("dialogBuy", "Buy new booster", {}),
+      t("dialogNotAssigned", "No booster assigned!", {}),
+      t("dialogNotAvailable", "No booster available!", {}),
+      t("buttonsDefault", "BOOST", {}),
+      t("bonusDuration", "Duration:", {}),
+      t("bonusDurationValue", "{0}:{1} min", {"MINUTES", "SECONDS"}),
+      t("bonusRevenue", "Revenue:", {}),
+      t("bonusService", "Service speed:", {}),
+      t("bonusWalk", "Walk speed:", {}),
+      t("bonusDeliver", "Deliver speed:", {}),
+      t("bonusCost", "Upgrade cost:", {}),
+      t("bonusLoad", "Load speed:", {}),
+      t("bonusUnload", "Unload speed:", {}),
+      t("bonusTravel", "Travel speed:", {}),
+      t("bonusStorage", "Storage size:", {}),
+      t("nameService0", "Light Service Potion", {}),
+      t("nameService1", "Strong Service Potion", {}),
+      t("nameService2", "Powerful Service Potion", {}),
+      t("nameWalk0", "Light Speed Potion", {}),
+      t("nameWalk1", "Strong Speed Potion", {}),
+      t("nameWalk2", "Powerful Speed Potion", {}),
+      t("nameRevenue0", "Light Richness Potion", {}),
+      t("nameRevenue1", "Strong Richness Potion", {}),
+      t("nameRevenue2", "Powerful Richness Potion", {}),
+      t("nameDeliver0", "Light Negotiation Potion", {}),
+      t("nameDeliver1", "Strong Negotiation Potion", {}),
+      t("nameDeliver2", "Powerful Negotiation Potion", {}),
+      t("nameCost0", "Light Construction Potion", {}),
+      t("nameCost1", "Strong Construction Potion", {}),
+      t("nameCost2", "Powerful Construction Potion", {}),
+      t("nameLoad0", "Light Loading Potion", {}),
+      t("nameLoad1", "Strong Loading Potion", {}),
+      t("nameLoad2", "Powerful Loading Potion", {}),
+      t("nameUnload0", "Light Unloading Potion", {}),
+      t("nameUnload1", "Strong Unloading Potion", {}),
+      t("nameUnload2", "Powerful Unloading Potion", {}),
+      t("nameTravel0", "Light Speed Potion", {}),
+      t("nameTravel1", "Strong Speed Potion", {}),
+      t("nameTravel2", "Powerful Speed Potion", {}),
+      t("nameStorage0", "Light Storage Potion", {}),
+      t("nameStorage1", "Strong Storage Potion", {}),
+      t("nameStorage2", "Powerful Storage Potion", {}),
+  };
+}
+
+std::vector<TranslationEntry> LocalizationData::StoryTellerDefaultEntries() {
+  return {
+      t("tutorial_welcome", "Welcome to this awesome game!!!", {}),
+      t("tutorial_step01_01", "before first building", {}),
+      t("tutorial_step01_02", "before first building with; opened inventory dialog", {}),
+      t("tutorial_step02_01", "first building built; waiting for the first visitor to reach the seller", {}),
+      t("tutorial_step02_02", "visitor reached seller; wait for click seller", {}),
+      t("tutorial_step02_03", "seller clicked, wait for seller to reach the empty storage", {}),
+      t("tutorial_step03_01", "seller is at storage, supllier appears and must be clicked", {}),
+      t("tutorial_step04_01", "waiting for the first visitor to be served in order to do the first upgrade",
+        {}),
+      t("tutorial_step04_02", "first visitor has been served, point to building upgrade", {}),
+      t("tutorial_step04_03", "building upgrade dialog is open", {}),
+      t("tutorial_step04_04", "first upgrade has been purchased; waiting for upgrade level 3", {}),
+      t("tutorial_step04_05",
+        "first building has reached upgrade level 3; waiting for building info dialog to be closed", {}),
+      t("tutorial_step04_06", "dialog has been closed; gift money", {}),
+      t("tutorial_step04_07", "money has been gifted", {}),
+      t("tutorial_step05_01", "second building has been build; point to manager", {}),
+      t("tutorial_step05_02", "market manager modal is open; point to buy manager", {}),
+      t("tutorial_step05_03", "manager has been purchased; point to assign", {}),
+      t("tutorial_step05_04", "manager has been assigned; point to activate", {}),
+      t("tutorial_step06_01", "watching & waiting for supplier incomplete rounds", {}),
+      t("tutorial_step06_02",
+        "supplier failed 3 times in a row to supply all buildings; point to supplier upgrade button", {}),
+      t("tutorial_step06_03", "supplier upgrade dialog is open", {}),
+      t("tutorial_step06_04", "supplier upgrade has been purchased", {}),
+      t("tutorial_finished", "tutorial finished", {}),
+      t("bottleneck_tip", "Your old market stalls are too slow. Upgrade your stalls to serve more customers.",
+        {}),
+      t("session_blocker_tip", "Explain session blocker.", {}),
+      t("build_second_market_tip", "You can build the second market.", {}),
+  };
+}
+
+std::vector<TranslationEntry> LocalizationData::NewSellerStoryTellerDefaultEntries() {
+  return {
+      t("tutorial_welcome", "Welcome to this awesome game!!!", {}),
+      t("tutorial_step01_01", "before first building", {}),
+      t("tutorial_step01_02", "before first building with; opened inventory dialog", {}),
+      t("tutorial_step02_01", "first building built; waiting for the first visitor to reach the seller", {}),
+      t("tutorial_step02_02", "visitor reached seller; wait for click seller", {}),
+      t("tutorial_step02_03", "seller clicked, wait for seller to reach the empty storage", {}),
+      t("tutorial_step03_01", "seller is at storage, supllier appears and must be clicked", {}),
+      t("tutorial_step04_01", "waiting for the first visitor to be served in order to do the first upgrade",
+        {}),
+      t("tutorial_step04_01_01", "(Variant MoneyCollect) Waiting for money coin to be collected", {}),
+      t("tutorial_step04_02", "first visitor has been served, point to building upgrade", {}),
+      t("tutorial_step04_03", "building upgrade dialog is open", {}),
+      t("tutorial_step04_04", "first upgrade has been purchased; waiting for upgrade level 3", {}),
+      t("tutorial_step04_05",
+        "first building has reached upgrade level 3; waiting for building info dialog to be closed", {}),
+      t("tutorial_step04_0501", "building upgraded. Point to boat upgrade", {}),
+      t("tutorial_step04_0502", "boat upgrade dialog is open", {}),
+      t("tutorial_step04_0503", "boat upgrade has been purchased", {}),
+      t("tutorial_step04_06", "dialog has been closed; gift money", {}),
+      t("tutorial_step04_07", "money has been gifted", {}),
+      t("tutorial_step05_01", "second building has been build; point to manager", {}),
+      t("tutorial_step05_02", "market manager modal is open; point to buy manager", {}),
+      t("tutorial_step05_03", "manager has been purchased; point to assign", {}),
+      t("tutorial_step05_04", "manager has been assigned; point to activate", {}),
+      t("tutorial_step06_01", "watching & waiting for supplier incomplete rounds", {}),
+      t("tutorial_step06_02",
+        "supplier failed 3 times in a row to supply all buildings; point to supplier upgrade button", {}),
+      t("tutorial_step06_03", "supplier upgrade dialog is open", {}),
+      t("tutorial_step06_04", "supplier upgrade has been purchased", {}),
+      t("tutorial_finished", "tutorial finished", {}),
+      t("bottleneck_tip", "Your old market stalls are too slow. Upgrade your stalls to serve more customers.",
+        {}),
+      t("session_blocker_tip", "Explain session blocker.", {}),
+      t("build_second_market_tip", "You can build the second market.", {}),
+  };
+}

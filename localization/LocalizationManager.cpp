@@ -1,0 +1,102 @@
+#include "localization/LocalizationManager.h"
+
+#include <cctype>
+#include <iostream>
+
+#include "localization/TextFormat.h"
+
+namespace {
+
+const LocalizationData& BuiltInDefaults() {
+  static const LocalizationData table = [] {
+    LocalizationData data;
+    data.Load();
+    return data;
+  }();
+  return table;
+}
+
+}  // namespace
+
+LocalizationManager::LocalizationManager()
+    : log([](const std::string& line) { std::cerr << "[Localization] " << line << '\n'; }) {}
+
+void LocalizationManager::AddLocale(std::string code, LocalizationData table) {
+  table.Load();
+  locales.push_back(Locale{std::move(code), std::make_shared<const LocalizationData>(std::move(table))});
+}
+
+void LocalizationManager::SetCurrentLocale(std::optional<std::string> locale) {
+  if (locale == _currentLocale) return;
+  _currentLocale = std::move(locale);
+  LoadLocalizedText();
+  if (onLocaleChanged != nullptr) onLocaleChanged->Raise();
+}
+
+const LocalizationData& LocalizationManager::ChosenTable() const {
+  if (_currentLocale) {
+    for (const Locale& entry : locales) {
+      if (entry.locale == *_currentLocale && entry.localizationData) return *entry.localizationData;
+    }
+  }
+  return defaultLocale ? *defaultLocale : BuiltInDefaults();
+}
+
+void LocalizationManager::LoadLocalizedText() {
+  localizedText = TextMap{};
+  const LocalizationData& table = ChosenTable();
+  for (const LocalizationData::Scope& scope : table.scopes()) {
+    for (const TranslationEntry& entry : *scope.entries) {
+      std::string fullKey;
+      fullKey.reserve(scope.name.size() + 1 + entry.Key.size());
+      fullKey.append(scope.name).append(".").append(entry.Key);
+      auto [it, inserted] = localizedText.try_emplace(std::move(fullKey), entry);
+      if (!inserted && log) {
+        log("key " + it->first + " appears twice in the table of locale " +
+            _currentLocale.value_or("(default)") + "; the first entry is kept");
+      }
+    }
+  }
+}
+
+const TranslationEntry* LocalizationManager::Find(std::string_view key) const {
+  auto it = localizedText.find(key);
+  return it == localizedText.end() ? nullptr : &it->second;
+}
+
+std::string LocalizationManager::Get(std::string_view key) const {
+  const TranslationEntry* entry = Find(key);
+  if (entry == nullptr) return MissingText(key);
+  return TextFormat::Format(entry->Value, entry->defaultArgs);
+}
+
+std::string LocalizationManager::Get(std::string_view key, const std::vector<std::string>& args) const {
+  const TranslationEntry* entry = Find(key);
+  if (entry == nullptr) return MissingText(key);
+  return TextFormat::Format(entry->Value, args);
+}
+
+std::string LocalizationManager::Get(std::string_view key, bool newSeller) const {
+  return newSeller ? Get(NewSellerKey(key)) : Get(key);
+}
+
+std::string LocalizationManager::Get(std::string_view key, bool newSeller,
+                                     const std::vector<std::string>& args) const {
+  return newSeller ? Get(NewSellerKey(key), args) : Get(key, args);
+}
+
+std::string LocalizationManager::NewSellerKey(std::string_view key) {
+  std::string rewritten = "newSeller";
+  rewritten.append(key);
+  if (!key.empty()) {
+    char& first = rewritten[9];
+    first = static_cast<char>(std::toupper(static_cast<unsigned char>(first)));
+  }
+  return rewritten;
+}
+
+std::string LocalizationManager::MissingText(std::string_view key) {
+  std::string text = "No localization for <";
+  text.append(key).append(">");
+  return text;
+}

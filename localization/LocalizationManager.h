@@ -1,0 +1,77 @@
+#pragma once
+// The single owner of the active text table: picks the table of the current locale (or the default
+// one), flattens its scopes into full keys ("idleDialog.content") and answers Get by filling the
+// entry's placeholders. Changing the locale rebuilds the map, then raises the locale channel.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "localization/LocalizationData.h"
+#include "localization/TranslationEntry.h"
+#include "state/Channels.h"
+
+class LocalizationManager {
+ public:
+  // An available locale: its code (compared exactly) and its loaded table.
+  struct Locale {
+    std::string locale;
+    std::shared_ptr<const LocalizationData> localizationData;
+  };
+
+  // Hashes std::string and std::string_view alike, so lookups by view do not allocate.
+  struct KeyHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>{}(key); }
+  };
+  using TextMap = std::unordered_map<std::string, TranslationEntry, KeyHash, std::equal_to<>>;
+
+  // Full key -> entry of the active table; rebuilt on every load.
+  TextMap localizedText;
+  // The available locales in order; their tables are loaded (completed with the defaults).
+  std::vector<Locale> locales;
+  // The table used when no locale matches; when unset, the built-in defaults.
+  std::shared_ptr<const LocalizationData> defaultLocale;
+  // Raised after every locale change (the shared onLocaleChanged channel).
+  LocaleChangeEvent* onLocaleChanged = nullptr;
+  // Where problems of a table (a key repeated within a scope) are reported.
+  std::function<void(const std::string&)> log;
+
+  LocalizationManager();
+
+  // Loads a table and appends it as locale `code`.
+  void AddLocale(std::string code, LocalizationData table);
+
+  const std::optional<std::string>& currentLocale() const { return _currentLocale; }
+  // Stores a different code (unset counts as a value), reloads the map and raises the channel.
+  // Writing the current code again does nothing.
+  void SetCurrentLocale(std::optional<std::string> locale);
+
+  // Rebuilds localizedText from the table of the current locale. A key repeated within one scope
+  // keeps its first entry; the repeat is logged.
+  void LoadLocalizedText();
+  // The locale is never taken from the device.
+  void UpdateDeviceLocale() {}
+
+  // The text of `key` with its default arguments, or "No localization for <key>".
+  std::string Get(std::string_view key) const;
+  // The text of `key` with `args` in its placeholders.
+  std::string Get(std::string_view key, const std::vector<std::string>& args) const;
+  // With newSeller, `key` is first rewritten to "newSeller" + key with its first letter upper-cased
+  // (storyTeller.x -> newSellerStoryTeller.x).
+  std::string Get(std::string_view key, bool newSeller) const;
+  std::string Get(std::string_view key, bool newSeller, const std::vector<std::string>& args) const;
+
+  static std::string NewSellerKey(std::string_view key);
+  static std::string MissingText(std::string_view key);
+
+ private:
+  const LocalizationData& ChosenTable() const;
+  const TranslationEntry* Find(std::string_view key) const;
+
+  std::optional<std::string> _currentLocale;  // unset until a locale is chosen
+};
