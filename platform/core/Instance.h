@@ -12,7 +12,8 @@ class InstanceRegistry {
  public:
   // Clears every slot that was ever filled (for test fixtures and between scenes in tools).
   static void ResetAll() {
-    for (auto& reset : Resets()) reset();
+    for (auto& reset : Resets())
+      reset();
   }
   static void AddReset(std::function<void()> reset) { Resets().push_back(std::move(reset)); }
 

@@ -64,7 +64,8 @@ Storage::~Storage() {
 
 fs::path Storage::PathOf(std::string_view name) const {
   const fs::path relative(name);
-  if (name.empty() || relative.is_absolute()) throw StorageError("unsafe file name '" + std::string(name) + "'");
+  if (name.empty() || relative.is_absolute())
+    throw StorageError("unsafe file name '" + std::string(name) + "'");
   for (const auto& part : relative) {
     if (part == "..") throw StorageError("unsafe file name '" + std::string(name) + "'");
   }
@@ -76,7 +77,9 @@ bool Storage::Exists(std::string_view name) const {
   return fs::exists(PathOf(name), ec);
 }
 
-void Storage::Create(std::string_view name) { Write(name, {}); }
+void Storage::Create(std::string_view name) {
+  Write(name, {});
+}
 
 std::optional<std::string> Storage::ReadAll(std::string_view name) const {
   std::ifstream in(PathOf(name), std::ios::binary);

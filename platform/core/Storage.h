@@ -13,7 +13,9 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+
 #include <thread>
+#include "platform/core/Instance.h"
 
 #include "platform/core/Time.h"
 
@@ -26,6 +28,9 @@ class StorageError : public std::runtime_error {
 
 class Storage {
  public:
+  // The run's instance, installed by the composition root (nullptr in tools and tests without one).
+  static Storage* Instance() { return InstanceSlot<Storage>::Get(); }
+
   // Uses (and creates) `dataDirectory` as the root of all files.
   explicit Storage(std::filesystem::path dataDirectory);
   ~Storage();

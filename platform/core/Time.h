@@ -24,7 +24,9 @@ struct FileTime {
   static constexpr FileTime FromUnixMilliseconds(std::int64_t ms) {
     return FileTime(UnixEpochTicks + ms * 10'000);
   }
-  static constexpr FileTime FromUnixSeconds(std::int64_t s) { return FileTime(UnixEpochTicks + s * TicksPerSecond); }
+  static constexpr FileTime FromUnixSeconds(std::int64_t s) {
+    return FileTime(UnixEpochTicks + s * TicksPerSecond);
+  }
   constexpr std::int64_t ToUnixMilliseconds() const { return (ticks - UnixEpochTicks) / 10'000; }
 
   constexpr FileTime AddSeconds(double seconds) const {

@@ -1,0 +1,32 @@
+#include "app/Scenes.h"
+
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+
+namespace app {
+
+namespace {
+
+// Loads the market scene once the start scene runs.
+class StartSceneLoader final : public engine::Component {
+ public:
+  void Start() override { world().LoadSceneAsync(MarketScenePath); }
+};
+
+void BuildStartScene(engine::World& world) {
+  engine::GameObject& root = world.CreateObject("Start");
+  root.AddComponent<StartSceneLoader>();
+}
+
+void BuildMarketScene(engine::World& world) {
+  world.CreateObject("Market");
+}
+
+}  // namespace
+
+void RegisterScenes(engine::World& world) {
+  world.RegisterScene(StartScenePath, BuildStartScene);
+  world.RegisterScene(MarketScenePath, BuildMarketScene);
+}
+
+}  // namespace app

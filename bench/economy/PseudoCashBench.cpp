@@ -1,0 +1,129 @@
+// Cash arithmetic against the raw GMP integer, on small (~10^6) and large (~10^30) amounts.
+// The inline 64-bit path should cost a few nanoseconds and never allocate; large amounts pay
+// GMP's price plus one shared allocation per result.
+#include <benchmark/benchmark.h>
+
+#include "economy/PseudoCash.h"
+
+namespace {
+
+const char* const SmallText = "1234567";
+const char* const LargeText = "123456789012345678901234567890";
+
+template <class T>
+T Make(const char* text);
+template <>
+PseudoCash Make<PseudoCash>(const char* text) {
+  return PseudoCash(std::string_view(text));
+}
+template <>
+mpz_class Make<mpz_class>(const char* text) {
+  return mpz_class(text, 10);
+}
+
+template <class T>
+void BM_Add(benchmark::State& state, const char* text) {
+  const T a = Make<T>(text);
+  const T b = Make<T>("987654");
+  for (auto _ : state) {
+    T r = a + b;
+    benchmark::DoNotOptimize(r);
+  }
+}
+
+template <class T>
+void BM_MultiplyDivide(benchmark::State& state, const char* text) {
+  const T a = Make<T>(text);
+  for (auto _ : state) {
+    T r = a * 116;
+    T q = r / 100;
+    benchmark::DoNotOptimize(q);
+  }
+}
+
+template <class T>
+void BM_Compare(benchmark::State& state, const char* text) {
+  const T a = Make<T>(text);
+  const T b = Make<T>("987654");
+  for (auto _ : state) {
+    bool less = a < b;
+    benchmark::DoNotOptimize(less);
+  }
+}
+
+// A typical price chain: revenue x factor, scaled, summed into a balance.
+void BM_CashChain(benchmark::State& state, const char* text) {
+  const PseudoCash a = Make<PseudoCash>(text);
+  PseudoCash balance = PseudoCash::Zero;
+  for (auto _ : state) {
+    balance = balance + PseudoCash::MultiplyFloat(a, 1.5f) - a / 2;
+    benchmark::DoNotOptimize(balance);
+  }
+}
+
+void BM_MpzChain(benchmark::State& state, const char* text) {
+  const mpz_class a(text, 10);
+  mpz_class balance = 0;
+  for (auto _ : state) {
+    balance = balance + a * 1500 / 1000 - a / 2;
+    benchmark::DoNotOptimize(balance);
+  }
+}
+
+void BM_CashValueString(benchmark::State& state, const char* text) {
+  const PseudoCash a = Make<PseudoCash>(text) + 1;  // text not derived yet
+  for (auto _ : state) {
+    PseudoCash copy = a + 0;
+    benchmark::DoNotOptimize(copy.valueString().size());
+  }
+}
+
+void BM_CashDisplay(benchmark::State& state, const char* text) {
+  const PseudoCash a = Make<PseudoCash>(text);
+  for (auto _ : state) {
+    std::string s = a.ToPseudoCashString();
+    benchmark::DoNotOptimize(s);
+  }
+}
+
+void BM_CashAdd(benchmark::State& s, const char* t) {
+  BM_Add<PseudoCash>(s, t);
+}
+void BM_MpzAdd(benchmark::State& s, const char* t) {
+  BM_Add<mpz_class>(s, t);
+}
+void BM_CashMultiplyDivide(benchmark::State& s, const char* t) {
+  BM_MultiplyDivide<PseudoCash>(s, t);
+}
+void BM_MpzMultiplyDivide(benchmark::State& s, const char* t) {
+  BM_MultiplyDivide<mpz_class>(s, t);
+}
+void BM_CashCompare(benchmark::State& s, const char* t) {
+  BM_Compare<PseudoCash>(s, t);
+}
+void BM_MpzCompare(benchmark::State& s, const char* t) {
+  BM_Compare<mpz_class>(s, t);
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(BM_CashAdd, small, SmallText);
+BENCHMARK_CAPTURE(BM_CashAdd, large, LargeText);
+BENCHMARK_CAPTURE(BM_MpzAdd, small, SmallText);
+BENCHMARK_CAPTURE(BM_MpzAdd, large, LargeText);
+BENCHMARK_CAPTURE(BM_CashMultiplyDivide, small, SmallText);
+BENCHMARK_CAPTURE(BM_CashMultiplyDivide, large, LargeText);
+BENCHMARK_CAPTURE(BM_MpzMultiplyDivide, small, SmallText);
+BENCHMARK_CAPTURE(BM_MpzMultiplyDivide, large, LargeText);
+BENCHMARK_CAPTURE(BM_CashCompare, small, SmallText);
+BENCHMARK_CAPTURE(BM_CashCompare, large, LargeText);
+BENCHMARK_CAPTURE(BM_MpzCompare, small, SmallText);
+BENCHMARK_CAPTURE(BM_MpzCompare, large, LargeText);
+BENCHMARK_CAPTURE(BM_CashChain, small, SmallText);
+BENCHMARK_CAPTURE(BM_CashChain, large, LargeText);
+BENCHMARK_CAPTURE(BM_MpzChain, small, SmallText);
+BENCHMARK_CAPTURE(BM_MpzChain, large, LargeText);
+BENCHMARK_CAPTURE(BM_CashValueString, small, SmallText);
+BENCHMARK_CAPTURE(BM_CashValueString, large, LargeText);
+BENCHMARK_CAPTURE(BM_CashDisplay, small, SmallText);
+BENCHMARK_CAPTURE(BM_CashDisplay, large, LargeText);

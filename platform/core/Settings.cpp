@@ -1,0 +1,58 @@
+#include "platform/core/Settings.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace engine {
+
+Settings Settings::LoadFile(const std::filesystem::path& file) {
+  Settings s;
+  std::ifstream in(file);
+  if (!in) return s;
+  std::stringstream text;
+  text << in.rdbuf();
+  nlohmann::json j;
+  try {
+    j = nlohmann::json::parse(text.str());
+  } catch (const nlohmann::json::parse_error& e) {
+    throw SettingsError("settings file '" + file.string() + "' is not valid JSON: " + e.what());
+  }
+  if (!j.is_object()) throw SettingsError("settings file '" + file.string() + "' must hold a JSON object");
+  for (auto& [key, value] : j.items()) {
+    if (value.is_string())
+      s._values[key] = value.get<std::string>();
+    else if (value.is_boolean() || value.is_number())
+      s._values[key] = value.dump();
+    else
+      throw SettingsError("setting '" + key + "' in '" + file.string() +
+                          "' must be a string, number or boolean");
+  }
+  return s;
+}
+
+std::optional<std::string> Settings::Get(std::string_view key) const {
+  auto it = _values.find(key);
+  if (it == _values.end()) return std::nullopt;
+  return it->second;
+}
+
+std::string Settings::GetOr(std::string_view key, std::string_view fallback) const {
+  auto v = Get(key);
+  return v ? *v : std::string(fallback);
+}
+
+bool Settings::GetBool(std::string_view key, bool fallback) const {
+  auto v = Get(key);
+  if (!v) return fallback;
+  return *v == "true" || *v == "1" || *v == "yes";
+}
+
+void Settings::SetFromAssignment(std::string_view assignment) {
+  const auto eq = assignment.find('=');
+  if (eq == std::string_view::npos || eq == 0)
+    throw SettingsError("expected KEY=VALUE, got '" + std::string(assignment) + "'");
+  Set(std::string(assignment.substr(0, eq)), std::string(assignment.substr(eq + 1)));
+}
+
+}  // namespace engine

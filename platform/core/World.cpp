@@ -1,0 +1,369 @@
+#include "platform/core/World.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/core/Log.h"
+
+namespace engine {
+
+World::World(const WallClock& wallClock) : _wallClock(&wallClock) {}
+
+World::~World() {
+  for (GameObject* r : roots())
+    Destroy(*r);
+  RemoveDestroyed();
+  _routines.clear();
+}
+
+GameObject& World::CreateObject(std::string name, GameObject* parent) {
+  auto owned = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name)));
+  GameObject& o = *owned;
+  _objects.emplace(&o, std::move(owned));
+  o._parent = parent;
+  (parent ? parent->_children : _roots).push_back(&o);
+  return o;
+}
+
+void World::Destroy(GameObject& object) {
+  if (object._destroyPending) return;
+  std::vector<GameObject*> subtree;
+  CollectSubtree(object, subtree);
+  for (GameObject* o : subtree) {
+    o->_destroyPending = true;
+    for (auto& c : o->_components)
+      c->_destroyPending = true;
+  }
+  _destroyRequested = true;
+}
+
+void World::Destroy(Component& component) {
+  component._destroyPending = true;
+  _destroyRequested = true;
+}
+
+void World::DontDestroyOnLoad(GameObject& root) {
+  if (root._parent) root.SetParent(nullptr, true);
+  root._persistent = true;
+}
+
+std::vector<GameObject*> World::roots() const {
+  std::vector<GameObject*> out;
+  out.reserve(_roots.size());
+  for (GameObject* r : _roots)
+    if (!r->_destroyPending) out.push_back(r);
+  return out;
+}
+
+GameObject* World::Find(std::string_view path) const {
+  const auto slash = path.find('/');
+  const std::string_view head = path.substr(0, slash);
+  for (GameObject* r : _roots) {
+    if (r->_destroyPending || r->_name != head) continue;
+    if (slash == std::string_view::npos) return r;
+    if (GameObject* found = r->Find(path.substr(slash + 1))) return found;
+  }
+  return nullptr;
+}
+
+void World::CollectSubtree(GameObject& o, std::vector<GameObject*>& out) {
+  out.push_back(&o);
+  for (GameObject* c : o._children)
+    CollectSubtree(*c, out);
+}
+
+// ---- component lifecycle ----
+
+void World::OnComponentAttached(Component& c) {
+  c._order = _nextOrder++;
+  _components.push_back(&c);
+  if (_building) {
+    _awaitingAwake.push_back(&c);
+    return;
+  }
+  Awaken(c);
+  RefreshEnabled(c);
+}
+
+void World::Awaken(Component& c) {
+  if (c._awoken || c._destroyPending || !c._gameObject->activeInHierarchy()) return;
+  c._awoken = true;
+  c.Awake();
+}
+
+void World::RefreshEnabled(Component& c) {
+  if (!c._awoken) return;
+  const bool want = c.isActiveAndEnabled();
+  if (want && !c._enabledCalled) {
+    c._enabledCalled = true;
+    c.OnEnable();
+  } else if (!want && c._enabledCalled) {
+    c._enabledCalled = false;
+    c.OnDisable();
+  }
+}
+
+void World::RefreshEnabledTree(GameObject& o) {
+  // Components may add or remove objects in their handlers: walk a copy of the subtree.
+  std::vector<GameObject*> subtree;
+  CollectSubtree(o, subtree);
+  for (GameObject* node : subtree) {
+    const bool active = node->activeInHierarchy();
+    for (std::size_t i = 0; i < node->_components.size(); ++i) {
+      Component& c = *node->_components[i];
+      if (!active) StopRoutines(c);
+      if (_building && !c._awoken) continue;
+      Awaken(c);
+      RefreshEnabled(c);
+    }
+  }
+}
+
+void World::OnActiveChanged(GameObject& object) {
+  RefreshEnabledTree(object);
+}
+
+void World::OnComponentEnabledChanged(Component& c) {
+  if (_building && !c._awoken) return;
+  Awaken(c);
+  RefreshEnabled(c);
+}
+
+// ---- frames ----
+
+void World::Step(float deltaSeconds) {
+  _clock.BeginFrame(deltaSeconds);
+  ++_phase;
+  const std::size_t startCount = _components.size();
+  for (std::size_t i = 0; i < startCount && i < _components.size(); ++i) {
+    Component* c = _components[i];
+    if (c && c->_awoken && !c->_started && c->isActiveAndEnabled()) {
+      c->_started = true;
+      c->Start();
+    }
+  }
+  for (std::size_t i = 0; i < _components.size(); ++i) {
+    Component* c = _components[i];
+    if (c && c->_started && c->isActiveAndEnabled()) c->Update();
+  }
+  ++_phase;
+  ResumeRoutines(false);
+  for (std::size_t i = 0; i < _components.size(); ++i) {
+    Component* c = _components[i];
+    if (c && c->_started && c->isActiveAndEnabled()) c->LateUpdate();
+  }
+  if (_drawHook) _drawHook();
+  ++_phase;
+  ResumeRoutines(true);
+  RemoveDestroyed();
+  if (_pendingLoad) {
+    auto load = std::move(_pendingLoad);
+    BuildScene(load->path);
+    load->isDone = true;
+  }
+}
+
+void World::Step(int frames, float deltaSeconds) {
+  for (int i = 0; i < frames; ++i)
+    Step(deltaSeconds);
+}
+
+bool World::RunUntil(int maxFrames, float deltaSeconds, const std::function<bool()>& done) {
+  for (int i = 0; i < maxFrames; ++i) {
+    Step(deltaSeconds);
+    if (done()) return true;
+  }
+  return false;
+}
+
+void World::SetApplicationPaused(bool paused) {
+  if (_paused == paused) return;
+  _paused = paused;
+  for (std::size_t i = 0; i < _components.size(); ++i) {
+    Component* c = _components[i];
+    if (c && c->_awoken && c->isActiveAndEnabled()) c->OnApplicationPause(paused);
+  }
+}
+
+void World::Shutdown() {
+  for (std::size_t i = 0; i < _components.size(); ++i) {
+    Component* c = _components[i];
+    if (c && c->_awoken && c->isActiveAndEnabled()) c->OnApplicationQuit();
+  }
+  for (GameObject* r : roots())
+    Destroy(*r);
+  RemoveDestroyed();
+  _routines.clear();
+  _pendingLoad.reset();
+}
+
+// ---- removal ----
+
+void World::RemoveDestroyed() {
+  // Handlers may destroy further objects: repeat until nothing is pending.
+  while (_destroyRequested) {
+    _destroyRequested = false;
+    std::vector<Component*> doomed;
+    for (Component* c : _components)
+      if (c && c->_destroyPending) doomed.push_back(c);
+    for (Component* c : doomed) {
+      StopRoutines(*c);
+      if (c->_enabledCalled) {
+        c->_enabledCalled = false;
+        c->OnDisable();
+      }
+      if (c->_awoken) c->OnDestroy();
+    }
+    for (Component*& c : _components)
+      if (c && c->_destroyPending) c = nullptr;
+    std::vector<GameObject*> doomedObjects;
+    for (auto& [ptr, owned] : _objects)
+      if (ptr->_destroyPending) doomedObjects.push_back(ptr);
+    // Components destroyed on their own, on objects that stay.
+    for (auto& [ptr, owned] : _objects) {
+      if (ptr->_destroyPending) continue;
+      auto& list = ptr->_components;
+      list.erase(std::remove_if(list.begin(), list.end(), [](const auto& c) { return c->_destroyPending; }),
+                 list.end());
+    }
+    for (GameObject* o : doomedObjects) {
+      if (o->_parent && o->_parent->_destroyPending) continue;  // goes with its parent
+      o->DetachFromParent();
+    }
+    for (GameObject* o : doomedObjects)
+      _objects.erase(o);
+  }
+  std::erase(_components, nullptr);
+  CompactRoutines();
+}
+
+// ---- scenes ----
+
+void World::RegisterScene(std::string path, SceneBuilder builder) {
+  _scenes[std::move(path)] = std::move(builder);
+}
+
+bool World::HasScene(std::string_view path) const {
+  return _scenes.find(path) != _scenes.end();
+}
+
+std::shared_ptr<SceneLoad> World::LoadSceneAsync(std::string path) {
+  if (!HasScene(path)) throw std::invalid_argument("no scene registered at '" + path + "'");
+  _pendingLoad = std::make_shared<SceneLoad>();
+  _pendingLoad->path = std::move(path);
+  return _pendingLoad;
+}
+
+void World::LoadScene(const std::string& path) {
+  if (!HasScene(path)) throw std::invalid_argument("no scene registered at '" + path + "'");
+  BuildScene(path);
+}
+
+void World::BuildScene(const std::string& path) {
+  for (GameObject* r : roots())
+    if (!r->_persistent) Destroy(*r);
+  RemoveDestroyed();
+  _activeScene = path;
+  _building = true;
+  try {
+    _scenes.find(path)->second(*this);
+  } catch (...) {
+    _building = false;
+    _awaitingAwake.clear();
+    throw;
+  }
+  _building = false;
+  auto created = std::move(_awaitingAwake);
+  _awaitingAwake.clear();
+  for (Component* c : created) {
+    if (c->_destroyPending) continue;
+    Awaken(*c);
+    RefreshEnabled(*c);
+  }
+  Log::Debug("scene loaded: " + path);
+}
+
+// ---- routines ----
+
+void World::StartRoutine(Component& owner, Routine routine) {
+  if (!routine.valid() || routine.done()) return;
+  auto entry = std::make_unique<RunningRoutine>();
+  entry->owner = &owner;
+  entry->state = std::make_unique<RoutineState>();
+  entry->state->current = routine.handle();
+  routine.handle().promise().state = entry->state.get();
+  entry->routine = std::move(routine);
+  RunningRoutine& ref = *entry;
+  _routines.push_back(std::move(entry));
+  Resume(ref);
+}
+
+void World::StopRoutines(const Component& owner) {
+  for (auto& r : _routines)
+    if (r->owner == &owner) r->stopped = true;
+}
+
+std::size_t World::runningRoutineCount() const {
+  return static_cast<std::size_t>(std::count_if(
+      _routines.begin(), _routines.end(), [](const auto& r) { return !r->stopped && !r->state->finished; }));
+}
+
+void World::Resume(RunningRoutine& r) {
+  RoutineState& s = *r.state;
+  s.now = _clock.time();
+  s.phase = _phase;
+  s.frame = _clock.frameCount();
+  s.wait = RoutineState::Wait::None;
+  ++_resumeDepth;
+  s.current.resume();
+  --_resumeDepth;
+  if (s.finished) {
+    r.stopped = true;
+    if (s.error) {
+      try {
+        std::rethrow_exception(s.error);
+      } catch (const std::exception& e) {
+        Log::Error(std::string("routine ended with an error: ") + e.what());
+      } catch (...) {
+        Log::Error("routine ended with an unknown error");
+      }
+    }
+  }
+}
+
+void World::ResumeRoutines(bool endOfFrame) {
+  using W = RoutineState::Wait;
+  const std::int64_t frame = _clock.frameCount();
+  for (std::size_t i = 0; i < _routines.size(); ++i) {
+    RunningRoutine& r = *_routines[i];
+    if (r.stopped) continue;
+    RoutineState& s = *r.state;
+    bool due = false;
+    if (endOfFrame) {
+      due = s.wait == W::EndOfFrame && s.waitPhase < _phase;
+    } else if (s.waitFrame < frame) {
+      switch (s.wait) {
+        case W::NextFrame:
+          due = true;
+          break;
+        case W::Seconds:
+          due = _clock.time() >= s.resumeAt;
+          break;
+        case W::Until:
+          due = s.predicate && s.predicate();
+          break;
+        default:
+          break;
+      }
+    }
+    if (due) Resume(r);
+  }
+  CompactRoutines();
+}
+
+void World::CompactRoutines() {
+  if (_resumeDepth > 0) return;
+  std::erase_if(_routines, [](const auto& r) { return r->stopped; });
+}
+
+}  // namespace engine

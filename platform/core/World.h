@@ -1,0 +1,160 @@
+#pragma once
+// The world: every scene object, the clocks, the routines and the scenes of one run.
+//
+// One frame (Step) runs these steps, each over the components in creation order:
+//   1. the game clock advances by the frame time;
+//   2. Start of every enabled, active component that has not started yet;
+//   3. Update;
+//   4. routines waiting for the next frame, for game-clock seconds or for a condition;
+//   5. LateUpdate;
+//   6. drawing (the draw hook, set by the renderer);
+//   7. routines waiting for the end of the frame;
+//   8. removal of the objects and components destroyed during the frame (OnDisable, OnDestroy);
+//   9. a requested scene change: the current scene's objects are removed and the new scene is built.
+// Components created during a frame get Awake and OnEnable at once and Start in the next frame.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Routine.h"
+#include "platform/core/Time.h"
+
+namespace engine {
+
+class World;
+
+// Builds a scene's objects; runs inside World while the scene loads.
+using SceneBuilder = std::function<void(World&)>;
+
+// Progress of a background scene load.
+struct SceneLoad {
+  std::string path;
+  bool isDone = false;
+};
+
+class World {
+ public:
+  // `wallClock` must outlive the world.
+  explicit World(const WallClock& wallClock);
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  GameClock& clock() { return _clock; }
+  const GameClock& clock() const { return _clock; }
+  const WallClock& wallClock() const { return *_wallClock; }
+  void SetWallClock(const WallClock& clock) { _wallClock = &clock; }
+
+  // Objects.
+  GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
+  // Marks an object and its descendants for removal at the end of the frame.
+  void Destroy(GameObject& object);
+  void Destroy(Component& component);
+  // Keeps a root object (and its descendants) across scene changes.
+  void DontDestroyOnLoad(GameObject& root);
+  std::vector<GameObject*> roots() const;
+  // Finds an object by path from a root ("Canvas/Panel").
+  GameObject* Find(std::string_view path) const;
+  template <class T>
+  T* FindObjectOfType(bool includeInactive = false) const {
+    for (GameObject* r : roots())
+      if (T* t = r->GetComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> out;
+    for (GameObject* r : roots()) {
+      auto part = r->GetComponentsInChildren<T>(includeInactive);
+      out.insert(out.end(), part.begin(), part.end());
+    }
+    return out;
+  }
+
+  // Frames.
+  void Step(float deltaSeconds);
+  void Step(int frames, float deltaSeconds);
+  // Steps until `done` holds after a frame or `maxFrames` ran; returns whether `done` held.
+  bool RunUntil(int maxFrames, float deltaSeconds, const std::function<bool()>& done);
+  void SetDrawHook(std::function<void()> hook) { _drawHook = std::move(hook); }
+
+  // Frame pacing and quitting, read by the frame loop: 30 frames per second by default, 0 uncapped.
+  int targetFrameRate() const { return _targetFrameRate; }
+  void SetTargetFrameRate(int fps) { _targetFrameRate = fps < 0 ? 0 : fps; }
+  void RequestQuit() { _quitRequested = true; }
+  bool quitRequested() const { return _quitRequested; }
+
+  // App lifecycle, passed to every enabled, active component.
+  void SetApplicationPaused(bool paused);
+  bool applicationPaused() const { return _paused; }
+  // OnApplicationQuit, then removal of every object. The world is empty afterwards.
+  void Shutdown();
+
+  // Scenes.
+  void RegisterScene(std::string path, SceneBuilder builder);
+  bool HasScene(std::string_view path) const;
+  // Replaces the current scene at the end of this frame; persistent objects stay.
+  std::shared_ptr<SceneLoad> LoadSceneAsync(std::string path);
+  // Builds a scene at once (the first scene of a run, tests).
+  void LoadScene(const std::string& path);
+  const std::string& activeScene() const { return _activeScene; }
+
+  // Routines (used by Component::StartRoutine).
+  void StartRoutine(Component& owner, Routine routine);
+  void StopRoutines(const Component& owner);
+  std::size_t runningRoutineCount() const;
+
+  // Internal steps used by GameObject and Component.
+  void OnComponentAttached(Component& component);
+  void OnActiveChanged(GameObject& object);
+  void OnComponentEnabledChanged(Component& component);
+
+ private:
+  friend class GameObject;
+  struct RunningRoutine {
+    Component* owner;
+    Routine routine;
+    std::unique_ptr<RoutineState> state;
+    bool stopped = false;
+  };
+
+  void ResumeRoutines(bool endOfFrame);
+  void Resume(RunningRoutine& r);
+  void Awaken(Component& c);
+  void RefreshEnabled(Component& c);
+  void RefreshEnabledTree(GameObject& o);
+  void RemoveDestroyed();
+  void RemoveObject(GameObject& o);
+  void BuildScene(const std::string& path);
+  void CompactRoutines();
+  void CollectSubtree(GameObject& o, std::vector<GameObject*>& out);
+
+  GameClock _clock;
+  const WallClock* _wallClock;
+  std::unordered_map<GameObject*, std::unique_ptr<GameObject>> _objects;  // every object, owned here
+  std::vector<GameObject*> _roots;
+  std::vector<Component*> _components;     // creation order; nullptr where removed
+  std::vector<Component*> _awaitingAwake;  // created while a scene is being built
+  std::vector<std::unique_ptr<RunningRoutine>> _routines;
+  std::map<std::string, SceneBuilder, std::less<>> _scenes;
+  std::shared_ptr<SceneLoad> _pendingLoad;
+  std::string _activeScene;
+  std::function<void()> _drawHook;
+  std::uint64_t _nextOrder = 0;
+  std::int64_t _phase = 0;
+  bool _building = false;
+  bool _paused = false;
+  bool _destroyRequested = false;
+  int _resumeDepth = 0;
+  int _targetFrameRate = 30;
+  bool _quitRequested = false;
+};
+
+}  // namespace engine
