@@ -26,8 +26,8 @@ constexpr float kFrame = 1.0f / 30.0f;
 TEST_P(LifecycleTest, StepsArriveInOrder) {
   const LifecycleCase& c = GetParam();
   engine::FakeWallClock wall;
+  Log log;  // outlives the world, whose teardown still reports
   engine::World world(wall);
-  Log log;
   world.RegisterScene("Scene", [&](engine::World& w) { c.build(w, log); });
   world.LoadScene("Scene");
   EXPECT_EQ(log, c.expectedAfterLoad);
@@ -123,8 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Lifecycle, RuntimeComponentGetsAwakeAndEnableAtOnceAndStartsNextFrame) {
   engine::FakeWallClock wall;
+  Log log;  // outlives the world, whose teardown still reports
   engine::World world(wall);
-  Log log;
   auto& o = world.CreateObject("o");
   o.AddComponent<Recorder>(log, "R");
   EXPECT_EQ(log, (Log{"R.Awake", "R.OnEnable"}));
@@ -147,8 +147,8 @@ class Killer : public engine::Component {
 
 TEST(Lifecycle, ComponentDestroyedDuringUpdateGetsNoFurtherStepsAndGoesAtFrameEnd) {
   engine::FakeWallClock wall;
+  Log log;  // outlives the world, whose teardown still reports
   engine::World world(wall);
-  Log log;
   engine::Component* victim = nullptr;
   auto& o = world.CreateObject("o");
   o.AddComponent<Killer>(victim);
@@ -163,8 +163,8 @@ TEST(Lifecycle, ComponentDestroyedDuringUpdateGetsNoFurtherStepsAndGoesAtFrameEn
 
 TEST(Lifecycle, DestroyedObjectLeavesHierarchyWithItsChildren) {
   engine::FakeWallClock wall;
+  Log log;  // outlives the world, whose teardown still reports
   engine::World world(wall);
-  Log log;
   auto& root = world.CreateObject("root");
   auto& mid = root.CreateChild("mid");
   mid.CreateChild("leaf").AddComponent<Recorder>(log, "L");

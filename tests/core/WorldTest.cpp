@@ -48,8 +48,8 @@ TEST(World, SiblingOrderPutsDialogsInFront) {
 
 TEST(World, SceneLoadReplacesSceneAtFrameEndAndKeepsPersistentObjects) {
   engine::FakeWallClock wall;
+  Log log;  // outlives the world, whose teardown still reports
   engine::World world(wall);
-  Log log;
   world.RegisterScene("Scenes/Start", [&](engine::World& w) {
     auto& keeper = w.CreateObject("Variant");
     keeper.AddComponent<Recorder>(log, "Keep");
@@ -85,8 +85,8 @@ TEST(World, RunUntilStopsWhenConditionHolds) {
 
 TEST(World, FindObjectsOfTypeSkipsInactiveUnlessAsked) {
   engine::FakeWallClock wall;
+  Log log;  // outlives the world, whose teardown still reports
   engine::World world(wall);
-  Log log;
   world.CreateObject("a").AddComponent<Recorder>(log, "A");
   auto& hidden = world.CreateObject("b");
   hidden.AddComponent<Recorder>(log, "B");
@@ -109,8 +109,8 @@ class ScriptedHost : public engine::Host {
 
 TEST(FrameLoop, RunsUntilHostQuitsThenShutsDown) {
   engine::FakeWallClock wall;
+  Log log;  // outlives the world, whose teardown still reports
   engine::World world(wall);
-  Log log;
   world.CreateObject("o").AddComponent<Recorder>(log, "R");
   engine::FixedFrameTimer timer(0.5f);
   ScriptedHost host;
