@@ -1,5 +1,7 @@
 #include "app/Scenes.h"
 
+#include "localization/LocaleLibrary.h"
+#include "localization/LocalizationManager.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 
@@ -19,6 +21,10 @@ void BuildStartScene(engine::World& world) {
 }
 
 void BuildMarketScene(engine::World& world) {
+  // First object of the scene, so its texts are loaded before any other component is created.
+  // Wired before its Awake, which runs once the whole scene is built.
+  auto& localization = world.CreateObject("Localization").AddComponent<LocalizationManager>();
+  if (const LocaleLibrary* library = LocaleLibrary::Instance()) library->Configure(localization);
   world.CreateObject("Market");
 }
 
