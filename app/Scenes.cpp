@@ -3,6 +3,10 @@
 #include <string>
 
 #include "app/MarketLayout.h"
+#include "economy/SceneDecider.h"
+#include "economy/VariantManager.h"
+#include "localization/LocaleLibrary.h"
+#include "localization/LocalizationManager.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Assets.h"
@@ -15,15 +19,11 @@ namespace {
 
 namespace L = MarketLayout;
 
-// Loads the market scene once the start scene runs.
-class StartSceneLoader final : public engine::Component {
- public:
-  void Start() override { world().LoadSceneAsync(MarketScenePath); }
-};
-
+// The variant manager decides the run's variant when it is created and stays for the whole run;
+// the scene decider then loads the market scene in place of this one.
 void BuildStartScene(engine::World& world) {
-  engine::GameObject& root = world.CreateObject("Start");
-  root.AddComponent<StartSceneLoader>();
+  world.CreateObject("VariantManager").AddComponent<VariantManager>();
+  world.CreateObject("SceneDecider").AddComponent<SceneDecider>();
 }
 
 void AddBackgroundPiece(engine::GameObject& parent, const std::string& name, const std::string& art,
@@ -56,6 +56,10 @@ void BuildRiverColumn(engine::World& world) {
 }
 
 void BuildMarketScene(engine::World& world) {
+  // First object of the scene, so its texts are loaded before any other component is created.
+  // Wired before its Awake, which runs once the whole scene is built.
+  auto& localization = world.CreateObject("Localization").AddComponent<LocalizationManager>();
+  if (const LocaleLibrary* library = LocaleLibrary::Instance()) library->Configure(localization);
   world.CreateObject("Market");
   BuildCamera(world);
   BuildRiverColumn(world);

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "app/Scenes.h"
+#include "localization/LocaleLibrary.h"
 #include "platform/core/CommandLine.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/core/Instance.h"
@@ -32,6 +33,9 @@ engine::CommandLine MakeCommandLine() {
       .Option("data-dir", "DIR",
               "keep saves and settings in DIR (default: $BAZAAR_DATA_DIR or the XDG data dir)")
       .Option("set", "KEY=VALUE", "override a setting of settings.json (repeatable)", true)
+      .Option("locale", "CODE",
+              "show the texts of locale CODE (a file of assets/locales; default: setting \"locale\")")
+      .Option("variant", "VARIANT", "force the balancing variant, e.g. Base/DoublePrice (sets forceVariant)")
       .Option("log-level", "LEVEL", "debug, info, warning or error (default info)")
       .Option("size", "WxH", "window or off-screen frame size in pixels (default 540x960)")
       .Option("screenshot", "FILE.png", "write the last drawn frame to FILE.png when the run ends");
@@ -107,6 +111,19 @@ int main(int argc, char** argv) {
     engine::Settings settings = engine::Settings::LoadFile(storage.PathOf(engine::Settings::FileName));
     for (const auto& assignment : cl.GetAll("set"))
       settings.SetFromAssignment(assignment);
+
+    // Locales: read once at start; the channel outlives the world, whose listeners leave it on teardown.
+    if (auto code = cl.Get("locale")) settings.Set(LocaleLibrary::LocaleSetting, *code);
+    if (auto variant = cl.Get("variant")) settings.Set("forceVariant", *variant);
+    LocaleChangeEvent onLocaleChanged;
+    LocaleLibrary locales = LocaleLibrary::FromSettings(&settings);
+    locales.onLocaleChanged = &onLocaleChanged;
+    if (auto code = cl.Get("locale"); code && !locales.Has(*code)) {
+      std::fprintf(stderr, "bazaar: --locale: no locale '%s' (available: %s)\n", code->c_str(),
+                   locales.Codes().c_str());
+      return 2;
+    }
+    engine::InstanceSlot<LocaleLibrary>::Install(&locales);
 
     engine::SystemWallClock wallClock;
     engine::World world(wallClock);

@@ -208,11 +208,13 @@ ReadResult Parse(std::string_view text) {
 }
 
 ReadResult ReadFile(const std::filesystem::path& path) {
+  std::error_code error;
+  if (std::filesystem::is_directory(path, error)) return Failure(0, "is a directory, not a locale file");
   std::ifstream in(path, std::ios::binary);
-  if (!in) return Failure(0, "cannot open " + path.string());
+  if (!in) return Failure(0, "cannot open the file");
   std::ostringstream text;
   text << in.rdbuf();
-  if (in.bad()) return Failure(0, "cannot read " + path.string());
+  if (in.bad()) return Failure(0, "cannot read the file");
   return Parse(text.str());
 }
 

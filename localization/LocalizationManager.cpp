@@ -1,9 +1,9 @@
 #include "localization/LocalizationManager.h"
 
 #include <cctype>
-#include <iostream>
 
 #include "localization/TextFormat.h"
+#include "platform/core/Log.h"
 
 namespace {
 
@@ -19,7 +19,17 @@ const LocalizationData& BuiltInDefaults() {
 }  // namespace
 
 LocalizationManager::LocalizationManager()
-    : log([](const std::string& line) { std::cerr << "[Localization] " << line << '\n'; }) {}
+    : log([](const std::string& line) { engine::Log::Warning("[Localization] " + line); }) {}
+
+void LocalizationManager::Awake() {
+  engine::InstanceSlot<LocalizationManager>::Install(this);
+  LoadLocalizedText();
+  if (startLocale) SetCurrentLocale(startLocale);
+}
+
+void LocalizationManager::OnDestroy() {
+  engine::InstanceSlot<LocalizationManager>::Uninstall(this);
+}
 
 void LocalizationManager::AddLocale(std::string code, LocalizationData table) {
   table.Load();

@@ -13,9 +13,11 @@
 
 #include "localization/LocalizationData.h"
 #include "localization/TranslationEntry.h"
+#include "platform/core/Component.h"
+#include "platform/core/Instance.h"
 #include "state/Channels.h"
 
-class LocalizationManager {
+class LocalizationManager : public engine::Component {
  public:
   // An available locale: its code (compared exactly) and its loaded table.
   struct Locale {
@@ -38,10 +40,19 @@ class LocalizationManager {
   std::shared_ptr<const LocalizationData> defaultLocale;
   // Raised after every locale change (the shared onLocaleChanged channel).
   LocaleChangeEvent* onLocaleChanged = nullptr;
-  // Where problems of a table (a key repeated within a scope) are reported.
+  // Locale chosen when the component is created (from the run's settings); unset: the default table.
+  std::optional<std::string> startLocale;
+  // Where problems of a table (a key repeated within a scope) are reported; the engine log by default.
   std::function<void(const std::string&)> log;
 
   LocalizationManager();
+
+  // The manager registered when the component was created.
+  static LocalizationManager* Instance() { return engine::InstanceSlot<LocalizationManager>::Get(); }
+
+  // Registers as Instance and loads the default table, then switches to startLocale if one is set.
+  void Awake() override;
+  void OnDestroy() override;
 
   // Loads a table and appends it as locale `code`.
   void AddLocale(std::string code, LocalizationData table);

@@ -69,9 +69,14 @@ void AppendPadded(std::string& out, const std::string& arg, int minDigits) {
 namespace TextFormat {
 
 std::string Format(std::string_view text, const std::vector<std::string>& args) {
+  std::size_t pos = text.find('{');
+  if (pos == std::string_view::npos || args.empty()) return std::string(text);
   std::string out;
-  out.reserve(text.size() + 16);
-  std::size_t pos = 0;
+  std::size_t argLength = 0;
+  for (const std::string& arg : args)
+    argLength += arg.size();
+  out.reserve(text.size() + argLength);
+  out.append(text.substr(0, pos));
   while (pos < text.size()) {
     std::size_t open = text.find('{', pos);
     if (open == std::string_view::npos) break;

@@ -179,6 +179,7 @@ bool World::RunUntil(int maxFrames, float deltaSeconds, const std::function<bool
 void World::SetApplicationPaused(bool paused) {
   if (_paused == paused) return;
   _paused = paused;
+  Log::Debug(paused ? "application paused" : "application resumed");
   for (std::size_t i = 0; i < _components.size(); ++i) {
     Component* c = _components[i];
     if (c && c->_awoken && c->isActiveAndEnabled()) c->OnApplicationPause(paused);

@@ -97,7 +97,7 @@ TEST(LocaleFileTest, BadFilesFailWithTheirLine) {
 TEST(LocaleFileTest, MissingFileIsAnError) {
   LocaleFile::ReadResult result = LocaleFile::ReadFile("/nonexistent/de.json");
   EXPECT_FALSE(result.ok);
-  EXPECT_NE(result.error.find("/nonexistent/de.json"), std::string::npos);
+  EXPECT_EQ(result.error, "cannot open the file");
 }
 
 TEST(LocaleFileTest, SerializedTableReadsBackUnchanged) {

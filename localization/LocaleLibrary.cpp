@@ -1,0 +1,52 @@
+#include "localization/LocaleLibrary.h"
+
+#include "localization/LocaleDirectory.h"
+#include "platform/core/Log.h"
+#include "platform/core/Settings.h"
+
+#ifndef BAZAAR_LOCALE_DIR
+#define BAZAAR_LOCALE_DIR "assets/locales"
+#endif
+
+std::filesystem::path LocaleLibrary::DefaultDirectory() {
+  return BAZAAR_LOCALE_DIR;
+}
+
+LocaleLibrary LocaleLibrary::FromSettings(const engine::Settings* settings) {
+  LocaleLibrary library;
+  std::filesystem::path directory = DefaultDirectory();
+  if (settings != nullptr) {
+    if (auto configured = settings->Get(DirectorySetting)) directory = *configured;
+    if (auto locale = settings->Get(LocaleSetting); locale && !locale->empty())
+      library.requestedLocale = *locale;
+  }
+  library.locales = LocaleDirectory::Load(
+      directory, [](const std::string& line) { engine::Log::Warning("[Localization] " + line); });
+  return library;
+}
+
+bool LocaleLibrary::Has(std::string_view code) const {
+  for (const auto& locale : locales) {
+    if (locale.locale == code) return true;
+  }
+  return false;
+}
+
+std::string LocaleLibrary::Codes() const {
+  std::string codes = LocaleDirectory::Codes(locales);
+  return codes.empty() ? "none" : codes;
+}
+
+void LocaleLibrary::Configure(LocalizationManager& manager) const {
+  manager.locales = locales;
+  manager.onLocaleChanged = onLocaleChanged;
+  manager.startLocale.reset();
+  if (!requestedLocale) return;
+  if (Has(*requestedLocale)) {
+    manager.startLocale = requestedLocale;
+    engine::Log::Info("[Localization] locale '" + *requestedLocale + "'");
+  } else {
+    engine::Log::Warning("[Localization] locale '" + *requestedLocale +
+                         "' is not available (available: " + Codes() + "); using the default texts");
+  }
+}

@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/core/Storage.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct StorageFixture : ::testing::Test {
+  fs::path dir =
+      fs::temp_directory_path() / ("bazaar-storage-" + std::to_string(::getpid()) + "-" +
+                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  void TearDown() override { fs::remove_all(dir); }
+};
+
+TEST_F(StorageFixture, WritesReadsAndDeletes) {
+  engine::Storage storage(dir / "data");  // created on demand
+  EXPECT_FALSE(storage.Exists("a.txt"));
+  EXPECT_EQ(storage.ReadAll("a.txt"), std::nullopt);
+  storage.Write("a.txt", std::string("one\0two", 7));
+  EXPECT_EQ(storage.ReadAll("a.txt"), std::string("one\0two", 7));
+  storage.WriteAtomic("a.txt", "replaced");
+  EXPECT_EQ(storage.ReadAll("a.txt"), "replaced");
+  EXPECT_FALSE(fs::exists(storage.PathOf("a.txt.tmp")));
+  storage.Create("empty");
+  EXPECT_EQ(storage.ReadAll("empty"), "");
+  storage.CreateDirectory("screenshots/old");
+  storage.Write("screenshots/old/1.jpg", "x");
+  storage.Move("screenshots/old/1.jpg", "screenshots/1.jpg");
+  EXPECT_TRUE(storage.Exists("screenshots/1.jpg"));
+  EXPECT_TRUE(storage.Delete("a.txt"));
+  EXPECT_FALSE(storage.Delete("a.txt"));
+}
+
+TEST_F(StorageFixture, LastWriteTimeIsRecentUtc) {
+  engine::Storage storage(dir);
+  storage.Write("f", "x");
+  const auto t = storage.LastWriteTime("f");
+  ASSERT_TRUE(t.has_value());
+  const auto now = engine::SystemWallClock().UtcNow();
+  EXPECT_LT(std::llabs(now.WholeSecondsSince(*t)), 60);
+  EXPECT_EQ(storage.LastWriteTime("missing"), std::nullopt);
+}
+
+TEST_F(StorageFixture, RefusesNamesOutsideTheDataDirectory) {
+  engine::Storage storage(dir);
+  for (const char* bad : {"../escape", "/etc/passwd", "a/../../b", ""}) {
+    SCOPED_TRACE(bad);
+    EXPECT_THROW(storage.Write(bad, "x"), engine::StorageError);
+    EXPECT_THROW((void)storage.Exists(bad), engine::StorageError);
+  }
+}
+
+TEST_F(StorageFixture, AsyncWritesRunInOrderAndReportFailures) {
+  engine::Storage storage(dir);
+  std::atomic<int> ok{0}, failed{0};
+  for (int i = 0; i < 20; ++i)
+    storage.WriteAsync("seq", std::to_string(i), [&](bool success) { (success ? ok : failed)++; });
+  storage.WriteAsync("no-such-dir/file", "x", [&](bool success) { (success ? ok : failed)++; });
+  storage.FlushAsyncWrites();
+  EXPECT_EQ(storage.ReadAll("seq"), "19");
+  EXPECT_EQ(ok, 20);
+  EXPECT_EQ(failed, 1);
+}
+
+TEST_F(StorageFixture, FailedWriteReportsError) {
+  engine::Storage storage(dir);
+  storage.CreateDirectory("blocked");
+  EXPECT_THROW(storage.Write("blocked", "x"), engine::StorageError);          // a directory
+  EXPECT_THROW(storage.WriteAtomic("missing/f", "x"), engine::StorageError);  // no parent
+}
+
+TEST(StorageDirectory, ExplicitThenEnvironmentThenXdg) {
+  EXPECT_EQ(engine::Storage::ResolveDataDirectory(std::string("/tmp/x")), fs::path("/tmp/x"));
+  ::setenv("BAZAAR_DATA_DIR", "/tmp/from-env", 1);
+  EXPECT_EQ(engine::Storage::ResolveDataDirectory(std::nullopt), fs::path("/tmp/from-env"));
+  ::unsetenv("BAZAAR_DATA_DIR");
+  ::setenv("XDG_DATA_HOME", "/tmp/xdg", 1);
+  EXPECT_EQ(engine::Storage::ResolveDataDirectory(std::nullopt), fs::path("/tmp/xdg/riverside-bazaar"));
+  ::unsetenv("XDG_DATA_HOME");
+}
+
+}  // namespace

@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/core/Channel.h"
+#include "platform/core/CommandLine.h"
+#include "platform/core/Instance.h"
+#include "platform/core/Settings.h"
+#include "platform/core/Time.h"
+
+namespace {
+
+TEST(Clocks, FileTimeMatchesKnownMoments) {
+  // 2000-01-01T00:00:00Z is 125911584000000000 ticks after 1601-01-01.
+  EXPECT_EQ(engine::FileTime::FromUnixSeconds(946684800).ticks, 125911584000000000LL);
+  const auto t = engine::FileTime::FromUnixMilliseconds(1'700'000'000'123);
+  EXPECT_EQ(t.ToUnixMilliseconds(), 1'700'000'000'123);
+  EXPECT_EQ(t.AddSeconds(299.9).WholeSecondsSince(t), 299);
+  EXPECT_EQ(t.WholeSecondsSince(t.AddSeconds(1.5)), -1);  // truncates toward zero
+}
+
+TEST(Clocks, GameClockIsScaledAndCountsFrames) {
+  engine::GameClock clock;
+  clock.BeginFrame(0.5f);
+  clock.SetTimeScale(2.0f);
+  clock.BeginFrame(0.5f);
+  EXPECT_FLOAT_EQ(clock.time(), 1.5f);
+  EXPECT_FLOAT_EQ(clock.deltaTime(), 1.0f);
+  EXPECT_FLOAT_EQ(clock.unscaledDeltaTime(), 0.5f);
+  EXPECT_EQ(clock.frameCount(), 2);
+  clock.SetTimeScale(-1.0f);
+  EXPECT_FLOAT_EQ(clock.timeScale(), 0.0f);
+}
+
+TEST(Clocks, FakeWallClockMovesOnlyWhenTold) {
+  engine::FakeWallClock clock(engine::FileTime(1000));
+  clock.AdvanceSeconds(2);
+  EXPECT_EQ(clock.UtcNow().ticks, 1000 + 2 * engine::FileTime::TicksPerSecond);
+  clock.SetLocalOffsetSeconds(3600);
+  EXPECT_EQ(clock.LocalOffsetSeconds(), 3600);
+}
+
+struct Counter : engine::Channel<int>::Listener {
+  Counter(std::vector<std::string>* c, std::string n, engine::Channel<int>* ch = nullptr, bool leave = false)
+      : calls(c), name(std::move(n)), channel(ch), leaveOnCall(leave) {}
+  std::vector<std::string>* calls;
+  std::string name;
+  engine::Channel<int>* channel;
+  bool leaveOnCall;
+  void OnEventRaised(int v) override {
+    calls->push_back(name + std::to_string(v));
+    if (leaveOnCall) channel->UnregisterListener(this);
+  }
+};
+
+TEST(ChannelTest, CallsLastRegisteredFirstAndSurvivesSelfRemoval) {
+  engine::Channel<int> channel;
+  std::vector<std::string> calls;
+  Counter a(&calls, "A"), b(&calls, "B", &channel, true), c(&calls, "C");
+  channel.RegisterListener(&a);
+  channel.RegisterListener(&b);
+  channel.RegisterListener(&c);
+  channel.Raise(1);
+  channel.Raise(2);
+  EXPECT_EQ(calls, (std::vector<std::string>{"C1", "B1", "A1", "C2", "A2"}));
+  channel.RegisterListener(&a);  // twice: called twice
+  channel.UnregisterListener(&c);
+  calls.clear();
+  channel.Raise(3);
+  EXPECT_EQ(calls, (std::vector<std::string>{"A3", "A3"}));
+}
+
+struct CommandLineCase {
+  std::vector<std::string> args;
+  const char* error;  // nullptr: parses
+};
+
+class CommandLineErrors : public ::testing::TestWithParam<CommandLineCase> {};
+
+TEST_P(CommandLineErrors, ReportsClearly) {
+  engine::CommandLine cl("tool", "test");
+  cl.Flag("fast", "go fast").Option("frames", "N", "frames").Option("set", "K=V", "set", true);
+  cl.Positionals("FILE", 0, 1);
+  const auto& c = GetParam();
+  if (c.error == nullptr) {
+    EXPECT_NO_THROW(cl.Parse(c.args));
+    return;
+  }
+  try {
+    cl.Parse(c.args);
+    FAIL() << "expected an error";
+  } catch (const engine::CommandLineError& e) {
+    EXPECT_EQ(std::string(e.what()), c.error);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommandLineErrors,
+    ::testing::Values(
+        CommandLineCase{{"--fast", "--frames", "3", "--set", "a=1", "--set=b=2", "file"}, nullptr},
+        CommandLineCase{{"--nope"}, "unknown option '--nope' (see --help)"},
+        CommandLineCase{{"-x"}, "unknown option '-x' (see --help)"},
+        CommandLineCase{{"--frames"}, "option '--frames' needs a value N"},
+        CommandLineCase{{"--fast=1"}, "option '--fast' takes no value"},
+        CommandLineCase{{"--frames", "1", "--frames", "2"}, "option '--frames' given more than once"},
+        CommandLineCase{{"a", "b"}, "expected FILE (see --help)"},
+        CommandLineCase{{"--", "-file-with-dash"}, nullptr}));
+
+TEST(CommandLineTest, ValuesIntegersAndHelp) {
+  engine::CommandLine cl("tool", "Does things.");
+  cl.Option("frames", "N", "how many frames").Option("set", "K=V", "setting", true);
+  cl.Parse(std::vector<std::string>{"--frames=12", "--set", "a=1", "--set", "b=2"});
+  EXPECT_EQ(cl.GetInt("frames", 0, 100), 12);
+  EXPECT_THROW(cl.GetInt("frames", 0, 10), engine::CommandLineError);
+  EXPECT_EQ(cl.GetAll("set"), (std::vector<std::string>{"a=1", "b=2"}));
+  EXPECT_THROW(engine::CommandLine::ParseInt("12x", 0, 100, "N"), engine::CommandLineError);
+  EXPECT_THROW(engine::CommandLine::ParseInt("", 0, 100, "N"), engine::CommandLineError);
+  EXPECT_NE(cl.Help().find("--frames N"), std::string::npos);
+  engine::CommandLine help("tool", "x");
+  help.Parse(std::vector<std::string>{"--help"});
+  EXPECT_TRUE(help.helpRequested());
+}
+
+TEST(SettingsTest, ReadsFlatJsonAndOverrides) {
+  const auto file =
+      std::filesystem::temp_directory_path() / ("bazaar-settings-" + std::to_string(::getpid()));
+  std::ofstream(file) << R"({"locale": "de", "logging": true, "port": 8080})";
+  auto s = engine::Settings::LoadFile(file);
+  EXPECT_EQ(s.Get("locale"), "de");
+  EXPECT_TRUE(s.GetBool("logging", false));
+  EXPECT_EQ(s.GetOr("port", ""), "8080");
+  s.SetFromAssignment("locale=fr");
+  EXPECT_EQ(s.Get("locale"), "fr");
+  EXPECT_THROW(s.SetFromAssignment("novalue"), engine::SettingsError);
+  std::ofstream(file) << R"({"locale": [1]})";
+  EXPECT_THROW(engine::Settings::LoadFile(file), engine::SettingsError);
+  std::ofstream(file) << "{not json";
+  EXPECT_THROW(engine::Settings::LoadFile(file), engine::SettingsError);
+  std::filesystem::remove(file);
+  EXPECT_TRUE(engine::Settings::LoadFile(file).values().empty());  // missing file: no settings
+}
+
+struct Service {
+  int value = 0;
+};
+
+TEST(InstanceSlotTest, InstallGetAndReset) {
+  Service s{7};
+  EXPECT_EQ(engine::InstanceSlot<Service>::Get(), nullptr);
+  engine::InstanceSlot<Service>::Install(&s);
+  EXPECT_EQ(engine::InstanceSlot<Service>::Get()->value, 7);
+  engine::InstanceRegistry::ResetAll();
+  EXPECT_EQ(engine::InstanceSlot<Service>::Get(), nullptr);
+}
+
+}  // namespace

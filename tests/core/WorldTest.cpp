@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include "Recorder.h"
+#include "platform/core/FrameLoop.h"
+#include "platform/core/World.h"
+
+using coretest::Log;
+using coretest::Recorder;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 30.0f;
+
+TEST(World, HierarchyPositionsAndLookups) {
+  engine::FakeWallClock wall;
+  engine::World world(wall);
+  auto& market = world.CreateObject("Market");
+  market.SetLocalPosition({0, 10, 0});
+  auto& slot = market.CreateChild("Slot");
+  slot.SetLocalPosition({1, 2, 3});
+  EXPECT_EQ(slot.position(), (engine::Vector3{1, 12, 3}));
+  slot.SetPosition({0, 0, 0});
+  EXPECT_EQ(slot.localPosition(), (engine::Vector3{0, -10, 0}));
+  EXPECT_EQ(world.Find("Market/Slot"), &slot);
+  EXPECT_EQ(slot.Path(), "Market/Slot");
+  EXPECT_EQ(world.Find("Market/None"), nullptr);
+
+  auto& other = world.CreateObject("Other");
+  slot.SetParent(&other, /*keepWorldPosition=*/true);
+  EXPECT_EQ(slot.position(), (engine::Vector3{0, 0, 0}));
+  EXPECT_TRUE(market.children().empty());
+  other.SetParent(&slot);  // would be a cycle: refused
+  EXPECT_EQ(other.parent(), nullptr);
+}
+
+TEST(World, SiblingOrderPutsDialogsInFront) {
+  engine::FakeWallClock wall;
+  engine::World world(wall);
+  auto& canvas = world.CreateObject("Canvas");
+  auto& a = canvas.CreateChild("A");
+  auto& b = canvas.CreateChild("B");
+  auto& c = canvas.CreateChild("C");
+  a.SetAsLastSibling();
+  EXPECT_EQ(canvas.children(), (std::vector<engine::GameObject*>{&b, &c, &a}));
+  a.SetSiblingIndex(0);
+  EXPECT_EQ(a.siblingIndex(), 0);
+}
+
+TEST(World, SceneLoadReplacesSceneAtFrameEndAndKeepsPersistentObjects) {
+  engine::FakeWallClock wall;
+  Log log;  // outlives the world, whose teardown still reports
+  engine::World world(wall);
+  world.RegisterScene("Scenes/Start", [&](engine::World& w) {
+    auto& keeper = w.CreateObject("Variant");
+    keeper.AddComponent<Recorder>(log, "Keep");
+    w.DontDestroyOnLoad(keeper);
+    w.CreateObject("Decider").AddComponent<Recorder>(log, "Start");
+  });
+  world.RegisterScene("Scenes/Base", [&](engine::World& w) {
+    w.CreateObject("Market").AddComponent<Recorder>(log, "Market");
+  });
+  world.LoadScene("Scenes/Start");
+  world.Step(kFrame);
+  auto load = world.LoadSceneAsync("Scenes/Base");
+  EXPECT_FALSE(load->isDone);
+  log.clear();
+  world.Step(kFrame);
+  EXPECT_TRUE(load->isDone);
+  EXPECT_EQ(world.activeScene(), "Scenes/Base");
+  EXPECT_EQ(log, (Log{"Keep.Update", "Start.Update", "Start.OnDisable", "Start.OnDestroy", "Market.Awake",
+                      "Market.OnEnable"}));
+  EXPECT_NE(world.Find("Variant"), nullptr);
+  EXPECT_EQ(world.Find("Decider"), nullptr);
+  EXPECT_THROW(world.LoadSceneAsync("Scenes/Missing"), std::invalid_argument);
+}
+
+TEST(World, RunUntilStopsWhenConditionHolds) {
+  engine::FakeWallClock wall;
+  engine::World world(wall);
+  EXPECT_TRUE(world.RunUntil(100, kFrame, [&] { return world.clock().frameCount() == 7; }));
+  EXPECT_EQ(world.clock().frameCount(), 7);
+  EXPECT_FALSE(world.RunUntil(3, kFrame, [] { return false; }));
+  EXPECT_EQ(world.clock().frameCount(), 10);
+}
+
+TEST(World, FindObjectsOfTypeSkipsInactiveUnlessAsked) {
+  engine::FakeWallClock wall;
+  Log log;  // outlives the world, whose teardown still reports
+  engine::World world(wall);
+  world.CreateObject("a").AddComponent<Recorder>(log, "A");
+  auto& hidden = world.CreateObject("b");
+  hidden.AddComponent<Recorder>(log, "B");
+  hidden.SetActive(false);
+  EXPECT_EQ(world.FindObjectsOfType<Recorder>().size(), 1u);
+  EXPECT_EQ(world.FindObjectsOfType<Recorder>(true).size(), 2u);
+}
+
+// A host that quits after a given number of polls and pauses once in between.
+class ScriptedHost : public engine::Host {
+ public:
+  bool PollEvents(engine::World& world) override {
+    ++polls;
+    if (polls == 2) world.SetApplicationPaused(true);
+    if (polls == 3) world.SetApplicationPaused(false);
+    return polls <= 4;
+  }
+  int polls = 0;
+};
+
+TEST(FrameLoop, RunsUntilHostQuitsThenShutsDown) {
+  engine::FakeWallClock wall;
+  Log log;  // outlives the world, whose teardown still reports
+  engine::World world(wall);
+  world.CreateObject("o").AddComponent<Recorder>(log, "R");
+  engine::FixedFrameTimer timer(0.5f);
+  ScriptedHost host;
+  engine::FrameLoop loop(world, timer, host);
+  EXPECT_EQ(loop.Run(), 4);
+  EXPECT_FLOAT_EQ(world.clock().time(), 2.0f);
+  EXPECT_EQ(log, (Log{"R.Awake", "R.OnEnable", "R.Start", "R.Update", "R.Pause", "R.Update", "R.Resume",
+                      "R.Update", "R.Update", "R.Quit", "R.OnDisable", "R.OnDestroy"}));
+  EXPECT_TRUE(world.roots().empty());
+}
+
+TEST(FrameLoop, StopsAtFrameLimitOrQuitRequest) {
+  engine::FakeWallClock wall;
+  engine::World world(wall);
+  engine::FixedFrameTimer timer;
+  ScriptedHost host;
+  host.polls = -100;
+  engine::FrameLoop loop(world, timer, host);
+  EXPECT_EQ(loop.Run(3), 3);
+  world.RequestQuit();
+  EXPECT_EQ(engine::FrameLoop(world, timer, host).Run(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,139 @@
+// The manager, the general locale listener and the locale library in a running world.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <filesystem>
+#include <fstream>
+
+#include "localization/LocaleChangeEventListener.h"
+#include "localization/LocaleDirectory.h"
+#include "localization/LocaleLibrary.h"
+#include "localization/LocalizationManager.h"
+#include "platform/core/Settings.h"
+#include "platform/core/World.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 30.0f;
+
+// Reads a text during its own start, as the scene's texts do.
+class StartReader : public engine::Component {
+ public:
+  std::string text;
+  void Start() override { text = LocalizationManager::Instance()->Get("manager.buttonsDefault"); }
+};
+
+class LocalizationComponentsTest : public ::testing::Test {
+ protected:
+  void TearDown() override { engine::InstanceRegistry::ResetAll(); }
+
+  LocaleLibrary GermanLibrary() {
+    LocaleLibrary library;
+    LocalizationData german;
+    german.managerEntries = {{"buttonsDefault", "LOS", {}}};
+    german.Load();
+    library.locales.push_back({"de", std::make_shared<const LocalizationData>(german)});
+    library.onLocaleChanged = &channel;
+    return library;
+  }
+
+  engine::FakeWallClock wall;
+  LocaleChangeEvent channel;  // outlives the world, as the shared channel does
+};
+
+TEST_F(LocalizationComponentsTest, ManagerIsTheInstanceFromCreationUntilRemoval) {
+  engine::World world(wall);
+  LocaleLibrary library = GermanLibrary();
+  library.requestedLocale = "de";
+  world.RegisterScene("Scene", [&](engine::World& w) {
+    w.CreateObject("Reader").AddComponent<StartReader>();
+    auto& manager = w.CreateObject("Localization").AddComponent<LocalizationManager>();
+    library.Configure(manager);
+  });
+  world.LoadScene("Scene");
+  LocalizationManager* manager = LocalizationManager::Instance();
+  ASSERT_NE(manager, nullptr);
+  EXPECT_EQ(manager->currentLocale(), std::optional<std::string>("de"));
+  world.Step(kFrame);
+  // Created after the reader, yet loaded before any start step.
+  EXPECT_EQ(world.FindObjectOfType<StartReader>()->text, "LOS");
+
+  world.Destroy(*world.Find("Localization"));
+  world.Step(kFrame);
+  EXPECT_EQ(LocalizationManager::Instance(), nullptr);
+}
+
+TEST_F(LocalizationComponentsTest, UnavailableRequestedLocaleKeepsTheDefaultTable) {
+  LocaleLibrary library = GermanLibrary();
+  library.requestedLocale = "fr";
+  LocalizationManager manager;
+  library.Configure(manager);
+  manager.Awake();
+  EXPECT_FALSE(manager.currentLocale().has_value());
+  EXPECT_EQ(manager.Get("manager.buttonsDefault"), "BOOST");
+  manager.OnDestroy();
+}
+
+TEST_F(LocalizationComponentsTest, ListenerRespondsOnlyWhileEnabled) {
+  engine::World world(wall);
+  LocaleLibrary library = GermanLibrary();
+  int responses = 0;
+  LocaleChangeEventListener* listener = nullptr;
+  world.RegisterScene("Scene", [&](engine::World& w) {
+    library.Configure(w.CreateObject("Localization").AddComponent<LocalizationManager>());
+    listener = &w.CreateObject("Dialog").AddComponent<LocaleChangeEventListener>();
+    listener->channel = &channel;
+    listener->response = {[&] { ++responses; }, [&] { responses += 10; }};
+  });
+  world.LoadScene("Scene");
+  world.Step(kFrame);
+
+  LocalizationManager::Instance()->SetCurrentLocale("de");
+  EXPECT_EQ(responses, 11);
+  world.Find("Dialog")->SetActive(false);  // hidden dialogs receive nothing
+  LocalizationManager::Instance()->SetCurrentLocale(std::nullopt);
+  EXPECT_EQ(responses, 11);
+  world.Find("Dialog")->SetActive(true);
+  LocalizationManager::Instance()->SetCurrentLocale("de");
+  EXPECT_EQ(responses, 22);
+  world.Shutdown();
+  EXPECT_EQ(channel.ListenerCount(), 0u);
+}
+
+TEST_F(LocalizationComponentsTest, LibraryReadsTheLocaleFolderOfTheSettings) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("bazaar-locale-library-test-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "nl.json") << R"({"hudEntries": [{"Key": "cash", "Value": "Geld"}]})";
+  std::ofstream(folder / "fr.json") << R"({"hudEntries": [{"Key": "cash", "Value": )";  // malformed: left out
+  std::ofstream(folder / "de.json") << R"({"hudEntries": [{"Key": "cash", "Value": "Bargeld"}]})";
+  std::ofstream(folder / "notes.txt") << "not a locale";
+
+  engine::Settings settings;
+  settings.Set(LocaleLibrary::DirectorySetting, folder.string());
+  settings.Set(LocaleLibrary::LocaleSetting, "nl");
+  LocaleLibrary library = LocaleLibrary::FromSettings(&settings);
+  EXPECT_EQ(library.Codes(), "de, nl");
+  EXPECT_EQ(library.requestedLocale, std::optional<std::string>("nl"));
+
+  LocalizationManager manager;
+  library.Configure(manager);
+  manager.Awake();
+  EXPECT_EQ(manager.Get("hud.cash"), "Geld");
+  EXPECT_EQ(manager.Get("hud.idleCash"), "Idle Cash");
+  manager.OnDestroy();
+  std::filesystem::remove_all(folder);
+}
+
+TEST_F(LocalizationComponentsTest, ShippedLocalesLoadCleanly) {
+  std::vector<std::string> problems;
+  auto locales = LocaleDirectory::Load(LocaleLibrary::DefaultDirectory(),
+                                       [&](const std::string& line) { problems.push_back(line); });
+  EXPECT_TRUE(problems.empty()) << problems.front();
+  ASSERT_FALSE(locales.empty());
+  EXPECT_EQ(locales.front().locale, "de");
+}
+
+}  // namespace

@@ -1,0 +1,10 @@
+// bazaar-l10n: the translators' tool for the game's text tables.
+
+#include <iostream>
+
+#include "tools/l10n/L10nCommand.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  return RunL10n(args, std::cout, std::cerr);
+}
