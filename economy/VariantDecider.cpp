@@ -78,8 +78,11 @@ VariantDecision VariantDecider::Decide() {
   std::string v;
   if (_storage.Exists(CurrentVariantFile)) {
     const auto text = _storage.ReadAll(CurrentVariantFile);
-    if (!text) throw VariantFileError(std::string("cannot read \"") + CurrentVariantFile + "\"");
-    v = Trimmed(*text);
+    if (text) v = Trimmed(*text);
+    // Nothing ever stores an empty variant, so empty text is a failed read; resetting the game on it
+    // would throw the player's saves away.
+    if (v.empty())
+      throw VariantFileError(std::string("cannot read a variant from \"") + CurrentVariantFile + "\"");
     if (!Contains(availableVariants, v)) {
       engine::Log::Info("not available");
       _storage.WriteAtomic(PreviousVariantFile, v);
