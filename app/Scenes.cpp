@@ -1,5 +1,7 @@
 #include "app/Scenes.h"
 
+#include "economy/SceneDecider.h"
+#include "economy/VariantManager.h"
 #include "localization/LocaleLibrary.h"
 #include "localization/LocalizationManager.h"
 #include "platform/core/Component.h"
@@ -9,15 +11,11 @@ namespace app {
 
 namespace {
 
-// Loads the market scene once the start scene runs.
-class StartSceneLoader final : public engine::Component {
- public:
-  void Start() override { world().LoadSceneAsync(MarketScenePath); }
-};
-
+// The variant manager decides the run's variant when it is created and stays for the whole run;
+// the scene decider then loads the market scene in place of this one.
 void BuildStartScene(engine::World& world) {
-  engine::GameObject& root = world.CreateObject("Start");
-  root.AddComponent<StartSceneLoader>();
+  world.CreateObject("VariantManager").AddComponent<VariantManager>();
+  world.CreateObject("SceneDecider").AddComponent<SceneDecider>();
 }
 
 void BuildMarketScene(engine::World& world) {

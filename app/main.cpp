@@ -28,6 +28,7 @@ engine::CommandLine MakeCommandLine() {
       .Option("set", "KEY=VALUE", "override a setting of settings.json (repeatable)", true)
       .Option("locale", "CODE",
               "show the texts of locale CODE (a file of assets/locales; default: setting \"locale\")")
+      .Option("variant", "VARIANT", "force the balancing variant, e.g. Base/DoublePrice (sets forceVariant)")
       .Option("log-level", "LEVEL", "debug, info, warning or error (default info)");
   return cl;
 }
@@ -70,6 +71,7 @@ int main(int argc, char** argv) {
 
     // Locales: read once at start; the channel outlives the world, whose listeners leave it on teardown.
     if (auto code = cl.Get("locale")) settings.Set(LocaleLibrary::LocaleSetting, *code);
+    if (auto variant = cl.Get("variant")) settings.Set("forceVariant", *variant);
     LocaleChangeEvent onLocaleChanged;
     LocaleLibrary locales = LocaleLibrary::FromSettings(&settings);
     locales.onLocaleChanged = &onLocaleChanged;

@@ -1,0 +1,34 @@
+#pragma once
+// The catalogue of pier (supplier) managers and their prices.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "economy/PseudoCash.h"
+
+namespace Balancing::PierManager {
+
+struct Spec {
+  std::string name;  // text key
+  std::string icon;
+  std::int32_t activeDuration = 0;    // seconds
+  std::int32_t cooldownDuration = 0;  // seconds
+  float loadFactor = 1.0f;
+  float unloadFactor = 1.0f;
+  float travelFactor = 1.0f;
+  float storageFactor = 1.0f;
+  float costFactor = 1.0f;  // below 1 lowers upgrade prices
+  std::int32_t chance = 0;  // relative weight when a bought manager is drawn
+
+  std::string ToString() const;
+};
+
+// The neutral spec of a boat without an active manager.
+const Spec& IdenditySpec();
+// Index = specIndex of a pier manager record.
+const std::array<Spec, 15>& AvailableSpecs();
+// Price of the next pier manager after `boughtManagers` bought: 3^(4b + 8).
+PseudoCash Cost(int boughtManagers);
+
+}  // namespace Balancing::PierManager

@@ -1,0 +1,87 @@
+#pragma once
+// Fixed values of presentation, telemetry and layout, and two variant-dependent ones.
+
+#include <array>
+#include <cstdint>
+
+#include "economy/VariantFlags.h"
+
+namespace GlobalConstants {
+
+// (red, green, blue, alpha) in 0 ... 1.
+struct Color {
+  float r = 0.0f;
+  float g = 0.0f;
+  float b = 0.0f;
+  float a = 1.0f;
+  constexpr bool operator==(const Color&) const = default;
+};
+
+// The tints of a button in its five states.
+struct ColorBlock {
+  Color normalColor;
+  Color highlightedColor;
+  Color pressedColor;
+  Color selectedColor;
+  Color disabledColor;
+  float colorMultiplier = 1.0f;
+  float fadeDuration = 0.0f;
+};
+
+inline constexpr bool isDebugDevice = false;
+inline constexpr int buildNumber = 108;
+inline constexpr const char* version = "1.8.9";
+inline constexpr const char* VisitorLayerName = "Visitor";
+inline constexpr const char* TouchHandlerLayerName = "TouchHandler";
+inline constexpr int FirstSecondsToRecord = 240;     // screenshots during the first seconds of play
+inline constexpr int NoScreenshotsAfterTime = 1800;  // seconds of play after which recording stops
+inline constexpr int UpgradeableRecordDelta = 30;    // seconds an affordable upgrade may stay untaken
+inline constexpr float VisitorAverageCelebrationTime = 0.35f;  // seconds, part of every seller cycle
+inline constexpr std::array<const char*, 2> animationClips = {"Cheerful Jump", "Cheerful Jump Two Arms"};
+inline constexpr const char* GoldIconTag = "<sprite=\"item_coin\" name=\"item_coin\">";
+inline constexpr int GiftAmountAfterVariantChanged = 10000;
+inline constexpr int VisitorDeadlockLimit = 50;    // seconds standing still before a visitor leaves
+inline constexpr int VisitorWalkOffsetMax = 1501;  // exclusive bound, ten-thousandths
+inline constexpr int CameraBottomOffsetBuildings = 13;
+inline constexpr int SpaceBetweenBuildings = 5;
+inline constexpr int SpaceForSessionBlocker = 3;
+
+inline constexpr Color TextColorButtonEnabled{1.0f, 1.0f, 1.0f, 1.0f};
+inline constexpr Color TextColorGreenButtonDisabled{0.5f, 0.5f, 0.5f, 1.0f};
+inline constexpr Color TextColorGrayButtonDisabled{0.8f, 0.8f, 0.8f, 1.0f};
+inline constexpr Color TextColorGreen{0.1f, 0.8f, 0.1f, 1.0f};
+inline constexpr Color TextColorWhite{1.0f, 1.0f, 1.0f, 1.0f};
+inline constexpr Color TextColorRed{1.0f, 0.0f, 0.0f, 1.0f};
+
+// 0.9607843 = 245/255, 0.7843137 = 200/255, 0.5019608 = 128/255.
+inline constexpr ColorBlock BackgroundColorButtonEnabled{{1.0f, 1.0f, 1.0f, 1.0f},
+                                                         {0.9607843f, 0.9607843f, 0.9607843f, 1.0f},
+                                                         {0.7843137f, 0.7843137f, 0.7843137f, 1.0f},
+                                                         {0.9607843f, 0.9607843f, 0.9607843f, 1.0f},
+                                                         {0.7843137f, 0.7843137f, 0.7843137f, 0.5019608f},
+                                                         1.0f,
+                                                         0.0f};
+inline constexpr ColorBlock BackgroundColorButtonDisabled{{0.7843137f, 0.7843137f, 0.7843137f, 0.5019608f},
+                                                          {0.7843137f, 0.7843137f, 0.7843137f, 0.5019608f},
+                                                          {0.7843137f, 0.7843137f, 0.7843137f, 0.65f},
+                                                          {0.7843137f, 0.7843137f, 0.7843137f, 0.5019608f},
+                                                          {0.7843137f, 0.7843137f, 0.7843137f, 0.5019608f},
+                                                          1.0f,
+                                                          0.0f};
+
+// Places in a workshop's queue.
+inline int MaxQueueSize(const VariantFlags& flags) {
+  return flags.hasNewBuyerBehaviour ? 3 : 6;
+}
+inline int MaxQueueSize() {
+  return MaxQueueSize(Variant::Current());
+}
+// Walking speed of visitors, units per second.
+inline float VisitorSpeed(const VariantFlags& flags) {
+  return flags.hasNewBuyerBehaviour ? 0.9f : 3.0f;
+}
+inline float VisitorSpeed() {
+  return VisitorSpeed(Variant::Current());
+}
+
+}  // namespace GlobalConstants

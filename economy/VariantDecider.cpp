@@ -1,0 +1,106 @@
+#include "economy/VariantDecider.h"
+
+#include <algorithm>
+
+#include "economy/Utils.h"
+#include "platform/core/Log.h"
+
+namespace {
+
+std::vector<std::string_view> Split(std::string_view text, char separator) {
+  std::vector<std::string_view> parts;
+  std::size_t begin = 0;
+  for (;;) {
+    const std::size_t end = text.find(separator, begin);
+    if (end == std::string_view::npos) {
+      parts.push_back(text.substr(begin));
+      return parts;
+    }
+    parts.push_back(text.substr(begin, end - begin));
+    begin = end + 1;
+  }
+}
+
+// Variant texts hold no white space; a line end added by an editor must not reset a game.
+std::string Trimmed(std::string_view text) {
+  const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  while (!text.empty() && isSpace(text.front()))
+    text.remove_prefix(1);
+  while (!text.empty() && isSpace(text.back()))
+    text.remove_suffix(1);
+  return std::string(text);
+}
+
+}  // namespace
+
+ParsedVariant ParseVariant(std::string_view variant, const VariantFlags& configured) {
+  ParsedVariant parsed;
+  parsed.flags = configured;
+  const auto segments = Split(variant, '/');
+  parsed.baseIdentifier = std::string(segments.front());
+  for (std::size_t i = 1; i < segments.size(); ++i) {
+    const auto parts = Split(segments[i], '=');
+    if (parts.size() == 2) {
+      if (parts[0] == "Shader") {
+        if (parts[1] == "Default") parsed.flags.shader = Shaders::Default;
+        if (parts[1] == "Pale") parsed.flags.shader = Shaders::Pale;
+      }
+      continue;
+    }
+    if (parts.size() != 1) continue;
+    const std::string_view flag = parts[0];
+    if (flag == "DoublePrice") parsed.flags.hasDoublePrice = true;
+    if (flag == "TripplePrice") parsed.flags.hasTripplePrice = true;
+    if (flag == "NewBuyerBehaviour") parsed.flags.hasNewBuyerBehaviour = true;
+    if (flag == "MoneyCollect") parsed.flags.hasMoneyCollect = true;
+    if (flag == "AdvancedSupplierUpgrades") parsed.flags.hasAdvancedSupplierUpgrades = true;
+  }
+  return parsed;
+}
+
+VariantDecider::VariantDecider(engine::Storage& storage, SubtractiveRandom& random, std::string forceVariant)
+    : _storage(storage), _random(random), _forceVariant(std::move(forceVariant)) {}
+
+bool VariantDecider::Contains(const std::vector<std::string>& list, const std::string& v) {
+  return std::find(list.begin(), list.end(), v) != list.end();
+}
+
+// Variant files are replaced atomically: a torn write would read as an invalid variant and reset the game.
+VariantDecision VariantDecider::Decide() {
+  VariantDecision decision;
+  if (!_forceVariant.empty()) {
+    decision.variant = _forceVariant;
+    return decision;
+  }
+  if (!_storage.Exists(CurrentVariantFile) && _storage.Exists(GameDataFile)) {
+    _storage.WriteAtomic(CurrentVariantFile, PreVariantMarker);
+  }
+  std::string v;
+  if (_storage.Exists(CurrentVariantFile)) {
+    const auto text = _storage.ReadAll(CurrentVariantFile);
+    if (text) v = Trimmed(*text);
+    // Nothing ever stores an empty variant, so empty text is a failed read; resetting the game on it
+    // would throw the player's saves away.
+    if (v.empty())
+      throw VariantFileError(std::string("cannot read a variant from \"") + CurrentVariantFile + "\"");
+    if (!Contains(availableVariants, v)) {
+      engine::Log::Info("not available");
+      _storage.WriteAtomic(PreviousVariantFile, v);
+      if (!Contains(validVariants, v)) {
+        _storage.Delete(GameDataFile);
+        _storage.Delete(VisitorDataFile);
+        _storage.Delete(TrackingFile);
+        _storage.Delete(CurrentVariantFile);
+        decision.variantChanged = true;
+        v.clear();
+      }
+    }
+  }
+  if (v.empty() && !availableVariants.empty()) {
+    const int count = static_cast<int>(availableVariants.size());
+    v = availableVariants[static_cast<std::size_t>(Utils::RandomRange(_random, 0, count))];
+    _storage.WriteAtomic(CurrentVariantFile, v);
+  }
+  decision.variant = v;
+  return decision;
+}

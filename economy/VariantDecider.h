@@ -1,0 +1,62 @@
+#pragma once
+// Decides this installation's balancing variant from the variant files in the data directory:
+// keeps a stored variant that is still offered, keeps (and records as previous) one of the valid
+// earlier variants, and resets the game (both saves, the telemetry database) for any other one
+// before drawing a new variant. A forced variant touches no file.
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "economy/SubtractiveRandom.h"
+#include "economy/VariantFlags.h"
+#include "platform/core/Storage.h"
+
+// A variant file that exists but cannot be read.
+class VariantFileError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct VariantDecision {
+  std::string variant;          // the variant of this run
+  bool variantChanged = false;  // the stored variant was invalid and the game was reset
+};
+
+// The variant's first segment and the flags its later segments switch on over `configured`.
+struct ParsedVariant {
+  std::string baseIdentifier;
+  VariantFlags flags;
+};
+ParsedVariant ParseVariant(std::string_view variant, const VariantFlags& configured);
+
+class VariantDecider {
+ public:
+  static constexpr const char* CurrentVariantFile = "currentVariant";
+  static constexpr const char* PreviousVariantFile = "previousVariant";
+  static constexpr const char* GameDataFile = "gameData2.pso";
+  static constexpr const char* VisitorDataFile = "visitorData2.pso";
+  static constexpr const char* TrackingFile = "tracking.sql";
+  // Written for an installation from before variants existed; never valid, so it resets the game.
+  static constexpr const char* PreVariantMarker = "000_Base";
+
+  VariantDecider(engine::Storage& storage, SubtractiveRandom& random, std::string forceVariant);
+
+  // Variants handed out to new installations.
+  std::vector<std::string> availableVariants = {"Base/DoublePrice/NewBuyerBehaviour/MoneyCollect"};
+  // Earlier variants whose players keep their game.
+  std::vector<std::string> validVariants = {"Base/DoublePrice/NewBuyerBehaviour/", "Base/DoublePrice/",
+                                            "Base"};
+
+  // Runs the decision. Throws VariantFileError or engine::StorageError when a variant file cannot be
+  // read or written.
+  VariantDecision Decide();
+
+ private:
+  static bool Contains(const std::vector<std::string>& list, const std::string& v);
+
+  engine::Storage& _storage;
+  SubtractiveRandom& _random;
+  std::string _forceVariant;
+};
