@@ -6,6 +6,7 @@
 #include "localization/LocalizationManager.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
+#include "state/SharedState.h"
 
 namespace app {
 
@@ -23,6 +24,8 @@ void BuildMarketScene(engine::World& world) {
   // Wired before its Awake, which runs once the whole scene is built.
   auto& localization = world.CreateObject("Localization").AddComponent<LocalizationManager>();
   if (const LocaleLibrary* library = LocaleLibrary::Instance()) library->Configure(localization);
+  if (SharedState* shared = SharedState::Instance())
+    localization.onLocaleChanged = &shared->channels.onLocaleChanged;
   world.CreateObject("Market");
 }
 

@@ -69,12 +69,10 @@ int main(int argc, char** argv) {
     for (const auto& assignment : cl.GetAll("set"))
       settings.SetFromAssignment(assignment);
 
-    // Locales: read once at start; the channel outlives the world, whose listeners leave it on teardown.
+    // Locales: read once at start.
     if (auto code = cl.Get("locale")) settings.Set(LocaleLibrary::LocaleSetting, *code);
     if (auto variant = cl.Get("variant")) settings.Set("forceVariant", *variant);
-    LocaleChangeEvent onLocaleChanged;
     LocaleLibrary locales = LocaleLibrary::FromSettings(&settings);
-    locales.onLocaleChanged = &onLocaleChanged;
     if (auto code = cl.Get("locale"); code && !locales.Has(*code)) {
       std::fprintf(stderr, "bazaar: --locale: no locale '%s' (available: %s)\n", code->c_str(),
                    locales.Codes().c_str());
