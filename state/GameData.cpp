@@ -1,0 +1,66 @@
+#include "state/GameData.h"
+
+void GameData::SetBalance(PseudoCash value) {
+  _balance = std::move(value);
+  _balanceString = _balance.ToString();
+  if (_channels) _channels->onBalanceChanged.Raise();
+}
+
+void GameData::SetNumberOfVisitors(std::int32_t value) {
+  _numberOfVisitors = value;
+  if (_channels) _channels->onVisitorsChanged.Raise();
+}
+
+void GameData::SetIdleBalance(PseudoCash value) {
+  _idleBalance = std::move(value);
+  if (_channels) _channels->onIdleBalanceChanged.Raise();
+}
+
+void GameData::SetSupplierUpgradeLevel(std::int32_t value) {
+  _supplierUpgradeLevel = value;
+  if (_channels) _channels->onSupplierUpgradeLevelChanged.Raise();
+}
+
+void GameData::SetMegaBosstActiveUntil(std::int64_t value) {
+  _megaBosstActiveUntil = value;
+  if (_channels) _channels->onMegaBoostChanged.Raise();
+}
+
+void GameData::SetMegaBoostCooldownUntil(std::int64_t value) {
+  _megaBoostCooldownUntil = value;
+  if (_channels) _channels->onMegaBoostChanged.Raise();
+}
+
+void GameData::SetTutorialState(TutorialState state) {
+  if (state > _tutorialState) _tutorialState = state;
+}
+
+void GameData::Recover() {
+  try {
+    _balance = PseudoCash(std::string_view(_balanceString));
+  } catch (const CashFormatError&) {
+    _balance = PseudoCash::Zero;
+  }
+  supplierBalance.Recover();
+  for (BuildingData& b : _buildingSlots) {
+    b.balance.Recover();
+    b.deliveringAmount.Recover();
+  }
+}
+
+void GameData::RaiseAll() {
+  if (!_channels) return;
+  _channels->onBalanceChanged.Raise();
+  _channels->onVisitorsChanged.Raise();
+  // By index: a listener may add slot records while the slots are announced.
+  for (std::size_t i = 0; i < _buildingSlots.size(); ++i)
+    _channels->onBuildingSlotChanged.Raise(_buildingSlots[i].slot, true);
+  _channels->onIdleBalanceChanged.Raise();
+  _channels->onMegaBoostChanged.Raise();
+}
+
+GameData GameData::Fresh(GameChannels* channels) {
+  GameData d(channels);
+  d._version = CurrentSaveVersion;
+  return d;
+}

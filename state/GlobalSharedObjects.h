@@ -1,0 +1,38 @@
+#pragma once
+// The registry of the shared objects: the game record, the visitor list and the eleven channels.
+// A scene component that only points to objects which outlive scenes (see SharedState).
+
+#include "platform/core/Component.h"
+#include "platform/core/Instance.h"
+#include "state/GameChannels.h"
+#include "state/GameData.h"
+#include "state/SharedState.h"
+#include "state/VisitorPersister.h"
+
+class GlobalSharedObjects : public engine::Component {
+ public:
+  GlobalSharedObjects() = default;
+  explicit GlobalSharedObjects(SharedState& shared) { PointTo(shared); }
+
+  // The registry of the loaded scene: the first one created, until it is destroyed.
+  static GlobalSharedObjects* Instance() { return engine::InstanceSlot<GlobalSharedObjects>::Get(); }
+
+  void PointTo(SharedState& shared);
+
+  void Awake() override;
+  void OnDestroy() override;
+
+  GameData* gameData = nullptr;
+  VisitorPersister* visitorPersister = nullptr;
+  GameDataBalanceEvent* onBalanceChanged = nullptr;
+  GameDataVisitorsEvent* onVisitorsChanged = nullptr;
+  GameDataBuildingSlotEvent* onBuildingSlotChanged = nullptr;
+  GameDataIdleBalanceEvent* onIdleBalanceChanged = nullptr;
+  GameDataSupplierUpgradeLevelEvent* onSupplierUpgradeLevelChanged = nullptr;
+  LocaleChangeEvent* onLocaleChanged = nullptr;
+  AdReadyEvent* onAdReady = nullptr;
+  MegaBoostEvent* onMegaBoostChanged = nullptr;
+  BuildingRevenueEvent* onBuildingRevenueChanged = nullptr;
+  GameDataMarketManagerEvent* onMarketManagerChanged = nullptr;
+  GameDataPierManagerEvent* onPierManagerChanged = nullptr;
+};

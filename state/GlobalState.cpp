@@ -1,0 +1,300 @@
+#include "state/GlobalState.h"
+
+#include <cmath>
+
+#include "economy/BalancingBuilding.h"
+#include "economy/BalancingGeneral.h"
+#include "economy/BalancingSeller.h"
+#include "economy/GlobalConstants.h"
+#include "economy/VariantFlags.h"
+#include "economy/VariantManager.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/core/World.h"
+#include "state/GlobalSharedObjects.h"
+#include "state/IdleRevenue.h"
+#include "state/SaveData.h"
+
+namespace {
+
+constexpr int TargetFrameRate = 30;
+constexpr int NewGameCash = 150;
+constexpr const char* WorkshopBuiltStat = "W.Built";
+
+void Show(engine::GameObject* object) {
+  if (object) object->SetActive(true);
+}
+
+}  // namespace
+
+// ---- lifecycle ----
+
+void GlobalState::Awake() {
+  _gameData = sharedGameData;
+  if (!_gameData)
+    if (GlobalSharedObjects* registry = GlobalSharedObjects::Instance()) _gameData = registry->gameData;
+  _variantManager = VariantManager::Instance();
+  Show(storyTeller);
+  if (_gameData && _gameData->runtime == 0.0f) {
+    _gameData->SetBalance(PseudoCash::Zero);
+    AddBalance(NewGameCash);
+  }
+  Balancing::Seller::UpgradeMaxLevel = 500;
+  if (scrollHelper) scrollHelper->SetActive(GlobalConstants::isDebugDevice);
+  if (buildingTemplateSellerPath && buildingTemplateSellerPath->children().size() == 2) {
+    const auto& nodes = buildingTemplateSellerPath->children();
+    _sellerPathLength = std::fabs(nodes[1]->position().x - nodes[0]->position().x);
+  }
+  if (Instance() == nullptr) engine::InstanceSlot<GlobalState>::Install(this);
+}
+
+void GlobalState::Start() {
+  world().SetTargetFrameRate(TargetFrameRate);
+  if (_gameData) {
+    if (musicAudioSource && !_gameData->musicEnabled) musicAudioSource->SetMute(true);
+    if (sfxAudioSource && !_gameData->sfxEnabled) sfxAudioSource->SetMute(true);
+  }
+  if (GlobalConstants::isDebugDevice) Show(debugHUD);
+  if (pierManagerButtons) pierManagerButtons->SetActive(false);
+  if (!_gameData) return;
+  _gameData->RaiseAll();
+  if (_variantManager && _variantManager->variantChanged()) Show(variantChangedModal);
+  ApplyIdleCash();
+  constexpr auto firstSeconds = static_cast<float>(GlobalConstants::FirstSecondsToRecord);
+  if (screenshotHandler && _gameData->runtime < firstSeconds)
+    screenshotHandler->RecordFor(firstSeconds - _gameData->runtime);
+}
+
+void GlobalState::Update() {
+  if (_gameData) {
+    _gameData->runtime += clock().deltaTime();
+    if (screenshotHandler && !screenshotHandler->standBy() &&
+        _gameData->runtime > static_cast<float>(GlobalConstants::NoScreenshotsAfterTime))
+      screenshotHandler->SetStandBy();
+  }
+  ++_counter;
+}
+
+void GlobalState::OnApplicationPause(bool paused) {
+  if (customTracking) customTracking->HandlePause(paused);
+  if (saveData) saveData->HandlePause(paused);
+}
+
+void GlobalState::OnDestroy() {
+  engine::InstanceSlot<GlobalState>::Uninstall(this);
+}
+
+// ---- balance ----
+
+void GlobalState::AddBalance(const PseudoCash& increment) {
+  _gameData->SetBalance(_gameData->balance() + increment);
+}
+
+void GlobalState::SubtractBalance(const PseudoCash& amount) {
+  if (customTracking) customTracking->LogCashSpent(amount);
+  _gameData->SetBalance(_gameData->balance() - amount);
+  if (screenshotHandler) screenshotHandler->ClearRecord();
+}
+
+bool GlobalState::CanAfford(const PseudoCash& costs) const {
+  return costs <= _gameData->balance();
+}
+
+void GlobalState::AddVisitor() {
+  _gameData->SetNumberOfVisitors(_gameData->numberOfVisitors() + 1);
+}
+
+// ---- slots ----
+
+bool GlobalState::AddBuilding(const BuildingData& data, bool applyCosts) {
+  const int s = data.slot;
+  auto& slots = _gameData->buildingSlots();
+  if (s < 0 || static_cast<std::size_t>(s) >= slots.size()) return false;  // the layout keeps an empty record
+  if (slots[static_cast<std::size_t>(s)].type != BuildingType::none) return false;
+  if (applyCosts) {
+    const PseudoCash price = Balancing::Building::BuildCosts(s);
+    if (price > _gameData->balance()) return false;
+    SubtractBalance(price);
+  }
+  slots[static_cast<std::size_t>(s)].Set(data);
+  if (GameChannels* channels = _gameData->channels()) channels->onBuildingSlotChanged.Raise(s, !applyCosts);
+  UpdateIdleBalance();
+
+  const engine::FileTime now = wallClock().UtcNow();
+  StatsEntry entry;
+  entry.type = WorkshopBuiltStat;
+  entry.name = "Slot " + std::to_string(s);
+  entry.timestamp = now.ticks;
+  for (const StatsEntry& earlier : _gameData->statsEntries) {
+    if (earlier.type == WorkshopBuiltStat) {  // the most recent one: entries are newest first
+      entry.deltaToLast = now.WholeSecondsSince(engine::FileTime(earlier.timestamp));
+      break;
+    }
+  }
+  entry.lastSellerLevel =
+      s > 0 ? _gameData->buildingSlots()[static_cast<std::size_t>(s - 1)].upgradeLevel : 0;
+  entry.supplierLevel = _gameData->supplierUpgradeLevel();
+  _gameData->statsEntries.insert(_gameData->statsEntries.begin(), std::move(entry));
+
+  _gameData->sessionBlockUntil = 0;
+  if (customTracking) customTracking->LogWorkshopBuilt(s);
+  return true;
+}
+
+void GlobalState::DeleteBuilding(int slot) {
+  auto& slots = _gameData->buildingSlots();
+  if (slot < 0 || static_cast<std::size_t>(slot) >= slots.size()) return;
+  slots[static_cast<std::size_t>(slot)].type = BuildingType::none;
+  slots[static_cast<std::size_t>(slot)].upgradeLevel = 0;
+  if (GameChannels* channels = _gameData->channels()) channels->onBuildingSlotChanged.Raise(slot, false);
+  UpdateIdleBalance();
+}
+
+SlotGeometry GlobalState::Geometry() const {
+  SlotGeometry g;
+  if (buildingAnchor) g.buildingAnchor = buildingAnchor->position();
+  if (buildingTemplate) g.buildingTemplate = buildingTemplate->localPosition();
+  if (buildingTemplateSupplierPath && !buildingTemplateSupplierPath->children().empty()) {
+    // The stop's height within a workshop: its node relative to the template.
+    const float nodeY = buildingTemplateSupplierPath->children().front()->position().y;
+    g.supplierStopY = buildingTemplate ? nodeY - buildingTemplate->position().y : nodeY;
+  }
+  if (storagePathTransform && !storagePathTransform->children().empty())
+    g.storagePathFirstNodeY = storagePathTransform->children().front()->position().y;
+  return g;
+}
+
+engine::Vector3 GlobalState::BuildingPosition(int slot) const {
+  return Geometry().BuildingPosition(slot);
+}
+
+float GlobalState::ComputeSupplierPathLength() const {
+  return Geometry().ComputeSupplierPathLength(_gameData->buildingSlots());
+}
+
+BuildingInterface* GlobalState::BuildingSlotToBuilding(int slot) const {
+  if (!buildingAnchor) return nullptr;
+  for (BuildingInterface* b : buildingAnchor->GetComponentsInChildren<BuildingInterface>())
+    if (b->BuildingSlot() == slot) return b;
+  return nullptr;
+}
+
+// ---- dialogs ----
+
+TutorialState GlobalState::LiveTutorialState() const {
+  return tutorial ? tutorial->state() : TutorialState::finished;
+}
+
+void GlobalState::ShowInventory() {
+  Show(inventory);
+}
+
+void GlobalState::ShowSellerInfo(int slot) {
+  if (DialogBlocked() || LiveTutorialState() < TutorialState::step04_02) return;
+  if (!buildingInfo_274_SellerBehaviour) return;
+  if (auto* dialog = buildingInfo_274_SellerBehaviour->GetComponent<SlotDialogInterface>())
+    dialog->SetSlot(slot);
+  Show(buildingInfo_274_SellerBehaviour);
+}
+
+void GlobalState::ShowSupplierInfo() {
+  if (DialogBlocked() || LiveTutorialState() < TutorialState::step04_0501) return;
+  const bool advanced = Variant::Current().hasAdvancedSupplierUpgrades;
+  Show(advanced ? supplierInfo_IndividualUpdates : supplierInfo);
+}
+
+void GlobalState::ShowMarketManagerModal(int slot) {
+  if (DialogBlocked() || !marketManagerModal) return;
+  if (auto* dialog = marketManagerModal->GetComponent<SlotDialogInterface>()) dialog->SetSlot(slot);
+  Show(marketManagerModal);
+}
+
+void GlobalState::CloseMarketManagerModal() {
+  if (marketManagerModal) marketManagerModal->SetActive(false);
+}
+
+void GlobalState::ShowPierManagerModal() {
+  if (!DialogBlocked()) Show(pierManagerModal);
+}
+
+void GlobalState::ClosePierManagerModal() {
+  if (pierManagerModal) pierManagerModal->SetActive(false);
+}
+
+void GlobalState::ShowFeedbackModal() {
+  if (!DialogBlocked()) Show(feedbackModal);
+}
+
+bool GlobalState::ShowBottleneckWorkshopsHintModal() {
+  if (DialogBlocked()) return false;
+  Show(bottleneckWorkshopsHintModal);
+  return true;
+}
+
+void GlobalState::CloseAllModals() {
+  if (!ModalsAnchor) return;
+  const std::vector<engine::GameObject*> children = ModalsAnchor->children();  // hiding may reorder
+  for (engine::GameObject* child : children)
+    if (child->activeSelf()) child->SetActive(false);
+}
+
+// ---- idle cash ----
+
+Balancing::Supplier::Parameters GlobalState::SupplierParameters() const {
+  if (supplier) return supplier->supplierParameters();
+  Balancing::Supplier::UpgradeLevels levels =
+      Balancing::Supplier::SplitUpgradeLevel(_gameData->supplierUpgradeLevel());
+  if (Variant::Current().hasAdvancedSupplierUpgrades) {
+    levels.storageSizeLevel = _gameData->supplierCapacityLevel;
+    levels.totalCapacityLevel = _gameData->supplierCapacityLevel;
+    levels.driveSpeedLevel = _gameData->supplierTravelSpeedLevel;
+    levels.loadSpeedLevel = _gameData->supplierLoadSpeedLevel;
+    levels.unloadSpeedLevel = _gameData->supplierUnloadSpeedLevel;
+  }
+  return Balancing::Supplier::ComputeParameters(levels);
+}
+
+PseudoCash GlobalState::EstimateNow(bool megaBoost, bool blockedByTutorial) const {
+  return Balancing::General::IdleRevenuePerSecond(_gameData->buildingSlots(), SupplierParameters(),
+                                                  ComputeSupplierPathLength(), megaBoost, blockedByTutorial);
+}
+
+void GlobalState::UpdateIdleBalance() {
+  if (!_gameData) return;
+  const std::int64_t now = wallClock().UtcNow().ticks;
+  _gameData->SetIdleBalance(EstimateNow(now < _gameData->megaBosstActiveUntil(),
+                                        _gameData->tutorialState() < TutorialState::step04_06));
+}
+
+void GlobalState::ApplyIdleCash() {
+  if (!idleCashEligible) return;
+  idleCashEligible = false;
+  if (!_gameData || _gameData->saveTime == 0) return;  // never saved
+  UpdateIdleBalance();
+
+  const engine::FileTime now = wallClock().UtcNow();
+  const engine::FileTime saved(_gameData->saveTime);
+  const std::int64_t away = now.WholeSecondsSince(saved);
+
+  // A mega boost running at the save that ended while away pays its boosted rate for its part.
+  std::int64_t boosted = 0;
+  PseudoCash extra;
+  const engine::FileTime boostEnd(_gameData->megaBosstActiveUntil());
+  if (saved < boostEnd && boostEnd < now) {
+    boosted = boostEnd.WholeSecondsSince(saved);
+    extra = EstimateNow(true, _gameData->tutorialState() <= TutorialState::step04_06) * boosted;
+  }
+  const PseudoCash amount = ((away - boosted) * _gameData->idleBalance() + extra) / 10;
+  if (amount <= PseudoCash::Zero) return;  // also a clock set back before the save
+
+  if (away >= Balancing::General::MinimumIdleDuration) {
+    CloseAllModals();
+    IdleCashDialogInterface* dialog = idleCashDialog;
+    if (!dialog && idleModal) dialog = idleModal->GetComponent<IdleCashDialogInterface>();
+    if (dialog) dialog->Show(now.SecondsSince(saved), amount);
+    return;
+  }
+  AddBalance(amount);
+  if (customTracking)
+    customTracking->LogBonusCash(amount, "collect idle cash silent (" + std::to_string(away) + " seconds)");
+}

@@ -1,0 +1,132 @@
+#pragma once
+// The root of the market scene. It performs every change of the balance, adds and deletes workshops
+// in the slot list, knows where each slot lies, decides whether a dialog may open, counts frames and
+// play time, pays idle cash and passes pause and resume on to the telemetry and the save component.
+//
+// Its references are scene settings. Collaborators that other subsystems build are optional: while
+// one is missing, the call that would reach it does nothing.
+
+#include <cstdint>
+#include <vector>
+
+#include "economy/PseudoCash.h"
+#include "platform/core/Component.h"
+#include "platform/core/Instance.h"
+#include "state/BuildingData.h"
+#include "state/GameData.h"
+#include "state/SceneInterfaces.h"
+#include "state/SlotGeometry.h"
+
+namespace engine {
+class GameObject;
+}
+class SaveData;
+class VariantManager;
+
+class GlobalState : public engine::Component {
+ public:
+  // The root of the running market; nullptr before its creation step has finished.
+  static GlobalState* Instance() { return engine::InstanceSlot<GlobalState>::Get(); }
+  // Frames since the start of the run, wrapping at 2^32.
+  static std::uint32_t counter() { return _counter; }
+
+  float sellerPathLength() const { return _sellerPathLength; }
+  void SetSellerPathLength(float length) { _sellerPathLength = length; }
+  GameData* gameData() const { return _gameData; }
+
+  // Balance. Every change goes through these, so the balance channel is raised.
+  void AddBalance(const PseudoCash& increment);
+  // Logs the spend, subtracts (callers check affordability first) and ends the screenshot recording.
+  void SubtractBalance(const PseudoCash& amount);
+  bool CanAfford(const PseudoCash& costs) const;
+  // One more visitor walked through the market.
+  void AddVisitor();
+
+  // Builds `data` into its slot, which must hold the empty record. With applyCosts the slot's build
+  // price is paid first; false (and nothing changed) when the slot is taken or the price unaffordable.
+  bool AddBuilding(const BuildingData& data, bool applyCosts);
+  void DeleteBuilding(int slot);
+  engine::Vector3 BuildingPosition(int slot) const;
+  // The first workshop under `buildingAnchor` standing in `slot`, or nullptr.
+  BuildingInterface* BuildingSlotToBuilding(int slot) const;
+  float ComputeSupplierPathLength() const;
+  SlotGeometry Geometry() const;
+
+  // Dialogs. Requests while a dialog is open are ignored.
+  void ShowInventory();
+  void ShowSellerInfo(int slot);
+  void ShowSupplierInfo();
+  void ShowMarketManagerModal(int slot);
+  void CloseMarketManagerModal();
+  void ShowPierManagerModal();
+  void ClosePierManagerModal();
+  void ShowFeedbackModal();
+  bool ShowBottleneckWorkshopsHintModal();
+  // Hides every shown direct child of `ModalsAnchor`.
+  void CloseAllModals();
+
+  // Idle cash.
+  void UpdateIdleBalance();
+  void ApplyIdleCash();
+  // The boat's parameters: the supplier's when one is set, else computed from the record's levels.
+  Balancing::Supplier::Parameters SupplierParameters() const;
+
+  // Lifecycle.
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void OnApplicationPause(bool paused) override;
+  void OnDestroy() override;
+
+  bool isModalOpen = false;        // a dialog is open; dialogs set and clear it
+  bool isStoryTellerOpen = false;  // the story teller is on screen
+  bool idleCashEligible = true;    // idle cash may be paid at the next opportunity
+
+  // Scene references.
+  GameData* sharedGameData = nullptr;  // default: the registry's record
+  engine::GameObject* entryPathTransform = nullptr;
+  engine::GameObject* exitPathTransform = nullptr;
+  engine::GameObject* storagePathTransform = nullptr;  // the pier's path; its first child is the first node
+  engine::GameObject* buildingAnchor = nullptr;
+  engine::GameObject* visitorAnchor = nullptr;
+  engine::GameObject* ModalsAnchor = nullptr;
+  engine::GameObject* pierManagerButtons = nullptr;
+  engine::GameObject* buildingTemplate = nullptr;
+  engine::GameObject* buildingTemplateSellerPath = nullptr;    // the template seller's path (two nodes)
+  engine::GameObject* buildingTemplateSupplierPath = nullptr;  // the template's supplier stop path
+  engine::GameObject* storyTeller = nullptr;
+  engine::GameObject* inventory = nullptr;
+  engine::GameObject* buildingInfo = nullptr;
+  engine::GameObject* buildingInfo_274_SellerBehaviour = nullptr;
+  engine::GameObject* supplierInfo = nullptr;
+  engine::GameObject* supplierInfo_IndividualUpdates = nullptr;
+  engine::GameObject* idleModal = nullptr;  // carries an IdleCashDialogInterface
+  engine::GameObject* marketManagerModal = nullptr;
+  engine::GameObject* pierManagerModal = nullptr;
+  engine::GameObject* bottleneckWorkshopsHintModal = nullptr;
+  engine::GameObject* feedbackModal = nullptr;
+  engine::GameObject* variantChangedModal = nullptr;
+  engine::GameObject* debugHUD = nullptr;
+  engine::GameObject* scrollHelper = nullptr;
+  engine::GameObject* Hud = nullptr;
+  engine::GameObject* buildingSlotsSubscribers = nullptr;
+  SupplierInterface* supplier = nullptr;
+  ScreenshotRecorderInterface* screenshotHandler = nullptr;
+  AudioSourceInterface* musicAudioSource = nullptr;
+  AudioSourceInterface* sfxAudioSource = nullptr;
+  TelemetryInterface* customTracking = nullptr;
+  SaveData* saveData = nullptr;
+  TutorialInterface* tutorial = nullptr;
+  // Used when no idle dialog object is set (tests, tools).
+  IdleCashDialogInterface* idleCashDialog = nullptr;
+
+ private:
+  bool DialogBlocked() const { return isModalOpen; }
+  TutorialState LiveTutorialState() const;
+  PseudoCash EstimateNow(bool megaBoost, bool blockedByTutorial) const;
+
+  static inline std::uint32_t _counter = 0;
+  float _sellerPathLength = 0.0f;
+  GameData* _gameData = nullptr;
+  VariantManager* _variantManager = nullptr;
+};

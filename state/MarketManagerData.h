@@ -1,0 +1,36 @@
+#pragma once
+// A market manager the player owns: where it works and when its phases end.
+
+#include <cstdint>
+#include <string>
+
+class BuildingInterface;
+class GameDataMarketManagerEvent;
+
+class MarketManagerData {
+ public:
+  std::int32_t assignedSlot() const { return _assignedSlot; }
+  // Stores the slot, caches the workshop standing there (none for −1 or an empty slot) and raises
+  // the market manager channel with the new slot.
+  void SetAssignedSlot(std::int32_t slot);
+  // The cached workshop; looked up by slot (and cached) when none is cached.
+  BuildingInterface* assignedBuilding();
+  std::string ToString() const;
+
+  // Saved fields, in save order.
+  std::int32_t _assignedSlot = -1;  // −1: unassigned
+  std::int64_t activeUntil = 0;     // end of the active phase, UTC file time
+  std::int64_t cooldownUntil = 0;   // end of the cooldown, UTC file time
+  std::int32_t specIndex = 0;       // index into the market manager specs
+
+  template <class Self, class V>
+  static void Fields(Self& self, V&& v) {
+    v("_assignedSlot", self._assignedSlot);
+    v("activeUntil", self.activeUntil);
+    v("cooldownUntil", self.cooldownUntil);
+    v("specIndex", self.specIndex);
+  }
+
+ private:
+  BuildingInterface* _assignedBuilding = nullptr;  // not saved
+};

@@ -1,0 +1,81 @@
+#include "state/SaveData.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Storage.h"
+#include "state/GlobalSharedObjects.h"
+#include "state/GlobalState.h"
+#include "state/Migrations.h"
+
+void SaveData::ResolveReferences() {
+  if (GlobalSharedObjects* registry = GlobalSharedObjects::Instance()) {
+    if (!gameData) gameData = registry->gameData;
+    if (!visitorData) visitorData = registry->visitorPersister;
+  }
+  if (!storage) {
+    if (engine::Storage* s = engine::Storage::Instance()) {
+      _engineStorage = std::make_unique<EngineSaveStorage>(*s);
+      storage = _engineStorage.get();
+    }
+  }
+  if (storage && !_files)
+    _files = std::make_unique<SaveFiles>(*storage, SaveFileNames{_gameDataFile, _visitorDataFile});
+}
+
+void SaveData::Awake() {
+  ResolveReferences();
+}
+
+void SaveData::OnEnable() {
+  if (_loaded) return;  // once per scene; a resume does not reload
+  _loaded = true;
+  ResolveReferences();
+  if (!_files || !gameData || !visitorData) {
+    engine::Log::Error("SaveData: no storage or no game record; nothing is loaded");
+    return;
+  }
+  _lastLoad = _files->Load(*gameData, *visitorData, UnreadableSave::setAside, wallClock().UtcNow());
+}
+
+void SaveData::OnDestroy() {
+  Save();
+}
+
+void SaveData::HandlePause(bool pauseStatus) {
+  GlobalState* root = GlobalState::Instance();
+  if (pauseStatus) {
+    if (root) root->idleCashEligible = true;
+    Save();
+    return;
+  }
+  if (gameData && gameData->adRunning) {
+    gameData->adRunning = false;
+    return;
+  }
+  if (root) root->ApplyIdleCash();
+}
+
+void SaveData::Save() {
+  if (!_files || !gameData || !visitorData) return;
+  if (supplier) supplier->Save();
+  gameData->saveTime = wallClock().UtcNow().ticks;
+  try {
+    _files->WriteGameData(*gameData);
+  } catch (const std::exception& e) {
+    engine::Log::Error(std::string("SaveData: the game was not saved: ") + e.what());
+  }
+  if (visitorAnchor) {
+    for (VisitorSaveInterface* v : visitorAnchor->GetComponentsInChildren<VisitorSaveInterface>(true))
+      v->Save();
+  }
+  visitorData->SetSaveTime(wallClock().UtcNow().ticks);
+  try {
+    _files->WriteVisitors(*visitorData);
+  } catch (const std::exception& e) {
+    engine::Log::Error(std::string("SaveData: the visitors were not saved: ") + e.what());
+  }
+}
+
+void SaveData::Migrate() {
+  if (gameData && visitorData) Migrations::Migrate(*gameData, *visitorData);
+}

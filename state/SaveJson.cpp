@@ -1,0 +1,297 @@
+#include "state/SaveJson.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <type_traits>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace SaveJson {
+
+namespace {
+
+using Json = nlohmann::json;
+
+// Nesting deeper than this is refused before it is built (the records nest four levels).
+constexpr int MaxDepth = 64;
+
+template <class T>
+constexpr bool HasFields = requires(T& t) {
+  T::Fields(t, [](const char*, auto&) {});
+};
+
+// Field lists of the economy's value types, which do not carry their own.
+template <class Self, class V>
+void LevelFields(Self& l, V&& v) {
+  v("service", l.service);
+  v("sellerCapacity", l.sellerCapacity);
+  v("reload", l.reload);
+  v("unitPrice", l.unitPrice);
+  v("shelfCapacity", l.shelfCapacity);
+}
+
+template <class Self, class V>
+void VectorFields(Self& p, V&& v) {
+  v("x", p.x);
+  v("y", p.y);
+  v("z", p.z);
+}
+
+template <class Self, class V>
+void StatsFields(Self& s, V&& v) {
+  v("type", s.type);
+  v("name", s.name);
+  v("timestamp", s.timestamp);
+  v("deltaToLast", s.deltaToLast);
+  v("lastSellerLevel", s.lastSellerLevel);
+  v("supplierLevel", s.supplierLevel);
+}
+
+template <class Self, class V>
+void BuildingFields(Self& b, V&& v) {
+  v("slot", b.slot);
+  v("type", b.type);
+  v("upgradeLevel", b.upgradeLevel);
+  v("upgradeLevels", b.upgradeLevels);
+  v("sellerCharacterIndex", b.sellerCharacterIndex);
+  v("gardenIndex", b.gardenIndex);
+  v("balance", b.balance);
+  v("deliveringAmount", b.deliveringAmount);
+  v("currentCapacity", b.currentCapacity);
+}
+
+// Calls `Fields`-style visitation for any record type the save holds.
+template <class T, class V>
+void VisitFields(T& record, V&& v) {
+  using Plain = std::remove_const_t<T>;
+  if constexpr (std::is_same_v<Plain, BuildingLevel>)
+    LevelFields(record, v);
+  else if constexpr (std::is_same_v<Plain, engine::Vector3>)
+    VectorFields(record, v);
+  else if constexpr (std::is_same_v<Plain, StatsEntry>)
+    StatsFields(record, v);
+  else if constexpr (std::is_same_v<Plain, BuildingData>)
+    BuildingFields(record, v);
+  else
+    Plain::Fields(record, v);
+}
+
+// ---- writing ----
+
+class Writer {
+ public:
+  std::string out;
+
+  void Value(float f) { out += FloatText(f); }
+  void Value(std::int32_t i) { AppendInteger(i); }
+  void Value(std::int64_t i) { AppendInteger(i); }
+  void Value(bool b) { out += b ? "true" : "false"; }
+  void Value(const std::string& s) { out += Json(s).dump(-1, ' ', false, Json::error_handler_t::replace); }
+  void Value(const PseudoCash& c) {
+    out += "{\"_valueString\":";
+    Value(c.valueString());
+    out += '}';
+  }
+  template <class E>
+  requires std::is_enum_v<E>
+  void Value(E e) { AppendInteger(static_cast<std::int32_t>(e)); }
+  template <class T>
+  void Value(const std::vector<T>& list) {
+    out += '[';
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      if (i) out += ',';
+      Value(list[i]);
+    }
+    out += ']';
+  }
+  template <class T>
+  void Value(const std::shared_ptr<T>& p) {
+    Value(*p);
+  }
+  template <class T>
+  requires(std::is_class_v<T>) void Value(const T& record) {
+    out += '{';
+    bool first = true;
+    VisitFields(record, [&](const char* key, const auto& field) {
+      if (!first) out += ',';
+      first = false;
+      out += '"';
+      out += key;
+      out += "\":";
+      Value(field);
+    });
+    out += '}';
+  }
+
+ private:
+  template <class I>
+  void AppendInteger(I i) {
+    char buf[24];
+    auto r = std::to_chars(buf, buf + sizeof buf, i);
+    out.append(buf, r.ptr);
+  }
+};
+
+// ---- reading ----
+
+class Reader {
+ public:
+  std::string path;  // where the value being read sits, for error messages
+
+  [[noreturn]] void Fail(const std::string& expected, const Json& j) const {
+    throw SaveFormatError("the value of '" + (path.empty() ? std::string("(root)") : path) + "' is " +
+                          std::string(j.type_name()) + ", expected " + expected);
+  }
+
+  void Read(const Json& j, float& f) {
+    if (!j.is_number()) Fail("a number", j);
+    f = static_cast<float>(j.get<double>());
+  }
+  void Read(const Json& j, std::int32_t& i) {
+    i = static_cast<std::int32_t>(Integer(j, INT32_MIN, INT32_MAX));
+  }
+  void Read(const Json& j, std::int64_t& i) { i = Integer(j, INT64_MIN, INT64_MAX); }
+  void Read(const Json& j, bool& b) {
+    if (!j.is_boolean()) Fail("true or false", j);
+    b = j.get<bool>();
+  }
+  void Read(const Json& j, std::string& s) {
+    if (!j.is_string()) Fail("a string", j);
+    s = j.get_ref<const std::string&>();
+  }
+  void Read(const Json& j, PseudoCash& c) {
+    if (!j.is_object()) Fail("an object with \"_valueString\"", j);
+    auto it = j.find("_valueString");
+    if (it == j.end()) return;
+    std::string text;
+    Nested("._valueString", [&] { Read(*it, text); });
+    c = PseudoCash::FromSavedText(std::move(text));
+  }
+  template <class E>
+  requires std::is_enum_v<E>
+  void Read(const Json& j, E& e) { e = static_cast<E>(Integer(j, INT32_MIN, INT32_MAX)); }
+  template <class T>
+  void Read(const Json& j, std::vector<T>& list) {
+    if (!j.is_array()) Fail("an array", j);
+    std::vector<T> fresh;
+    fresh.reserve(j.size());
+    for (std::size_t i = 0; i < j.size(); ++i) {
+      T item = MakeItem<T>();
+      Nested("[" + std::to_string(i) + "]", [&] { Read(j[i], item); });
+      fresh.push_back(std::move(item));
+    }
+    list = std::move(fresh);
+  }
+  template <class T>
+  void Read(const Json& j, std::shared_ptr<T>& p) {
+    Read(j, *p);
+  }
+  template <class T>
+  requires(std::is_class_v<T>) void Read(const Json& j, T& record) {
+    if (!j.is_object()) Fail("an object", j);
+    VisitFields(record, [&](const char* key, auto& field) {
+      auto it = j.find(key);
+      if (it == j.end()) return;
+      Nested(std::string(path.empty() ? "" : ".") + key, [&] { Read(*it, field); });
+    });
+  }
+
+ private:
+  template <class T>
+  static T MakeItem() {
+    if constexpr (std::is_same_v<T, std::shared_ptr<VisitorData>>)
+      return std::make_shared<VisitorData>();
+    else
+      return T{};
+  }
+  template <class F>
+  void Nested(const std::string& step, F&& f) {
+    const std::size_t keep = path.size();
+    path += step;
+    f();
+    path.resize(keep);
+  }
+  std::int64_t Integer(const Json& j, std::int64_t min, std::int64_t max) {
+    if (j.is_number_integer() && !j.is_number_unsigned()) {
+      const auto v = j.get<std::int64_t>();
+      if (v >= min && v <= max) return v;
+    } else if (j.is_number_unsigned()) {
+      const auto v = j.get<std::uint64_t>();
+      if (v <= static_cast<std::uint64_t>(max)) return static_cast<std::int64_t>(v);
+    } else if (j.is_number_float()) {
+      // A whole number written with a fraction or exponent ("3.0") is accepted.
+      const double d = j.get<double>();
+      if (std::trunc(d) == d && d >= static_cast<double>(min) && d < static_cast<double>(max))
+        return static_cast<std::int64_t>(d);
+    } else {
+      Fail("an integer", j);
+    }
+    Fail("an integer in [" + std::to_string(min) + ", " + std::to_string(max) + "]", j);
+  }
+};
+
+Json Parse(std::string_view json) {
+  auto limitDepth = [](int depth, Json::parse_event_t, Json&) {
+    if (depth > MaxDepth)
+      throw SaveFormatError("the JSON nests deeper than " + std::to_string(MaxDepth) + " levels");
+    return true;
+  };
+  try {
+    return Json::parse(json.begin(), json.end(), limitDepth);
+  } catch (const Json::exception& e) {
+    throw SaveFormatError(std::string("malformed JSON: ") + e.what());
+  }
+}
+
+template <class Record>
+void OverwriteRecord(std::string_view json, Record& data) {
+  const Json j = Parse(json);
+  if (!j.is_object())
+    throw SaveFormatError(std::string("the JSON root is ") + j.type_name() + ", not an object");
+  Reader r;
+  r.Read(j, data);
+}
+
+}  // namespace
+
+std::string FloatText(float value) {
+  if (std::isnan(value)) return "0";
+  if (std::isinf(value)) value = std::copysign(std::numeric_limits<float>::max(), value);
+  char buf[32];
+  auto r = std::to_chars(buf, buf + sizeof buf, value);
+  return std::string(buf, r.ptr);
+}
+
+std::string Write(const GameData& data) {
+  Writer w;
+  w.out.reserve(1024 + data.buildingSlots().size() * 320 + data.statsEntries.size() * 128);
+  w.Value(data);
+  return std::move(w.out);
+}
+
+std::string Write(const VisitorPersister& data) {
+  Writer w;
+  w.out.reserve(64 + data.visitors().size() * 300);
+  w.Value(data);
+  return std::move(w.out);
+}
+
+void Overwrite(std::string_view json, GameData& data) {
+  OverwriteRecord(json, data);
+}
+void Overwrite(std::string_view json, VisitorPersister& data) {
+  OverwriteRecord(json, data);
+}
+
+bool IsObject(std::string_view json) {
+  try {
+    return Parse(json).is_object();
+  } catch (const SaveFormatError&) {
+    return false;
+  }
+}
+
+}  // namespace SaveJson

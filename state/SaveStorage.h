@@ -1,0 +1,37 @@
+#pragma once
+// The file operations the save files need, so tests can put a failing disk underneath.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/core/Storage.h"
+
+class SaveStorage {
+ public:
+  virtual ~SaveStorage() = default;
+  virtual bool Exists(std::string_view name) const = 0;
+  // The whole file, or nullopt when it cannot be read.
+  virtual std::optional<std::string> ReadAll(std::string_view name) const = 0;
+  // Replaces the file so that a crash leaves the old or the new contents; throws on failure.
+  virtual void WriteAtomic(std::string_view name, std::string_view bytes) = 0;
+  // Renames inside the data directory; throws on failure.
+  virtual void Move(std::string_view from, std::string_view to) = 0;
+  virtual void Delete(std::string_view name) = 0;
+};
+
+// The data directory of the engine.
+class EngineSaveStorage : public SaveStorage {
+ public:
+  explicit EngineSaveStorage(engine::Storage& storage) : _storage(storage) {}
+  bool Exists(std::string_view name) const override { return _storage.Exists(name); }
+  std::optional<std::string> ReadAll(std::string_view name) const override { return _storage.ReadAll(name); }
+  void WriteAtomic(std::string_view name, std::string_view bytes) override {
+    _storage.WriteAtomic(name, bytes);
+  }
+  void Move(std::string_view from, std::string_view to) override { _storage.Move(from, to); }
+  void Delete(std::string_view name) override { _storage.Delete(name); }
+
+ private:
+  engine::Storage& _storage;
+};
