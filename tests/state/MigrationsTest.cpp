@@ -227,7 +227,9 @@ TEST(Migrations, TheTableIsOrderedAndEndsAtTheCurrentVersion) {
   ASSERT_EQ(table.size(), 8u);
   for (std::size_t i = 0; i < table.size(); ++i) {
     EXPECT_EQ(table[i].newVersion, table[i].appliesUpTo + 1) << table[i].name;
-    if (i > 0) EXPECT_GT(table[i].appliesUpTo, table[i - 1].appliesUpTo) << table[i].name;
+    if (i > 0) {
+      EXPECT_GT(table[i].appliesUpTo, table[i - 1].appliesUpTo) << table[i].name;
+    }
   }
   EXPECT_EQ(table.back().newVersion, CurrentSaveVersion);
 }
