@@ -1,15 +1,24 @@
 #include "app/Scenes.h"
 
+#include <string>
+
+#include "app/MarketLayout.h"
 #include "economy/SceneDecider.h"
 #include "economy/VariantManager.h"
 #include "localization/LocaleLibrary.h"
 #include "localization/LocalizationManager.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
+#include "platform/render/Assets.h"
+#include "platform/render/Camera.h"
+#include "platform/render/SpriteRenderer.h"
+#include "state/SharedState.h"
 
 namespace app {
 
 namespace {
+
+namespace L = MarketLayout;
 
 // The variant manager decides the run's variant when it is created and stays for the whole run;
 // the scene decider then loads the market scene in place of this one.
@@ -18,12 +27,45 @@ void BuildStartScene(engine::World& world) {
   world.CreateObject("SceneDecider").AddComponent<SceneDecider>();
 }
 
+void AddBackgroundPiece(engine::GameObject& parent, const std::string& name, const std::string& art,
+                        float centerY) {
+  engine::GameObject& piece = parent.CreateChild(name);
+  piece.SetLocalPosition({L::ColumnCenterX, centerY, L::BackgroundZ});
+  auto& sr = piece.AddComponent<engine::SpriteRenderer>();
+  sr.sprite = engine::Assets::LoadSprite(art, L::ArtPixelsPerUnit);
+}
+
+void BuildCamera(engine::World& world) {
+  engine::GameObject& cam = world.CreateObject("Main Camera");
+  cam.tag = "MainCamera";
+  cam.SetPosition({L::ColumnCenterX, L::TopY - L::CameraOrthographicSize, L::CameraZ});
+  auto& camera = cam.AddComponent<engine::Camera>();
+  camera.orthographicSize = L::CameraOrthographicSize;
+  camera.backgroundColor = engine::Color::FromRgb(0x78B356);
+  auto& pixelPerfect = cam.AddComponent<engine::PixelPerfectCamera>();
+  pixelPerfect.refResolutionX = L::ReferenceWidth;
+  pixelPerfect.refResolutionY = L::ReferenceHeight;
+  pixelPerfect.assetsPPU = static_cast<int>(L::ArtPixelsPerUnit);
+}
+
+void BuildRiverColumn(engine::World& world) {
+  engine::GameObject& column = world.CreateObject("River");
+  AddBackgroundPiece(column, "Gate", "market/market_gate.svg", L::TopY - L::GateHeight / 2);
+  for (int i = 0; i < L::SlotCount; ++i)
+    AddBackgroundPiece(column, "Slot " + std::to_string(i), "market/river_segment.svg", L::SlotCenterY(i));
+  AddBackgroundPiece(column, "End", "market/market_end.svg", L::BottomY + L::EndHeight / 2);
+}
+
 void BuildMarketScene(engine::World& world) {
   // First object of the scene, so its texts are loaded before any other component is created.
   // Wired before its Awake, which runs once the whole scene is built.
   auto& localization = world.CreateObject("Localization").AddComponent<LocalizationManager>();
   if (const LocaleLibrary* library = LocaleLibrary::Instance()) library->Configure(localization);
+  if (SharedState* shared = SharedState::Instance())
+    localization.onLocaleChanged = &shared->channels.onLocaleChanged;
   world.CreateObject("Market");
+  BuildCamera(world);
+  BuildRiverColumn(world);
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "app/Scenes.h"
 #include "localization/LocaleLibrary.h"
@@ -15,6 +17,11 @@
 #include "platform/core/Storage.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
+#include "platform/input/Input.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/SceneRenderer.h"
+#include "platform/render/Screen.h"
+#include "platform/render/WindowHost.h"
 
 namespace {
 
@@ -29,8 +36,40 @@ engine::CommandLine MakeCommandLine() {
       .Option("locale", "CODE",
               "show the texts of locale CODE (a file of assets/locales; default: setting \"locale\")")
       .Option("variant", "VARIANT", "force the balancing variant, e.g. Base/DoublePrice (sets forceVariant)")
-      .Option("log-level", "LEVEL", "debug, info, warning or error (default info)");
+      .Option("log-level", "LEVEL", "debug, info, warning or error (default info)")
+      .Option("size", "WxH", "window or off-screen frame size in pixels (default 540x960)")
+      .Option("screenshot", "FILE.png", "write the last drawn frame to FILE.png when the run ends");
   return cl;
+}
+
+struct FrameSize {
+  int width = 540;
+  int height = 960;
+};
+
+FrameSize ParseSize(const std::string& text) {
+  const auto x = text.find('x');
+  auto number = [&](const std::string& part) {
+    if (part.empty() || part.size() > 5 || part.find_first_not_of("0123456789") != std::string::npos)
+      return -1;
+    return std::stoi(part);
+  };
+  const int w = x == std::string::npos ? -1 : number(text.substr(0, x));
+  const int h = x == std::string::npos ? -1 : number(text.substr(x + 1));
+  if (w < 90 || h < 160 || w > 8192 || h > 8192)
+    throw engine::CommandLineError("--size must be WIDTHxHEIGHT between 90x160 and 8192x8192, got '" + text +
+                                   "'");
+  return {w, h};
+}
+
+std::filesystem::path CheckScreenshotPath(const std::string& text) {
+  const std::filesystem::path path(text);
+  if (path.extension() != ".png")
+    throw engine::CommandLineError("--screenshot must name a .png file, got '" + text + "'");
+  const auto dir = path.parent_path();
+  if (!dir.empty() && !std::filesystem::is_directory(dir))
+    throw engine::CommandLineError("--screenshot folder '" + dir.string() + "' does not exist");
+  return path;
 }
 
 engine::Log::Level ParseLogLevel(const std::string& text) {
@@ -47,6 +86,8 @@ int main(int argc, char** argv) {
   engine::CommandLine cl = MakeCommandLine();
   long long frames = -1;
   int fps = 30;
+  FrameSize size;
+  std::optional<std::filesystem::path> screenshot;
   try {
     cl.Parse(argc, argv);
     if (cl.helpRequested()) {
@@ -57,6 +98,8 @@ int main(int argc, char** argv) {
     if (auto f = cl.GetInt("frames", 0, 1'000'000'000)) frames = *f;
     if (auto f = cl.GetInt("fps", 0, 1000)) fps = static_cast<int>(*f);
     if (cl.Has("headless") && frames < 0) throw engine::CommandLineError("--headless needs --frames N");
+    if (auto s = cl.Get("size")) size = ParseSize(*s);
+    if (auto s = cl.Get("screenshot")) screenshot = CheckScreenshotPath(*s);
   } catch (const engine::CommandLineError& e) {
     std::fprintf(stderr, "bazaar: %s\n", e.what());
     return 2;
@@ -69,12 +112,10 @@ int main(int argc, char** argv) {
     for (const auto& assignment : cl.GetAll("set"))
       settings.SetFromAssignment(assignment);
 
-    // Locales: read once at start; the channel outlives the world, whose listeners leave it on teardown.
+    // Locales: read once at start.
     if (auto code = cl.Get("locale")) settings.Set(LocaleLibrary::LocaleSetting, *code);
     if (auto variant = cl.Get("variant")) settings.Set("forceVariant", *variant);
-    LocaleChangeEvent onLocaleChanged;
     LocaleLibrary locales = LocaleLibrary::FromSettings(&settings);
-    locales.onLocaleChanged = &onLocaleChanged;
     if (auto code = cl.Get("locale"); code && !locales.Has(*code)) {
       std::fprintf(stderr, "bazaar: --locale: no locale '%s' (available: %s)\n", code->c_str(),
                    locales.Codes().c_str());
@@ -88,17 +129,42 @@ int main(int argc, char** argv) {
     engine::InstanceSlot<engine::Storage>::Install(&storage);
     engine::InstanceSlot<engine::Settings>::Install(&settings);
 
-    app::RegisterScenes(world);
-    world.LoadScene(app::StartScenePath);
-
     std::unique_ptr<engine::FrameTimer> timer;
     if (cl.Has("headless"))
       timer = std::make_unique<engine::FixedFrameTimer>(1.0f / 30.0f);
     else
       timer = std::make_unique<engine::RealFrameTimer>();
-    engine::HeadlessHost host;
-    engine::FrameLoop loop(world, *timer, host);
+    // The frame is drawn by the same renderer either way: into the window's surface, or into a
+    // surface in memory when headless.
+    engine::Input input;
+    engine::InstanceSlot<engine::Input>::Install(&input);
+    std::unique_ptr<engine::Host> host;
+    std::unique_ptr<engine::Renderer> offscreen;
+    engine::Renderer* renderer = nullptr;
+    if (cl.Has("headless")) {
+      offscreen = engine::Renderer::CreateOffscreen(size.width, size.height);
+      engine::Screen::SetSize(size.width, size.height);
+      renderer = offscreen.get();
+      host = std::make_unique<engine::HeadlessHost>();
+    } else {
+      engine::WindowHost::Options options;
+      options.width = size.width;
+      options.height = size.height;
+      auto window = std::make_unique<engine::WindowHost>(options, &input);
+      renderer = &window->renderer();
+      host = std::move(window);
+    }
+    engine::SceneRenderer sceneRenderer(world, *renderer);
+
+    app::RegisterScenes(world);
+    world.LoadScene(app::StartScenePath);
+
+    engine::FrameLoop loop(world, *timer, *host);
     const auto ran = loop.Run(frames);
+    if (screenshot) {
+      renderer->SavePng(*screenshot);
+      engine::Log::Info("wrote " + screenshot->string());
+    }
     engine::Log::Info("ran " + std::to_string(ran) + " frames; data directory " + dataDir.string());
     engine::InstanceRegistry::ResetAll();
     return 0;

@@ -1,0 +1,40 @@
+#pragma once
+// Layout numbers of the market scene, in one place: world units (y grows upwards) for the scene,
+// reference pixels (1080 x 1920, origin bottom left) for the interface.
+
+namespace app::MarketLayout {
+
+// Camera: half the visible height; the reference width the art is drawn for.
+inline constexpr float CameraOrthographicSize = 8.0f;
+inline constexpr int ReferenceWidth = 1080;
+inline constexpr int ReferenceHeight = 1920;
+inline constexpr float CameraZ = -10.0f;
+
+// The market column: its top edge, its width, and the pieces of background from the top down.
+inline constexpr float TopY = 27.0f;
+inline constexpr float ColumnWidth = 9.0f;
+inline constexpr float ColumnCenterX = 0.0f;
+inline constexpr float GateHeight = 4.0f;          // the market gate at the head of the column
+inline constexpr float SlotHeight = 5.0f;          // one market slot: river, bank, street and plot
+inline constexpr int SlotCount = 18;               // slots drawn below the gate
+inline constexpr float EndHeight = 6.0f;           // the meadow at the foot of the column
+inline constexpr float ArtPixelsPerUnit = 100.0f;  // the background SVGs are 900 px wide
+inline constexpr float BackgroundZ = 10.0f;        // behind everything else in the scene
+// Centre x of a slot's plot on the street (the plot spans 470..870 of the 900 px wide art).
+inline constexpr float SlotPlotCenterX = ColumnCenterX - ColumnWidth / 2 + 6.7f;
+
+// World y of the centre of slot `i`'s background segment (slot 0 right below the gate).
+constexpr float SlotCenterY(int i) {
+  return TopY - GateHeight - SlotHeight * (static_cast<float>(i) + 0.5f);
+}
+inline constexpr float BottomY = TopY - GateHeight - SlotHeight * SlotCount - EndHeight;
+
+// Interface: the top bar with the cash counter.
+inline constexpr float TopBarHeight = 170.0f;
+inline constexpr float TopBarMargin = 24.0f;
+inline constexpr float CashPanelWidth = 520.0f;
+inline constexpr float CashPanelHeight = 120.0f;
+inline constexpr float CashIconSize = 96.0f;
+inline constexpr float CashFontSize = 64.0f;
+
+}  // namespace app::MarketLayout

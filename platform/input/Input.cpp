@@ -1,0 +1,23 @@
+#include "platform/input/Input.h"
+
+#include "platform/core/Instance.h"
+
+namespace engine {
+
+Input* Input::Instance() {
+  return InstanceSlot<Input>::Get();
+}
+
+std::optional<Touch> Input::FindTouch(int fingerId) const {
+  for (const Touch& t : _tracker.touches())
+    if (t.fingerId == fingerId) return t;
+  return std::nullopt;
+}
+
+bool Input::IsPointerOverInterface(int fingerId) const {
+  Vector2 p;
+  if (!_tracker.PositionOf(fingerId, p)) return false;
+  return IsPointOverInterface(p);
+}
+
+}  // namespace engine

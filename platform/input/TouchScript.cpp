@@ -1,0 +1,114 @@
+#include "platform/input/TouchScript.h"
+
+#include <algorithm>
+#include <sstream>
+#include <stdexcept>
+
+#include "platform/core/World.h"
+
+namespace engine {
+
+TouchScript& TouchScript::Add(int frame, Action action, int fingerId, Vector2 position) {
+  _events.push_back({frame, action, fingerId, position});
+  std::stable_sort(_events.begin(), _events.end(),
+                   [](const Event& a, const Event& b) { return a.frame < b.frame; });
+  return *this;
+}
+
+TouchScript& TouchScript::Tap(int frame, int fingerId, Vector2 position, int holdFrames) {
+  Add(frame, Down, fingerId, position);
+  return Add(frame + std::max(holdFrames, 0), Up, fingerId, position);
+}
+
+TouchScript& TouchScript::Drag(int frame, int fingerId, Vector2 from, Vector2 to, int steps) {
+  steps = std::max(steps, 1);
+  Add(frame, Down, fingerId, from);
+  for (int i = 1; i <= steps; ++i) {
+    const float t = static_cast<float>(i) / static_cast<float>(steps);
+    Add(frame + i, Move, fingerId, from + (to - from) * t);
+  }
+  return Add(frame + steps + 1, Up, fingerId, to);
+}
+
+TouchScript TouchScript::Parse(const std::string& text) {
+  TouchScript script;
+  std::istringstream lines(text);
+  std::string line;
+  int number = 0;
+  while (std::getline(lines, line)) {
+    ++number;
+    if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+    std::istringstream in(line);
+    int frame = 0, finger = 0;
+    std::string word;
+    if (!(in >> frame)) {
+      if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+      throw std::invalid_argument("touch script line " + std::to_string(number) +
+                                  ": expected a frame number");
+    }
+    if (!(in >> word >> finger) || frame < 0)
+      throw std::invalid_argument("touch script line " + std::to_string(number) +
+                                  ": expected '<frame> <action> <finger> [<x> <y>]'");
+    Action action;
+    if (word == "down")
+      action = Down;
+    else if (word == "move")
+      action = Move;
+    else if (word == "up")
+      action = Up;
+    else if (word == "cancel")
+      action = Cancel;
+    else
+      throw std::invalid_argument("touch script line " + std::to_string(number) + ": unknown action '" +
+                                  word + "'");
+    Vector2 p;
+    if (action != Cancel && !(in >> p.x >> p.y))
+      throw std::invalid_argument("touch script line " + std::to_string(number) + ": " + word +
+                                  " needs x and y");
+    script.Add(frame, action, finger, p);
+  }
+  return script;
+}
+
+int TouchScript::lastFrame() const {
+  return _events.empty() ? -1 : _events.back().frame;
+}
+
+void TouchScript::Apply(int frame, Input& input, double time) const {
+  TouchTracker& t = input.tracker();
+  for (const Event& e : _events) {
+    if (e.frame != frame) continue;
+    switch (e.action) {
+      case Down:
+        t.Down(e.fingerId, e.position, time);
+        break;
+      case Move:
+        t.Move(e.fingerId, e.position, time);
+        break;
+      case Up:
+        t.Up(e.fingerId, e.position, time);
+        break;
+      case Cancel:
+        t.Cancel(e.fingerId, time);
+        break;
+    }
+  }
+  input.BeginFrame(time);
+}
+
+void TouchScript::Run(World& world, Input& input, float deltaSeconds, int extraFrames) const {
+  const int frames = lastFrame() + 1 + std::max(extraFrames, 0);
+  for (int f = 0; f < frames; ++f) {
+    Apply(f, input, static_cast<double>(f) * deltaSeconds);
+    world.Step(deltaSeconds);
+  }
+}
+
+bool ScriptedTouchHost::PollEvents(World& /*world*/) {
+  if (_frame > _script.lastFrame() + 1) return false;
+  _script.Apply(_frame, _input, static_cast<double>(_frame) * _delta);
+  ++_frame;
+  return true;
+}
+
+}  // namespace engine

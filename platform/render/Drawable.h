@@ -1,0 +1,32 @@
+#pragma once
+// Base classes of everything the scene renderer draws. They register with their world while enabled
+// (subclasses that override OnEnable/OnDisable must call these first).
+//  - Drawable: drawn through the camera in world space, ordered by sorting order, then depth
+//    (larger z is farther and drawn first), then enabling order.
+//  - ScreenLayer: drawn over the world in screen pixels (interface canvases), by layer order.
+
+#include "platform/core/Component.h"
+
+namespace engine {
+
+class Camera;
+class Renderer;
+
+class Drawable : public Component {
+ public:
+  void OnEnable() override;
+  void OnDisable() override;
+  virtual int sortingOrder() const;
+  virtual float depth() const;
+  virtual void Draw(Renderer& renderer, const Camera& camera) = 0;
+};
+
+class ScreenLayer : public Component {
+ public:
+  void OnEnable() override;
+  void OnDisable() override;
+  virtual int layerOrder() const;
+  virtual void DrawScreen(Renderer& renderer) = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,337 @@
+#include "platform/render/Renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace engine {
+
+namespace {
+
+constexpr std::int64_t PruneEvery = 120;  // frames between cache sweeps
+constexpr std::int64_t KeepUnused = 240;  // frames an unused cached texture survives
+constexpr int MaxTextureSide = 8192;
+
+void ThrowSdl(const std::string& what) {
+  throw std::runtime_error(what + ": " + SDL_GetError());
+}
+
+SDL_Rect ToSdl(PixelRect r) {
+  return {r.x, r.y, r.width, r.height};
+}
+
+void SetMods(SDL_Texture* t, Color tint) {
+  SDL_SetTextureColorMod(t, Color::ToByte(tint.r), Color::ToByte(tint.g), Color::ToByte(tint.b));
+  SDL_SetTextureAlphaMod(t, Color::ToByte(tint.a));
+}
+
+// Lightens every pixel halfway to white, keeping alpha: the pale look of disabled scene objects.
+void MakePale(SDL_Surface* s) {
+  SDL_LockSurface(s);
+  for (int y = 0; y < s->h; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < s->w; ++x) {
+      const std::uint32_t p = row[x];
+      auto pale = [](std::uint32_t c) { return c + (255u - c) / 2u; };
+      row[x] =
+          (p & 0xFF000000u) | (pale((p >> 16) & 0xFF) << 16) | (pale((p >> 8) & 0xFF) << 8) | pale(p & 0xFF);
+    }
+  }
+  SDL_UnlockSurface(s);
+}
+
+void FlipHorizontally(SDL_Surface* s) {
+  SDL_LockSurface(s);
+  for (int y = 0; y < s->h; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) + y * s->pitch);
+    std::reverse(row, row + s->w);
+  }
+  SDL_UnlockSurface(s);
+}
+
+PixelRect Intersect(PixelRect a, PixelRect b) {
+  const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  const int x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
+  return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+}  // namespace
+
+std::size_t Renderer::SpriteKeyHash::operator()(const SpriteKey& k) const {
+  std::size_t h = std::hash<std::uint64_t>()(k.sprite);
+  h ^= (static_cast<std::size_t>(k.width) * 0x9E3779B1u) + (h << 6) + (h >> 2);
+  h ^= (static_cast<std::size_t>(k.height) * 0x85EBCA77u) + (h << 6) + (h >> 2);
+  h ^= static_cast<std::size_t>(k.flags) + (h << 6) + (h >> 2);
+  return h;
+}
+
+std::unique_ptr<Renderer> Renderer::CreateOffscreen(int width, int height) {
+  if (width <= 0 || height <= 0 || width > MaxTextureSide || height > MaxTextureSide)
+    throw std::invalid_argument("off-screen size must be between 1 and 8192 pixels per side");
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888);
+  if (!s) ThrowSdl("cannot create off-screen surface");
+  auto r = std::make_unique<Renderer>(s);
+  r->_ownedTarget = s;
+  return r;
+}
+
+Renderer::Renderer(SDL_Surface* target) : _fonts(std::make_unique<Fonts>()) {
+  Retarget(target);
+}
+
+Renderer::~Renderer() {
+  DropCaches();
+  if (_renderer) SDL_DestroyRenderer(_renderer);
+  if (_ownedTarget) SDL_FreeSurface(_ownedTarget);
+}
+
+void Renderer::Retarget(SDL_Surface* target) {
+  if (!target) throw std::invalid_argument("renderer target surface is null");
+  DropCaches();
+  if (_renderer) SDL_DestroyRenderer(_renderer);
+  _target = target;
+  _renderer = SDL_CreateSoftwareRenderer(target);
+  if (!_renderer) ThrowSdl("cannot create software renderer");
+  SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+  _viewport = {0, 0, target->w, target->h};
+  SDL_Rect v = ToSdl(_viewport);
+  SDL_RenderSetViewport(_renderer, &v);
+}
+
+int Renderer::targetWidth() const {
+  return _target->w;
+}
+int Renderer::targetHeight() const {
+  return _target->h;
+}
+
+void Renderer::SetViewport(PixelRect viewport) {
+  _viewport = Intersect(viewport, {0, 0, _target->w, _target->h});
+  SDL_Rect v = ToSdl(_viewport);
+  SDL_RenderSetViewport(_renderer, &v);
+  _clips.clear();
+  SDL_RenderSetClipRect(_renderer, nullptr);
+}
+
+void Renderer::BeginFrame(Color background) {
+  SDL_RenderFlush(_renderer);
+  _clips.clear();
+  SDL_RenderSetClipRect(_renderer, nullptr);
+  if (_viewport.width != _target->w || _viewport.height != _target->h)
+    SDL_FillRect(_target, nullptr, SDL_MapRGB(_target->format, 0, 0, 0));
+  SDL_Rect v = ToSdl(_viewport);
+  SDL_FillRect(_target, &v,
+               SDL_MapRGB(_target->format, Color::ToByte(background.r), Color::ToByte(background.g),
+                          Color::ToByte(background.b)));
+}
+
+void Renderer::EndFrame() {
+  SDL_RenderFlush(_renderer);
+  ++_frame;
+  if (_frame % PruneEvery == 0) Prune();
+}
+
+void Renderer::FillRect(PixelRect rect, Color color) {
+  if (rect.width <= 0 || rect.height <= 0 || color.a <= 0.0f) return;
+  SDL_SetRenderDrawColor(_renderer, Color::ToByte(color.r), Color::ToByte(color.g), Color::ToByte(color.b),
+                         Color::ToByte(color.a));
+  SDL_Rect r = ToSdl(rect);
+  SDL_RenderFillRect(_renderer, &r);
+}
+
+Renderer::CachedTexture* Renderer::SpriteTexture(const Sprite& sprite, int width, int height, int flags) {
+  if (width <= 0 || height <= 0 || width > MaxTextureSide || height > MaxTextureSide) return nullptr;
+  const SpriteKey key{sprite.id(), width, height, flags};
+  auto it = _sprites.find(key);
+  if (it == _sprites.end()) {
+    SDL_Surface* s = sprite.Rasterize(width, height);
+    if (!s) return nullptr;
+    if (flags & SpritePale) MakePale(s);
+    if (flags & SpriteFlipX) FlipHorizontally(s);
+    SDL_Texture* t = SDL_CreateTextureFromSurface(_renderer, s);
+    SDL_FreeSurface(s);
+    if (!t) return nullptr;
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    it = _sprites.emplace(key, CachedTexture{t, width, height, _frame}).first;
+  }
+  it->second.lastUsed = _frame;
+  return &it->second;
+}
+
+void Renderer::DrawSprite(const Sprite& sprite, PixelRect dst, Color tint, int flags) {
+  if (tint.a <= 0.0f) return;
+  CachedTexture* t = SpriteTexture(sprite, dst.width, dst.height, flags);
+  if (!t) return;
+  SetMods(t->texture, tint);
+  SDL_Rect d = ToSdl(dst);
+  SDL_RenderCopy(_renderer, t->texture, nullptr, &d);
+}
+
+void Renderer::DrawSpritePart(const Sprite& sprite, int fullWidth, int fullHeight, float u0, float v0,
+                              float u1, float v1, PixelRect dst, Color tint, int flags) {
+  if (tint.a <= 0.0f || dst.width <= 0 || dst.height <= 0) return;
+  CachedTexture* t = SpriteTexture(sprite, fullWidth, fullHeight, flags);
+  if (!t) return;
+  SetMods(t->texture, tint);
+  const int x0 = static_cast<int>(std::clamp(u0, 0.0f, 1.0f) * fullWidth + 0.5f);
+  const int x1 = static_cast<int>(std::clamp(u1, 0.0f, 1.0f) * fullWidth + 0.5f);
+  const int y0 = static_cast<int>(std::clamp(v0, 0.0f, 1.0f) * fullHeight + 0.5f);
+  const int y1 = static_cast<int>(std::clamp(v1, 0.0f, 1.0f) * fullHeight + 0.5f);
+  if (x1 <= x0 || y1 <= y0) return;
+  SDL_Rect s{x0, y0, x1 - x0, y1 - y0};
+  SDL_Rect d = ToSdl(dst);
+  SDL_RenderCopy(_renderer, t->texture, &s, &d);
+}
+
+void Renderer::DrawSpriteTriangles(const Sprite& sprite, int fullWidth, int fullHeight,
+                                   const std::vector<TexturedVertex>& vertices, Color tint, int flags) {
+  if (tint.a <= 0.0f || vertices.size() < 3) return;
+  CachedTexture* t = SpriteTexture(sprite, fullWidth, fullHeight, flags);
+  if (!t) return;
+  SetMods(t->texture, Color::White());
+  std::vector<SDL_Vertex> v;
+  v.reserve(vertices.size());
+  const SDL_Color c{Color::ToByte(tint.r), Color::ToByte(tint.g), Color::ToByte(tint.b),
+                    Color::ToByte(tint.a)};
+  for (const auto& tv : vertices)
+    v.push_back(SDL_Vertex{{tv.position.x, tv.position.y}, c, {tv.uv.x, tv.uv.y}});
+  SDL_RenderGeometry(_renderer, t->texture, v.data(), static_cast<int>(v.size() / 3 * 3), nullptr, 0);
+}
+
+Renderer::CachedTexture* Renderer::TextTexture(std::string_view text, FontStyle style, int pixelSize) {
+  std::string key;
+  key.reserve(text.size() + 8);
+  key += static_cast<char>('0' + style);
+  key += std::to_string(pixelSize);
+  key += '|';
+  key += text;
+  auto it = _texts.find(key);
+  if (it == _texts.end()) {
+    const std::string s(text);
+    SDL_Surface* surface =
+        TTF_RenderUTF8_Blended(_fonts->Get(style, pixelSize), s.c_str(), SDL_Color{255, 255, 255, 255});
+    if (!surface) return nullptr;
+    SDL_Texture* t = SDL_CreateTextureFromSurface(_renderer, surface);
+    const int w = surface->w, h = surface->h;
+    SDL_FreeSurface(surface);
+    if (!t) return nullptr;
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    it = _texts.emplace(std::move(key), CachedTexture{t, w, h, _frame}).first;
+  }
+  it->second.lastUsed = _frame;
+  return &it->second;
+}
+
+int Renderer::DrawText(std::string_view text, FontStyle style, int pixelSize, int x, int y, Color color) {
+  if (text.empty() || pixelSize <= 0) return 0;
+  CachedTexture* t = TextTexture(text, style, pixelSize);
+  if (!t) return 0;
+  if (color.a > 0.0f) {
+    SetMods(t->texture, color);
+    SDL_Rect d{x, y, t->width, t->height};
+    SDL_RenderCopy(_renderer, t->texture, nullptr, &d);
+  }
+  return t->width;
+}
+
+void Renderer::PushClip(PixelRect rect) {
+  _clips.push_back(_clips.empty() ? rect : Intersect(_clips.back(), rect));
+  ApplyClip();
+}
+
+void Renderer::PopClip() {
+  if (!_clips.empty()) _clips.pop_back();
+  ApplyClip();
+}
+
+void Renderer::ApplyClip() {
+  if (_clips.empty()) {
+    SDL_RenderSetClipRect(_renderer, nullptr);
+    return;
+  }
+  SDL_Rect r = ToSdl(_clips.back());
+  if (r.w <= 0 || r.h <= 0) r = {-1, -1, 0, 0};  // nothing visible
+  SDL_RenderSetClipRect(_renderer, &r);
+}
+
+void Renderer::DropCaches() {
+  for (auto& [k, t] : _sprites)
+    SDL_DestroyTexture(t.texture);
+  for (auto& [k, t] : _texts)
+    SDL_DestroyTexture(t.texture);
+  _sprites.clear();
+  _texts.clear();
+}
+
+void Renderer::Prune() {
+  for (auto it = _sprites.begin(); it != _sprites.end();) {
+    if (_frame - it->second.lastUsed > KeepUnused) {
+      SDL_DestroyTexture(it->second.texture);
+      it = _sprites.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto it = _texts.begin(); it != _texts.end();) {
+    if (_frame - it->second.lastUsed > KeepUnused) {
+      SDL_DestroyTexture(it->second.texture);
+      it = _texts.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+SDL_Surface* Renderer::ViewportSurface() const {
+  SDL_RenderFlush(_renderer);
+  auto* base = static_cast<std::uint8_t*>(_target->pixels) + _viewport.y * _target->pitch +
+               _viewport.x * _target->format->BytesPerPixel;
+  return SDL_CreateRGBSurfaceWithFormatFrom(base, _viewport.width, _viewport.height, 32, _target->pitch,
+                                            _target->format->format);
+}
+
+FrameImage Renderer::ReadFrame() {
+  FrameImage out;
+  if (_viewport.width <= 0 || _viewport.height <= 0) return out;
+  out.width = _viewport.width;
+  out.height = _viewport.height;
+  out.rgba.resize(static_cast<std::size_t>(out.width) * out.height * 4);
+  SDL_Surface* view = ViewportSurface();
+  SDL_ConvertPixels(out.width, out.height, view->format->format, view->pixels, view->pitch,
+                    SDL_PIXELFORMAT_RGBA32, out.rgba.data(), out.width * 4);
+  SDL_FreeSurface(view);
+  for (std::size_t i = 3; i < out.rgba.size(); i += 4)
+    out.rgba[i] = 255;
+  return out;
+}
+
+FrameImage Renderer::ReadFrameScaled(int width, int height) {
+  FrameImage out;
+  if (width <= 0 || height <= 0 || _viewport.width <= 0 || _viewport.height <= 0) return out;
+  if (width == _viewport.width && height == _viewport.height) return ReadFrame();
+  SDL_Surface* view = ViewportSurface();
+  SDL_Surface* small = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, view->format->format);
+  SDL_SoftStretchLinear(view, nullptr, small, nullptr);
+  out.width = width;
+  out.height = height;
+  out.rgba.resize(static_cast<std::size_t>(width) * height * 4);
+  SDL_ConvertPixels(width, height, small->format->format, small->pixels, small->pitch, SDL_PIXELFORMAT_RGBA32,
+                    out.rgba.data(), width * 4);
+  for (std::size_t i = 3; i < out.rgba.size(); i += 4)
+    out.rgba[i] = 255;
+  SDL_FreeSurface(small);
+  SDL_FreeSurface(view);
+  return out;
+}
+
+void Renderer::SavePng(const std::filesystem::path& path) {
+  SDL_Surface* view = ViewportSurface();
+  const int rc = IMG_SavePNG(view, path.c_str());
+  SDL_FreeSurface(view);
+  if (rc != 0) throw std::runtime_error("cannot write " + path.string() + ": " + IMG_GetError());
+}
+
+}  // namespace engine

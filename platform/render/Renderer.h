@@ -1,0 +1,127 @@
+#pragma once
+// The 2D renderer: SDL's software renderer drawing into a 32-bit XRGB surface, which is either the
+// window's own surface or a surface in memory (off-screen, the same frame without a screen).
+//
+// All drawing positions are pixels relative to the viewport's top-left corner (the game area inside
+// the letterbox). Sprites are cached as textures at each drawn pixel size, so a frame only blits;
+// texts are cached as textures per font, size and string. Cached entries not drawn for a while are
+// dropped.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/render/Color.h"
+#include "platform/render/Fonts.h"
+#include "platform/render/FrameImage.h"
+#include "platform/render/Rect.h"
+#include "platform/render/Sprite.h"
+
+struct SDL_Surface;
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace engine {
+
+enum SpriteDrawFlags { SpriteFlipX = 1, SpritePale = 2 };
+
+// A textured vertex for triangle drawing: position in viewport pixels, texture coordinate in [0, 1].
+struct TexturedVertex {
+  Vector2 position;
+  Vector2 uv;
+};
+
+class Renderer {
+ public:
+  // A renderer with its own off-screen XRGB surface of `width` x `height` pixels.
+  static std::unique_ptr<Renderer> CreateOffscreen(int width, int height);
+  // Draws into `target` (not owned), e.g. a window surface.
+  explicit Renderer(SDL_Surface* target);
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // Switches to a new target surface (the window was resized); cached textures are rebuilt.
+  void Retarget(SDL_Surface* target);
+  int targetWidth() const;
+  int targetHeight() const;
+  // The game area in target pixels; the rest of the target shows black bars.
+  PixelRect viewport() const { return _viewport; }
+  void SetViewport(PixelRect viewport);
+
+  // Starts a frame: black bars, the viewport filled with `background`.
+  void BeginFrame(Color background);
+  // Ends a frame: finishes drawing and drops cache entries not used for a while.
+  void EndFrame();
+  std::int64_t frameCount() const { return _frame; }
+
+  void FillRect(PixelRect rect, Color color);
+  // Draws a sprite scaled to `dst` (pre-scaled once, then blitted), tinted and faded by `tint`.
+  void DrawSprite(const Sprite& sprite, PixelRect dst, Color tint = Color::White(), int flags = 0);
+  // Draws the part [u0, u1] x [v0, v1] (fractions, v from the top) of the sprite as drawn at
+  // `fullWidth` x `fullHeight` into `dst`.
+  void DrawSpritePart(const Sprite& sprite, int fullWidth, int fullHeight, float u0, float v0, float u1,
+                      float v1, PixelRect dst, Color tint = Color::White(), int flags = 0);
+  // Draws triangles (three vertices each) textured with the sprite as drawn at `fullWidth` x `fullHeight`.
+  void DrawSpriteTriangles(const Sprite& sprite, int fullWidth, int fullHeight,
+                           const std::vector<TexturedVertex>& vertices, Color tint = Color::White(),
+                           int flags = 0);
+
+  // Draws a single-line text with its top-left corner at (x, y); returns its width in pixels.
+  int DrawText(std::string_view text, FontStyle style, int pixelSize, int x, int y, Color color);
+  Fonts& fonts() { return *_fonts; }
+
+  // Restricts drawing to `rect` (viewport pixels), intersected with the current clip.
+  void PushClip(PixelRect rect);
+  void PopClip();
+
+  // Read-back of the viewport: the whole frame, a bilinear downscaled copy, a PNG file.
+  FrameImage ReadFrame();
+  FrameImage ReadFrameScaled(int width, int height);
+  // Writes the viewport as PNG; throws std::runtime_error when the file cannot be written.
+  void SavePng(const std::filesystem::path& path);
+
+  std::size_t cachedSpriteTextures() const { return _sprites.size(); }
+  std::size_t cachedTextTextures() const { return _texts.size(); }
+
+ private:
+  struct CachedTexture {
+    SDL_Texture* texture = nullptr;
+    int width = 0;
+    int height = 0;
+    std::int64_t lastUsed = 0;
+  };
+  struct SpriteKey {
+    std::uint64_t sprite;
+    int width;
+    int height;
+    int flags;
+    bool operator==(const SpriteKey&) const = default;
+  };
+  struct SpriteKeyHash {
+    std::size_t operator()(const SpriteKey& k) const;
+  };
+
+  CachedTexture* SpriteTexture(const Sprite& sprite, int width, int height, int flags);
+  CachedTexture* TextTexture(std::string_view text, FontStyle style, int pixelSize);
+  void DropCaches();
+  void Prune();
+  void ApplyClip();
+  SDL_Surface* ViewportSurface() const;  // a view of the viewport pixels, freed by the caller
+
+  SDL_Surface* _target = nullptr;
+  SDL_Surface* _ownedTarget = nullptr;
+  SDL_Renderer* _renderer = nullptr;
+  PixelRect _viewport;
+  std::vector<PixelRect> _clips;
+  std::unique_ptr<Fonts> _fonts;
+  std::unordered_map<SpriteKey, CachedTexture, SpriteKeyHash> _sprites;
+  std::unordered_map<std::string, CachedTexture> _texts;
+  std::int64_t _frame = 0;
+};
+
+}  // namespace engine

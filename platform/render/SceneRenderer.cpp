@@ -1,0 +1,54 @@
+#include "platform/render/SceneRenderer.h"
+
+#include <algorithm>
+
+#include "platform/core/World.h"
+#include "platform/core/WorldRegistry.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Drawable.h"
+#include "platform/render/Renderer.h"
+
+namespace engine {
+
+SceneRenderer::SceneRenderer(World& world, Renderer& renderer) : _world(world), _renderer(renderer) {
+  _world.SetDrawHook([this] { DrawFrame(); });
+}
+
+SceneRenderer::~SceneRenderer() {
+  _world.SetDrawHook(nullptr);
+}
+
+void SceneRenderer::AddFrameDrawnListener(std::function<void(Renderer&)> listener) {
+  _frameDrawn.push_back(std::move(listener));
+}
+
+void SceneRenderer::DrawFrame() {
+  Camera* camera = Camera::Main(_world);
+  _renderer.BeginFrame(camera ? camera->backgroundColor : Color::Black());
+  _lastDrawn = 0;
+  if (camera) {
+    // Registry order is enabling order, so a stable sort keeps it among equal keys.
+    std::vector<Drawable*> items = WorldRegistry<Drawable>::Of(_world);
+    std::vector<std::pair<std::pair<int, float>, Drawable*>> keyed;
+    keyed.reserve(items.size());
+    for (Drawable* d : items)
+      keyed.push_back({{d->sortingOrder(), -d->depth()}, d});
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [key, d] : keyed)
+      d->Draw(_renderer, *camera);
+    _lastDrawn += keyed.size();
+  }
+  std::vector<ScreenLayer*> layers = WorldRegistry<ScreenLayer>::Of(_world);
+  std::stable_sort(layers.begin(), layers.end(), [](const ScreenLayer* a, const ScreenLayer* b) {
+    return a->layerOrder() < b->layerOrder();
+  });
+  for (ScreenLayer* l : layers)
+    l->DrawScreen(_renderer);
+  _lastDrawn += layers.size();
+  _renderer.EndFrame();
+  for (auto& listener : _frameDrawn)
+    listener(_renderer);
+}
+
+}  // namespace engine

@@ -1,0 +1,171 @@
+#include "platform/render/WindowHost.h"
+
+#include <SDL.h>
+
+#include <stdexcept>
+
+#include "platform/core/World.h"
+#include "platform/input/Input.h"
+#include "platform/render/Letterbox.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Screen.h"
+
+namespace engine {
+
+WindowHost::WindowHost(const Options& options, Input* input) : _input(input) {
+  // Blitting the software frame straight to the window is much cheaper than the accelerated path.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    throw std::runtime_error(std::string("cannot start video: ") + SDL_GetError());
+  Uint32 flags = SDL_WINDOW_SHOWN;
+  if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+  _window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             options.width, options.height, flags);
+  if (!_window) {
+    const std::string error = SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    throw std::runtime_error("cannot open window: " + error);
+  }
+  SDL_SetWindowMinimumSize(_window, 90, 160);
+  SDL_Surface* surface = SDL_GetWindowSurface(_window);
+  if (!surface) throw std::runtime_error(std::string("window has no surface: ") + SDL_GetError());
+  _renderer = std::make_unique<Renderer>(surface);
+  OnWindowResized();
+}
+
+WindowHost::~WindowHost() {
+  _renderer.reset();
+  if (_window) SDL_DestroyWindow(_window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+double WindowHost::Now() const {
+  return static_cast<double>(SDL_GetTicks64()) / 1000.0;
+}
+
+void WindowHost::Resize(int width, int height) {
+  SDL_SetWindowSize(_window, width, height);
+  OnWindowResized();
+}
+
+void WindowHost::OnWindowResized() {
+  SDL_Surface* surface = SDL_GetWindowSurface(_window);
+  if (!surface) return;
+  _renderer->Retarget(surface);
+  _gameArea = Letterbox(surface->w, surface->h);
+  _renderer->SetViewport(_gameArea);
+  Screen::SetSize(_gameArea.width, _gameArea.height);
+}
+
+Vector2 WindowHost::ToScreen(int windowX, int windowY) const {
+  return {static_cast<float>(windowX - _gameArea.x),
+          static_cast<float>(_gameArea.y + _gameArea.height - windowY)};
+}
+
+int WindowHost::FingerSlot(std::int64_t sdlFinger, bool create) {
+  if (auto it = _fingers.find(sdlFinger); it != _fingers.end()) return it->second;
+  if (!create) return -1;
+  int id = 1;  // 0 is the mouse
+  for (bool taken = true; taken; ++id) {
+    taken = false;
+    for (const auto& [f, slot] : _fingers)
+      if (slot == id) taken = true;
+    if (!taken) break;
+  }
+  _fingers[sdlFinger] = id;
+  return id;
+}
+
+void WindowHost::HandleEvent(World& world, const SDL_Event& e, bool& quit) {
+  TouchTracker* touches = _input ? &_input->tracker() : nullptr;
+  const double now = Now();
+  switch (e.type) {
+    case SDL_QUIT:
+      quit = true;
+      break;
+    case SDL_APP_WILLENTERBACKGROUND:
+      world.SetApplicationPaused(true);
+      break;
+    case SDL_APP_DIDENTERFOREGROUND:
+      world.SetApplicationPaused(false);
+      break;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+        case SDL_WINDOWEVENT_MINIMIZED:
+          if (touches) touches->CancelAll(now);
+          _mouseDown = false;
+          _fingers.clear();
+          world.SetApplicationPaused(true);
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_RESTORED:
+          world.SetApplicationPaused(false);
+          break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          OnWindowResized();
+          break;
+        case SDL_WINDOWEVENT_CLOSE:
+          quit = true;
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (touches && e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
+        _mouseDown = true;
+        touches->Down(0, ToScreen(e.button.x, e.button.y), now);
+      }
+      break;
+    case SDL_MOUSEMOTION:
+      if (touches && _mouseDown && e.motion.which != SDL_TOUCH_MOUSEID)
+        touches->Move(0, ToScreen(e.motion.x, e.motion.y), now);
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (touches && _mouseDown && e.button.which != SDL_TOUCH_MOUSEID &&
+          e.button.button == SDL_BUTTON_LEFT) {
+        _mouseDown = false;
+        touches->Up(0, ToScreen(e.button.x, e.button.y), now);
+      }
+      break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      if (!touches) break;
+      int w = 0, h = 0;
+      SDL_GetWindowSize(_window, &w, &h);
+      const Vector2 p = ToScreen(static_cast<int>(e.tfinger.x * static_cast<float>(w)),
+                                 static_cast<int>(e.tfinger.y * static_cast<float>(h)));
+      const int id = FingerSlot(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
+      if (id < 0) break;
+      if (e.type == SDL_FINGERDOWN)
+        touches->Down(id, p, now);
+      else if (e.type == SDL_FINGERMOTION)
+        touches->Move(id, p, now);
+      else {
+        touches->Up(id, p, now);
+        _fingers.erase(e.tfinger.fingerId);
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+bool WindowHost::PollEvents(World& world) {
+  bool quit = false;
+  SDL_Event e;
+  while (SDL_PollEvent(&e))
+    HandleEvent(world, e, quit);
+  if (_input) _input->BeginFrame(Now());
+  return !quit;
+}
+
+void WindowHost::Present(World& /*world*/) {
+  SDL_UpdateWindowSurface(_window);
+}
+
+}  // namespace engine

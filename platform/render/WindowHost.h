@@ -1,0 +1,65 @@
+#pragma once
+// The game's window: an SDL window (540 x 960 by default, resizable) whose surface the renderer draws
+// into. The game area keeps 9:16 inside it with black bars. The mouse acts as finger 0 and the touch
+// screen's fingers get the next free ids; losing focus or being minimised pauses the app, regaining
+// focus resumes it, closing the window quits.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/core/FrameLoop.h"
+#include "platform/render/Rect.h"
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace engine {
+
+class Input;
+class Renderer;
+class World;
+
+class WindowHost final : public Host {
+ public:
+  struct Options {
+    int width = 540;
+    int height = 960;
+    std::string title = "Riverside Bazaar";
+    bool resizable = true;
+  };
+  // Opens the window; throws std::runtime_error when no video device is available. `input` may be null.
+  WindowHost(const Options& options, Input* input);
+  ~WindowHost() override;
+  WindowHost(const WindowHost&) = delete;
+  WindowHost& operator=(const WindowHost&) = delete;
+
+  Renderer& renderer() { return *_renderer; }
+  // The game area inside the window, in window pixels (top-left origin).
+  PixelRect gameArea() const { return _gameArea; }
+
+  bool PollEvents(World& world) override;
+  void Present(World& world) override;
+
+  // Resizes the window (as the user would) and applies the new size.
+  void Resize(int width, int height);
+  // Applies a new window size: new surface, new letterbox, new screen size.
+  void OnWindowResized();
+  // Window pixel position (top-left origin) to game screen pixels (bottom-left origin).
+  Vector2 ToScreen(int windowX, int windowY) const;
+
+ private:
+  void HandleEvent(World& world, const SDL_Event& event, bool& quit);
+  int FingerSlot(std::int64_t sdlFinger, bool create);
+  double Now() const;
+
+  SDL_Window* _window = nullptr;
+  std::unique_ptr<Renderer> _renderer;
+  Input* _input;
+  PixelRect _gameArea;
+  bool _mouseDown = false;
+  std::map<std::int64_t, int> _fingers;  // touch-screen finger -> our finger id
+};
+
+}  // namespace engine

@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/World.h"
+#include "platform/physics/Physics2D.h"
+
+namespace engine {
+namespace {
+
+class PhysicsTest : public ::testing::Test {
+ protected:
+  BoxCollider2D& Box(const char* name, Vector2 center, Vector2 size, int layer = 0) {
+    GameObject& o = world.CreateObject(name);
+    o.SetPosition({center.x, center.y, 0});
+    o.layer = layer;
+    auto& c = o.AddComponent<BoxCollider2D>();
+    c.size = size;
+    return c;
+  }
+  FakeWallClock clock;
+  World world{clock};
+};
+
+TEST_F(PhysicsTest, RayFindsTheNearestBoxAlongItsDirection) {
+  Box("far", {10, 0}, {2, 2});
+  auto& nearBox = Box("near", {4, 0}, {2, 2});
+  Box("behind", {-4, 0}, {2, 2});
+  const RaycastHit2D hit = Physics2D::Raycast(world, {0, 0}, {1, 0});
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit.collider, &nearBox);
+  EXPECT_FLOAT_EQ(hit.distance, 3.0f);
+  EXPECT_FLOAT_EQ(hit.point.x, 3.0f);
+  EXPECT_EQ(hit.normal, (Vector2{-1, 0}));
+}
+
+TEST_F(PhysicsTest, RayStartingInsideABoxHitsItAtDistanceZero) {
+  auto& around = Box("around", {0, 0}, {4, 4});
+  Box("ahead", {1.5f, 0}, {0.5f, 0.5f});  // nearer face than around's, but the start is inside `around`
+  const RaycastHit2D hit = Physics2D::Raycast(world, {0.5f, 0.0f}, {1, 0}, 10.0f);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit.collider, &around);
+  EXPECT_EQ(hit.distance, 0.0f);
+  EXPECT_EQ(hit.point, (Vector2{0.5f, 0.0f}));
+}
+
+TEST_F(PhysicsTest, LayerMaskAndDistanceLimitFilterHits) {
+  Box("walker", {3, 0}, {1, 1}, /*layer=*/8);
+  auto& shop = Box("shop", {6, 0}, {1, 1}, /*layer=*/9);
+  EXPECT_EQ(Physics2D::Raycast(world, {0, 0}, {1, 0}, Physics2D::Infinity, 1 << 9).collider, &shop);
+  EXPECT_EQ(
+      Physics2D::Raycast(world, {0, 0}, {1, 0}, Physics2D::Infinity, 1 << 8).collider->gameObject().name(),
+      "walker");
+  EXPECT_FALSE(Physics2D::Raycast(world, {0, 0}, {1, 0}, 2.0f));  // walker's face is at 2.5
+  EXPECT_TRUE(Physics2D::Raycast(world, {0, 0}, {1, 0}, 2.5f));
+  EXPECT_FALSE(Physics2D::Raycast(world, {0, 0}, {1, 0}, Physics2D::Infinity, 1 << 3));
+  // The ignore-raycast layer takes no part in default queries.
+  Box("ignored", {1, 0}, {1, 1}, Physics2D::IgnoreRaycastLayer);
+  EXPECT_EQ(Physics2D::Raycast(world, {0, 0}, {1, 0}).collider->gameObject().name(), "walker");
+}
+
+TEST_F(PhysicsTest, DiagonalAndAxisParallelRaysAndMisses) {
+  Box("box", {5, 5}, {2, 2});
+  const RaycastHit2D diag = Physics2D::Raycast(world, {0, 0}, {1, 1});
+  ASSERT_TRUE(diag);
+  EXPECT_NEAR(diag.distance, 4.0f * std::sqrt(2.0f), 1e-4f);
+  EXPECT_FALSE(Physics2D::Raycast(world, {0, 0}, {1, 0}));       // passes below
+  EXPECT_FALSE(Physics2D::Raycast(world, {5, 0}, {0, -1}));      // points away
+  EXPECT_TRUE(Physics2D::Raycast(world, {4, 0}, {0, 1}));        // grazes the left edge
+  EXPECT_FALSE(Physics2D::Raycast(world, {0, 0}, {0, 0}));       // zero direction outside: point query
+  EXPECT_TRUE(Physics2D::Raycast(world, {5.5f, 4.5f}, {0, 0}));  // zero direction inside
+}
+
+TEST_F(PhysicsTest, PointQueriesFollowHierarchyScaleAndEnabling) {
+  GameObject& parent = world.CreateObject("parent");
+  parent.SetPosition({10, 0, 0});
+  parent.SetLocalScale({2, 2, 1});
+  GameObject& child = parent.CreateChild("coin");
+  child.SetLocalPosition({1, 0, 0});
+  auto& c = child.AddComponent<BoxCollider2D>();
+  c.offset = {0.5f, 0};
+  c.size = {1, 1};  // world box: centre (12, 0), 2 x 2
+  EXPECT_EQ(Physics2D::OverlapPoint(world, {12.9f, 0.9f}), &c);
+  EXPECT_EQ(Physics2D::OverlapPoint(world, {13.1f, 0.0f}), nullptr);
+  child.SetActive(false);
+  EXPECT_EQ(Physics2D::OverlapPoint(world, {12, 0}), nullptr);
+  child.SetActive(true);
+  Box("overlapping", {12, 0}, {1, 1});
+  EXPECT_EQ(Physics2D::OverlapPointAll(world, {12, 0}).size(), 2u);
+  world.Destroy(child);
+  world.Step(0.1f);
+  EXPECT_EQ(Physics2D::OverlapPointAll(world, {12, 0}).size(), 1u);
+}
+
+}  // namespace
+}  // namespace engine

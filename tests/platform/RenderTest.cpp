@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "app/Scenes.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/World.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/SceneRenderer.h"
+#include "platform/render/Screen.h"
+#include "platform/render/Sprite.h"
+#include "platform/render/SpriteRenderer.h"
+
+namespace engine {
+namespace {
+
+class RenderTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Screen::SetSize(200, 100); }
+  Camera& MakeCamera(float orthoSize = 5.0f) {
+    GameObject& o = world.CreateObject("Main Camera");
+    o.tag = "MainCamera";
+    auto& c = o.AddComponent<Camera>();
+    c.orthographicSize = orthoSize;
+    c.backgroundColor = Color::Black();
+    return c;
+  }
+  SpriteRenderer& Square(const char* name, Vector3 pos, Color color, int order = 0, float size = 2.0f) {
+    GameObject& o = world.CreateObject(name);
+    o.SetPosition(pos);
+    o.sortingOrder = order;
+    auto& sr = o.AddComponent<SpriteRenderer>();
+    sr.sprite = Sprite::White();
+    sr.size = Vector2{size, size};
+    sr.color = color;
+    return sr;
+  }
+  FakeWallClock clock;
+  World world{clock};
+  std::unique_ptr<Renderer> renderer = Renderer::CreateOffscreen(200, 100);
+};
+
+TEST_F(RenderTest, CameraConvertsBetweenWorldAndScreen) {
+  Camera& cam = MakeCamera(5.0f);  // 10 units high on 100 px: 10 px per unit
+  cam.gameObject().SetPosition({3, 4, -10});
+  EXPECT_FLOAT_EQ(cam.aspect(), 2.0f);
+  EXPECT_FLOAT_EQ(cam.pixelsPerUnit(), 10.0f);
+  EXPECT_EQ(cam.pixelRect(), (Rect{0, 0, 200, 100}));
+  EXPECT_EQ(cam.WorldToScreenPoint({3, 4, 0}), (Vector3{100, 50, 0}));
+  EXPECT_EQ(cam.WorldToScreenPoint({-7, -1, 0}), (Vector3{0, 0, 0}));
+  const Vector3 w = cam.ScreenToWorldPoint({37, 81, 0});
+  const Vector3 back = cam.WorldToScreenPoint(w);
+  EXPECT_NEAR(back.x, 37, 1e-4);
+  EXPECT_NEAR(back.y, 81, 1e-4);
+  EXPECT_EQ(cam.visibleWorldRect(), (Rect{-7, -1, 20, 10}));
+}
+
+TEST_F(RenderTest, SpritesDrawBySortingOrderThenDepthThenEnabling) {
+  MakeCamera();
+  SceneRenderer scene(world, *renderer);
+  // Three overlapping squares at the centre; the winner must be the one in front.
+  Square("front by order", {0, 0, 5}, Color::FromRgb(0xFF0000), 2);
+  Square("back", {0, 0, -5}, Color::FromRgb(0x00FF00), 1);
+  Square("later but behind", {0, 0, 0}, Color::FromRgb(0x0000FF), 1);
+  // Same order: smaller z is nearer. Same order and depth: enabled later draws on top.
+  Square("far", {-6, 0, 1}, Color::FromRgb(0x00FF00), 0);
+  Square("near", {-6, 0, 0}, Color::FromRgb(0x0000FF), 0);
+  Square("first", {6, 0, 0}, Color::FromRgb(0x00FF00), 0);
+  Square("second", {6, 0, 0}, Color::FromRgb(0xFF00FF), 0);
+  world.Step(1 / 30.0f);
+  const FrameImage f = renderer->ReadFrame();
+  EXPECT_EQ(f.At(100, 50), (Pixel{255, 0, 0, 255}));
+  EXPECT_EQ(f.At(40, 50), (Pixel{0, 0, 255, 255}));
+  EXPECT_EQ(f.At(160, 50), (Pixel{255, 0, 255, 255}));
+  EXPECT_EQ(f.At(100, 5), (Pixel{0, 0, 0, 255}));  // background
+}
+
+TEST_F(RenderTest, TintAlphaPaleAndHiddenObjects) {
+  MakeCamera();
+  SceneRenderer scene(world, *renderer);
+  Square("white", {-6, 0, 1}, Color::White(), 0, 4.0f);
+  Square("half red", {-6, 0, 0}, Color::FromRgb(0xFF0000, 0.5f), 1);
+  auto& pale = Square("pale blue", {0, 0, 0}, Color::FromRgb(0x0000FF));
+  pale.material = MaterialPale;
+  auto& hidden = Square("hidden", {6, 0, 0}, Color::White());
+  hidden.gameObject().SetActive(false);
+  world.Step(1 / 30.0f);
+  const FrameImage f = renderer->ReadFrame();
+  const Pixel blend = f.At(40, 50);
+  EXPECT_EQ(blend.r, 255);
+  EXPECT_NEAR(blend.g, 127, 2);
+  const Pixel p = f.At(100, 50);
+  EXPECT_NEAR(p.r, 127, 2);
+  EXPECT_EQ(p.b, 255);
+  EXPECT_EQ(f.At(160, 50), (Pixel{0, 0, 0, 255}));
+}
+
+TEST_F(RenderTest, DownscaledReadBackKeepsTheFrame) {
+  MakeCamera();
+  SceneRenderer scene(world, *renderer);
+  Square("left half", {-5, 0, 0}, Color::FromRgb(0xFF0000), 0, 10.0f);
+  Square("right half", {5, 0, 0}, Color::FromRgb(0x0000FF), 0, 10.0f);
+  world.Step(1 / 30.0f);
+  const FrameImage small = renderer->ReadFrameScaled(50, 25);
+  ASSERT_EQ(small.width, 50);
+  ASSERT_EQ(small.height, 25);
+  ASSERT_EQ(small.rgba.size(), 50u * 25u * 4u);
+  EXPECT_EQ(small.At(5, 12), (Pixel{255, 0, 0, 255}));
+  EXPECT_EQ(small.At(45, 12), (Pixel{0, 0, 255, 255}));
+  const FrameImage bottom = small.RowsFromBottom(0, 12);
+  EXPECT_EQ(bottom.height, 12);
+  EXPECT_TRUE(renderer->ReadFrameScaled(0, 10).empty());
+}
+
+TEST(MarketSceneTest, ScreenshotIsTheRightSizeAndNotBlank) {
+  Screen::SetSize(540, 960);
+  FakeWallClock clock;
+  World world(clock);
+  auto renderer = Renderer::CreateOffscreen(540, 960);
+  SceneRenderer scene(world, *renderer);
+  app::RegisterScenes(world);
+  world.LoadScene(app::StartScenePath);
+  world.Step(3, 1 / 30.0f);
+  ASSERT_EQ(world.activeScene(), app::MarketScenePath);
+  const FrameImage f = renderer->ReadFrame();
+  ASSERT_EQ(f.width, 540);
+  ASSERT_EQ(f.height, 960);
+  std::set<std::uint32_t> colours;
+  for (int y = 0; y < f.height; y += 7)
+    for (int x = 0; x < f.width; x += 7) {
+      const Pixel p = f.At(x, y);
+      colours.insert((p.r << 16) | (p.g << 8) | p.b);
+    }
+  EXPECT_GT(colours.size(), 20u) << "the frame looks blank";
+
+  const auto path = std::filesystem::temp_directory_path() / "bazaar-market-test.png";
+  renderer->SavePng(path);
+  const auto png = SourceImage::Load(path);
+  EXPECT_EQ(png->width(), 540);
+  EXPECT_EQ(png->height(), 960);
+  std::filesystem::remove(path);
+  EXPECT_THROW(renderer->SavePng("/nonexistent-folder/x.png"), std::runtime_error);
+}
+
+}  // namespace
+}  // namespace engine
