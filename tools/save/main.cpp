@@ -77,7 +77,8 @@ int Dump(const engine::CommandLine& cl) {
   }
   if (cl.Has("pretty")) {
     try {
-      json = nlohmann::json::parse(json).dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+      json = nlohmann::ordered_json::parse(json).dump(2, ' ', false,
+                                                      nlohmann::ordered_json::error_handler_t::replace);
     } catch (const nlohmann::json::exception& e) {
       throw ToolError(path + ": the container holds text that is not JSON: " + e.what());
     }
