@@ -12,6 +12,9 @@
 #include "platform/render/Assets.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
+#include "state/GlobalSharedObjects.h"
+#include "state/GlobalState.h"
+#include "state/SaveData.h"
 #include "state/SharedState.h"
 
 namespace app {
@@ -63,6 +66,12 @@ void BuildMarketScene(engine::World& world) {
   if (const LocaleLibrary* library = LocaleLibrary::Instance()) library->Configure(localization);
   if (SharedState* shared = SharedState::Instance())
     localization.onLocaleChanged = &shared->channels.onLocaleChanged;
+  // The registry, then the save component (it loads when enabled), then the root, whose creation
+  // step reads the loaded record.
+  world.CreateObject("GlobalSharedObjects").AddComponent<GlobalSharedObjects>();
+  auto& saveData = world.CreateObject("SaveData").AddComponent<SaveData>();
+  auto& globalState = world.CreateObject("GlobalState").AddComponent<GlobalState>();
+  globalState.saveData = &saveData;
   world.CreateObject("Market");
   BuildCamera(world);
   BuildRiverColumn(world);

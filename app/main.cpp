@@ -22,6 +22,7 @@
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/Screen.h"
 #include "platform/render/WindowHost.h"
+#include "state/SharedState.h"
 
 namespace {
 
@@ -123,6 +124,10 @@ int main(int argc, char** argv) {
     }
     engine::InstanceSlot<LocaleLibrary>::Install(&locales);
 
+    // The game record, the visitor list and the channels live for the whole run (declared before
+    // the world, so they outlive its teardown, which saves them).
+    SharedState shared;
+    engine::InstanceSlot<SharedState>::Install(&shared);
     engine::SystemWallClock wallClock;
     engine::World world(wallClock);
     world.SetTargetFrameRate(cl.Has("headless") ? 0 : fps);
