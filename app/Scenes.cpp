@@ -20,6 +20,10 @@
 #include "platform/widgets/Text.h"
 #include "platform/widgets/UiBuilder.h"
 #include "platform/widgets/UiEventSystem.h"
+#include "state/GlobalSharedObjects.h"
+#include "state/GlobalState.h"
+#include "state/SaveData.h"
+#include "state/SharedState.h"
 
 namespace app {
 
@@ -96,6 +100,14 @@ void BuildMarketScene(engine::World& world) {
   // Wired before its Awake, which runs once the whole scene is built.
   auto& localization = world.CreateObject("Localization").AddComponent<LocalizationManager>();
   if (const LocaleLibrary* library = LocaleLibrary::Instance()) library->Configure(localization);
+  if (SharedState* shared = SharedState::Instance())
+    localization.onLocaleChanged = &shared->channels.onLocaleChanged;
+  // The registry, then the save component (it loads when enabled), then the root, whose creation
+  // step reads the loaded record.
+  world.CreateObject("GlobalSharedObjects").AddComponent<GlobalSharedObjects>();
+  auto& saveData = world.CreateObject("SaveData").AddComponent<SaveData>();
+  auto& globalState = world.CreateObject("GlobalState").AddComponent<GlobalState>();
+  globalState.saveData = &saveData;
   world.CreateObject("Market");
   BuildCamera(world);
   BuildRiverColumn(world);

@@ -22,6 +22,7 @@
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/Screen.h"
 #include "platform/render/WindowHost.h"
+#include "state/SharedState.h"
 
 namespace {
 
@@ -112,12 +113,10 @@ int main(int argc, char** argv) {
     for (const auto& assignment : cl.GetAll("set"))
       settings.SetFromAssignment(assignment);
 
-    // Locales: read once at start; the channel outlives the world, whose listeners leave it on teardown.
+    // Locales: read once at start.
     if (auto code = cl.Get("locale")) settings.Set(LocaleLibrary::LocaleSetting, *code);
     if (auto variant = cl.Get("variant")) settings.Set("forceVariant", *variant);
-    LocaleChangeEvent onLocaleChanged;
     LocaleLibrary locales = LocaleLibrary::FromSettings(&settings);
-    locales.onLocaleChanged = &onLocaleChanged;
     if (auto code = cl.Get("locale"); code && !locales.Has(*code)) {
       std::fprintf(stderr, "bazaar: --locale: no locale '%s' (available: %s)\n", code->c_str(),
                    locales.Codes().c_str());
@@ -125,6 +124,10 @@ int main(int argc, char** argv) {
     }
     engine::InstanceSlot<LocaleLibrary>::Install(&locales);
 
+    // The game record, the visitor list and the channels live for the whole run (declared before
+    // the world, so they outlive its teardown, which saves them).
+    SharedState shared;
+    engine::InstanceSlot<SharedState>::Install(&shared);
     engine::SystemWallClock wallClock;
     engine::World world(wallClock);
     world.SetTargetFrameRate(cl.Has("headless") ? 0 : fps);

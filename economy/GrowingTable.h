@@ -1,13 +1,16 @@
 #pragma once
 // A table of cash rows that grows on demand and keeps what it appended, shared by every caller.
 //
-// Thread safety: each table has one reader-writer lock. Lookups of entries that exist take it
-// shared (the common case: repeated queries cost a lookup); growing a row takes it exclusively.
-// Entries are handed out by value, so no caller holds a reference into a row that may move.
+// Thread safety: entries never move or change once appended (rows are stored in fixed blocks), and
+// each row publishes its length atomically after the new entries are in place. Reading an existing
+// entry therefore takes no lock, so many simulations can share the table without contention; only
+// growing a row takes the table's mutex. Entries are handed out by value.
 
+#include <array>
+#include <atomic>
 #include <cstddef>
+#include <memory>
 #include <mutex>
-#include <shared_mutex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -16,34 +19,37 @@
 
 class GrowingTable {
  public:
-  // next(row) returns the entry to append to `row` (which holds at least one entry).
-  using Grow = PseudoCash (*)(const std::vector<PseudoCash>& row);
+  // Returns the entry to append at `index`, given the row's last entry (index - 1).
+  using Grow = PseudoCash (*)(const PseudoCash& last, std::size_t index);
 
-  GrowingTable(std::vector<std::vector<PseudoCash>> rows, Grow grow) : _rows(std::move(rows)), _grow(grow) {}
+  static constexpr std::size_t BlockSize = 256;
+  static constexpr std::size_t MaxBlocks = 64;
+  // Longest a row can grow (far above the highest level of the game).
+  static constexpr std::size_t MaxRowSize = BlockSize * MaxBlocks;
 
-  // Entry `index` of row `row`, appending entries first while the row is too short.
-  PseudoCash At(std::size_t row, std::size_t index) {
-    if (row >= _rows.size()) throw std::out_of_range("no table row " + std::to_string(row));
-    {
-      std::shared_lock lock(_mutex);
-      const auto& entries = _rows[row];
-      if (index < entries.size()) return entries[index];
-    }
-    std::unique_lock lock(_mutex);
-    auto& entries = _rows[row];
-    while (entries.size() <= index)
-      entries.push_back(_grow(entries));
-    return entries[index];
-  }
+  // Every initial row must hold at least one entry.
+  GrowingTable(const std::vector<std::vector<PseudoCash>>& rows, Grow grow);
+  ~GrowingTable();
+  GrowingTable(const GrowingTable&) = delete;
+  GrowingTable& operator=(const GrowingTable&) = delete;
+
+  // Entry `index` of row `row`, appending entries first while the row is too short. Throws
+  // std::out_of_range for a row that does not exist or an index beyond MaxRowSize.
+  PseudoCash At(std::size_t row, std::size_t index);
 
   std::size_t RowCount() const { return _rows.size(); }
-  std::size_t RowSize(std::size_t row) const {
-    std::shared_lock lock(_mutex);
-    return _rows.at(row).size();
-  }
+  std::size_t RowSize(std::size_t row) const { return _rows.at(row)->size.load(std::memory_order_acquire); }
 
  private:
-  mutable std::shared_mutex _mutex;
-  std::vector<std::vector<PseudoCash>> _rows;
+  struct Row {
+    std::array<std::atomic<PseudoCash*>, MaxBlocks> blocks{};
+    std::atomic<std::size_t> size{0};
+  };
+  static const PseudoCash& Entry(const Row& row, std::size_t index);
+  // Appends under the mutex (or during construction).
+  static void Append(Row& row, PseudoCash value);
+
+  std::vector<std::unique_ptr<Row>> _rows;
   Grow _grow;
+  std::mutex _growMutex;
 };

@@ -1,5 +1,6 @@
 #include "economy/Lookup.h"
 
+#include <memory>
 #include <string_view>
 
 namespace {
@@ -8,16 +9,15 @@ PseudoCash Cash(std::string_view digits) {
   return PseudoCash(digits);
 }
 
-// row[last] * numerator / denominator.
+// last * numerator / denominator.
 template <int Numerator, int Denominator>
-PseudoCash GrowBy(const std::vector<PseudoCash>& row) {
-  return row.back() * Numerator / Denominator;
+PseudoCash GrowBy(const PseudoCash& last, std::size_t /*index*/) {
+  return last * Numerator / Denominator;
 }
 
 // Revenue grows by 10 % per level and doubles on reaching the boost levels 10, 25 and 50.
-PseudoCash GrowRevenue(const std::vector<PseudoCash>& row) {
-  PseudoCash next = row.back() * 110 / 100;
-  const std::size_t index = row.size();
+PseudoCash GrowRevenue(const PseudoCash& last, std::size_t index) {
+  PseudoCash next = last * 110 / 100;
   if (index == 9 || index == 24 || index == 49) next = next * 2;
   return next;
 }
@@ -45,8 +45,8 @@ const std::array<PseudoCash, SlotCount>& SellerUpgradeCosts::newSellerTable() {
   };
   return table;
 }
-GrowingTable& SellerUpgradeCosts::table() {
-  static GrowingTable table(
+std::unique_ptr<GrowingTable> SellerUpgradeCosts::NewTable() {
+  return std::unique_ptr<GrowingTable>(new GrowingTable(
       {
           {Cash("10"),  Cash("11"),  Cash("13"),  Cash("15"),  Cash("18"),  Cash("21"),
            Cash("24"),  Cash("28"),  Cash("32"),  Cash("38"),  Cash("44"),  Cash("51"),
@@ -87,11 +87,15 @@ GrowingTable& SellerUpgradeCosts::table() {
           {Cash("206000000000000000")},
           {Cash("18270000000000000000")},
       },
-      &GrowBy<116, 100>);
-  return table;
+      &GrowBy<116, 100>));
 }
-GrowingTable& BuildingServiceRevenue::table() {
-  static GrowingTable table(
+
+GrowingTable& SellerUpgradeCosts::table() {
+  static const std::unique_ptr<GrowingTable> table = NewTable();
+  return *table;
+}
+std::unique_ptr<GrowingTable> BuildingServiceRevenue::NewTable() {
+  return std::unique_ptr<GrowingTable>(new GrowingTable(
       {
           {Cash("3"),   Cash("3"),   Cash("3"),   Cash("4"),   Cash("4"),   Cash("5"),
            Cash("5"),   Cash("6"),   Cash("6"),   Cash("14"),  Cash("16"),  Cash("18"),
@@ -130,11 +134,15 @@ GrowingTable& BuildingServiceRevenue::table() {
           {Cash("5000000000000000")},
           {Cash("50000000000000000")},
       },
-      &GrowRevenue);
-  return table;
+      &GrowRevenue));
 }
-GrowingTable& SupplierPerformance::table() {
-  static GrowingTable table(
+
+GrowingTable& BuildingServiceRevenue::table() {
+  static const std::unique_ptr<GrowingTable> table = NewTable();
+  return *table;
+}
+std::unique_ptr<GrowingTable> SupplierPerformance::NewTable() {
+  return std::unique_ptr<GrowingTable>(new GrowingTable(
       {{Cash("30"),        Cash("30"),        Cash("41"),        Cash("55"),        Cash("74"),
         Cash("100"),       Cash("135"),       Cash("182"),       Cash("246"),       Cash("332"),
         Cash("896"),       Cash("1210"),      Cash("1634"),      Cash("2206"),      Cash("2978"),
@@ -157,15 +165,23 @@ GrowingTable& SupplierPerformance::table() {
         Cash("126620954"), Cash("141182364"), Cash("157418336"), Cash("175521445"), Cash("195706411"),
         Cash("436425297"), Cash("486614206"), Cash("542574840"), Cash("604970947"), Cash("674542606"),
         Cash("752115006")}},
-      &GrowBy<112, 100>);
-  return table;
+      &GrowBy<112, 100>));
+}
+
+GrowingTable& SupplierPerformance::table() {
+  static const std::unique_ptr<GrowingTable> table = NewTable();
+  return *table;
+}
+
+std::unique_ptr<GrowingTable> SupplierUpgradeCosts::NewTable() {
+  return std::unique_ptr<GrowingTable>(new GrowingTable(
+      {{Cash("0"), Cash("220"), Cash("882"), Cash("1852"), Cash("3889"), Cash("8167"), Cash("17152")}},
+      &GrowBy<215, 100>));
 }
 
 GrowingTable& SupplierUpgradeCosts::newSellerBehaviourTable() {
-  static GrowingTable table(
-      {{Cash("0"), Cash("220"), Cash("882"), Cash("1852"), Cash("3889"), Cash("8167"), Cash("17152")}},
-      &GrowBy<215, 100>);
-  return table;
+  static const std::unique_ptr<GrowingTable> table = NewTable();
+  return *table;
 }
 
 }  // namespace Lookup

@@ -182,8 +182,9 @@ ReadResult Parse(std::string_view text) {
       for (const auto& member : item.items()) {
         const std::string& name = member.key();
         if (name != "Key" && name != "Value" && name != "defaultArgs") {
-          result.findings.push_back(
-              {itemLine, where + " has the unknown field \"" + name + "\"; it is ignored"});
+          std::string message = where;
+          message.append(" has the unknown field \"").append(name).append("\"; it is ignored");
+          result.findings.push_back({itemLine, std::move(message)});
         }
       }
       auto [first, inserted] = firstLine.emplace(entry.Key, itemLine);

@@ -39,7 +39,6 @@ std::string LocaleLibrary::Codes() const {
 
 void LocaleLibrary::Configure(LocalizationManager& manager) const {
   manager.locales = locales;
-  manager.onLocaleChanged = onLocaleChanged;
   manager.startLocale.reset();
   if (!requestedLocale) return;
   if (Has(*requestedLocale)) {

@@ -34,14 +34,11 @@ class LocaleLibrary {
   std::vector<LocalizationManager::Locale> locales;
   // The locale the run starts with; unset: the default table.
   std::optional<std::string> requestedLocale;
-  // The shared locale channel the manager raises.
-  LocaleChangeEvent* onLocaleChanged = nullptr;
-
   bool Has(std::string_view code) const;
   // Codes of the available locales, joined by ", " ("none" when there are none).
   std::string Codes() const;
 
-  // Wires a manager: the locales, the channel and the start locale. A requested locale that is not
-  // available is logged, and the manager keeps the default table.
+  // Wires a manager: the locales and the start locale. A requested locale that is not available is
+  // logged, and the manager keeps the default table.
   void Configure(LocalizationManager& manager) const;
 };

@@ -13,6 +13,7 @@
 #include "platform/core/World.h"
 #include "state/GlobalSharedObjects.h"
 #include "state/IdleRevenue.h"
+#include "state/RecordEstimate.h"
 #include "state/SaveData.h"
 
 namespace {
@@ -151,7 +152,7 @@ void GlobalState::DeleteBuilding(int slot) {
 }
 
 SlotGeometry GlobalState::Geometry() const {
-  SlotGeometry g;
+  SlotGeometry g = SlotGeometry::Market();  // for the parts the scene does not set
   if (buildingAnchor) g.buildingAnchor = buildingAnchor->position();
   if (buildingTemplate) g.buildingTemplate = buildingTemplate->localPosition();
   if (buildingTemplateSupplierPath && !buildingTemplateSupplierPath->children().empty()) {
@@ -242,16 +243,7 @@ void GlobalState::CloseAllModals() {
 
 Balancing::Supplier::Parameters GlobalState::SupplierParameters() const {
   if (supplier) return supplier->supplierParameters();
-  Balancing::Supplier::UpgradeLevels levels =
-      Balancing::Supplier::SplitUpgradeLevel(_gameData->supplierUpgradeLevel());
-  if (Variant::Current().hasAdvancedSupplierUpgrades) {
-    levels.storageSizeLevel = _gameData->supplierCapacityLevel;
-    levels.totalCapacityLevel = _gameData->supplierCapacityLevel;
-    levels.driveSpeedLevel = _gameData->supplierTravelSpeedLevel;
-    levels.loadSpeedLevel = _gameData->supplierLoadSpeedLevel;
-    levels.unloadSpeedLevel = _gameData->supplierUnloadSpeedLevel;
-  }
-  return Balancing::Supplier::ComputeParameters(levels);
+  return BoatParametersOf(*_gameData, Variant::Current().hasAdvancedSupplierUpgrades);
 }
 
 PseudoCash GlobalState::EstimateNow(bool megaBoost, bool blockedByTutorial) const {

@@ -14,6 +14,12 @@ struct SlotGeometry {
   float supplierStopY = 0.0f;          // y of the first node of the template workshop's supplier path
   float storagePathFirstNodeY = 0.0f;  // y of the first node of the pier's path
 
+  // The market scene's layout: the pier's first path node at height 0 and the first workshop's
+  // supplier stop 8.07 units below it (the balancing's base path length).
+  static constexpr SlotGeometry Market() {
+    return SlotGeometry{{0.0f, -8.07f, 0.0f}, {0.0f, 0.0f, 0.0f}, 0.0f, 0.0f};
+  }
+
   // Position of the workshop in `slot`: 5 units per slot down the street, 3 more per session blocker
   // standing above it, and 0.01 closer in depth per slot.
   engine::Vector3 BuildingPosition(int slot) const;

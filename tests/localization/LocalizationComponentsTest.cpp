@@ -6,12 +6,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "localization/LocaleChangeEventListener.h"
 #include "localization/LocaleDirectory.h"
 #include "localization/LocaleLibrary.h"
 #include "localization/LocalizationManager.h"
 #include "platform/core/Settings.h"
 #include "platform/core/World.h"
+#include "state/ChannelListeners.h"
 
 namespace {
 
@@ -34,7 +34,6 @@ class LocalizationComponentsTest : public ::testing::Test {
     german.managerEntries = {{"buttonsDefault", "LOS", {}}};
     german.Load();
     library.locales.push_back({"de", std::make_shared<const LocalizationData>(german)});
-    library.onLocaleChanged = &channel;
     return library;
   }
 
@@ -50,6 +49,7 @@ TEST_F(LocalizationComponentsTest, ManagerIsTheInstanceFromCreationUntilRemoval)
     w.CreateObject("Reader").AddComponent<StartReader>();
     auto& manager = w.CreateObject("Localization").AddComponent<LocalizationManager>();
     library.Configure(manager);
+    manager.onLocaleChanged = &channel;
   });
   world.LoadScene("Scene");
   LocalizationManager* manager = LocalizationManager::Instance();
@@ -81,10 +81,12 @@ TEST_F(LocalizationComponentsTest, ListenerRespondsOnlyWhileEnabled) {
   int responses = 0;
   LocaleChangeEventListener* listener = nullptr;
   world.RegisterScene("Scene", [&](engine::World& w) {
-    library.Configure(w.CreateObject("Localization").AddComponent<LocalizationManager>());
-    listener = &w.CreateObject("Dialog").AddComponent<LocaleChangeEventListener>();
-    listener->channel = &channel;
-    listener->response = {[&] { ++responses; }, [&] { responses += 10; }};
+    auto& manager = w.CreateObject("Localization").AddComponent<LocalizationManager>();
+    library.Configure(manager);
+    manager.onLocaleChanged = &channel;
+    listener = &w.CreateObject("Dialog").AddComponent<LocaleChangeEventListener>(&channel);
+    listener->response.AddListener([&] { ++responses; });
+    listener->response.AddListener([&] { responses += 10; });
   });
   world.LoadScene("Scene");
   world.Step(kFrame);

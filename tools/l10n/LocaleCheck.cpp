@@ -71,8 +71,10 @@ LocaleCheckReport CheckLocale(const LocaleFile::ReadResult& file, bool partial) 
     for (const std::string& key : defaultOrder) {
       if (present.count(key)) continue;
       ++missing;
-      if (!partial)
-        report.problems.push_back(At(0, "missing " + scope + "." + key + " (the default text is shown)"));
+      if (partial) continue;
+      std::string message = "missing ";
+      message.append(scope).append(".").append(key).append(" (the default text is shown)");
+      report.problems.push_back(At(0, std::move(message)));
     }
   }
   // Findings with a place first, in file order; then the keys the file lacks, in table order.

@@ -1,0 +1,39 @@
+#pragma once
+// Binds the text element of its own scene object to one key: sets the text when it starts and
+// again on every locale change, while it is enabled.
+
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "state/Channels.h"
+
+class LocalizedTextComponent : public engine::Component, public LocaleChangeEventListenerInterface {
+ public:
+  // The locale channel (scene setting).
+  LocaleChangeEvent* localeChangeEvent = nullptr;
+  // Full key of the text ("general.settingsDialogTitle").
+  std::string key;
+  // Arguments of the text; empty: the entry's default arguments.
+  std::vector<std::string> args;
+
+  LocalizedTextComponent() = default;
+  LocalizedTextComponent(LocaleChangeEvent* channel, std::string textKey,
+                         std::vector<std::string> textArgs = {});
+  ~LocalizedTextComponent() override;
+
+  void OnEnable() override;
+  void Start() override;
+  void OnDisable() override;
+  void OnEventRaised() override;
+
+  // Sets the first text element of its object to the text of `key`; without a text element or a
+  // localization manager it does nothing.
+  void SetLocalizedText();
+
+ private:
+  void Unregister();
+
+  LocaleChangeEvent* _registeredWith = nullptr;
+  bool _started = false;
+};

@@ -1,0 +1,143 @@
+// The balancing calculator's output against golden files, and its error paths. On a mismatch the
+// actual output is written beside the test binary; BAZAAR_UPDATE_GOLDEN=1 rewrites the golden files.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tools/simulator/Command.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct SimRun {
+  int code;
+  std::string out;
+  std::string err;
+};
+
+SimRun Sim(const std::vector<std::string>& args) {
+  std::ostringstream out, err;
+  const int code = sim::Dispatch(args, out, err);
+  return {code, out.str(), err.str()};
+}
+
+fs::path GoldenDir() {
+  return fs::path(BAZAAR_SOURCE_DIR) / "tests" / "economy" / "golden";
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST(CalculatorTest, OutputsMatchTheGoldenFiles) {
+  const struct {
+    const char* file;
+    std::vector<std::string> args;
+  } cases[] = {
+      {"slots.csv", {"table", "slots"}},
+      {"managers.csv", {"table", "managers", "--count", "12"}},
+      {"workshop-0-1-60.csv", {"table", "workshop", "--slot", "0", "--to", "60"}},
+      {"workshop-2-double.csv",
+       {"table", "workshop", "--slot=2", "--from", "1", "--to", "5", "--variant",
+        "Base/DoublePrice/NewBuyerBehaviour/MoneyCollect"}},
+      {"workshop-14-495-500.csv", {"table", "workshop", "--slot", "14", "--from", "495", "--to", "500"}},
+      {"supplier-1-110.csv", {"table", "supplier", "--to", "110"}},
+      {"cash.txt",
+       {"cash", "0", "999", "1000", "1999", "12345", "999999", "1234567", "1000000000000", "1000000000000000",
+        "120000000000000000", "1" + std::string(93, '0')}},
+  };
+  const bool update = std::getenv("BAZAAR_UPDATE_GOLDEN") != nullptr;
+  for (const auto& c : cases) {
+    const SimRun run = Sim(c.args);
+    ASSERT_EQ(run.code, 0) << c.file << ": " << run.err;
+    EXPECT_EQ(run.err, "");
+    const fs::path golden = GoldenDir() / c.file;
+    if (update) {
+      std::ofstream(golden, std::ios::binary) << run.out;
+      continue;
+    }
+    const std::string expected = ReadFile(golden);
+    if (run.out != expected) {
+      const fs::path actual = fs::current_path() / (std::string(c.file) + ".actual");
+      std::ofstream(actual, std::ios::binary) << run.out;
+      ADD_FAILURE() << c.file << " differs from its golden file; actual output written to " << actual;
+    }
+  }
+}
+
+TEST(CalculatorTest, DefaultRangesAndColumns) {
+  const SimRun workshop = Sim({"table", "workshop", "--slot", "7"});
+  ASSERT_EQ(workshop.code, 0) << workshop.err;
+  std::istringstream lines(workshop.out);
+  std::string line, last;
+  int rows = 0;
+  std::getline(lines, line);
+  EXPECT_EQ(std::count(line.begin(), line.end(), ','), 14);
+  while (std::getline(lines, line)) {
+    EXPECT_EQ(std::count(line.begin(), line.end(), ','), 14) << line;
+    last = line;
+    ++rows;
+  }
+  EXPECT_EQ(rows, 500);
+  EXPECT_EQ(last.substr(0, 4), "500,");
+  const SimRun managers = Sim({"table", "managers"});
+  EXPECT_EQ(std::count(managers.out.begin(), managers.out.end(), '\n'), 21);
+}
+
+TEST(CalculatorTest, WrongArgumentsFailWithAClearMessage) {
+  const struct {
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {{}, "Usage: bazaar-sim"},
+      {{"simulate"}, "unknown command 'simulate'"},
+      {{"table"}, "expected a table name"},
+      {{"table", "boats"}, "unknown table 'boats'"},
+      {{"table", "workshop"}, "--slot S is required"},
+      {{"table", "workshop", "--slot", "15"}, "--slot must be between 0 and 14, got 15"},
+      {{"table", "workshop", "--slot", "x"}, "--slot must be a whole number, got 'x'"},
+      {{"table", "workshop", "--slot", "1", "--from", "0"}, "--from must be between 1 and 5000"},
+      {{"table", "workshop", "--slot", "1", "--from", "9", "--to", "3"}, "--from 9 is above --to 3"},
+      {{"table", "supplier", "--slot", "1"}, "unknown option '--slot'"},
+      {{"table", "slots", "extra"}, "unexpected argument 'extra'"},
+      {{"table", "managers", "--count"}, "needs a value N"},
+      {{"table", "managers", "--count", "-1"}, "--count must be between 1 and 10000, got -1"},
+      {{"cash"}, "expected at least one VALUE"},
+      {{"cash", "12", "1.5"}, "'1.5' is not a whole number"},
+  };
+  for (const auto& c : cases) {
+    const SimRun run = Sim(c.args);
+    EXPECT_EQ(run.code, sim::ExitUsage) << c.message;
+    EXPECT_EQ(run.out, "") << c.message;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << "stderr: " << run.err;
+  }
+}
+
+TEST(CalculatorTest, EveryCommandHasHelp) {
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"--help"},
+                                             {"table", "--help"},
+                                             {"table", "workshop", "--help"},
+                                             {"table", "supplier", "--help"},
+                                             {"table", "slots", "--help"},
+                                             {"table", "managers", "--help"},
+                                             {"cash", "--help"}}) {
+    const SimRun run = Sim(args);
+    EXPECT_EQ(run.code, 0);
+    EXPECT_NE(run.out.find("Usage: bazaar-sim"), std::string::npos) << args.back();
+    EXPECT_EQ(run.err, "");
+  }
+  EXPECT_NE(Sim({"table", "workshop", "--help"}).out.find("cycle_duration"), std::string::npos);
+  // Negative amounts are values, not options.
+  EXPECT_EQ(Sim({"cash", "-1999"}).out, "-1.99K\n");
+}
+
+}  // namespace

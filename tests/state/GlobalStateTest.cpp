@@ -1,0 +1,398 @@
+// The scene root in a small market scene: new games, balance changes, building, dialog rules,
+// idle cash, and pause, resume and teardown reaching the save component.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "economy/BalancingBuilding.h"
+#include "platform/core/GameObject.h"
+#include "state/GlobalSharedObjects.h"
+#include "state/GlobalState.h"
+#include "state/RecordEstimate.h"
+#include "state/SaveContainer.h"
+#include "state/SaveData.h"
+#include "state/SaveJson.h"
+#include "tests/state/StateFixture.h"
+
+namespace {
+
+class FakeTelemetry : public TelemetryInterface {
+ public:
+  std::vector<std::string> calls;
+  std::function<void(bool)> onPause;
+  void HandlePause(bool paused) override {
+    calls.push_back(paused ? "pause" : "resume");
+    if (onPause) onPause(paused);
+  }
+  void LogCashSpent(const PseudoCash& amount) override { calls.push_back("spent " + amount.ToString()); }
+  void LogWorkshopBuilt(int slot) override { calls.push_back("built " + std::to_string(slot)); }
+  void LogBonusCash(const PseudoCash& amount, const std::string& reason) override {
+    calls.push_back("bonus " + amount.ToString() + " " + reason);
+  }
+};
+
+class FakeIdleDialog : public engine::Component, public IdleCashDialogInterface {
+ public:
+  struct Shown {
+    double seconds;
+    PseudoCash amount;
+  };
+  std::vector<Shown> shown;
+  void Show(double idleDurationSeconds, const PseudoCash& moneyEarned) override {
+    shown.push_back({idleDurationSeconds, moneyEarned});
+    gameObject().SetActive(true);
+  }
+};
+
+class FakeSlotDialog : public engine::Component, public SlotDialogInterface {
+ public:
+  int slot = -100;
+  void SetSlot(int s) override { slot = s; }
+};
+
+class FakeTutorial : public TutorialInterface {
+ public:
+  TutorialState current = TutorialState::finished;
+  TutorialState state() const override { return current; }
+};
+
+constexpr std::int64_t Second = engine::FileTime::TicksPerSecond;
+
+}  // namespace
+
+class GlobalStateTest : public StateFixture {
+ protected:
+  // A market: registry, save component, dialogs under the modal anchor, then the root.
+  void BuildMarket() {
+    world->RegisterScene("Scenes/Test", [this](engine::World& w) {
+      w.CreateObject("GlobalSharedObjects").AddComponent<GlobalSharedObjects>();
+      saveData = &w.CreateObject("SaveData").AddComponent<SaveData>();
+      engine::GameObject& modals = w.CreateObject("Modals");
+      idleModal = &modals.CreateChild("IdleModal");
+      idleDialog = &idleModal->AddComponent<FakeIdleDialog>();
+      idleModal->SetActive(false);
+      sellerInfo = &modals.CreateChild("SellerInfo");
+      sellerDialog = &sellerInfo->AddComponent<FakeSlotDialog>();
+      sellerInfo->SetActive(false);
+      otherModal = &modals.CreateChild("Feedback");
+      otherModal->SetActive(false);
+      root = &w.CreateObject("GlobalState").AddComponent<GlobalState>();
+      root->ModalsAnchor = &modals;
+      root->idleModal = idleModal;
+      root->buildingInfo_274_SellerBehaviour = sellerInfo;
+      root->feedbackModal = otherModal;
+      root->customTracking = &telemetry;
+      root->tutorial = &tutorial;
+      root->saveData = saveData;
+    });
+    world->LoadScene("Scenes/Test");
+  }
+
+  // A game in progress: one first-level workshop in slot 0, the empty record after it.
+  void GameInProgress(int balance) {
+    GameData& g = gameData();
+    g.runtime = 100.0f;
+    g.SetBalance(balance);
+    g.SetTutorialState(TutorialState::finished);
+    g.SetBuildingSlots({BuildingData(0, BuildingType::magicLamp, 1, {1, 1, 1, 1, 1}, 0, 0),
+                        BuildingData(1, BuildingType::none, 0, {1, 1, 1, 1, 1}, 0, 0)});
+  }
+
+  PseudoCash Estimate(bool megaBoost) {
+    const GameData& g = gameData();
+    return Balancing::General::EstimateIdleRevenue(g.buildingSlots(), root->SupplierParameters(),
+                                                   root->ComputeSupplierPathLength(), megaBoost, false, {})
+        .moneyPerSecond;
+  }
+
+  FakeTelemetry telemetry;
+  FakeTutorial tutorial;
+  SaveData* saveData = nullptr;
+  GlobalState* root = nullptr;
+  engine::GameObject* idleModal = nullptr;
+  FakeIdleDialog* idleDialog = nullptr;
+  engine::GameObject* sellerInfo = nullptr;
+  FakeSlotDialog* sellerDialog = nullptr;
+  engine::GameObject* otherModal = nullptr;
+};
+
+TEST_F(GlobalStateTest, ANewGameStartsWith150AndAnnouncesTheWholeState) {
+  ChannelLog log(channels());
+  BuildMarket();
+  EXPECT_EQ(GlobalState::Instance(), root);
+  EXPECT_EQ(gameData().balance(), PseudoCash(150));
+  EXPECT_EQ(log.lines, (std::vector<std::string>{"balance", "balance"})) << "set to 0, then 150 added";
+  log.lines.clear();
+  world->Step(1.0f / 30.0f);  // the start step announces the state once
+  EXPECT_EQ(log.lines, (std::vector<std::string>{"balance", "visitors", "idle", "mega"}));
+  EXPECT_TRUE(idleDialog->shown.empty()) << "never saved: no idle cash";
+  EXPECT_EQ(world->targetFrameRate(), 30);
+
+  const std::uint32_t before = GlobalState::counter();
+  world->Step(10, 0.5f);
+  EXPECT_FLOAT_EQ(gameData().runtime, 1.0f / 30.0f + 5.0f);
+  EXPECT_EQ(GlobalState::counter() - before, 10u);
+}
+
+TEST_F(GlobalStateTest, AGameInProgressKeepsItsBalance) {
+  GameInProgress(5000);
+  BuildMarket();
+  EXPECT_EQ(gameData().balance(), PseudoCash(5000));
+}
+
+TEST_F(GlobalStateTest, AddBuildingChecksSlotAndPriceAndRecordsTheBuild) {
+  GameInProgress(0);
+  gameData().SetBuildingSlots({BuildingData(0, BuildingType::none, 0, {}, 0, 0)});
+  BuildMarket();
+  world->Step(0.0f);
+  const PseudoCash price = Balancing::Building::BuildCosts(0);
+  const BuildingData lamp(0, BuildingType::magicLamp, 1, {1, 1, 1, 1, 1}, 2, 3);
+
+  gameData().SetBalance(price - 1);
+  ChannelLog log(channels());
+  EXPECT_FALSE(root->AddBuilding(lamp, true));
+  EXPECT_EQ(gameData().balance(), price - 1);
+  EXPECT_EQ(gameData().buildingSlots()[0].type, BuildingType::none);
+  EXPECT_TRUE(log.lines.empty());
+  EXPECT_TRUE(gameData().statsEntries.empty());
+
+  gameData().SetBalance(price);
+  gameData().sessionBlockUntil = 77;
+  gameData().buildingSlots().push_back(BuildingData(1, BuildingType::none, 0, {}, 0, 0));
+  log.lines.clear();
+  telemetry.calls.clear();
+  EXPECT_TRUE(root->AddBuilding(lamp, true));
+  EXPECT_EQ(gameData().balance(), PseudoCash::Zero);
+  EXPECT_EQ(gameData().buildingSlots()[0].sellerCharacterIndex, 2);
+  EXPECT_EQ(log.lines, (std::vector<std::string>{"balance", "slot 0 false", "idle"}));
+  EXPECT_EQ(telemetry.calls, (std::vector<std::string>{"spent " + price.ToString(), "built 0"}));
+  EXPECT_EQ(gameData().sessionBlockUntil, 0);
+  EXPECT_FALSE(root->AddBuilding(lamp, true)) << "the slot is taken";
+
+  // A second workshop 90.7 s later, restored without paying.
+  clock.AdvanceSeconds(90.7);
+  gameData().buildingSlots().push_back(BuildingData(2, BuildingType::none, 0, {}, 0, 0));
+  log.lines.clear();
+  EXPECT_TRUE(root->AddBuilding(BuildingData(1, BuildingType::oneRing, 1, {1, 1, 1, 1, 1}, 0, 0), false));
+  EXPECT_EQ(log.lines, (std::vector<std::string>{"slot 1 true", "idle"}));
+  ASSERT_EQ(gameData().statsEntries.size(), 2u);
+  const StatsEntry& newest = gameData().statsEntries[0];
+  EXPECT_EQ(newest.type, "W.Built");
+  EXPECT_EQ(newest.name, "Slot 1");
+  EXPECT_EQ(newest.deltaToLast, 90);
+  EXPECT_EQ(newest.lastSellerLevel, 1);
+  EXPECT_EQ(newest.timestamp, clock.UtcNow().ticks);
+  EXPECT_EQ(gameData().statsEntries[1].name, "Slot 0");
+  EXPECT_EQ(gameData().statsEntries[1].deltaToLast, 0);
+  EXPECT_EQ(gameData().statsEntries[1].lastSellerLevel, 0);
+
+  log.lines.clear();
+  root->DeleteBuilding(1);
+  EXPECT_EQ(gameData().buildingSlots()[1].type, BuildingType::none);
+  EXPECT_EQ(gameData().buildingSlots()[1].upgradeLevel, 0);
+  EXPECT_EQ(log.lines, (std::vector<std::string>{"slot 1 false", "idle"}));
+}
+
+TEST_F(GlobalStateTest, DialogsOpenOnlyWhenNoneIsOpenAndTheTutorialAllows) {
+  GameInProgress(0);
+  BuildMarket();
+  tutorial.current = TutorialState::step04_01_01;
+  root->ShowSellerInfo(3);
+  EXPECT_FALSE(sellerInfo->activeSelf());
+  tutorial.current = TutorialState::step04_02;
+  root->ShowSellerInfo(3);
+  EXPECT_TRUE(sellerInfo->activeSelf());
+  EXPECT_EQ(sellerDialog->slot, 3);
+
+  root->isModalOpen = true;  // the seller panel is open
+  root->ShowFeedbackModal();
+  EXPECT_FALSE(otherModal->activeSelf());
+  EXPECT_FALSE(root->ShowBottleneckWorkshopsHintModal());
+  root->CloseAllModals();
+  EXPECT_FALSE(sellerInfo->activeSelf());
+  root->isModalOpen = false;
+  EXPECT_TRUE(root->ShowBottleneckWorkshopsHintModal());
+  root->ShowFeedbackModal();
+  EXPECT_TRUE(otherModal->activeSelf());
+}
+
+TEST_F(GlobalStateTest, IdleCashIsPaidSilentlyBelow300SecondsAndThroughTheDialogFromThere) {
+  struct Case {
+    std::int64_t awaySeconds;
+    bool dialog;
+  };
+  for (const Case c : {Case{299, false}, Case{300, true}, Case{86400 * 400, true}}) {
+    SCOPED_TRACE(c.awaySeconds);
+    GameInProgress(1000);
+    gameData().saveTime = clock.UtcNow().ticks - c.awaySeconds * Second;
+    telemetry.calls.clear();
+    sellerInfo = nullptr;
+    BuildMarket();
+    sellerInfo->SetActive(true);  // an open dialog is closed for the idle dialog
+    world->Step(0.0f);
+    const PseudoCash idle = gameData().idleBalance();
+    ASSERT_GT(idle, PseudoCash::Zero);
+    EXPECT_EQ(idle, Estimate(false));
+    const PseudoCash amount = c.awaySeconds * idle / 10;
+    if (c.dialog) {
+      ASSERT_EQ(idleDialog->shown.size(), 1u);
+      EXPECT_DOUBLE_EQ(idleDialog->shown[0].seconds, static_cast<double>(c.awaySeconds));
+      EXPECT_EQ(idleDialog->shown[0].amount, amount);
+      EXPECT_EQ(gameData().balance(), PseudoCash(1000)) << "the dialog pays";
+      EXPECT_FALSE(sellerInfo->activeSelf());
+    } else {
+      EXPECT_TRUE(idleDialog->shown.empty());
+      EXPECT_EQ(gameData().balance(), PseudoCash(1000) + amount);
+      EXPECT_EQ(telemetry.calls.back(),
+                "bonus " + amount.ToString() + " collect idle cash silent (299 seconds)");
+      EXPECT_TRUE(sellerInfo->activeSelf());
+    }
+    world->Shutdown();
+    engine::InstanceRegistry::ResetAll();
+    engine::InstanceSlot<engine::Storage>::Install(storage.get());
+    engine::InstanceSlot<SharedState>::Install(shared.get());
+    storage->Delete("gameData2.pso");
+    storage->Delete("visitorData2.pso");
+    storage->Delete("gameData2.pso.bak");
+    storage->Delete("visitorData2.pso.bak");
+  }
+}
+
+TEST_F(GlobalStateTest, AMegaBoostThatEndedWhileAwayPaysItsPartBoosted) {
+  struct Case {
+    TutorialState tutorial;
+    std::int64_t boostEndAfterSave;  // seconds
+    std::int64_t boostedSeconds;     // expected part at the boosted rate
+  };
+  const Case cases[] = {
+      {TutorialState::finished, 400, 400},
+      {TutorialState::finished, 1200, 0},  // still running at the return: already in the estimate
+      {TutorialState::finished, -10, 0},   // ended before the save
+      {TutorialState::step04_06, 400, 400},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.boostEndAfterSave);
+    GameInProgress(0);
+    const std::int64_t now = clock.UtcNow().ticks;
+    gameData().saveTime = now - 1000 * Second;
+    gameData().SetMegaBosstActiveUntil(gameData().saveTime + c.boostEndAfterSave * Second);
+    shared->gameData.SetTutorialState(c.tutorial);
+    if (c.tutorial == TutorialState::step04_06) {
+      // The tutorial state only rises: start this record over.
+      GameData g = GameData::Fresh(&shared->channels);
+      g.runtime = 100.0f;
+      g.SetBuildingSlots(gameData().buildingSlots());
+      g.saveTime = gameData().saveTime;
+      g.SetMegaBosstActiveUntil(gameData().megaBosstActiveUntil());
+      g.SetTutorialState(TutorialState::step04_06);
+      shared->gameData = g;
+    }
+    BuildMarket();
+    world->Step(0.0f);
+    ASSERT_EQ(idleDialog->shown.size(), 1u);
+    const PseudoCash normal = gameData().idleBalance();
+    // At step04_06 itself the estimate is paid, but the boosted part counts nothing.
+    const PseudoCash boosted = c.tutorial == TutorialState::step04_06 ? PseudoCash::Zero : Estimate(true);
+    EXPECT_EQ(idleDialog->shown[0].amount,
+              ((1000 - c.boostedSeconds) * normal + c.boostedSeconds * boosted) / 10);
+    if (c.boostEndAfterSave == 1200) {
+      EXPECT_EQ(normal, Estimate(true));
+    } else {
+      EXPECT_EQ(normal, Estimate(false));
+    }
+    world->Shutdown();
+    engine::InstanceRegistry::ResetAll();
+    engine::InstanceSlot<engine::Storage>::Install(storage.get());
+    engine::InstanceSlot<SharedState>::Install(shared.get());
+    for (const char* f : {"gameData2.pso", "visitorData2.pso", "gameData2.pso.bak", "visitorData2.pso.bak"})
+      storage->Delete(f);
+  }
+}
+
+TEST_F(GlobalStateTest, NothingIsPaidForAClockSetBackANewGameOrDuringTheEarlyTutorial) {
+  GameInProgress(1000);
+  gameData().saveTime = clock.UtcNow().ticks + 3600 * Second;  // saved "in the future"
+  BuildMarket();
+  world->Step(0.0f);
+  EXPECT_TRUE(idleDialog->shown.empty());
+  EXPECT_EQ(gameData().balance(), PseudoCash(1000));
+
+  // Before step04_06 the estimate itself is 0.
+  GameData early = GameData::Fresh(&shared->channels);
+  early.SetTutorialState(TutorialState::step04_05);
+  early.SetBuildingSlots(gameData().buildingSlots());
+  early.saveTime = clock.UtcNow().ticks - 5000 * Second;
+  shared->gameData = early;
+  root->idleCashEligible = true;
+  root->ApplyIdleCash();
+  EXPECT_EQ(gameData().idleBalance(), PseudoCash::Zero);
+  EXPECT_TRUE(idleDialog->shown.empty());
+  EXPECT_EQ(gameData().balance(), PseudoCash::Zero);
+}
+
+TEST_F(GlobalStateTest, PauseSavesAfterTheTelemetryAndResumePaysIdleCashUnlessAnAdRan) {
+  GameInProgress(1000);
+  gameData().saveTime = clock.UtcNow().ticks - 10 * Second;
+  BuildMarket();
+  world->Step(0.0f);
+  EXPECT_FALSE(root->idleCashEligible);
+  const PseudoCash afterStart = gameData().balance();
+
+  bool savedBeforeTelemetry = true;
+  telemetry.onPause = [&](bool paused) {
+    if (paused) savedBeforeTelemetry = storage->Exists("gameData2.pso");
+  };
+  telemetry.calls.clear();
+  world->SetApplicationPaused(true);
+  EXPECT_FALSE(savedBeforeTelemetry) << "the telemetry hears the pause before the save";
+  EXPECT_TRUE(storage->Exists("gameData2.pso"));
+  EXPECT_TRUE(storage->Exists("visitorData2.pso"));
+  EXPECT_TRUE(root->idleCashEligible);
+  GameData saved = GameData::Fresh();
+  SaveJson::Overwrite(SaveContainer::Unwrap(*storage->ReadAll("gameData2.pso")), saved);
+  EXPECT_EQ(saved.saveTime, clock.UtcNow().ticks);
+
+  clock.AdvanceSeconds(100);
+  world->SetApplicationPaused(false);
+  EXPECT_EQ(telemetry.calls[0], "pause");
+  EXPECT_EQ(telemetry.calls[1], "resume");
+  EXPECT_EQ(gameData().balance(), afterStart + 100 * gameData().idleBalance() / 10);
+
+  // A rewarded ad was on screen: its resume pays nothing and clears the flag.
+  world->SetApplicationPaused(true);
+  gameData().adRunning = true;
+  clock.AdvanceSeconds(100);
+  const PseudoCash beforeAd = gameData().balance();
+  world->SetApplicationPaused(false);
+  EXPECT_FALSE(gameData().adRunning);
+  EXPECT_EQ(gameData().balance(), beforeAd);
+  EXPECT_TRUE(root->idleCashEligible) << "stays eligible until the next payment";
+}
+
+TEST_F(GlobalStateTest, TeardownSavesAndTheNextRunLoadsItBeforeTheRootStarts) {
+  GameInProgress(4242);
+  BuildMarket();
+  world->Step(10, 0.1f);
+  gameData().jokerCounter = 9;
+  shared->visitorPersister.Add(
+      VisitorData(VisitorState::exiting, 0, {1, 2, 3}, 1, 0.5f, {}, true, WalkingDirection::up, 3, false));
+  world->Shutdown();
+  EXPECT_EQ(GlobalState::Instance(), nullptr);
+
+  // A new run: fresh shared objects, the files from the last one.
+  engine::InstanceRegistry::ResetAll();
+  shared = std::make_unique<SharedState>();
+  engine::InstanceSlot<engine::Storage>::Install(storage.get());
+  engine::InstanceSlot<SharedState>::Install(shared.get());
+  world = std::make_unique<engine::World>(clock);
+  BuildMarket();
+  EXPECT_EQ(gameData().balance(), PseudoCash(4242)) << "not a new game: the loaded runtime is set";
+  EXPECT_FLOAT_EQ(gameData().runtime, 101.0f);
+  EXPECT_EQ(gameData().jokerCounter, 9);
+  ASSERT_EQ(shared->visitorPersister.visitors().size(), 1u);
+  EXPECT_EQ(shared->visitorPersister.visitors()[0]->followPathWalkingDirection, WalkingDirection::up);
+  EXPECT_TRUE(saveData->lastLoad().loadedGame);
+}

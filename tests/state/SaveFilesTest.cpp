@@ -1,0 +1,186 @@
+// Writing and loading the two save files: backups, torn writes and unreadable files.
+
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "state/SaveContainer.h"
+#include "state/SaveFiles.h"
+#include "state/SaveJson.h"
+#include "tests/state/StateFixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The engine's storage, except that chosen atomic writes die half-way like a crash or a full disk:
+// half of the bytes reach the temporary file, then the write fails.
+class CrashingStorage : public EngineSaveStorage {
+ public:
+  using EngineSaveStorage::EngineSaveStorage;
+  std::string crashOn;  // name of the file whose next write dies
+
+  void WriteAtomic(std::string_view name, std::string_view bytes) override {
+    if (name == crashOn) {
+      std::ofstream(tempDir / (std::string(name) + ".tmp"), std::ios::binary)
+          << bytes.substr(0, bytes.size() / 2);
+      throw engine::StorageError("simulated crash while writing " + std::string(name));
+    }
+    EngineSaveStorage::WriteAtomic(name, bytes);
+  }
+  fs::path tempDir;
+};
+
+GameData GameWithBalance(int balance) {
+  GameData g = GameData::Fresh();
+  g.SetBalance(balance);
+  g.runtime = static_cast<float>(balance);
+  g.SetBuildingSlots({BuildingData(0, BuildingType::magicLamp, 3, {1, 1, 1, 1, 1}, 0, 0)});
+  return g;
+}
+
+}  // namespace
+
+class SaveFilesTest : public StateFixture {
+ protected:
+  SaveFilesTest() : disk(*storage) { disk.tempDir = dir(); }
+
+  LoadReport LoadInto(GameData& g, VisitorPersister& v, UnreadableSave mode = UnreadableSave::setAside) {
+    return SaveFiles(disk).Load(g, v, mode, clock.UtcNow());
+  }
+  std::string Read(const std::string& name) { return storage->ReadAll(name).value_or("<missing>"); }
+  std::vector<std::string> Files() {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir()))
+      names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  CrashingStorage disk;
+};
+
+TEST_F(SaveFilesTest, WritesAreAtomicAndKeepThePreviousSaveAsBackup) {
+  SaveFiles files(disk);
+  files.WriteGameData(GameWithBalance(1));
+  EXPECT_FALSE(storage->Exists("gameData2.pso.bak")) << "nothing to keep at the first save";
+  files.WriteGameData(GameWithBalance(2));
+  EXPECT_EQ(SaveContainer::Unwrap(Read("gameData2.pso.bak")), SaveJson::Write(GameWithBalance(1)));
+  EXPECT_EQ(SaveContainer::Unwrap(Read("gameData2.pso")), SaveJson::Write(GameWithBalance(2)));
+
+  GameData back = GameData::Fresh();
+  VisitorPersister visitors;
+  EXPECT_TRUE(LoadInto(back, visitors).loadedGame);
+  EXPECT_EQ(back.balance(), PseudoCash(2));
+}
+
+TEST_F(SaveFilesTest, ACrashInTheMiddleOfASaveLosesNothing) {
+  SaveFiles files(disk);
+  files.WriteGameData(GameWithBalance(10));
+  files.WriteGameData(GameWithBalance(11));
+  disk.crashOn = "gameData2.pso";
+  EXPECT_THROW(files.WriteGameData(GameWithBalance(12)), engine::StorageError);
+
+  GameData back = GameData::Fresh();
+  VisitorPersister visitors;
+  const LoadReport report = LoadInto(back, visitors);
+  EXPECT_TRUE(report.loadedGame);
+  EXPECT_TRUE(report.problems.empty());
+  EXPECT_EQ(back.balance(), PseudoCash(11)) << "the last complete save";
+
+  // The backup write dying instead leaves the save itself in place and still writes the new one.
+  disk.crashOn = "gameData2.pso.bak";
+  files.WriteGameData(GameWithBalance(13));
+  EXPECT_EQ(SaveContainer::Unwrap(Read("gameData2.pso")), SaveJson::Write(GameWithBalance(13)));
+}
+
+TEST_F(SaveFilesTest, AnUnreadableSaveIsSetAsideAndTheBackupLoaded) {
+  SaveFiles files(disk);
+  files.WriteGameData(GameWithBalance(20));
+  files.WriteGameData(GameWithBalance(21));
+  // A torn file, as an in-place write cut short leaves it.
+  const std::string good = Read("gameData2.pso");
+  storage->Write("gameData2.pso", good.substr(0, good.size() / 2));
+
+  clock.Set(engine::FileTime::FromUnixSeconds(1'798'000'515));  // 2026-12-23 04:35:15 UTC
+  GameData back = GameData::Fresh();
+  VisitorPersister visitors;
+  const LoadReport report = LoadInto(back, visitors);
+  EXPECT_TRUE(report.loadedGame);
+  EXPECT_EQ(back.balance(), PseudoCash(20));
+  ASSERT_EQ(report.problems.size(), 1u);
+  EXPECT_NE(report.problems[0].find("ends inside the root string"), std::string::npos) << report.problems[0];
+  EXPECT_EQ(Read("gameData2.pso.corrupt-20261223T043515Z"), good.substr(0, good.size() / 2));
+  EXPECT_FALSE(storage->Exists("gameData2.pso"));
+
+  // The next save writes a new file and keeps the set-aside one.
+  files.WriteGameData(back);
+  EXPECT_EQ(Files(), (std::vector<std::string>{"gameData2.pso", "gameData2.pso.corrupt-20261223T043515Z"}));
+}
+
+TEST_F(SaveFilesTest, WhenTheBackupIsUnreadableTooBothAreKeptAndTheRecordIsUntouched) {
+  storage->Write("gameData2.pso", SaveContainer::Wrap(R"({"runtime":5,"_balanceString":"1",)"));
+  storage->Write("gameData2.pso.bak", SaveContainer::Wrap(R"({"runtime":"five"})"));
+  storage->Write("gameData2.pso.corrupt-20260101T000000Z", "an earlier one");
+  GameData g = GameWithBalance(30);
+  const std::string before = SaveJson::Write(g);
+  VisitorPersister visitors;
+  const LoadReport report = LoadInto(g, visitors);
+  EXPECT_FALSE(report.loadedGame);
+  EXPECT_FALSE(report.migrated);
+  EXPECT_EQ(report.problems.size(), 2u);
+  EXPECT_EQ(SaveJson::Write(g), before);
+  EXPECT_EQ(Files(), (std::vector<std::string>{"gameData2.pso.bak.corrupt-20260101T000000Z",
+                                               "gameData2.pso.corrupt-20260101T000000Z",
+                                               "gameData2.pso.corrupt-20260101T000000Z-2"}));
+}
+
+TEST_F(SaveFilesTest, ReadOnlyLoadingFailsWithoutTouchingAnything) {
+  storage->Write("gameData2.pso", "not a container");
+  storage->Write("gameData2.pso.bak", SaveContainer::Wrap("{}"));
+  GameData g = GameData::Fresh();
+  VisitorPersister visitors;
+  try {
+    LoadInto(g, visitors, UnreadableSave::fail);
+    ADD_FAILURE() << "accepted";
+  } catch (const SaveFormatError& e) {
+    EXPECT_NE(std::string(e.what()).find("gameData2.pso: not a binary serialization stream"),
+              std::string::npos)
+        << e.what();
+  }
+  EXPECT_EQ(Files(), (std::vector<std::string>{"gameData2.pso", "gameData2.pso.bak"}));
+}
+
+TEST_F(SaveFilesTest, AStaleBackupWithoutItsSaveIsIgnoredAndDropped) {
+  // The variant reset deleted the saves; the backup of the old game must not come back.
+  storage->Write("gameData2.pso.bak", SaveContainer::Wrap(SaveJson::Write(GameWithBalance(99))));
+  GameData g = GameData::Fresh();
+  VisitorPersister visitors;
+  EXPECT_FALSE(LoadInto(g, visitors).loadedGame);
+  EXPECT_EQ(g.balance(), PseudoCash::Zero);
+  SaveFiles(disk).WriteGameData(g);
+  EXPECT_EQ(Files(), (std::vector<std::string>{"gameData2.pso"}));
+}
+
+TEST_F(SaveFilesTest, EachFileFallsBackOnItsOwn) {
+  SaveFiles files(disk);
+  VisitorPersister v;
+  v.Add(VisitorData());
+  files.WriteVisitors(v);
+  v.Add(VisitorData());
+  files.WriteVisitors(v);
+  files.WriteGameData(GameWithBalance(40));
+  storage->Write("visitorData2.pso", SaveContainer::Wrap(R"({"_visitors":[{"position":7}]})"));
+
+  GameData g = GameData::Fresh();
+  VisitorPersister back;
+  const LoadReport report = LoadInto(g, back);
+  EXPECT_TRUE(report.loadedGame);
+  EXPECT_TRUE(report.loadedVisitors);
+  EXPECT_EQ(back.visitors().size(), 1u) << "the visitors' backup";
+  EXPECT_EQ(g.balance(), PseudoCash(40));
+  ASSERT_EQ(report.problems.size(), 1u);
+  EXPECT_NE(report.problems[0].find("'_visitors[0].position' is number"), std::string::npos)
+      << report.problems[0];
+}

@@ -1,0 +1,199 @@
+// bazaar-save: the save inspector.
+//   bazaar-save dump FILE [--pretty]     print the JSON text held by a save container
+//   bazaar-save pack JSON_FILE OUT_FILE  wrap a JSON text into a save container
+//   bazaar-save load --data-dir DIR      run the game's load step on DIR without writing anything and
+//                                        print {"gameData": ..., "visitors": ..., "idleBalance": "..."}
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "economy/VariantDecider.h"
+#include "platform/core/CommandLine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Storage.h"
+#include "platform/core/Time.h"
+#include "state/RecordEstimate.h"
+#include "state/SaveContainer.h"
+#include "state/SaveFiles.h"
+#include "state/SaveJson.h"
+#include "state/SlotGeometry.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ToolError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+std::string ReadFile(const std::string& path) {
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) throw ToolError(path + ": no such file");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw ToolError(path + ": cannot be opened");
+  std::ostringstream s;
+  s << in.rdbuf();
+  if (in.bad()) throw ToolError(path + ": cannot be read");
+  return s.str();
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  const std::string temp = path + ".tmp";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.flush();
+    if (!out) {
+      std::error_code ec;
+      fs::remove(temp, ec);
+      throw ToolError(path + ": cannot be written");
+    }
+  }
+  std::error_code ec;
+  fs::rename(temp, path, ec);
+  if (ec) {
+    fs::remove(temp, ec);
+    throw ToolError(path + ": cannot be written (" + ec.message() + ")");
+  }
+}
+
+int Dump(const engine::CommandLine& cl) {
+  if (cl.positionals().size() != 2) throw engine::CommandLineError("dump needs exactly one FILE");
+  const std::string& path = cl.positionals()[1];
+  std::string json;
+  try {
+    json = SaveContainer::Unwrap(ReadFile(path));
+  } catch (const SaveFormatError& e) {
+    throw ToolError(path + ": not a save container: " + e.what());
+  }
+  if (cl.Has("pretty")) {
+    try {
+      json = nlohmann::ordered_json::parse(json).dump(2, ' ', false,
+                                                      nlohmann::ordered_json::error_handler_t::replace);
+    } catch (const nlohmann::json::exception& e) {
+      throw ToolError(path + ": the container holds text that is not JSON: " + e.what());
+    }
+  }
+  std::cout << json << '\n';
+  return 0;
+}
+
+int Pack(const engine::CommandLine& cl) {
+  if (cl.positionals().size() != 3) throw engine::CommandLineError("pack needs JSON_FILE and OUT_FILE");
+  const std::string json = ReadFile(cl.positionals()[1]);
+  if (!cl.Has("raw")) {
+    try {
+      [[maybe_unused]] const auto parsed = nlohmann::json::parse(json);
+    } catch (const nlohmann::json::exception& e) {
+      throw ToolError(cl.positionals()[1] + ": not JSON (use --raw to pack it anyway): " + e.what());
+    }
+  }
+  WriteFile(cl.positionals()[2], SaveContainer::Wrap(json));
+  return 0;
+}
+
+// Reads the data directory without changing it: no file is created, moved or written.
+class ReadOnlyStorage : public SaveStorage {
+ public:
+  explicit ReadOnlyStorage(fs::path dir) : _dir(std::move(dir)) {}
+  bool Exists(std::string_view name) const override {
+    std::error_code ec;
+    return fs::exists(_dir / name, ec);
+  }
+  std::optional<std::string> ReadAll(std::string_view name) const override {
+    try {
+      return ReadFile((_dir / name).string());
+    } catch (const ToolError&) {
+      return std::nullopt;
+    }
+  }
+  void WriteAtomic(std::string_view name, std::string_view) override { Refuse(name); }
+  void Move(std::string_view from, std::string_view) override { Refuse(from); }
+  void Delete(std::string_view name) override { Refuse(name); }
+
+ private:
+  [[noreturn]] static void Refuse(std::string_view name) {
+    throw ToolError("refusing to change " + std::string(name) + " (read only)");
+  }
+  fs::path _dir;
+};
+
+int Load(const engine::CommandLine& cl) {
+  if (cl.positionals().size() != 1) throw engine::CommandLineError("load takes no FILE; use --data-dir DIR");
+  const auto dir = cl.Get("data-dir");
+  if (!dir) throw engine::CommandLineError("load needs --data-dir DIR");
+  std::error_code ec;
+  if (!fs::is_directory(*dir, ec)) throw ToolError(*dir + ": no such directory");
+
+  ReadOnlyStorage storage{fs::path(*dir)};
+  GameData gameData = GameData::Fresh();
+  VisitorPersister visitors;
+  SaveFiles files(storage);
+  const engine::FileTime now = engine::SystemWallClock().UtcNow();
+  try {
+    files.Load(gameData, visitors, UnreadableSave::fail, now);
+  } catch (const SaveFormatError& e) {
+    throw ToolError(std::string("cannot load: ") + e.what());
+  }
+
+  // The variant of the installation decides prices and the supplier's levels.
+  VariantFlags flags;
+  if (auto variant = storage.ReadAll(VariantDecider::CurrentVariantFile))
+    flags = ParseVariant(*variant, {}).flags;
+  const auto boat = BoatParametersOf(gameData, flags.hasAdvancedSupplierUpgrades);
+  const float pathLength = SlotGeometry::Market().ComputeSupplierPathLength(gameData.buildingSlots());
+  const auto estimate = EstimateIdleBalanceOf(gameData, boat, pathLength, now, flags);
+
+  std::cout << "{\"gameData\":" << SaveJson::Write(gameData) << ",\"visitors\":" << SaveJson::Write(visitors)
+            << ",\"idleBalance\":\"" << estimate.moneyPerSecond.ToString() << "\"}\n";
+  return 0;
+}
+
+engine::CommandLine MakeCommandLine() {
+  engine::CommandLine cl(
+      "bazaar-save",
+      "Inspect the game's save files.\n"
+      "  dump FILE [--pretty]      print the JSON text held by a save container\n"
+      "  pack JSON_FILE OUT_FILE   wrap a JSON text into a save container\n"
+      "  load --data-dir DIR       load DIR as the game would (nothing is written) and print\n"
+      "                            the records and the idle estimate as one JSON object");
+  cl.Flag("pretty", "dump: indent the JSON")
+      .Flag("raw", "pack: pack the text even when it is not JSON")
+      .Option("data-dir", "DIR", "load: the data directory holding the save files")
+      .Positionals("COMMAND [FILE...]", 1, 3);
+  return cl;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  engine::CommandLine cl = MakeCommandLine();
+  try {
+    cl.Parse(argc, argv);
+    if (cl.helpRequested()) {
+      std::fputs(cl.Help().c_str(), stdout);
+      return 0;
+    }
+    engine::Log::SetMinimumLevel(engine::Log::Level::Warning);
+    const std::string& command = cl.positionals().front();
+    if (command == "dump") return Dump(cl);
+    if (command == "pack") return Pack(cl);
+    if (command == "load") return Load(cl);
+    throw engine::CommandLineError("unknown command '" + command + "' (dump, pack or load)");
+  } catch (const engine::CommandLineError& e) {
+    std::fprintf(stderr, "bazaar-save: %s\n(see bazaar-save --help)\n", e.what());
+    return 2;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "bazaar-save: %s\n", e.what());
+    return 1;
+  }
+}

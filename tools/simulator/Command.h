@@ -1,0 +1,29 @@
+#pragma once
+// bazaar-sim's commands. Each command is one function over its arguments (the words after the
+// command name) that prints to `out`, reports errors to `err` and returns the process exit code.
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+using CommandFunction = int (*)(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+struct Command {
+  const char* name;
+  const char* summary;
+  CommandFunction run;
+};
+
+// Every command, in the order the help lists them.
+const std::vector<Command>& Commands();
+
+// Runs `args` (without the program name): the first word picks the command.
+int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// Exit codes.
+inline constexpr int ExitOk = 0;
+inline constexpr int ExitUsage = 2;
+
+}  // namespace sim

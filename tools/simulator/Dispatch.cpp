@@ -1,0 +1,43 @@
+#include "tools/simulator/CashCommand.h"
+#include "tools/simulator/Command.h"
+#include "tools/simulator/TableCommand.h"
+
+namespace sim {
+
+const std::vector<Command>& Commands() {
+  static const std::vector<Command> commands = {
+      {"table", "print a balancing table as CSV (workshop, supplier, slots, managers)", &RunTable},
+      {"cash", "print the display form of cash amounts", &RunCash},
+  };
+  return commands;
+}
+
+namespace {
+
+void PrintHelp(std::ostream& out) {
+  out << "Usage: bazaar-sim COMMAND [options]\n\n"
+         "Balancing calculator of Riverside Bazaar. Commands:\n";
+  for (const Command& c : Commands())
+    out << "  " << c.name << std::string(10 - std::string(c.name).size(), ' ') << c.summary << "\n";
+  out << "\nRun 'bazaar-sim COMMAND --help' for a command's options.\n";
+}
+
+}  // namespace
+
+int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  if (args.empty()) {
+    PrintHelp(err);
+    return ExitUsage;
+  }
+  if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+    PrintHelp(out);
+    return ExitOk;
+  }
+  for (const Command& c : Commands()) {
+    if (args[0] == c.name) return c.run(std::vector<std::string>(args.begin() + 1, args.end()), out, err);
+  }
+  err << "bazaar-sim: unknown command '" << args[0] << "' (see bazaar-sim --help)\n";
+  return ExitUsage;
+}
+
+}  // namespace sim

@@ -1,0 +1,12 @@
+// bazaar-sim: the balancing calculator and simulator of Riverside Bazaar.
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "tools/simulator/Command.h"
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  return sim::Dispatch(args, std::cout, std::cerr);
+}
