@@ -12,6 +12,14 @@
 #include "platform/render/Assets.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/widgets/Canvas.h"
+#include "platform/widgets/Image.h"
+#include "platform/widgets/InlineSprites.h"
+#include "platform/widgets/RectTransform.h"
+#include "platform/widgets/SafeAreaPanel.h"
+#include "platform/widgets/Text.h"
+#include "platform/widgets/UiBuilder.h"
+#include "platform/widgets/UiEventSystem.h"
 #include "state/GlobalSharedObjects.h"
 #include "state/GlobalState.h"
 #include "state/SaveData.h"
@@ -59,6 +67,34 @@ void BuildRiverColumn(engine::World& world) {
   AddBackgroundPiece(column, "End", "market/market_end.svg", L::BottomY + L::EndHeight / 2);
 }
 
+// The HUD: a top bar with the cash counter (its text is filled by the HUD logic), inside the safe area.
+void BuildHud(engine::World& world) {
+  engine::InlineSprites::Register("item_coin", engine::Assets::LoadSprite("hud/item_coin.svg"));
+  world.CreateObject("EventSystem").AddComponent<engine::UiEventSystem>();
+  engine::Canvas& canvas = engine::Ui::CreateCanvas(world, "Canvas");
+  canvas.referenceResolution = {static_cast<float>(L::ReferenceWidth),
+                                static_cast<float>(L::ReferenceHeight)};
+  engine::GameObject& safe = canvas.gameObject().CreateChild("SafeArea");
+  safe.AddComponent<engine::RectTransform>();
+  safe.AddComponent<engine::SafeAreaPanel>();
+  engine::GameObject& hud = safe.CreateChild("Hud");
+  hud.AddComponent<engine::RectTransform>().Stretch();
+
+  const engine::Vector2 top{0.5f, 1.0f};
+  engine::Image& bar = engine::Ui::CreateImage(hud, "TopBar", engine::Assets::LoadSprite("hud/top_bar.svg"),
+                                               top, {0, -L::TopBarMargin},
+                                               {L::ReferenceWidth - 2 * L::TopBarMargin, L::TopBarHeight});
+  engine::Image& panel =
+      engine::Ui::CreateImage(bar.gameObject(), "CashPanel", engine::Assets::LoadSprite("hud/cash_panel.svg"),
+                              {0.5f, 0.5f}, {0, 0}, {L::CashPanelWidth, L::CashPanelHeight});
+  engine::Ui::CreateImage(panel.gameObject(), "CashIcon", engine::Assets::LoadSprite("hud/item_coin.svg"),
+                          {0.0f, 0.5f}, {12, 0}, {L::CashIconSize, L::CashIconSize});
+  engine::RichText& cash = engine::Ui::CreateRichText(
+      panel.gameObject(), "CashText", "", L::CashFontSize, {0.5f, 0.5f}, {L::CashIconSize / 2, 0},
+      {L::CashPanelWidth - L::CashIconSize - 40, L::CashPanelHeight}, engine::Color::FromRgb(0xFFF6CF));
+  cash.bold = true;
+}
+
 void BuildMarketScene(engine::World& world) {
   // First object of the scene, so its texts are loaded before any other component is created.
   // Wired before its Awake, which runs once the whole scene is built.
@@ -75,6 +111,7 @@ void BuildMarketScene(engine::World& world) {
   world.CreateObject("Market");
   BuildCamera(world);
   BuildRiverColumn(world);
+  BuildHud(world);
 }
 
 }  // namespace

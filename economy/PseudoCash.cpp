@@ -3,8 +3,11 @@
 #include <charconv>
 #include <clocale>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <new>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -59,12 +62,44 @@ std::string DecimalSeparator() {
 
 }  // namespace
 
+// Limbs of a big amount, allocated together with their reference count and signed length.
+struct PseudoCash::BigBlock {
+  std::atomic<std::int32_t> refs{1};
+  std::int32_t size;  // limb count, negative for a negative amount (as GMP counts)
+
+  explicit BigBlock(std::int32_t signedSize) : size(signedSize) {
+    static_assert(sizeof(BigBlock) % alignof(mp_limb_t) == 0, "limbs follow the header aligned");
+  }
+  mp_limb_t* Limbs() { return reinterpret_cast<mp_limb_t*>(this + 1); }
+  const mp_limb_t* Limbs() const { return reinterpret_cast<const mp_limb_t*>(this + 1); }
+
+  static BigBlock* Create(mpz_srcptr value) {
+    const std::size_t count = mpz_size(value);
+    void* memory = ::operator new(sizeof(BigBlock) + count * sizeof(mp_limb_t));
+    const auto signedSize = static_cast<std::int32_t>(mpz_sgn(value) < 0 ? -static_cast<long>(count) : count);
+    auto* block = new (memory) BigBlock(signedSize);
+    std::memcpy(block->Limbs(), mpz_limbs_read(value), count * sizeof(mp_limb_t));
+    return block;
+  }
+};
+
+void PseudoCash::Retain(BigBlock* block) noexcept {
+  block->refs.fetch_add(1, std::memory_order_relaxed);
+}
+
+void PseudoCash::Release(BigBlock* block) noexcept {
+  if (block->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+    block->~BigBlock();
+    ::operator delete(block);
+  }
+}
+
 // A read-only GMP view of an amount: no copy of a big amount, no allocation for a small one.
 class PseudoCash::Operand {
  public:
   explicit Operand(const PseudoCash& cash) {
-    if (cash._big) {
-      _ptr = cash._big->get_mpz_t();
+    if (cash._big != nullptr) {
+      _ptr = mpz_roinit_n(_view, cash._big->Limbs(), cash._big->size);
       return;
     }
     const std::int64_t v = cash._small;
@@ -81,21 +116,17 @@ class PseudoCash::Operand {
   mpz_srcptr _ptr = nullptr;
 };
 
+// GMP computes into a per-thread scratch integer that keeps its allocation, so the only allocation
+// of a big result is its block.
 template <class Compute>
 PseudoCash PseudoCash::BigResult(Compute compute) {
-  auto block = std::make_shared<mpz_class>();
-  compute(block->get_mpz_t());
-  PseudoCash result;
-  if (mpz_fits_slong_p(block->get_mpz_t()) != 0) {
-    result._small = mpz_get_si(block->get_mpz_t());
-  } else {
-    result._big = std::move(block);
-  }
-  return result;
+  thread_local mpz_class scratch;
+  compute(scratch.get_mpz_t());
+  return FromMpz(scratch.get_mpz_t());
 }
 
 PseudoCash::PseudoCash(const mpz_class& value) {
-  SetBig(value);
+  SetBig(value.get_mpz_t());
 }
 
 PseudoCash::PseudoCash(std::string_view text) {
@@ -108,7 +139,7 @@ PseudoCash::PseudoCash(std::string_view text) {
   if (isSmall) {
     _small = small;
   } else {
-    SetBig(std::move(big));
+    SetBig(big.get_mpz_t());
   }
   _valueString.assign(text);
   _textState.store(TextReady, std::memory_order_relaxed);
@@ -128,10 +159,12 @@ PseudoCash PseudoCash::FromSavedText(std::string text) {
 }
 
 PseudoCash::PseudoCash(const PseudoCash& other) : _small(other._small), _big(other._big) {
+  if (_big != nullptr) Retain(_big);
   CopyTextFrom(other);
 }
 
-PseudoCash::PseudoCash(PseudoCash&& other) noexcept : _small(other._small), _big(std::move(other._big)) {
+PseudoCash::PseudoCash(PseudoCash&& other) noexcept
+    : _small(other._small), _big(std::exchange(other._big, nullptr)) {
   if (other._textState.load(std::memory_order_acquire) == TextReady) {
     _valueString = std::move(other._valueString);
     _textState.store(TextReady, std::memory_order_relaxed);
@@ -142,6 +175,8 @@ PseudoCash::PseudoCash(PseudoCash&& other) noexcept : _small(other._small), _big
 
 PseudoCash& PseudoCash::operator=(const PseudoCash& other) {
   if (this != &other) {
+    if (other._big != nullptr) Retain(other._big);
+    if (_big != nullptr) Release(_big);
     _small = other._small;
     _big = other._big;
     CopyTextFrom(other);
@@ -151,8 +186,9 @@ PseudoCash& PseudoCash::operator=(const PseudoCash& other) {
 
 PseudoCash& PseudoCash::operator=(PseudoCash&& other) noexcept {
   if (this != &other) {
+    if (_big != nullptr) Release(_big);
     _small = other._small;
-    _big = std::move(other._big);
+    _big = std::exchange(other._big, nullptr);
     if (other._textState.load(std::memory_order_acquire) == TextReady) {
       _valueString = std::move(other._valueString);
       _textState.store(TextReady, std::memory_order_relaxed);
@@ -180,34 +216,42 @@ mpz_class PseudoCash::FromUnsigned(std::uint64_t value) {
   return result;
 }
 
-void PseudoCash::SetBig(mpz_class value) {
-  if (mpz_fits_slong_p(value.get_mpz_t()) != 0) {
-    _small = mpz_get_si(value.get_mpz_t());
-    _big.reset();
+void PseudoCash::SetBig(mpz_srcptr value) {
+  BigBlock* previous = _big;
+  if (mpz_fits_slong_p(value) != 0) {
+    _small = mpz_get_si(value);
+    _big = nullptr;
   } else {
     _small = 0;
-    _big = std::make_shared<const mpz_class>(std::move(value));
+    _big = BigBlock::Create(value);
   }
+  if (previous != nullptr) Release(previous);
 }
 
-PseudoCash PseudoCash::FromMpz(mpz_class value) {
+PseudoCash PseudoCash::FromMpz(mpz_srcptr value) {
   PseudoCash result;
-  result.SetBig(std::move(value));
+  result.SetBig(value);
   return result;
 }
 
 mpz_class PseudoCash::ToMpz() const {
-  if (_big) return *_big;
-  return mpz_class(static_cast<long>(_small));
+  const Operand view(*this);
+  return mpz_class(view.get());
 }
 
 int PseudoCash::Sign() const noexcept {
-  if (_big) return sgn(*_big);
+  if (_big != nullptr) return _big->size > 0 ? 1 : -1;
   return (_small > 0) - (_small < 0);
 }
 
 std::string PseudoCash::Digits() const {
-  if (_big) return _big->get_str(10);
+  if (_big != nullptr) {
+    const Operand view(*this);
+    std::string text(mpz_sizeinbase(view.get(), 10) + 2, '\0');
+    mpz_get_str(text.data(), 10, view.get());
+    text.resize(std::strlen(text.c_str()));
+    return text;
+  }
   char buffer[24];
   auto [end, ec] = std::to_chars(buffer, buffer + sizeof(buffer), _small);
   (void)ec;
@@ -234,8 +278,9 @@ const std::string& PseudoCash::valueString() const {
 
 void PseudoCash::Recover() {
   PseudoCash parsed{std::string_view(valueString())};
+  if (_big != nullptr) Release(_big);
   _small = parsed._small;
-  _big = std::move(parsed._big);
+  _big = std::exchange(parsed._big, nullptr);
 }
 
 std::string PseudoCash::ToString() const {
@@ -279,9 +324,10 @@ std::int32_t PseudoCash::ToInteger() const {
 int PseudoCash::Compare(const PseudoCash& a, const PseudoCash& b) noexcept {
   if (!a._big && !b._big) return (a._small > b._small) - (a._small < b._small);
   // Canonical form: a big amount lies outside the 64-bit range, so its sign decides against a small one.
-  if (!b._big) return sgn(*a._big);
-  if (!a._big) return -sgn(*b._big);
-  const int c = cmp(*a._big, *b._big);
+  if (!b._big) return a.Sign();
+  if (!a._big) return -b.Sign();
+  const Operand x(a), y(b);
+  const int c = mpz_cmp(x.get(), y.get());
   return (c > 0) - (c < 0);
 }
 
@@ -309,15 +355,15 @@ PseudoCash operator-(const PseudoCash& a, const PseudoCash& b) {
 PseudoCash operator*(const PseudoCash& a, const PseudoCash& b) {
   std::int64_t r;
   if (!a._big && !b._big && !__builtin_mul_overflow(a._small, b._small, &r)) return PseudoCash::FromInt64(r);
+  if (!b._big) return PseudoCash::MultiplySmall(a, b._small);
+  if (!a._big) return PseudoCash::MultiplySmall(b, a._small);
   const PseudoCash::Operand x(a), y(b);
   return PseudoCash::BigResult([&](mpz_ptr out) { mpz_mul(out, x.get(), y.get()); });
 }
 
 PseudoCash operator/(const PseudoCash& a, const PseudoCash& b) {
   if (b.Sign() == 0) throw CashDivideByZeroError("cash divided by zero");
-  // INT64_MIN / -1 is the one 64-bit quotient that overflows.
-  if (!a._big && !b._big && !(a._small == std::numeric_limits<std::int64_t>::min() && b._small == -1))
-    return PseudoCash::FromInt64(a._small / b._small);
+  if (!b._big) return PseudoCash::DivideSmall(a, b._small);
   const PseudoCash::Operand x(a), y(b);
   return PseudoCash::BigResult([&](mpz_ptr out) { mpz_tdiv_q(out, x.get(), y.get()); });
 }
@@ -325,14 +371,21 @@ PseudoCash operator/(const PseudoCash& a, const PseudoCash& b) {
 PseudoCash PseudoCash::MultiplySmall(const PseudoCash& a, std::int64_t b) {
   std::int64_t r;
   if (!a._big && !__builtin_mul_overflow(a._small, b, &r)) return FromInt64(r);
-  return a * FromInt64(b);
+  const Operand x(a);
+  return BigResult([&](mpz_ptr out) { mpz_mul_si(out, x.get(), static_cast<long>(b)); });
 }
 
 PseudoCash PseudoCash::DivideSmall(const PseudoCash& a, std::int64_t b) {
   if (b == 0) throw CashDivideByZeroError("cash divided by zero");
+  // INT64_MIN / -1 is the one 64-bit quotient that overflows.
   if (!a._big && !(a._small == std::numeric_limits<std::int64_t>::min() && b == -1))
     return FromInt64(a._small / b);
-  return a / FromInt64(b);
+  const Operand x(a);
+  const unsigned long magnitude = b < 0 ? 0ul - static_cast<unsigned long>(b) : static_cast<unsigned long>(b);
+  return BigResult([&](mpz_ptr out) {
+    mpz_tdiv_q_ui(out, x.get(), magnitude);
+    if (b < 0) mpz_neg(out, out);
+  });
 }
 
 PseudoCash PseudoCash::Pow(const PseudoCash& value, std::int32_t exponent) {

@@ -3,8 +3,9 @@
 //
 // Representation: amounts that fit a signed 64-bit int live inline (`_small`) and every operation on
 // them is done with overflow-checked machine arithmetic, so small amounts never allocate. An amount
-// beyond 64 bits is kept in an immutable GMP integer shared by all copies (`_big`). The form is
-// canonical: `_big` is set exactly when the amount does not fit 64 bits.
+// beyond 64 bits is kept in one immutable, reference-counted block of GMP limbs shared by all copies
+// (`_big`): GMP reads it in place, so a big result costs one allocation and a copy costs none. The
+// form is canonical: `_big` is set exactly when the amount does not fit 64 bits.
 //
 // The decimal text (`valueString()`, the saved form) is derived on first request and kept; the text
 // constructor keeps the given text verbatim ("0100" stays "0100" while the amount is 100). Deriving
@@ -15,7 +16,6 @@
 #include <atomic>
 #include <concepts>
 #include <cstdint>
-#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -54,9 +54,12 @@ class PseudoCash {
     } else if (static_cast<std::uint64_t>(value) <= static_cast<std::uint64_t>(INT64_MAX)) {
       _small = static_cast<std::int64_t>(value);
     } else {
-      SetBig(FromUnsigned(static_cast<std::uint64_t>(value)));
+      SetBig(FromUnsigned(static_cast<std::uint64_t>(value)).get_mpz_t());
     }
   }
+  // No conversion from floating point: scale cash by a fractional factor with MultiplyFloat.
+  template <std::floating_point F>
+  PseudoCash(F) = delete;
   explicit PseudoCash(const mpz_class& value);
   // Parses optional white space, an optional sign and decimal digits (white space may also trail);
   // keeps `text` as the saved text. Throws CashFormatError for anything else.
@@ -71,7 +74,9 @@ class PseudoCash {
   PseudoCash(PseudoCash&& other) noexcept;
   PseudoCash& operator=(const PseudoCash& other);
   PseudoCash& operator=(PseudoCash&& other) noexcept;
-  ~PseudoCash() = default;
+  ~PseudoCash() {
+    if (_big != nullptr) Release(_big);
+  }
 
   static const PseudoCash Zero, One, Two, Fifty, OneHundred, OneThousand, K, M, B;
 
@@ -170,13 +175,17 @@ class PseudoCash {
   static PseudoCash DivideSmall(const PseudoCash& a, std::int64_t b);
   static mpz_class FromUnsigned(std::uint64_t value);
   // Stores `value`, inline when it fits 64 bits.
-  void SetBig(mpz_class value);
-  static PseudoCash FromMpz(mpz_class value);
+  void SetBig(mpz_srcptr value);
+  static PseudoCash FromMpz(mpz_srcptr value);
   void CopyTextFrom(const PseudoCash& other);
   std::string Digits() const;
 
   std::int64_t _small = 0;
-  std::shared_ptr<const mpz_class> _big;  // set only for amounts beyond 64 bits
+  struct BigBlock;
+  static void Retain(BigBlock* block) noexcept;
+  static void Release(BigBlock* block) noexcept;
+
+  BigBlock* _big = nullptr;  // set only for amounts beyond 64 bits
   mutable std::string _valueString;
   mutable std::atomic<std::uint8_t> _textState{TextNone};
 };

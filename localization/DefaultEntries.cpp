@@ -20,8 +20,8 @@ std::vector<TranslationEntry> LocalizationData::BuildingDefaultEntries() {
   return {
       t("ark_of_the_covenant", "Ark of the Covenant", {}),
       t("ark_of_the_covenant_description",
-        "Whoever carries the Ark levels mountains and lays waste to whole regions. An army that bears it "
-        "before them is invincible. And YOU can be too!",
+        "Whoever carries the Ark levels mountains and lays waste to whole regions. An army marching with the "
+        "Ark is invincible. And YOU can be too!",
         {}),
       t("ark_of_the_covenant_subtitle", "The Ark of the Covenant ", {}),
       t("beans", "Jack's Magic Beans", {}),
@@ -76,7 +76,7 @@ std::vector<TranslationEntry> LocalizationData::BuildingDefaultEntries() {
       t("magic_lamp_subtitle", "Aladdin's Magic Lamp", {}),
       t("mjorn", "Mjölnir", {}),
       t("mjorn_description",
-        "Whoever holds this hammer, if found worthy, shall wield the power of Thor. The perfect gift for all "
+        "Anyone who lifts this hammer and proves worthy gains the might of Thor. The perfect gift for all "
         "do-it-yourselfers.",
         {}),
       t("mjorn_subtitle", "Mjölnir - Thor's Hammer", {}),

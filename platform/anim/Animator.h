@@ -1,0 +1,73 @@
+#pragma once
+// Runs an animator controller on an object: bool, int and trigger parameters, the current state
+// and its normalized time (passes of its length; looping states keep counting up), and timed
+// transitions. Each frame it advances by the frame time, then takes the first transition (in the
+// controller's order, from the current state or from any state) whose conditions hold and whose
+// exit time has passed; triggers it used are reset. While a transition blends, the source is still
+// the current state; the target becomes current when the blend time is over.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/anim/AnimatorController.h"
+#include "platform/core/Component.h"
+
+namespace engine {
+
+struct AnimatorStateInfo {
+  std::string name;
+  float normalizedTime = 0.0f;
+  float length = 0.0f;
+  bool loop = false;
+  bool IsName(const std::string& n) const { return name == n; }
+};
+
+class Animator final : public Component {
+ public:
+  std::shared_ptr<const AnimatorController> controller;
+  float speed = 1.0f;
+  // Called with the state's name when a state becomes current (by a transition or Play).
+  std::function<void(const std::string&)> onStateChanged;
+
+  void SetBool(const std::string& name, bool value);
+  bool GetBool(const std::string& name) const;
+  void SetInteger(const std::string& name, int value);
+  int GetInteger(const std::string& name) const;
+  void SetTrigger(const std::string& name);
+  void ResetTrigger(const std::string& name);
+
+  // Jumps to a state at a normalized time at once (no blend); unknown names are ignored.
+  void Play(const std::string& state, float normalizedTime = 0.0f);
+  AnimatorStateInfo GetCurrentAnimatorStateInfo() const;
+  // The target of the running transition, if one is blending.
+  std::optional<AnimatorStateInfo> GetNextAnimatorStateInfo() const;
+  bool IsInTransition() const { return _next.has_value(); }
+
+  void Awake() override { EnsureStarted(); }
+  void Update() override;
+  // Moves the animator on by `seconds` (Update does this with the frame time).
+  void Advance(float seconds);
+
+ private:
+  struct Running {
+    const AnimatorStateDesc* state;
+    float time = 0.0f;  // normalized
+  };
+  void EnsureStarted();
+  bool Holds(const AnimatorTransition& t) const;
+  void ConsumeTriggers(const AnimatorTransition& t);
+  void Enter(const AnimatorStateDesc& state, float normalizedTime);
+  static float Step(const Running& r, float seconds);
+
+  std::map<std::string, int> _values;  // bools and triggers as 0/1
+  std::optional<Running> _current;
+  std::optional<Running> _next;
+  float _blendElapsed = 0.0f;
+  float _blendDuration = 0.0f;
+  const AnimatorController* _startedWith = nullptr;
+};
+
+}  // namespace engine

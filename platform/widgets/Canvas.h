@@ -1,0 +1,42 @@
+#pragma once
+// The root of an interface: laid out on a reference resolution (portrait 1080 x 1920) and scaled to
+// the screen, blending between matching the width (0) and the height (1) as Unity-style canvases do.
+// It draws its subtree in child order, later siblings in front, over the scene.
+
+#include "platform/core/Vector.h"
+#include "platform/render/Drawable.h"
+#include "platform/render/Rect.h"
+
+namespace engine {
+
+class GameObject;
+class Graphic;
+
+class Canvas final : public ScreenLayer {
+ public:
+  Vector2 referenceResolution{1080.0f, 1920.0f};
+  float matchWidthOrHeight = 0.5f;
+  int sortingOrder = 0;
+
+  // Screen pixels per canvas unit.
+  float scaleFactor() const;
+  // The canvas size in canvas units (the screen divided by the scale).
+  Vector2 size() const;
+  // Canvas units (origin bottom left) to viewport pixels (origin top left) and screen positions back.
+  PixelRect ToPixels(Rect canvasRect) const;
+  Vector2 ScreenToCanvas(Vector2 screen) const;
+
+  int layerOrder() const override { return sortingOrder; }
+  void DrawScreen(Renderer& renderer) override;
+
+  // The topmost graphic that takes touches at a screen position, or nullptr.
+  Graphic* Raycast(Vector2 screen) const;
+  // The canvas an object belongs to.
+  static Canvas* Of(const GameObject& object);
+
+ private:
+  void DrawTree(Renderer& renderer, const GameObject& object, float alpha);
+  Graphic* RaycastTree(const GameObject& object, Vector2 point) const;
+};
+
+}  // namespace engine

@@ -1,0 +1,132 @@
+#include "platform/widgets/UiEventSystem.h"
+
+#include <algorithm>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/World.h"
+#include "platform/core/WorldRegistry.h"
+#include "platform/input/Input.h"
+#include "platform/render/Drawable.h"
+#include "platform/widgets/Button.h"
+#include "platform/widgets/Canvas.h"
+#include "platform/widgets/CanvasGroup.h"
+#include "platform/widgets/Graphic.h"
+
+namespace engine {
+
+Input* UiEventSystem::TheInput() const {
+  return input ? input : Input::Instance();
+}
+
+void UiEventSystem::OnEnable() {
+  InstallHitTest();
+}
+
+void UiEventSystem::InstallHitTest() {
+  Input* in = TheInput();
+  if (!in || in == _hitTestOn) return;
+  if (_hitTestOn) _hitTestOn->SetInterfaceHitTest(nullptr);
+  const World* w = &world();
+  in->SetInterfaceHitTest([w](Vector2 p) { return RaycastAll(*w, p) != nullptr; });
+  _hitTestOn = in;
+}
+
+void UiEventSystem::OnDisable() {
+  if (_hitTestOn) _hitTestOn->SetInterfaceHitTest(nullptr);
+  _hitTestOn = nullptr;
+  _pointers.clear();
+  _selected = nullptr;
+}
+
+Graphic* UiEventSystem::RaycastAll(const World& world, Vector2 screen) {
+  std::vector<Canvas*> canvases;
+  for (ScreenLayer* l : WorldRegistry<ScreenLayer>::Of(world))
+    if (auto* c = dynamic_cast<Canvas*>(l)) canvases.push_back(c);
+  // Front to back: higher sorting order first, and among equals the later one (drawn later).
+  std::stable_sort(canvases.begin(), canvases.end(),
+                   [](const Canvas* a, const Canvas* b) { return a->sortingOrder > b->sortingOrder; });
+  std::vector<Canvas*> ordered;
+  for (std::size_t i = 0; i < canvases.size();) {
+    std::size_t j = i;
+    while (j < canvases.size() && canvases[j]->sortingOrder == canvases[i]->sortingOrder)
+      ++j;
+    for (std::size_t k = j; k > i; --k)
+      ordered.push_back(canvases[k - 1]);
+    i = j;
+  }
+  for (Canvas* c : ordered)
+    if (Graphic* g = c->Raycast(screen)) return g;
+  return nullptr;
+}
+
+PointerHandler* UiEventSystem::HandlerAt(Vector2 screen, bool press) const {
+  Graphic* g = RaycastAll(world(), screen);
+  if (!g) return nullptr;
+  for (const GameObject* o = &g->gameObject(); o; o = o->parent())
+    for (const auto& c : o->components()) {
+      auto* h = dynamic_cast<PointerHandler*>(c.get());
+      if (h && c->isActiveAndEnabled() && (press ? h->WantsPress() : h->WantsDrag())) return h;
+    }
+  return nullptr;
+}
+
+void UiEventSystem::Update() {
+  InstallHitTest();
+  Input* in = TheInput();
+  if (!in) return;
+  for (const Touch& t : in->touches()) {
+    PointerEvent e{t.fingerId, t.position, t.deltaPosition, t.position};
+    if (t.phase == TouchBegan) {
+      Pointer p;
+      p.press = HandlerAt(t.position, true);
+      p.drag = HandlerAt(t.position, false);
+      p.pressPosition = t.position;
+      p.inside = p.press != nullptr;
+      if (PointerHandler::Alive(_selected) && _selected != p.press)
+        if (auto* b = dynamic_cast<Button*>(_selected)) b->Deselect();
+      _selected = nullptr;
+      if (p.press) p.press->OnPointerDown(e);
+      _pointers[t.fingerId] = p;
+      continue;
+    }
+    auto it = _pointers.find(t.fingerId);
+    if (it == _pointers.end()) continue;
+    Pointer& p = it->second;
+    e.pressPosition = p.pressPosition;
+    if (!PointerHandler::Alive(p.press)) p.press = nullptr;
+    if (!PointerHandler::Alive(p.drag)) p.drag = nullptr, p.dragging = false;
+    if (t.phase == TouchMoved || t.phase == TouchStationary) {
+      const Vector2 moved = t.position - p.pressPosition;
+      if (!p.dragging && p.drag && moved.Length() >= dragThreshold) {
+        p.dragging = true;
+        if (p.press) p.press->OnPointerUp(e);
+        p.press = nullptr;
+        p.drag->OnBeginDrag(e);
+      }
+      if (p.dragging && t.phase == TouchMoved) p.drag->OnDrag(e);
+      if (p.press) {
+        const bool inside = HandlerAt(t.position, true) == p.press;
+        if (inside != p.inside) {
+          p.inside = inside;
+          if (inside)
+            p.press->OnPointerEnter(e);
+          else
+            p.press->OnPointerExit(e);
+        }
+      }
+      continue;
+    }
+    // Ended or canceled.
+    if (p.press) {
+      p.press->OnPointerUp(e);
+      if (t.phase == TouchEnded && HandlerAt(t.position, true) == p.press) {
+        _selected = p.press;
+        p.press->OnPointerClick(e);
+      }
+    }
+    if (p.dragging) p.drag->OnEndDrag(e);
+    _pointers.erase(it);
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,264 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/World.h"
+#include "platform/input/Input.h"
+#include "platform/input/TouchScript.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/SceneRenderer.h"
+#include "platform/render/Screen.h"
+#include "platform/widgets/Button.h"
+#include "platform/widgets/Canvas.h"
+#include "platform/widgets/CanvasGroup.h"
+#include "platform/widgets/Dialog.h"
+#include "platform/widgets/Image.h"
+#include "platform/widgets/RectTransform.h"
+#include "platform/widgets/ScrollRect.h"
+#include "platform/widgets/Text.h"
+#include "platform/widgets/UiBuilder.h"
+#include "platform/widgets/UiEventSystem.h"
+
+namespace engine {
+namespace {
+
+constexpr float Dt = 1.0f / 30.0f;
+
+// A 540 x 960 screen: the canvas scale is 0.5, so canvas (x, y) is screen (x / 2, y / 2).
+class WidgetTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Screen::SetSize(540, 960);
+    canvas = &Ui::CreateCanvas(world, "Canvas");
+    auto& es = world.CreateObject("EventSystem").AddComponent<UiEventSystem>();
+    es.input = &input;
+  }
+  // A 200 x 100 button centred at canvas (540, 960) = screen (270, 480).
+  Button& MakeButton(const char* name, int* clicks) {
+    Button& b = Ui::CreateButton(canvas->gameObject(), name, nullptr, {0.5f, 0.5f}, {0, 0}, {200, 100});
+    b.onClick.AddListener([clicks] { ++*clicks; });
+    return b;
+  }
+  void Play(const TouchScript& script) { script.Run(world, input, Dt, 2); }
+
+  FakeWallClock clock;
+  World world{clock};
+  Input input;
+  Canvas* canvas = nullptr;
+};
+
+TEST_F(WidgetTest, CanvasScalesTheReferenceResolutionToTheScreen) {
+  EXPECT_FLOAT_EQ(canvas->scaleFactor(), 0.5f);
+  EXPECT_EQ(canvas->size(), (Vector2{1080, 1920}));
+  RectTransform& rt = Ui::CreatePanel(canvas->gameObject(), "top bar", {0.5f, 1.0f}, {0, -10}, {1000, 170});
+  EXPECT_EQ(rt.canvasRect(), (Rect{40, 1740, 1000, 170}));
+  EXPECT_EQ(canvas->ToPixels(rt.canvasRect()), (PixelRect{20, 5, 500, 85}));
+  RectTransform& child = Ui::CreatePanel(rt.gameObject(), "inset", {0, 0}, {0, 0}, {0, 0});
+  child.Stretch(10, 20, 30, 40);
+  EXPECT_EQ(child.canvasRect(), (Rect{50, 1760, 960, 110}));
+  // Scaled around the pivot.
+  rt.gameObject().SetLocalScale({0.5f, 0.5f, 1});
+  EXPECT_EQ(rt.canvasRect(), (Rect{290, 1825, 500, 85}));  // the pivot is the top edge
+}
+
+TEST_F(WidgetTest, TapClicksAButtonOnceAndOnlyWhenReleasedOnIt) {
+  int clicks = 0;
+  Button& button = MakeButton("Buy", &clicks);
+  world.Step(Dt);
+  EXPECT_TRUE(input.IsPointOverInterface({270, 480}));
+  EXPECT_FALSE(input.IsPointOverInterface({270, 600}));
+
+  Play(TouchScript().Tap(0, 0, {300, 490}, 2));
+  EXPECT_EQ(clicks, 1);
+  EXPECT_TRUE(button.selected());
+
+  // Down on the button, slide off and release outside: no click.
+  TouchScript slideOff;
+  slideOff.Add(0, TouchScript::Down, 0, {270, 480})
+      .Add(1, TouchScript::Move, 0, {270, 700})
+      .Add(2, TouchScript::Up, 0, {270, 700});
+  Play(slideOff);
+  EXPECT_EQ(clicks, 1);
+  // Down outside, release on it: no click either.
+  TouchScript slideOn;
+  slideOn.Add(0, TouchScript::Down, 0, {270, 700})
+      .Add(1, TouchScript::Move, 0, {270, 480})
+      .Add(2, TouchScript::Up, 0, {270, 480});
+  Play(slideOn);
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(WidgetTest, DisabledButtonsAndLockedGroupsDoNotClick) {
+  int clicks = 0;
+  Button& button = MakeButton("Buy", &clicks);
+  button.SetInteractable(false);
+  Play(TouchScript().Tap(0, 0, {270, 480}));
+  EXPECT_EQ(clicks, 0);
+  EXPECT_EQ(button.state(), ButtonDisabled);
+
+  button.SetInteractable(true);
+  auto& group = canvas->gameObject().AddComponent<CanvasGroup>();
+  group.interactable = false;
+  Play(TouchScript().Tap(0, 0, {270, 480}));
+  EXPECT_EQ(clicks, 0);
+  EXPECT_EQ(button.state(), ButtonDisabled);
+
+  // A group that lets touches pass hides the button from touches and from the interface test.
+  group.interactable = true;
+  group.blocksRaycasts = false;
+  Play(TouchScript().Tap(0, 0, {270, 480}));
+  EXPECT_EQ(clicks, 0);
+  EXPECT_FALSE(input.IsPointOverInterface({270, 480}));
+  group.blocksRaycasts = true;
+  Play(TouchScript().Tap(0, 0, {270, 480}));
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(WidgetTest, TheFrontmostButtonTakesTheTapAndADialogComesToTheFront) {
+  int backClicks = 0, frontClicks = 0;
+  MakeButton("Back", &backClicks);
+  Button& front = MakeButton("Front", &frontClicks);
+  auto& dialog = front.gameObject().AddComponent<Dialog>();
+  int shown = 0;
+  dialog.onShown.AddListener([&] { ++shown; });
+  Play(TouchScript().Tap(0, 0, {270, 480}));
+  EXPECT_EQ(frontClicks, 1);
+  EXPECT_EQ(backClicks, 0);
+
+  dialog.Hide();
+  EXPECT_FALSE(dialog.isShown());
+  Play(TouchScript().Tap(0, 0, {270, 480}));
+  EXPECT_EQ(backClicks, 1);
+
+  // Shown again after a new sibling was added: it moves in front of it.
+  int laterClicks = 0;
+  MakeButton("Later", &laterClicks);
+  dialog.Show();
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(front.gameObject().siblingIndex(), 2);
+  Play(TouchScript().Tap(0, 0, {270, 480}));
+  EXPECT_EQ(frontClicks, 2);
+  EXPECT_EQ(laterClicks, 0);
+}
+
+TEST_F(WidgetTest, ButtonTintFollowsItsStateColours) {
+  int clicks = 0;
+  Button& button = MakeButton("Buy", &clicks);
+  button.colors.pressedColor = Color::FromRgb(0x808080);
+  button.colors.disabledColor = Color::FromRgb(0x404040, 0.5f);
+  button.colors.colorMultiplier = 1.5f;
+  button.colors.fadeDuration = 0.0f;
+  Graphic* target = button.targetGraphic;
+  world.Step(Dt);
+  EXPECT_EQ(target->tint(), Color::White());
+  input.tracker().Down(0, {270, 480}, 0);
+  input.BeginFrame(0);
+  world.Step(Dt);
+  EXPECT_EQ(button.state(), ButtonPressed);
+  EXPECT_NEAR(target->tint().r, 0.5f * 1.5f, 0.01f);
+  button.SetInteractable(false);
+  world.Step(Dt);
+  EXPECT_NEAR(target->tint().r, 0.25f * 1.5f, 0.01f);
+  EXPECT_NEAR(target->tint().a, 0.75f, 0.01f);
+}
+
+TEST_F(WidgetTest, ScrollViewDragsContentWithinItsLimits) {
+  RectTransform& view = Ui::CreatePanel(canvas->gameObject(), "Scroll", {0.5f, 0.5f}, {0, 0}, {600, 400});
+  view.gameObject().AddComponent<RectMask>();
+  view.gameObject().AddComponent<Image>().color = Color::FromRgb(0x202020);  // takes the drags between rows
+  auto& scroll = view.gameObject().AddComponent<ScrollRect>();
+  RectTransform& content = Ui::CreatePanel(view.gameObject(), "Content", {0.5f, 1.0f}, {0, 0}, {600, 1000});
+  content.pivot = {0.5f, 1.0f};
+  scroll.content = &content;
+  scroll.inertia = false;
+  int clicks = 0;
+  // A button inside the content: a drag that starts on it scrolls instead of clicking.
+  Button& row = Ui::CreateButton(content.gameObject(), "Row", nullptr, {0.5f, 1.0f}, {0, -100}, {600, 100});
+  row.onClick.AddListener([&] { ++clicks; });
+  world.Step(Dt);
+  EXPECT_FLOAT_EQ(scroll.verticalNormalizedPosition(), 1.0f);  // top edges aligned
+
+  // The row sits at canvas y 960..1060 = screen 480..530. Drag up by 150 screen px = 300 canvas units.
+  Play(TouchScript().Drag(0, 0, {270, 500}, {270, 650}, 3));
+  EXPECT_EQ(clicks, 0);
+  EXPECT_NEAR(scroll.verticalNormalizedPosition(), 0.5f, 1e-4f);  // 300 of the hidden 600
+
+  Play(TouchScript().Drag(0, 0, {270, 500}, {270, 900}, 4));  // far past the end
+  EXPECT_NEAR(scroll.verticalNormalizedPosition(), 0.0f, 1e-4f);
+
+  scroll.SetVerticalNormalizedPosition(0.25f);
+  EXPECT_NEAR(scroll.verticalNormalizedPosition(), 0.25f, 1e-4f);
+  scroll.SetVerticalNormalizedPosition(2.0f);
+  EXPECT_NEAR(scroll.verticalNormalizedPosition(), 1.0f, 1e-4f);
+}
+
+float Area(const std::vector<TexturedVertex>& tris) {
+  float a = 0;
+  for (std::size_t i = 0; i + 2 < tris.size(); i += 3) {
+    const Vector2 p = tris[i].position, q = tris[i + 1].position, r = tris[i + 2].position;
+    a += std::fabs((q.x - p.x) * (r.y - p.y) - (r.x - p.x) * (q.y - p.y)) * 0.5f;
+  }
+  return a;
+}
+
+TEST(ImageFillTest, RadialFillCoversItsFractionOfTheSquare) {
+  // The fill sweeps an angle: at every eighth of a turn it has covered that share of the square.
+  for (float amount : {0.125f, 0.25f, 0.375f, 0.5f, 0.875f, 1.0f})
+    EXPECT_NEAR(Area(RadialFillTriangles(amount, true)), amount, 1e-4f) << amount;
+  // 36 degrees from the top: the triangle from the centre to the top edge.
+  EXPECT_NEAR(Area(RadialFillTriangles(0.1f, true)), 0.5f * 0.5f * std::tan(0.2f * 3.14159265f) / 2, 1e-4f);
+  EXPECT_TRUE(RadialFillTriangles(0.0f, true).empty());
+  EXPECT_NEAR(Area(RadialFillTriangles(1.5f, true)), 1.0f, 1e-4f);
+  // A quarter clockwise from the top covers the top-right corner; counter-clockwise the top-left.
+  auto covers = [](const std::vector<TexturedVertex>& tris, Vector2 corner) {
+    for (const auto& v : tris)
+      if (std::fabs(v.position.x - corner.x) < 1e-5f && std::fabs(v.position.y - corner.y) < 1e-5f)
+        return true;
+    return false;
+  };
+  EXPECT_TRUE(covers(RadialFillTriangles(0.25f, true), {1, 0}));
+  EXPECT_TRUE(covers(RadialFillTriangles(0.25f, false), {0, 0}));
+}
+
+TEST_F(WidgetTest, ImagesTextsAndGroupAlphaDrawIntoTheFrame) {
+  auto renderer = Renderer::CreateOffscreen(540, 960);
+  SceneRenderer scene(world, *renderer);
+  // Horizontal fill from the left: half of a red bar.
+  Image& bar = Ui::CreateImage(canvas->gameObject(), "Bar", nullptr, {0, 0}, {200, 200}, {400, 100},
+                               Color::FromRgb(0xFF0000));
+  bar.type = ImageFilled;
+  bar.fillAmount = 0.5f;
+  // A faded blue square.
+  Image& faded = Ui::CreateImage(canvas->gameObject(), "Faded", nullptr, {0, 0}, {800, 200}, {100, 100},
+                                 Color::FromRgb(0x0000FF));
+  faded.gameObject().AddComponent<CanvasGroup>().alpha = 0.5f;
+  // A rich text with a green word.
+  RichText& label = Ui::CreateRichText(canvas->gameObject(), "Label", "<b><color=#00ff00>GGGG</color></b>",
+                                       80, {0, 0}, {540, 1000}, {600, 200});
+  world.Step(Dt);
+  const FrameImage f = renderer->ReadFrame();
+  // Canvas (x, y) -> pixel (x / 2, 960 - y / 2).
+  // The bar covers pixels x 100..300, y 810..860; its filled half ends at x 200.
+  EXPECT_EQ(f.At(120, 830), (Pixel{255, 0, 0, 255}));
+  EXPECT_EQ(f.At(250, 830), (Pixel{0, 0, 0, 255}));
+  const Pixel p = f.At(425, 830);
+  EXPECT_NEAR(p.b, 128, 2);
+  int green = 0;
+  for (int y = 360; y < 460; ++y)
+    for (int x = 270; x < 540; ++x)
+      if (f.At(x, y).g > 200 && f.At(x, y).r < 50) ++green;
+  EXPECT_GT(green, 200) << "the green run was not drawn";
+  ASSERT_EQ(label.layout().lines.size(), 1u);
+  EXPECT_EQ(label.layout().lines[0].runs[0].color, Color::FromRgb(0x00FF00));
+  EXPECT_GT(renderer->cachedTextTextures(), 0u);
+
+  // Text is settable for localization and redraws with the new layout.
+  label.SetText("a much longer text that wraps onto several lines here");
+  world.Step(Dt);
+  EXPECT_EQ(label.text(), "a much longer text that wraps onto several lines here");
+  EXPECT_GT(label.layout().lines.size(), 1u);
+}
+
+}  // namespace
+}  // namespace engine
