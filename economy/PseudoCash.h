@@ -57,6 +57,9 @@ class PseudoCash {
       SetBig(FromUnsigned(static_cast<std::uint64_t>(value)).get_mpz_t());
     }
   }
+  // No conversion from floating point: scale cash by a fractional factor with MultiplyFloat.
+  template <std::floating_point F>
+  PseudoCash(F) = delete;
   explicit PseudoCash(const mpz_class& value);
   // Parses optional white space, an optional sign and decimal digits (white space may also trail);
   // keeps `text` as the saved text. Throws CashFormatError for anything else.

@@ -3,9 +3,62 @@
 // GMP's price plus one shared allocation per result.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
 #include "economy/PseudoCash.h"
 
+// Counts every allocation of the benchmark process, ours and GMP's, so each benchmark reports its
+// allocations per operation ("allocs"): 0 for small amounts.
 namespace {
+std::atomic<long long> Allocations{0};
+
+void* CountedAlloc(std::size_t size) {
+  Allocations.fetch_add(1, std::memory_order_relaxed);
+  return std::malloc(size == 0 ? 1 : size);
+}
+void* CountedRealloc(void* p, std::size_t, std::size_t size) {
+  Allocations.fetch_add(1, std::memory_order_relaxed);
+  return std::realloc(p, size);
+}
+void CountedFree(void* p, std::size_t) {
+  std::free(p);
+}
+
+[[maybe_unused]] const bool GmpCounted = [] {
+  mp_set_memory_functions(&CountedAlloc, &CountedRealloc, &CountedFree);
+  return true;
+}();
+}  // namespace
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+void* operator new(std::size_t size) {
+  if (void* p = CountedAlloc(size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+
+namespace {
+
+// Reports the allocations made inside the timed loop per iteration.
+struct AllocationCounter {
+  explicit AllocationCounter(benchmark::State& s) : state(s), start(Allocations.load()) {}
+  ~AllocationCounter() {
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["allocs"] =
+        iterations > 0 ? static_cast<double>(Allocations.load() - start) / iterations : 0;
+  }
+  benchmark::State& state;
+  long long start;
+};
 
 const char* const SmallText = "1234567";
 const char* const LargeText = "123456789012345678901234567890";
@@ -25,6 +78,7 @@ template <class T>
 void BM_Add(benchmark::State& state, const char* text) {
   const T a = Make<T>(text);
   const T b = Make<T>("987654");
+  AllocationCounter counter(state);
   for (auto _ : state) {
     T r = a + b;
     benchmark::DoNotOptimize(r);
@@ -34,6 +88,7 @@ void BM_Add(benchmark::State& state, const char* text) {
 template <class T>
 void BM_MultiplyDivide(benchmark::State& state, const char* text) {
   const T a = Make<T>(text);
+  AllocationCounter counter(state);
   for (auto _ : state) {
     T r = a * 116;
     T q = r / 100;
@@ -45,6 +100,7 @@ template <class T>
 void BM_Compare(benchmark::State& state, const char* text) {
   const T a = Make<T>(text);
   const T b = Make<T>("987654");
+  AllocationCounter counter(state);
   for (auto _ : state) {
     bool less = a < b;
     benchmark::DoNotOptimize(less);
@@ -55,6 +111,7 @@ void BM_Compare(benchmark::State& state, const char* text) {
 void BM_CashChain(benchmark::State& state, const char* text) {
   const PseudoCash a = Make<PseudoCash>(text);
   PseudoCash balance = PseudoCash::Zero;
+  AllocationCounter counter(state);
   for (auto _ : state) {
     balance = balance + PseudoCash::MultiplyFloat(a, 1.5f) - a / 2;
     benchmark::DoNotOptimize(balance);
@@ -64,6 +121,7 @@ void BM_CashChain(benchmark::State& state, const char* text) {
 void BM_MpzChain(benchmark::State& state, const char* text) {
   const mpz_class a(text, 10);
   mpz_class balance = 0;
+  AllocationCounter counter(state);
   for (auto _ : state) {
     balance = balance + a * 1500 / 1000 - a / 2;
     benchmark::DoNotOptimize(balance);
@@ -72,6 +130,7 @@ void BM_MpzChain(benchmark::State& state, const char* text) {
 
 void BM_CashValueString(benchmark::State& state, const char* text) {
   const PseudoCash a = Make<PseudoCash>(text) + 1;  // text not derived yet
+  AllocationCounter counter(state);
   for (auto _ : state) {
     PseudoCash copy = a + 0;
     benchmark::DoNotOptimize(copy.valueString().size());
@@ -80,6 +139,7 @@ void BM_CashValueString(benchmark::State& state, const char* text) {
 
 void BM_CashDisplay(benchmark::State& state, const char* text) {
   const PseudoCash a = Make<PseudoCash>(text);
+  AllocationCounter counter(state);
   for (auto _ : state) {
     std::string s = a.ToPseudoCashString();
     benchmark::DoNotOptimize(s);
