@@ -1,5 +1,6 @@
 #include "tools/simulator/CashCommand.h"
 #include "tools/simulator/Command.h"
+#include "tools/simulator/RunCommand.h"
 #include "tools/simulator/TableCommand.h"
 
 namespace sim {
@@ -8,6 +9,7 @@ const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
       {"table", "print a balancing table as CSV (workshop, supplier, slots, managers)", &RunTable},
       {"cash", "print the display form of cash amounts", &RunCash},
+      {"run", "play the balancing simulator headless (or in a window): text, CSV, chart", &RunSimulation},
   };
   return commands;
 }

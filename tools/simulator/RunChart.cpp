@@ -1,0 +1,185 @@
+#include "tools/simulator/RunChart.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "platform/chart/Chart.h"
+#include "tools/simulator/SimulationFormat.h"
+
+namespace sim {
+
+namespace {
+
+using engine::chart::Color;
+using engine::chart::Point;
+
+double ToDouble(const PseudoCash& cash) {
+  return cash.IsSmall() ? static_cast<double>(cash.ToInt64Unchecked()) : cash.ToMpz().get_d();
+}
+
+constexpr int ChartWidth = 1600;
+constexpr int ChartHeight = 900;
+constexpr double PlotWidthPixels = ChartWidth - 150;
+constexpr Color CashColor{31, 119, 180, 255};
+constexpr Color IdleColor{230, 120, 20, 255};
+constexpr Color WorkshopColor{44, 140, 60, 255};
+constexpr Color WaitColor{214, 39, 40, 48};
+
+std::vector<engine::chart::Tick> TimeTicks(double total) {
+  static constexpr std::array<std::int64_t, 22> steps = {
+      1,          5,          10,         30,         60,          300,        600,       1800,
+      3600,       7200,       3 * 3600,   6 * 3600,   12 * 3600,   86400,      2 * 86400, 7 * 86400,
+      14 * 86400, 30 * 86400, 60 * 86400, 90 * 86400, 180 * 86400, 365 * 86400};
+  std::int64_t step = steps.back();
+  for (std::int64_t s : steps) {
+    if (total / static_cast<double>(s) <= 10) {
+      step = s;
+      break;
+    }
+  }
+  std::vector<engine::chart::Tick> ticks;
+  for (std::int64_t t = 0; static_cast<double>(t) <= total; t += step)
+    ticks.push_back({static_cast<double>(t), ShortDuration(t)});
+  return ticks;
+}
+
+}  // namespace
+
+std::string MagnitudeLabel(int decade) {
+  if (decade < 0) return std::string("1e").append(std::to_string(decade));
+  const int unit = decade / 3;
+  std::string lead(1, '1');
+  lead.append(static_cast<std::size_t>(decade % 3), '0');
+  static const char* const named[] = {"", "K", "M", "B", "T"};
+  if (unit <= 4) return lead + named[unit];
+  std::string suffix;
+  suffix += static_cast<char>('a' + (unit - 5) / 26);
+  suffix += static_cast<char>('a' + (unit - 5) % 26);
+  return lead + suffix;
+}
+
+std::string ShortDuration(std::int64_t seconds) {
+  const std::int64_t d = seconds / 86400;
+  const std::int64_t h = seconds / 3600 % 24;
+  const std::int64_t m = seconds / 60 % 60;
+  const std::int64_t s = seconds % 60;
+  std::string out;
+  auto part = [&](std::int64_t v, const char* unit) {
+    if (!out.empty()) out += ' ';
+    out += std::to_string(v) + unit;
+  };
+  if (d > 0) part(d, "d");
+  if (h > 0) part(h, "h");
+  if (m > 0 && d == 0) part(m, "m");
+  if (s > 0 && d == 0 && h == 0) part(s, "s");
+  return out.empty() ? "0" : out;
+}
+
+void RunChart::Begin(const SimulationRunner& runner) {
+  _startCash = ToDouble(runner.cash());
+  _startIdle = ToDouble(runner.idleCash());
+  _lastPurchaseTick = runner.ticks();
+  _workshops.clear();
+  _steps.clear();
+  _longestWait = -1;
+}
+
+void RunChart::OnPurchase(const SimulationRunner::Purchase& p) {
+  _steps.push_back(
+      {p.tick, ToDouble(p.cashAfter + p.price), ToDouble(p.cashAfter), ToDouble(p.idleCashAfter)});
+  if (p.type == SimulationRunner::newBuilding) _workshops.emplace_back(p.tick, p.slot + 1);
+  if (p.ticksSinceLast > _longestWait) {
+    _longestWait = p.ticksSinceLast;
+    _longestWaitEnd = p.tick;
+  }
+  _lastPurchaseTick = p.tick;
+}
+
+void RunChart::Save(const std::string& path, const SimulationRunner& runner,
+                    const std::string& variant) const {
+  const std::int32_t end = runner.ticks();
+  const double total = std::max(1, end);
+  const double secondsPerPixel = total / PlotWidthPixels;
+
+  engine::chart::Series cash{"cash", CashColor, 2, {}};
+  engine::chart::Series idle{"idle rate (per second)", IdleColor, 2, {}};
+  // Between purchases the cash grows by the idle rate every second: sample that rise finely enough
+  // for its curve on the logarithmic axis.
+  auto rise = [&](std::int32_t from, std::int32_t to, double startCash, double rate) {
+    const double width = (to - from) / secondsPerPixel;
+    const int samples = std::clamp(static_cast<int>(width / 3), 1, 60);
+    for (int i = 1; i <= samples; ++i) {
+      const double t = from + (to - from) * std::pow(static_cast<double>(i) / samples, 2.0);
+      cash.points.push_back({t, startCash + rate * (t - from)});
+    }
+  };
+  cash.points.push_back({0, _startCash});
+  idle.points.push_back({0, _startIdle});
+  std::int32_t from = 0;
+  double startCash = _startCash;
+  double rate = _startIdle;
+  for (const Step& s : _steps) {
+    if (s.tick > from) rise(from, s.tick, startCash, rate);
+    cash.points.push_back({static_cast<double>(s.tick), s.cashBefore});
+    cash.points.push_back({static_cast<double>(s.tick), s.cashAfter});
+    idle.points.push_back({static_cast<double>(s.tick), rate});
+    idle.points.push_back({static_cast<double>(s.tick), s.idleAfter});
+    from = s.tick;
+    startCash = s.cashAfter;
+    rate = s.idleAfter;
+  }
+  if (end > from) rise(from, end, startCash, rate);
+  idle.points.push_back({total, rate});
+
+  double low = INFINITY;
+  double high = 0;
+  for (const auto* series : {&cash, &idle}) {
+    for (const Point& p : series->points) {
+      if (p.y > 0) {
+        low = std::min(low, p.y);
+        high = std::max(high, p.y);
+      }
+    }
+  }
+  if (!(high > 0)) {
+    low = 1;
+    high = 10;
+  }
+  const int lowDecade = static_cast<int>(std::floor(std::log10(low)));
+  const int highDecade = std::max(lowDecade + 1, static_cast<int>(std::ceil(std::log10(high))));
+
+  engine::chart::Chart chart;
+  chart.width = ChartWidth;
+  chart.height = ChartHeight;
+  chart.title = "Balancing run: cash and idle rate over simulated time";
+  chart.x = {"simulated time", 0, total, false, TimeTicks(total)};
+  chart.y = {"money (logarithmic)", std::pow(10.0, lowDecade), std::pow(10.0, highDecade), true, {}};
+  const int decades = highDecade - lowDecade;
+  const int every = decades <= 16 ? 1 : decades <= 48 ? 3 : 6;
+  for (int d = lowDecade; d <= highDecade; ++d) {
+    if (d % every == 0) chart.y.ticks.push_back({std::pow(10.0, d), MagnitudeLabel(d)});
+  }
+
+  // The longest wait may still be running at the end of the run.
+  std::int32_t wait = _longestWait;
+  std::int32_t waitEnd = _longestWaitEnd;
+  if (end - _lastPurchaseTick > wait) {
+    wait = end - _lastPurchaseTick;
+    waitEnd = end;
+  }
+  if (wait > 0) {
+    chart.bands.push_back({static_cast<double>(waitEnd - wait), static_cast<double>(waitEnd),
+                           "longest wait between purchases: " + SimulationFormat::Duration(wait), WaitColor});
+  }
+  for (const auto& [tick, number] : _workshops)
+    chart.markers.push_back({static_cast<double>(tick), std::to_string(number), WorkshopColor});
+  if (!_workshops.empty()) chart.markerLegend = "workshop built (its number)";
+  chart.series = {std::move(cash), std::move(idle)};
+  chart.subtitle = "variant " + variant + "  |  " + std::to_string(runner.purchaseCount()) +
+                   " purchases  |  " + std::to_string(runner.workshopCount()) + " workshops  |  ended at " +
+                   SimulationFormat::Duration(end) + " (tick " + std::to_string(end) + ")";
+  engine::chart::SavePng(chart, path);
+}
+
+}  // namespace sim

@@ -1,0 +1,43 @@
+#pragma once
+// Collects what a run's chart shows (cash and idle rate over simulated time, the workshops built,
+// the longest wait between purchases) and draws it.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/simulator/SimulationRunner.h"
+
+namespace sim {
+
+class RunChart final : public SimulationRunner::PurchaseListener {
+ public:
+  // Notes the started runner's cash and idle rate.
+  void Begin(const SimulationRunner& runner);
+  void OnPurchase(const SimulationRunner::Purchase& p) override;
+
+  // Draws the chart of the run up to the runner's present state. Throws engine::chart::ChartError.
+  void Save(const std::string& path, const SimulationRunner& runner, const std::string& variant) const;
+
+ private:
+  struct Step {
+    std::int32_t tick;
+    double cashBefore;
+    double cashAfter;
+    double idleAfter;
+  };
+  double _startCash = 0;
+  double _startIdle = 0;
+  std::vector<Step> _steps;
+  std::vector<std::pair<std::int32_t, int>> _workshops;  // tick, workshop number
+  std::int32_t _lastPurchaseTick = 0;
+  std::int32_t _longestWait = -1;
+  std::int32_t _longestWaitEnd = 0;
+};
+
+// Decade labels in the game's magnitude suffixes: 1, 10, 100, 1K, ..., 1T, 1aa.
+std::string MagnitudeLabel(int decade);
+// A short duration for axis labels: "45m", "6h", "2d 6h".
+std::string ShortDuration(std::int64_t seconds);
+
+}  // namespace sim
