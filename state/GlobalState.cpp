@@ -1,5 +1,6 @@
 #include "state/GlobalState.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "economy/BalancingBuilding.h"
@@ -135,7 +136,9 @@ bool GlobalState::AddBuilding(const BuildingData& data, bool applyCosts) {
   entry.lastSellerLevel =
       s > 0 ? _gameData->buildingSlots()[static_cast<std::size_t>(s - 1)].upgradeLevel : 0;
   entry.supplierLevel = _gameData->supplierUpgradeLevel();
-  _gameData->statsEntries.insert(_gameData->statsEntries.begin(), std::move(entry));
+  auto& stats = _gameData->statsEntries;  // newest first
+  stats.push_back(std::move(entry));
+  std::rotate(stats.begin(), stats.end() - 1, stats.end());
 
   _gameData->sessionBlockUntil = 0;
   if (customTracking) customTracking->LogWorkshopBuilt(s);
