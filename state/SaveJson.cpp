@@ -18,11 +18,6 @@ using Json = nlohmann::json;
 // Nesting deeper than this is refused before it is built (the records nest four levels).
 constexpr int MaxDepth = 64;
 
-template <class T>
-constexpr bool HasFields = requires(T& t) {
-  T::Fields(t, [](const char*, auto&) {});
-};
-
 // Field lists of the economy's value types, which do not carry their own.
 template <class Self, class V>
 void LevelFields(Self& l, V&& v) {
