@@ -3,6 +3,21 @@
 #include "localization/LocalizationManager.h"
 #include "localization/TextSetter.h"
 #include "platform/core/GameObject.h"
+#include "platform/widgets/Text.h"
+
+namespace {
+
+// The first plain interface text of the object, passing over rich ones.
+engine::Text* PlainText(const engine::GameObject& object) {
+  for (const auto& component : object.components()) {
+    auto* text = dynamic_cast<engine::Text*>(component.get());
+    if (text != nullptr && !component->destroyed() && dynamic_cast<engine::RichText*>(text) == nullptr)
+      return text;
+  }
+  return nullptr;
+}
+
+}  // namespace
 
 LocalizedTextComponent::LocalizedTextComponent(LocaleChangeEvent* channel, std::string textKey,
                                                std::vector<std::string> textArgs)
@@ -38,9 +53,22 @@ void LocalizedTextComponent::OnEventRaised() {
 void LocalizedTextComponent::SetLocalizedText() {
   const LocalizationManager* manager = LocalizationManager::Instance();
   if (manager == nullptr) return;
-  TextSetter* element = gameObject().GetComponent<TextSetter>();
-  if (element == nullptr) return;
-  element->SetText(args.empty() ? manager->Get(key) : manager->Get(key, args));
+  // Text elements in order of preference: a plain interface text, another text element (scene
+  // texts), a rich interface text.
+  const engine::GameObject& object = gameObject();
+  engine::Text* plain = PlainText(object);
+  TextSetter* other = plain != nullptr ? nullptr : object.GetComponent<TextSetter>();
+  engine::RichText* rich =
+      plain != nullptr || other != nullptr ? nullptr : object.GetComponent<engine::RichText>();
+  if (plain == nullptr && other == nullptr && rich == nullptr) return;
+  std::string text = args.empty() ? manager->Get(key) : manager->Get(key, args);
+  if (plain != nullptr) {
+    plain->SetText(std::move(text));
+  } else if (other != nullptr) {
+    other->SetText(text);
+  } else {
+    rich->SetText(std::move(text));
+  }
 }
 
 void LocalizedTextComponent::Unregister() {

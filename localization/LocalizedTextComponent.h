@@ -27,8 +27,8 @@ class LocalizedTextComponent : public engine::Component, public LocaleChangeEven
   void OnDisable() override;
   void OnEventRaised() override;
 
-  // Sets the first text element of its object to the text of `key`; without a text element or a
-  // localization manager it does nothing.
+  // Sets the text element of its own object to the text of `key`: a plain interface text, else a
+  // TextSetter, else a rich interface text. Without one, or without a manager, it does nothing.
   void SetLocalizedText();
 
  private:

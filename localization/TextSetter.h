@@ -1,6 +1,6 @@
 #pragma once
-// A text element that localized texts can write to: any component of a scene object that shows a
-// text implements this one operation.
+// A text element other than the interface texts (engine::Text, engine::RichText) that localized
+// texts can write to, such as a label drawn in the scene: it implements this one operation.
 
 #include <string>
 

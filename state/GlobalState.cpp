@@ -1,6 +1,8 @@
 #include "state/GlobalState.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "economy/BalancingBuilding.h"
 #include "economy/BalancingGeneral.h"
@@ -34,6 +36,8 @@ void GlobalState::Awake() {
   _gameData = sharedGameData;
   if (!_gameData)
     if (GlobalSharedObjects* registry = GlobalSharedObjects::Instance()) _gameData = registry->gameData;
+  if (!_gameData)
+    if (SharedState* shared = SharedState::Instance()) _gameData = &shared->gameData;
   _variantManager = VariantManager::Instance();
   Show(storyTeller);
   if (_gameData && _gameData->runtime == 0.0f) {
@@ -88,26 +92,30 @@ void GlobalState::OnDestroy() {
 // ---- balance ----
 
 void GlobalState::AddBalance(const PseudoCash& increment) {
+  if (!_gameData) return;
   _gameData->SetBalance(_gameData->balance() + increment);
 }
 
 void GlobalState::SubtractBalance(const PseudoCash& amount) {
+  if (!_gameData) return;
   if (customTracking) customTracking->LogCashSpent(amount);
   _gameData->SetBalance(_gameData->balance() - amount);
   if (screenshotHandler) screenshotHandler->ClearRecord();
 }
 
 bool GlobalState::CanAfford(const PseudoCash& costs) const {
-  return costs <= _gameData->balance();
+  return _gameData && costs <= _gameData->balance();
 }
 
 void GlobalState::AddVisitor() {
+  if (!_gameData) return;
   _gameData->SetNumberOfVisitors(_gameData->numberOfVisitors() + 1);
 }
 
 // ---- slots ----
 
 bool GlobalState::AddBuilding(const BuildingData& data, bool applyCosts) {
+  if (!_gameData) return false;
   const int s = data.slot;
   auto& slots = _gameData->buildingSlots();
   if (s < 0 || static_cast<std::size_t>(s) >= slots.size()) return false;  // the layout keeps an empty record
@@ -135,7 +143,9 @@ bool GlobalState::AddBuilding(const BuildingData& data, bool applyCosts) {
   entry.lastSellerLevel =
       s > 0 ? _gameData->buildingSlots()[static_cast<std::size_t>(s - 1)].upgradeLevel : 0;
   entry.supplierLevel = _gameData->supplierUpgradeLevel();
-  _gameData->statsEntries.insert(_gameData->statsEntries.begin(), std::move(entry));
+  auto& stats = _gameData->statsEntries;  // newest first
+  stats.push_back(std::move(entry));
+  std::rotate(stats.begin(), stats.end() - 1, stats.end());
 
   _gameData->sessionBlockUntil = 0;
   if (customTracking) customTracking->LogWorkshopBuilt(s);
@@ -143,6 +153,7 @@ bool GlobalState::AddBuilding(const BuildingData& data, bool applyCosts) {
 }
 
 void GlobalState::DeleteBuilding(int slot) {
+  if (!_gameData) return;
   auto& slots = _gameData->buildingSlots();
   if (slot < 0 || static_cast<std::size_t>(slot) >= slots.size()) return;
   slots[static_cast<std::size_t>(slot)].type = BuildingType::none;
@@ -170,7 +181,8 @@ engine::Vector3 GlobalState::BuildingPosition(int slot) const {
 }
 
 float GlobalState::ComputeSupplierPathLength() const {
-  return Geometry().ComputeSupplierPathLength(_gameData->buildingSlots());
+  return _gameData ? Geometry().ComputeSupplierPathLength(_gameData->buildingSlots())
+                   : std::numeric_limits<float>::infinity();
 }
 
 BuildingInterface* GlobalState::BuildingSlotToBuilding(int slot) const {

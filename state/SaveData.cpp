@@ -6,11 +6,16 @@
 #include "state/GlobalSharedObjects.h"
 #include "state/GlobalState.h"
 #include "state/Migrations.h"
+#include "state/SharedState.h"
 
 void SaveData::ResolveReferences() {
   if (GlobalSharedObjects* registry = GlobalSharedObjects::Instance()) {
     if (!gameData) gameData = registry->gameData;
     if (!visitorData) visitorData = registry->visitorPersister;
+  }
+  if (SharedState* shared = SharedState::Instance()) {  // no registry in the scene
+    if (!gameData) gameData = &shared->gameData;
+    if (!visitorData) visitorData = &shared->visitorPersister;
   }
   if (!storage) {
     if (engine::Storage* s = engine::Storage::Instance()) {

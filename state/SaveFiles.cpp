@@ -53,6 +53,7 @@ bool SaveFiles::LoadOne(const std::string& name, Record& record, Apply apply, Un
       Record copy = record;
       apply(ReadJson(*bytes), copy);
       record = std::move(copy);
+      if (file == name) _knownGood[name] = *bytes;
       return true;
     } catch (const SaveFormatError& e) {
       why = e.what();
@@ -117,10 +118,13 @@ void SaveFiles::WriteKeepingBackup(const std::string& name, const std::string& j
   if (hadFile) {
     // Only a readable file becomes the backup; an unreadable one must not replace a good backup.
     if (std::optional<std::string> old = _storage.ReadAll(name)) {
-      bool good = false;
-      try {
-        good = SaveJson::IsObject(SaveContainer::Unwrap(*old));
-      } catch (const SaveFormatError&) {
+      // What this object wrote or loaded last is known to be good; anything else is checked.
+      bool good = _knownGood.count(name) != 0 && _knownGood[name] == *old;
+      if (!good) {
+        try {
+          good = SaveJson::IsObject(SaveContainer::Unwrap(*old));
+        } catch (const SaveFormatError&) {
+        }
       }
       if (good) {
         try {
@@ -131,7 +135,9 @@ void SaveFiles::WriteKeepingBackup(const std::string& name, const std::string& j
       }
     }
   }
-  _storage.WriteAtomic(name, SaveContainer::Wrap(json));
+  std::string bytes = SaveContainer::Wrap(json);
+  _storage.WriteAtomic(name, bytes);
+  _knownGood[name] = std::move(bytes);
   // A backup without its file belongs to a game that was reset; it must not stand in for this one.
   if (!hadFile && _storage.Exists(backup)) _storage.Delete(backup);
 }

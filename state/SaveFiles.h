@@ -6,6 +6,7 @@
 // save. Loading a file that cannot be read moves it aside as "<name>.corrupt-<UTC time>" (so the
 // next save does not overwrite it), logs why, and loads the backup instead when that is readable.
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,7 @@ class SaveFiles {
 
   SaveStorage& _storage;
   SaveFileNames _names;
+  std::map<std::string, std::string> _knownGood;  // file name -> contents known to be readable
 };
 
 // "20261223T041500Z" for a UTC file time.

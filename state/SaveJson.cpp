@@ -18,11 +18,6 @@ using Json = nlohmann::json;
 // Nesting deeper than this is refused before it is built (the records nest four levels).
 constexpr int MaxDepth = 64;
 
-template <class T>
-constexpr bool HasFields = requires(T& t) {
-  T::Fields(t, [](const char*, auto&) {});
-};
-
 // Field lists of the economy's value types, which do not carry their own.
 template <class Self, class V>
 void LevelFields(Self& l, V&& v) {
@@ -139,11 +134,9 @@ class Writer {
 
 class Reader {
  public:
-  std::string path;  // where the value being read sits, for error messages
-
   [[noreturn]] void Fail(const std::string& expected, const Json& j) const {
-    throw SaveFormatError("the value of '" + (path.empty() ? std::string("(root)") : path) + "' is " +
-                          std::string(j.type_name()) + ", expected " + expected);
+    throw SaveFormatError("the value of '" + Path() + "' is " + std::string(j.type_name()) + ", expected " +
+                          expected);
   }
 
   void Read(const Json& j, float& f) {
@@ -167,7 +160,7 @@ class Reader {
     auto it = j.find("_valueString");
     if (it == j.end()) return;
     std::string text;
-    Nested("._valueString", [&] { Read(*it, text); });
+    Nested("_valueString", 0, [&] { Read(*it, text); });
     c = PseudoCash::FromSavedText(std::move(text));
   }
   template <class E>
@@ -180,7 +173,7 @@ class Reader {
     fresh.reserve(j.size());
     for (std::size_t i = 0; i < j.size(); ++i) {
       T item = MakeItem<T>();
-      Nested("[" + std::to_string(i) + "]", [&] { Read(j[i], item); });
+      Nested(nullptr, i, [&] { Read(j[i], item); });
       fresh.push_back(std::move(item));
     }
     list = std::move(fresh);
@@ -195,11 +188,33 @@ class Reader {
     VisitFields(record, [&](const char* key, auto& field) {
       auto it = j.find(key);
       if (it == j.end()) return;
-      Nested(std::string(path.empty() ? "" : ".") + key, [&] { Read(*it, field); });
+      Nested(key, 0, [&] { Read(*it, field); });
     });
   }
 
  private:
+  // One step of the way to the value being read: a key, or an index when the key is null.
+  struct Step {
+    const char* key;
+    std::size_t index;
+  };
+
+  // "_buildingSlots[2].balance", built only for an error message.
+  std::string Path() const {
+    if (_path.empty()) return "(root)";
+    std::string out;
+    for (const Step& s : _path) {
+      if (s.key) {
+        if (!out.empty()) out += '.';
+        out += s.key;
+      } else {
+        out += '[';
+        out += std::to_string(s.index);
+        out += ']';
+      }
+    }
+    return out;
+  }
   template <class T>
   static T MakeItem() {
     if constexpr (std::is_same_v<T, std::shared_ptr<VisitorData>>)
@@ -208,11 +223,10 @@ class Reader {
       return T{};
   }
   template <class F>
-  void Nested(const std::string& step, F&& f) {
-    const std::size_t keep = path.size();
-    path += step;
+  void Nested(const char* key, std::size_t index, F&& f) {
+    _path.push_back({key, index});
     f();
-    path.resize(keep);
+    _path.pop_back();
   }
   std::int64_t Integer(const Json& j, std::int64_t min, std::int64_t max) {
     if (j.is_number_integer() && !j.is_number_unsigned()) {
@@ -231,16 +245,36 @@ class Reader {
     }
     Fail("an integer in [" + std::to_string(min) + ", " + std::to_string(max) + "]", j);
   }
+
+  std::vector<Step> _path;
 };
 
+// Refuses nesting deeper than MaxDepth with one pass over the text, before anything is built.
+void CheckDepth(std::string_view json) {
+  int depth = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < json.size(); ++i) {
+    const char c = json[i];
+    if (inString) {
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '{' || c == '[') {
+      if (++depth > MaxDepth)
+        throw SaveFormatError("the JSON nests deeper than " + std::to_string(MaxDepth) + " levels");
+    } else if (c == '}' || c == ']') {
+      --depth;
+    }
+  }
+}
+
 Json Parse(std::string_view json) {
-  auto limitDepth = [](int depth, Json::parse_event_t, Json&) {
-    if (depth > MaxDepth)
-      throw SaveFormatError("the JSON nests deeper than " + std::to_string(MaxDepth) + " levels");
-    return true;
-  };
+  CheckDepth(json);
   try {
-    return Json::parse(json.begin(), json.end(), limitDepth);
+    return Json::parse(json.begin(), json.end());
   } catch (const Json::exception& e) {
     throw SaveFormatError(std::string("malformed JSON: ") + e.what());
   }

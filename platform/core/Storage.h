@@ -44,7 +44,7 @@ class Storage {
   bool Exists(std::string_view name) const;
   // Creates an empty file (truncating an existing one).
   void Create(std::string_view name);
-  // The whole file, or nullopt when it does not exist or cannot be read.
+  // The whole file, or nullopt when it does not exist, is not a regular file or cannot be read.
   std::optional<std::string> ReadAll(std::string_view name) const;
   // Replaces the file's contents in place; throws StorageError on failure.
   void Write(std::string_view name, std::string_view bytes);

@@ -25,6 +25,41 @@ GameObject& World::CreateObject(std::string name, GameObject* parent) {
   return o;
 }
 
+GameObject& World::Instantiate(const Prefab& prefab, std::string name, GameObject* parent) {
+  GameObject* made = nullptr;
+  BuildDeferred([&] {
+    made = &CreateObject(std::move(name), parent);
+    if (prefab) prefab(*made);
+  });
+  return *made;
+}
+
+void World::BuildDeferred(const std::function<void()>& build) {
+  const std::size_t first = _awaitingAwake.size();
+  ++_building;
+  try {
+    build();
+  } catch (...) {
+    --_building;
+    _awaitingAwake.resize(first);
+    throw;
+  }
+  --_building;
+  std::vector<Component*> created(_awaitingAwake.begin() + static_cast<std::ptrdiff_t>(first),
+                                  _awaitingAwake.end());
+  _awaitingAwake.resize(first);
+  if (_building > 0) {
+    // Inside an outer build: the outer one wakes these with the rest.
+    _awaitingAwake.insert(_awaitingAwake.end(), created.begin(), created.end());
+    return;
+  }
+  for (Component* c : created) {
+    if (c->_destroyPending) continue;
+    Awaken(*c);
+    RefreshEnabled(*c);
+  }
+}
+
 void World::Destroy(GameObject& object) {
   if (object._destroyPending) return;
   std::vector<GameObject*> subtree;
@@ -265,22 +300,7 @@ void World::BuildScene(const std::string& path) {
     if (!r->_persistent) Destroy(*r);
   RemoveDestroyed();
   _activeScene = path;
-  _building = true;
-  try {
-    _scenes.find(path)->second(*this);
-  } catch (...) {
-    _building = false;
-    _awaitingAwake.clear();
-    throw;
-  }
-  _building = false;
-  auto created = std::move(_awaitingAwake);
-  _awaitingAwake.clear();
-  for (Component* c : created) {
-    if (c->_destroyPending) continue;
-    Awaken(*c);
-    RefreshEnabled(*c);
-  }
+  BuildDeferred([&] { _scenes.find(path)->second(*this); });
   Log::Debug("scene loaded: " + path);
 }
 

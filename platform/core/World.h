@@ -32,6 +32,8 @@ class World;
 
 // Builds a scene's objects; runs inside World while the scene loads.
 using SceneBuilder = std::function<void(World&)>;
+// A template for objects made at run time: fills a fresh object with its children and components.
+using Prefab = std::function<void(GameObject&)>;
 
 // Progress of a background scene load.
 struct SceneLoad {
@@ -54,6 +56,9 @@ class World {
 
   // Objects.
   GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
+  // Makes an object from a template. Its components get Awake and OnEnable once the whole object is
+  // built, so they can find each other; Start follows in the next frame.
+  GameObject& Instantiate(const Prefab& prefab, std::string name, GameObject* parent = nullptr);
   // Marks an object and its descendants for removal at the end of the frame.
   void Destroy(GameObject& object);
   void Destroy(Component& component);
@@ -133,6 +138,8 @@ class World {
   void RemoveDestroyed();
   void RemoveObject(GameObject& o);
   void BuildScene(const std::string& path);
+  // Runs `build` with Awake and OnEnable of the components it creates deferred to its end.
+  void BuildDeferred(const std::function<void()>& build);
   void CompactRoutines();
   void CollectSubtree(GameObject& o, std::vector<GameObject*>& out);
 
@@ -149,7 +156,7 @@ class World {
   std::function<void()> _drawHook;
   std::uint64_t _nextOrder = 0;
   std::int64_t _phase = 0;
-  bool _building = false;
+  int _building = 0;  // depth of scene builds and template instantiations under way
   bool _paused = false;
   bool _destroyRequested = false;
   int _resumeDepth = 0;

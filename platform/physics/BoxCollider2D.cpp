@@ -4,7 +4,6 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/WorldRegistry.h"
-#include "platform/core/WorldScale.h"
 
 namespace engine {
 
@@ -17,11 +16,20 @@ void BoxCollider2D::OnDisable() {
 }
 
 Box2D BoxCollider2D::worldBox() const {
-  const Vector3 s = WorldScale(gameObject());
-  const Vector3 p = gameObject().position();
-  const Vector2 c{p.x + offset.x * s.x, p.y + offset.y * s.y};
-  const Vector2 half{std::fabs(size.x * s.x) * 0.5f, std::fabs(size.y * s.y) * 0.5f};
-  return {{c.x - half.x, c.y - half.y}, {c.x + half.x, c.y + half.y}};
+  // Position and scale in one walk up the hierarchy, in plain floats: ray queries call this for
+  // every box, so it stays lean (positions add up the parents' positions, as GameObject does).
+  float px = 0.0f, py = 0.0f, sx = 1.0f, sy = 1.0f;
+  for (const GameObject* o = &gameObject(); o; o = o->parent()) {
+    const Vector3 l = o->localPosition();
+    const Vector3 s = o->localScale();
+    px += l.x;
+    py += l.y;
+    sx *= s.x;
+    sy *= s.y;
+  }
+  const float cx = px + offset.x * sx, cy = py + offset.y * sy;
+  const float hx = std::fabs(size.x * sx) * 0.5f, hy = std::fabs(size.y * sy) * 0.5f;
+  return {{cx - hx, cy - hy}, {cx + hx, cy + hy}};
 }
 
 }  // namespace engine

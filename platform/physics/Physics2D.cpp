@@ -60,11 +60,29 @@ bool OnLayers(const BoxCollider2D& c, int layerMask) {
 }  // namespace
 
 RaycastHit2D Raycast(const World& world, Vector2 origin, Vector2 direction, float distance, int layerMask) {
+  const float len = direction.Length();
+  if (len == 0.0f || !(distance >= 0.0f)) {
+    // A point query at the start.
+    RaycastHit2D hit;
+    if (len == 0.0f) hit.collider = OverlapPoint(world, origin, layerMask);
+    hit.point = origin;
+    return hit;
+  }
+  const Vector2 d{direction.x / len, direction.y / len};
+  // The ray's bounding box rejects most boxes with four comparisons when its length is finite.
+  const bool finite = distance < Infinity;
+  const Vector2 end = finite ? Vector2{origin.x + d.x * distance, origin.y + d.y * distance} : origin;
+  const Vector2 lo{std::min(origin.x, end.x), std::min(origin.y, end.y)};
+  const Vector2 hi{std::max(origin.x, end.x), std::max(origin.y, end.y)};
   RaycastHit2D best;
   RaycastHit2D hit;
   for (BoxCollider2D* c : WorldRegistry<BoxCollider2D>::Of(world)) {
     if (!OnLayers(*c, layerMask)) continue;
-    if (!IntersectRay(c->worldBox(), origin, direction, distance, hit)) continue;
+    const Box2D box = c->worldBox();
+    // Combined without short-circuits: one well-predicted branch instead of four random ones.
+    const bool apart = (box.max.x < lo.x) | (box.min.x > hi.x) | (box.max.y < lo.y) | (box.min.y > hi.y);
+    if (finite & apart) continue;
+    if (!IntersectRay(box, origin, d, distance, hit)) continue;
     if (!best.collider || hit.distance < best.distance) {
       best = hit;
       best.collider = c;

@@ -43,6 +43,47 @@ void MakePale(SDL_Surface* s) {
   SDL_UnlockSurface(s);
 }
 
+// Multiplies every pixel's colour by a tint packed as 6-bit channels (bits 12-17 red, 6-11 green,
+// 0-5 blue), keeping alpha.
+void BakeTint(SDL_Surface* s, int packed) {
+  const std::uint32_t r = ((packed >> 12) & 63) * 255 / 63, g = ((packed >> 6) & 63) * 255 / 63,
+                      b = (packed & 63) * 255 / 63;
+  SDL_LockSurface(s);
+  for (int y = 0; y < s->h; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < s->w; ++x) {
+      const std::uint32_t p = row[x];
+      row[x] = (p & 0xFF000000u) | ((((p >> 16) & 0xFF) * r / 255) << 16) |
+               ((((p >> 8) & 0xFF) * g / 255) << 8) | ((p & 0xFF) * b / 255);
+    }
+  }
+  SDL_UnlockSurface(s);
+}
+
+// Whether every pixel is fully opaque: such textures blit without blending.
+bool IsOpaque(SDL_Surface* s) {
+  SDL_LockSurface(s);
+  bool opaque = true;
+  for (int y = 0; y < s->h && opaque; ++y) {
+    const auto* row =
+        reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < s->w; ++x)
+      if ((row[x] >> 24) != 0xFF) {
+        opaque = false;
+        break;
+      }
+  }
+  SDL_UnlockSurface(s);
+  return opaque;
+}
+
+// A tint quantized to 6 bits per channel (steps of 4/255, invisible), or -1 for white.
+int PackTint(Color c) {
+  auto q = [](float v) { return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * 63.0f + 0.5f); };
+  const int packed = (q(c.r) << 12) | (q(c.g) << 6) | q(c.b);
+  return packed == 0x3FFFF ? -1 : packed;
+}
+
 void FlipHorizontally(SDL_Surface* s) {
   SDL_LockSurface(s);
   for (int y = 0; y < s->h; ++y) {
@@ -151,11 +192,13 @@ Renderer::CachedTexture* Renderer::SpriteTexture(const Sprite& sprite, int width
     if (!s) return nullptr;
     if (flags & SpritePale) MakePale(s);
     if (flags & SpriteFlipX) FlipHorizontally(s);
+    if (flags >> 8) BakeTint(s, (flags >> 8) - 1);
+    const bool opaque = IsOpaque(s);
     SDL_Texture* t = SDL_CreateTextureFromSurface(_renderer, s);
     SDL_FreeSurface(s);
     if (!t) return nullptr;
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    it = _sprites.emplace(key, CachedTexture{t, width, height, _frame}).first;
+    it = _sprites.emplace(key, CachedTexture{t, width, height, _frame, opaque}).first;
   }
   it->second.lastUsed = _frame;
   return &it->second;
@@ -163,9 +206,14 @@ Renderer::CachedTexture* Renderer::SpriteTexture(const Sprite& sprite, int width
 
 void Renderer::DrawSprite(const Sprite& sprite, PixelRect dst, Color tint, int flags) {
   if (tint.a <= 0.0f) return;
+  // The tint is baked into the cached texture: SDL blits unmodulated textures on its fast path.
+  const int packed = PackTint(tint);
+  if (packed >= 0) flags |= (packed + 1) << 8;
   CachedTexture* t = SpriteTexture(sprite, dst.width, dst.height, flags);
   if (!t) return;
-  SetMods(t->texture, tint);
+  SetMods(t->texture, Color{1, 1, 1, tint.a});
+  // Opaque art (backgrounds) is copied, not blended, unless it is being faded.
+  SDL_SetTextureBlendMode(t->texture, t->opaque && tint.a >= 1.0f ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_Rect d = ToSdl(dst);
   SDL_RenderCopy(_renderer, t->texture, nullptr, &d);
 }

@@ -4,8 +4,9 @@
 //
 // All drawing positions are pixels relative to the viewport's top-left corner (the game area inside
 // the letterbox). Sprites are cached as textures at each drawn pixel size, so a frame only blits;
-// texts are cached as textures per font, size and string. Cached entries not drawn for a while are
-// dropped.
+// texts are cached as textures per font, size and string. Sprite tints are baked into the cached
+// textures (quantized to 6 bits per channel), so tinted sprites blit as fast as plain ones; only
+// alpha is applied while blitting. Cached entries not drawn for a while are dropped.
 
 #include <cstdint>
 #include <filesystem>
@@ -94,6 +95,7 @@ class Renderer {
     int width = 0;
     int height = 0;
     std::int64_t lastUsed = 0;
+    bool opaque = false;  // every pixel fully opaque
   };
   struct SpriteKey {
     std::uint64_t sprite;

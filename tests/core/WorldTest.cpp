@@ -135,3 +135,32 @@ TEST(FrameLoop, StopsAtFrameLimitOrQuitRequest) {
 }
 
 }  // namespace
+
+namespace {
+
+// Looks up a sibling component in Awake, as templates' parts do.
+class NeedsPartner : public engine::Component {
+ public:
+  void Awake() override { partnerFound = gameObject().GetComponentInChildren<Recorder>() != nullptr; }
+  bool partnerFound = false;
+};
+
+TEST(World, TemplateComponentsWakeOnceTheWholeObjectIsBuilt) {
+  engine::FakeWallClock wall;
+  Log log;
+  engine::World world(wall);
+  auto& parent = world.CreateObject("Visitors");
+  const engine::Prefab visitor = [&](engine::GameObject& o) {
+    o.AddComponent<NeedsPartner>();
+    o.CreateChild("Body").AddComponent<Recorder>(log, "Body");
+    EXPECT_TRUE(log.empty());  // nothing wakes while the template is being built
+  };
+  auto& made = world.Instantiate(visitor, "Visitor", &parent);
+  EXPECT_TRUE(made.GetComponent<NeedsPartner>()->partnerFound);
+  EXPECT_EQ(made.parent(), &parent);
+  EXPECT_EQ(log, (Log{"Body.Awake", "Body.OnEnable"}));
+  world.Step(kFrame);
+  EXPECT_EQ(log.back(), "Body.Update");
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include "localization/LocalizationManager.h"
 #include "localization/TextSetter.h"
 #include "platform/core/World.h"
+#include "platform/widgets/Text.h"
 
 namespace {
 
@@ -99,6 +100,32 @@ TEST_F(LocalizedTextComponentTest, RemovedTextsLeaveTheChannel) {
   EXPECT_EQ(channel.ListenerCount(), 2u);
   LocalizationManager::Instance()->SetCurrentLocale("de");
   EXPECT_EQ(title->text, "LOS");
+}
+
+// The element that gets the text when an object carries several kinds.
+TEST_F(LocalizedTextComponentTest, PlainInterfaceTextComesFirstThenSceneTextsThenRichText) {
+  engine::GameObject& all = world.CreateObject("All");
+  auto& allRich = all.AddComponent<engine::RichText>();
+  auto& allScene = all.AddComponent<FakeText>();
+  auto& allPlain = all.AddComponent<engine::Text>();
+  engine::GameObject& sceneAndRich = world.CreateObject("SceneAndRich");
+  auto& bothRich = sceneAndRich.AddComponent<engine::RichText>();
+  auto& bothScene = sceneAndRich.AddComponent<FakeText>();
+  engine::GameObject& richOnly = world.CreateObject("RichOnly");
+  auto& rich = richOnly.AddComponent<engine::RichText>();
+  for (engine::GameObject* object : {&all, &sceneAndRich, &richOnly}) {
+    object->AddComponent<LocalizedTextComponent>(&channel, "newBuilding.startButtonValue",
+                                                 std::vector<std::string>{"5K"});
+  }
+  world.Step(kFrame);
+
+  const std::string expected = "<sprite=\"item_coin\" name=\"item_coin\"> 5K";
+  EXPECT_EQ(allPlain.text(), expected);
+  EXPECT_EQ(allScene.writes, 0);
+  EXPECT_EQ(allRich.text(), "");
+  EXPECT_EQ(bothScene.text, expected);
+  EXPECT_EQ(bothRich.text(), "");
+  EXPECT_EQ(rich.text(), expected);
 }
 
 TEST(LocalizedTextWithoutElementTest, ObjectWithoutTextOrManagerIsLeftAlone) {

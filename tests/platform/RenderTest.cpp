@@ -92,7 +92,7 @@ TEST_F(RenderTest, TintAlphaPaleAndHiddenObjects) {
   EXPECT_EQ(blend.r, 255);
   EXPECT_NEAR(blend.g, 127, 2);
   const Pixel p = f.At(100, 50);
-  EXPECT_NEAR(p.r, 127, 2);
+  EXPECT_NEAR(p.r, 127, 3);  // tints are baked in 6-bit steps
   EXPECT_EQ(p.b, 255);
   EXPECT_EQ(f.At(160, 50), (Pixel{0, 0, 0, 255}));
 }

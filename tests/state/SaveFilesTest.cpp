@@ -73,6 +73,12 @@ TEST_F(SaveFilesTest, WritesAreAtomicAndKeepThePreviousSaveAsBackup) {
   VisitorPersister visitors;
   EXPECT_TRUE(LoadInto(back, visitors).loadedGame);
   EXPECT_EQ(back.balance(), PseudoCash(2));
+
+  // A file that was damaged on disk never becomes the backup.
+  storage->Write("gameData2.pso", "damaged");
+  SaveFiles(disk).WriteGameData(GameWithBalance(3));
+  EXPECT_EQ(SaveContainer::Unwrap(Read("gameData2.pso.bak")), SaveJson::Write(GameWithBalance(1)));
+  EXPECT_EQ(SaveContainer::Unwrap(Read("gameData2.pso")), SaveJson::Write(GameWithBalance(3)));
 }
 
 TEST_F(SaveFilesTest, ACrashInTheMiddleOfASaveLosesNothing) {
