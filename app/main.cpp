@@ -18,6 +18,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
+#include "platform/render/FrameCapture.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/Screen.h"
@@ -160,6 +161,10 @@ int main(int argc, char** argv) {
       host = std::move(window);
     }
     engine::SceneRenderer sceneRenderer(world, *renderer);
+    engine::FrameCapture frameCapture;
+    engine::InstanceSlot<engine::FrameCapture>::Install(&frameCapture);
+    sceneRenderer.AddFrameDrawnListener(
+        [&frameCapture](engine::Renderer& r) { frameCapture.OnFrameDrawn(r); });
 
     app::RegisterScenes(world);
     world.LoadScene(app::StartScenePath);

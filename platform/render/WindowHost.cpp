@@ -93,42 +93,37 @@ void WindowHost::HandleEvent(World& world, const SDL_Event& e, bool& quit) {
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
+          quit |= !ApplyWindowEvent(world, FocusLost);
+          break;
         case SDL_WINDOWEVENT_MINIMIZED:
-          if (touches) touches->CancelAll(now);
-          _mouseDown = false;
-          _fingers.clear();
-          world.SetApplicationPaused(true);
+          quit |= !ApplyWindowEvent(world, Minimized);
           break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
+          quit |= !ApplyWindowEvent(world, FocusGained);
+          break;
         case SDL_WINDOWEVENT_RESTORED:
-          world.SetApplicationPaused(false);
+          quit |= !ApplyWindowEvent(world, Restored);
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           OnWindowResized();
           break;
         case SDL_WINDOWEVENT_CLOSE:
-          quit = true;
+          quit |= !ApplyWindowEvent(world, CloseRequested);
           break;
         default:
           break;
       }
       break;
     case SDL_MOUSEBUTTONDOWN:
-      if (touches && e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
-        _mouseDown = true;
-        touches->Down(0, ToScreen(e.button.x, e.button.y), now);
-      }
+      if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+        ApplyMouse(MouseDown, e.button.x, e.button.y);
       break;
     case SDL_MOUSEMOTION:
-      if (touches && _mouseDown && e.motion.which != SDL_TOUCH_MOUSEID)
-        touches->Move(0, ToScreen(e.motion.x, e.motion.y), now);
+      if (e.motion.which != SDL_TOUCH_MOUSEID) ApplyMouse(MouseMove, e.motion.x, e.motion.y);
       break;
     case SDL_MOUSEBUTTONUP:
-      if (touches && _mouseDown && e.button.which != SDL_TOUCH_MOUSEID &&
-          e.button.button == SDL_BUTTON_LEFT) {
-        _mouseDown = false;
-        touches->Up(0, ToScreen(e.button.x, e.button.y), now);
-      }
+      if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+        ApplyMouse(MouseUp, e.button.x, e.button.y);
       break;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
@@ -151,6 +146,45 @@ void WindowHost::HandleEvent(World& world, const SDL_Event& e, bool& quit) {
       break;
     }
     default:
+      break;
+  }
+}
+
+bool WindowHost::ApplyWindowEvent(World& world, WindowEventKind kind) {
+  switch (kind) {
+    case FocusLost:
+    case Minimized:
+      // Fingers down when the app leaves are canceled, as a phone does.
+      if (_input) _input->tracker().CancelAll(Now());
+      _mouseDown = false;
+      _fingers.clear();
+      world.SetApplicationPaused(true);
+      return true;
+    case FocusGained:
+    case Restored:
+      world.SetApplicationPaused(false);
+      return true;
+    case CloseRequested:
+      return false;
+  }
+  return true;
+}
+
+void WindowHost::ApplyMouse(MouseAction action, int windowX, int windowY) {
+  if (!_input) return;
+  TouchTracker& touches = _input->tracker();
+  const Vector2 p = ToScreen(windowX, windowY);
+  switch (action) {
+    case MouseDown:
+      _mouseDown = true;
+      touches.Down(0, p, Now());
+      break;
+    case MouseMove:
+      if (_mouseDown) touches.Move(0, p, Now());
+      break;
+    case MouseUp:
+      if (_mouseDown) touches.Up(0, p, Now());
+      _mouseDown = false;
       break;
   }
 }

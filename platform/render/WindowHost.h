@@ -49,6 +49,14 @@ class WindowHost final : public Host {
   // Window pixel position (top-left origin) to game screen pixels (bottom-left origin).
   Vector2 ToScreen(int windowX, int windowY) const;
 
+  // What the window's events do, as the event loop applies them (tests call these directly).
+  enum WindowEventKind { FocusLost = 0, FocusGained = 1, Minimized = 2, Restored = 3, CloseRequested = 4 };
+  // Returns false when the event asks the app to quit.
+  bool ApplyWindowEvent(World& world, WindowEventKind kind);
+  enum MouseAction { MouseDown = 0, MouseMove = 1, MouseUp = 2 };
+  // The left mouse button as finger 0, at a window pixel position.
+  void ApplyMouse(MouseAction action, int windowX, int windowY);
+
  private:
   void HandleEvent(World& world, const SDL_Event& event, bool& quit);
   int FingerSlot(std::int64_t sdlFinger, bool create);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "platform/core/GameObject.h"
+#include "platform/core/World.h"
 #include "platform/input/Input.h"
+#include "platform/render/FrameCapture.h"
 #include "platform/render/Letterbox.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Screen.h"
@@ -45,6 +48,68 @@ TEST(LetterboxTest, WiderWindowLetterboxesTheGameAreaAndItsTouches) {
   const FrameImage frame = host.renderer().ReadFrame();
   EXPECT_EQ(frame.width, 540);
   EXPECT_EQ(frame.At(0, 0), (Pixel{255, 0, 0, 255}));
+}
+
+class PauseProbe final : public Component {
+ public:
+  std::vector<bool> pauses;
+  void OnApplicationPause(bool paused) override { pauses.push_back(paused); }
+};
+
+TEST(WindowHostTest, FocusPausesCloseQuitsAndTheMouseIsFingerZero) {
+  FakeWallClock clock;
+  World world(clock);
+  auto& probe = world.CreateObject("Probe").AddComponent<PauseProbe>();
+  Input input;
+  WindowHost host(WindowHost::Options{}, &input);
+  host.Resize(1200, 960);  // game area at x 330..870
+
+  EXPECT_TRUE(host.ApplyWindowEvent(world, WindowHost::FocusLost));
+  EXPECT_TRUE(world.applicationPaused());
+  EXPECT_TRUE(host.ApplyWindowEvent(world, WindowHost::Minimized));  // already paused: no second call
+  EXPECT_TRUE(host.ApplyWindowEvent(world, WindowHost::FocusGained));
+  EXPECT_FALSE(world.applicationPaused());
+  EXPECT_EQ(probe.pauses, (std::vector<bool>{true, false}));
+  EXPECT_FALSE(host.ApplyWindowEvent(world, WindowHost::CloseRequested));
+
+  host.ApplyMouse(WindowHost::MouseMove, 400, 100);  // no button: nothing
+  host.ApplyMouse(WindowHost::MouseDown, 400, 100);
+  input.BeginFrame(0.0);
+  ASSERT_EQ(input.touchCount(), 1);
+  EXPECT_EQ(input.GetTouch(0).fingerId, 0);
+  EXPECT_EQ(input.GetTouch(0).position, (Vector2{70, 860}));
+  host.ApplyMouse(WindowHost::MouseMove, 410, 90);
+  input.BeginFrame(0.03);
+  EXPECT_EQ(input.GetTouch(0).phase, TouchMoved);
+  EXPECT_EQ(input.GetTouch(0).deltaPosition, (Vector2{10, 10}));
+  // Losing focus with the button down cancels the touch.
+  host.ApplyWindowEvent(world, WindowHost::FocusLost);
+  input.BeginFrame(0.06);
+  EXPECT_EQ(input.GetTouch(0).phase, TouchCanceled);
+  host.ApplyMouse(WindowHost::MouseUp, 410, 90);
+  input.BeginFrame(0.09);
+  EXPECT_EQ(input.touchCount(), 0);
+}
+
+TEST(FrameCaptureTest, DeliversTheNextDrawnFrameDownscaled) {
+  auto renderer = Renderer::CreateOffscreen(540, 960);
+  FrameCapture capture;
+  EXPECT_FALSE(capture.Request(0, 10, [](const FrameImage&) {}));
+  FrameImage got;
+  int calls = 0;
+  ASSERT_TRUE(capture.Request(300, 533, [&](const FrameImage& f) {
+    got = f;
+    ++calls;
+  }));
+  renderer->BeginFrame(Color::FromRgb(0x336699));
+  renderer->EndFrame();
+  capture.OnFrameDrawn(*renderer);
+  capture.OnFrameDrawn(*renderer);  // one frame per request
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(got.width, 300);
+  EXPECT_EQ(got.height, 533);
+  EXPECT_EQ(got.AtFromBottom(0, 0), (Pixel{0x33, 0x66, 0x99, 255}));
+  EXPECT_EQ(got.RowsFromBottom(266, 267).height, 267);
 }
 
 }  // namespace
