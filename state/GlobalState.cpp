@@ -24,6 +24,14 @@ constexpr int TargetFrameRate = 30;
 constexpr int NewGameCash = 150;
 constexpr const char* WorkshopBuiltStat = "W.Built";
 
+// Whole seconds from `from` to `to` (file times), truncated toward zero. Saturates instead of
+// overflowing for the extreme times a damaged save may hold.
+std::int64_t WholeSecondsBetween(std::int64_t from, std::int64_t to) {
+  std::int64_t ticks = 0;
+  if (__builtin_sub_overflow(to, from, &ticks)) ticks = to > from ? INT64_MAX : INT64_MIN;
+  return ticks / engine::FileTime::TicksPerSecond;
+}
+
 void Show(engine::GameObject* object) {
   if (object) object->SetActive(true);
 }
@@ -136,7 +144,7 @@ bool GlobalState::AddBuilding(const BuildingData& data, bool applyCosts) {
   entry.timestamp = now.ticks;
   for (const StatsEntry& earlier : _gameData->statsEntries) {
     if (earlier.type == WorkshopBuiltStat) {  // the most recent one: entries are newest first
-      entry.deltaToLast = now.WholeSecondsSince(engine::FileTime(earlier.timestamp));
+      entry.deltaToLast = WholeSecondsBetween(earlier.timestamp, now.ticks);
       break;
     }
   }
@@ -278,14 +286,14 @@ void GlobalState::ApplyIdleCash() {
 
   const engine::FileTime now = wallClock().UtcNow();
   const engine::FileTime saved(_gameData->saveTime);
-  const std::int64_t away = now.WholeSecondsSince(saved);
+  const std::int64_t away = WholeSecondsBetween(saved.ticks, now.ticks);
 
   // A mega boost running at the save that ended while away pays its boosted rate for its part.
   std::int64_t boosted = 0;
   PseudoCash extra;
   const engine::FileTime boostEnd(_gameData->megaBosstActiveUntil());
   if (saved < boostEnd && boostEnd < now) {
-    boosted = boostEnd.WholeSecondsSince(saved);
+    boosted = WholeSecondsBetween(saved.ticks, boostEnd.ticks);
     extra = EstimateNow(true, _gameData->tutorialState() <= TutorialState::step04_06) * boosted;
   }
   const PseudoCash amount = ((away - boosted) * _gameData->idleBalance() + extra) / 10;
@@ -295,7 +303,9 @@ void GlobalState::ApplyIdleCash() {
     CloseAllModals();
     IdleCashDialogInterface* dialog = idleCashDialog;
     if (!dialog && idleModal) dialog = idleModal->GetComponent<IdleCashDialogInterface>();
-    if (dialog) dialog->Show(now.SecondsSince(saved), amount);
+    const double awaySeconds = (static_cast<double>(now.ticks) - static_cast<double>(saved.ticks)) /
+                               static_cast<double>(engine::FileTime::TicksPerSecond);
+    if (dialog) dialog->Show(awaySeconds, amount);
     return;
   }
   AddBalance(amount);

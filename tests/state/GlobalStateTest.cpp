@@ -320,6 +320,23 @@ TEST_F(GlobalStateTest, NothingIsPaidForAClockSetBackANewGameOrDuringTheEarlyTut
   EXPECT_TRUE(idleDialog->shown.empty());
   EXPECT_EQ(gameData().balance(), PseudoCash(1000));
 
+  // Times at the ends of the range, as a damaged save may hold them, neither overflow nor pay for
+  // a clock set back.
+  gameData().saveTime = INT64_MAX;
+  gameData().SetMegaBosstActiveUntil(INT64_MIN);
+  gameData().statsEntries.push_back({"W.Built", "Slot 0", INT64_MIN, 0, 0, 0});
+  root->idleCashEligible = true;
+  root->ApplyIdleCash();
+  EXPECT_TRUE(idleDialog->shown.empty());
+  gameData().saveTime = INT64_MIN;
+  root->idleCashEligible = true;
+  root->ApplyIdleCash();
+  ASSERT_EQ(idleDialog->shown.size(), 1u) << "no upper limit on the time away";
+  EXPECT_GT(idleDialog->shown[0].amount, PseudoCash::Zero);
+  idleDialog->shown.clear();
+  ASSERT_TRUE(root->AddBuilding(BuildingData(1, BuildingType::oneRing, 1, {1, 1, 1, 1, 1}, 0, 0), false));
+  EXPECT_EQ(gameData().statsEntries[0].deltaToLast, INT64_MAX / engine::FileTime::TicksPerSecond);
+
   // Before step04_06 the estimate itself is 0.
   GameData early = GameData::Fresh(&shared->channels);
   early.SetTutorialState(TutorialState::step04_05);
