@@ -224,6 +224,21 @@ void Renderer::DrawSprite(const Sprite& sprite, PixelRect dst, Color tint, int f
   // The tint is baked into the cached texture: SDL blits unmodulated textures on its fast path.
   const int packed = PackTint(tint);
   if (packed >= 0) flags |= (packed + 1) << 8;
+  const int maxW = std::max(2 * _viewport.width, 1), maxH = std::max(2 * _viewport.height, 1);
+  if (dst.width > maxW || dst.height > maxH) {
+    // Far larger than the screen (a close zoom): cache a screen-sized copy and let SDL scale it,
+    // rather than keeping a huge texture.
+    const double fit = std::min(double(maxW) / dst.width, double(maxH) / dst.height);
+    const int w = std::max(1, static_cast<int>(dst.width * fit)),
+              h = std::max(1, static_cast<int>(dst.height * fit));
+    CachedTexture* big = SpriteTexture(sprite, w, h, flags);
+    if (!big) return;
+    SetMods(big->texture, Color{1, 1, 1, tint.a});
+    SDL_SetTextureBlendMode(big->texture, SDL_BLENDMODE_BLEND);
+    SDL_Rect d = ToSdl(dst);
+    SDL_RenderCopy(_renderer, big->texture, nullptr, &d);
+    return;
+  }
   CachedTexture* t = SpriteTexture(sprite, dst.width, dst.height, flags);
   if (!t) return;
   if (t->spans && tint.a >= 1.0f) {
