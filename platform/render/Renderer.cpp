@@ -347,32 +347,31 @@ void Renderer::ApplyClip() {
   SDL_RenderSetClipRect(_renderer, &r);
 }
 
+namespace {
+// Destroys the cached textures for which `drop` holds.
+template <class Cache, class Pred>
+void Sweep(Cache& cache, Pred drop) {
+  for (auto it = cache.begin(); it != cache.end();) {
+    if (drop(it->second)) {
+      SDL_DestroyTexture(it->second.texture);
+      it = cache.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+}  // namespace
+
 void Renderer::DropCaches() {
-  for (auto& [k, t] : _sprites)
-    SDL_DestroyTexture(t.texture);
-  for (auto& [k, t] : _texts)
-    SDL_DestroyTexture(t.texture);
-  _sprites.clear();
-  _texts.clear();
+  auto all = [](const CachedTexture&) { return true; };
+  Sweep(_sprites, all);
+  Sweep(_texts, all);
 }
 
 void Renderer::Prune() {
-  for (auto it = _sprites.begin(); it != _sprites.end();) {
-    if (_frame - it->second.lastUsed > KeepUnused) {
-      SDL_DestroyTexture(it->second.texture);
-      it = _sprites.erase(it);
-    } else {
-      ++it;
-    }
-  }
-  for (auto it = _texts.begin(); it != _texts.end();) {
-    if (_frame - it->second.lastUsed > KeepUnused) {
-      SDL_DestroyTexture(it->second.texture);
-      it = _texts.erase(it);
-    } else {
-      ++it;
-    }
-  }
+  auto unused = [this](const CachedTexture& t) { return _frame - t.lastUsed > KeepUnused; };
+  Sweep(_sprites, unused);
+  Sweep(_texts, unused);
 }
 
 SDL_Surface* Renderer::ViewportSurface() const {
