@@ -134,12 +134,20 @@ void Renderer::Retarget(SDL_Surface* target) {
   DropCaches();
   if (_renderer) SDL_DestroyRenderer(_renderer);
   _target = target;
+  _directBlit =
+      target->format->format == SDL_PIXELFORMAT_RGB888 || target->format->format == SDL_PIXELFORMAT_ARGB8888;
   _renderer = SDL_CreateSoftwareRenderer(target);
   if (!_renderer) ThrowSdl("cannot create software renderer");
   SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
   _viewport = {0, 0, target->w, target->h};
   SDL_Rect v = ToSdl(_viewport);
   SDL_RenderSetViewport(_renderer, &v);
+}
+
+void Renderer::SetDirectBlit(bool enabled) {
+  DropCaches();
+  _directBlit = enabled && (_target->format->format == SDL_PIXELFORMAT_RGB888 ||
+                            _target->format->format == SDL_PIXELFORMAT_ARGB8888);
 }
 
 int Renderer::targetWidth() const {
@@ -194,11 +202,18 @@ Renderer::CachedTexture* Renderer::SpriteTexture(const Sprite& sprite, int width
     if (flags & SpriteFlipX) FlipHorizontally(s);
     if (flags >> 8) BakeTint(s, (flags >> 8) - 1);
     const bool opaque = IsOpaque(s);
+    std::shared_ptr<const SpanImage> spans;
+    if (_directBlit) {
+      SDL_LockSurface(s);
+      spans =
+          std::make_shared<SpanImage>(static_cast<const std::uint32_t*>(s->pixels), s->w, s->h, s->pitch / 4);
+      SDL_UnlockSurface(s);
+    }
     SDL_Texture* t = SDL_CreateTextureFromSurface(_renderer, s);
     SDL_FreeSurface(s);
     if (!t) return nullptr;
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    it = _sprites.emplace(key, CachedTexture{t, width, height, _frame, opaque}).first;
+    it = _sprites.emplace(key, CachedTexture{t, width, height, _frame, opaque, std::move(spans)}).first;
   }
   it->second.lastUsed = _frame;
   return &it->second;
@@ -209,8 +224,35 @@ void Renderer::DrawSprite(const Sprite& sprite, PixelRect dst, Color tint, int f
   // The tint is baked into the cached texture: SDL blits unmodulated textures on its fast path.
   const int packed = PackTint(tint);
   if (packed >= 0) flags |= (packed + 1) << 8;
+  const int maxW = std::max(2 * _viewport.width, 1), maxH = std::max(2 * _viewport.height, 1);
+  if (dst.width > maxW || dst.height > maxH) {
+    // Far larger than the screen (a close zoom): cache a screen-sized copy and let SDL scale it,
+    // rather than keeping a huge texture.
+    const double fit = std::min(double(maxW) / dst.width, double(maxH) / dst.height);
+    const int w = std::max(1, static_cast<int>(dst.width * fit)),
+              h = std::max(1, static_cast<int>(dst.height * fit));
+    CachedTexture* big = SpriteTexture(sprite, w, h, flags);
+    if (!big) return;
+    SetMods(big->texture, Color{1, 1, 1, tint.a});
+    SDL_SetTextureBlendMode(big->texture, SDL_BLENDMODE_BLEND);
+    SDL_Rect d = ToSdl(dst);
+    SDL_RenderCopy(_renderer, big->texture, nullptr, &d);
+    return;
+  }
   CachedTexture* t = SpriteTexture(sprite, dst.width, dst.height, flags);
   if (!t) return;
+  if (t->spans && tint.a >= 1.0f) {
+    SDL_RenderFlush(_renderer);  // what SDL has queued goes first
+    PixelRect clip{0, 0, _viewport.width, _viewport.height};
+    if (!_clips.empty()) clip = Intersect(clip, _clips.back());
+    clip.x += _viewport.x;
+    clip.y += _viewport.y;
+    if (SDL_MUSTLOCK(_target)) SDL_LockSurface(_target);
+    t->spans->Blit(static_cast<std::uint32_t*>(_target->pixels), _target->pitch / 4, _viewport.x + dst.x,
+                   _viewport.y + dst.y, clip);
+    if (SDL_MUSTLOCK(_target)) SDL_UnlockSurface(_target);
+    return;
+  }
   SetMods(t->texture, Color{1, 1, 1, tint.a});
   // Opaque art (backgrounds) is copied, not blended, unless it is being faded.
   SDL_SetTextureBlendMode(t->texture, t->opaque && tint.a >= 1.0f ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -267,7 +309,7 @@ Renderer::CachedTexture* Renderer::TextTexture(std::string_view text, FontStyle 
     SDL_FreeSurface(surface);
     if (!t) return nullptr;
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    it = _texts.emplace(std::move(key), CachedTexture{t, w, h, _frame}).first;
+    it = _texts.emplace(std::move(key), CachedTexture{t, w, h, _frame, false, nullptr}).first;
   }
   it->second.lastUsed = _frame;
   return &it->second;
