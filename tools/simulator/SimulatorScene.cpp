@@ -152,7 +152,7 @@ SimulationRunnerComponent& BuildSimulatorScene(engine::World& world) {
   const char* headings[] = {"Price", "Serv.", "Reload", "Seller", "Shelf", "Slot"};
   for (int c = 0; c < 6; ++c) {
     const bool title = c == 5;
-    const float left = title ? TitleLeft : Margin + c * NumberColumnWidth;
+    const float left = title ? TitleLeft : Margin + static_cast<float>(c) * NumberColumnWidth;
     const float width = title ? TitleColumnWidth : NumberColumnWidth;
     AddText(root, std::string("Heading ") + headings[c], headings[c], RowSize, left, top, width, RowHeight,
             Heading, title ? engine::AlignLeft : engine::AlignRight)
@@ -167,9 +167,9 @@ SimulationRunnerComponent& BuildSimulatorScene(engine::World& world) {
     engine::Text** numbers[] = {&row.unitPrice, &row.service, &row.reload, &row.sellerCapacity,
                                 &row.shelfCapacity};
     for (int c = 0; c < 5; ++c) {
-      *numbers[c] =
-          &AddText(root, name + " Level " + std::to_string(c), "", RowSize, Margin + c * NumberColumnWidth,
-                   top, NumberColumnWidth, RowHeight, Value, engine::AlignRight);
+      *numbers[c] = &AddText(root, name + " Level " + std::to_string(c), "", RowSize,
+                             Margin + static_cast<float>(c) * NumberColumnWidth, top, NumberColumnWidth,
+                             RowHeight, Value, engine::AlignRight);
     }
     top += RowHeight;
   }
