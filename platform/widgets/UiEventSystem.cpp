@@ -42,20 +42,11 @@ Graphic* UiEventSystem::RaycastAll(const World& world, Vector2 screen) {
   std::vector<Canvas*> canvases;
   for (ScreenLayer* l : WorldRegistry<ScreenLayer>::Of(world))
     if (auto* c = dynamic_cast<Canvas*>(l)) canvases.push_back(c);
-  // Front to back: higher sorting order first, and among equals the later one (drawn later).
+  // Drawing order (as the scene renderer sorts), then tested front to back.
   std::stable_sort(canvases.begin(), canvases.end(),
-                   [](const Canvas* a, const Canvas* b) { return a->sortingOrder > b->sortingOrder; });
-  std::vector<Canvas*> ordered;
-  for (std::size_t i = 0; i < canvases.size();) {
-    std::size_t j = i;
-    while (j < canvases.size() && canvases[j]->sortingOrder == canvases[i]->sortingOrder)
-      ++j;
-    for (std::size_t k = j; k > i; --k)
-      ordered.push_back(canvases[k - 1]);
-    i = j;
-  }
-  for (Canvas* c : ordered)
-    if (Graphic* g = c->Raycast(screen)) return g;
+                   [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  for (auto it = canvases.rbegin(); it != canvases.rend(); ++it)
+    if (Graphic* g = (*it)->Raycast(screen)) return g;
   return nullptr;
 }
 

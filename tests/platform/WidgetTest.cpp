@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "platform/core/FrameLoop.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
-#include "platform/core/FrameLoop.h"
 #include "platform/input/Input.h"
 #include "platform/input/TouchScript.h"
 #include "platform/render/Renderer.h"
@@ -151,6 +151,24 @@ TEST_F(WidgetTest, TheFrontmostButtonTakesTheTapAndADialogComesToTheFront) {
   Play(TouchScript().Tap(0, 0, {270, 480}));
   EXPECT_EQ(frontClicks, 2);
   EXPECT_EQ(laterClicks, 0);
+}
+
+TEST_F(WidgetTest, CanvasesTakeTouchesInTheirDrawingOrder) {
+  int base = 0, popup = 0, overlay = 0;
+  MakeButton("Base", &base);  // on the fixture's canvas, order 0
+  Canvas& top = Ui::CreateCanvas(world, "Popup", 5);
+  Ui::CreateButton(top.gameObject(), "Popup", nullptr, {0.5f, 0.5f}, {0, 0}, {200, 100})
+      .onClick.AddListener([&] { ++popup; });
+  Play(TouchScript().Tap(0, 0, {270, 480}));
+  EXPECT_EQ(popup, 1);
+  // Another canvas of the same order, created later, is drawn later: in front.
+  Canvas& later = Ui::CreateCanvas(world, "Overlay", 5);
+  Ui::CreateButton(later.gameObject(), "Overlay", nullptr, {0.5f, 0.5f}, {0, 0}, {200, 100})
+      .onClick.AddListener([&] { ++overlay; });
+  Play(TouchScript().Tap(0, 0, {270, 480}));
+  EXPECT_EQ(overlay, 1);
+  EXPECT_EQ(popup, 1);
+  EXPECT_EQ(base, 0);
 }
 
 TEST_F(WidgetTest, ButtonTintFollowsItsStateColours) {
