@@ -10,13 +10,13 @@
 namespace engine {
 
 std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::filesystem::path& path) {
-  SDL_AudioSpec spec;
+  SDL_AudioSpec format;
   Uint8* buffer = nullptr;
   Uint32 length = 0;
-  if (!SDL_LoadWAV(path.c_str(), &spec, &buffer, &length))
+  if (!SDL_LoadWAV(path.c_str(), &format, &buffer, &length))
     throw std::runtime_error("cannot read sound " + path.string() + ": " + SDL_GetError());
   SDL_AudioCVT cvt;
-  if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, Channels, SampleRate) <
+  if (SDL_BuildAudioCVT(&cvt, format.format, format.channels, format.freq, AUDIO_F32SYS, Channels, SampleRate) <
       0) {
     SDL_FreeWAV(buffer);
     throw std::runtime_error("cannot convert sound " + path.string() + ": " + SDL_GetError());

@@ -1,6 +1,6 @@
 #pragma once
 // The root of an interface: laid out on a reference resolution (portrait 1080 x 1920) and scaled to
-// the screen, blending between matching the width (0) and the height (1) as Unity-style canvases do.
+// the screen, blending between matching the width (0) and the height (1) on a logarithmic scale.
 // It draws its subtree in child order, later siblings in front, over the scene.
 
 #include "platform/core/Vector.h"
