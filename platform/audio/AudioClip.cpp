@@ -16,8 +16,8 @@ std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::filesystem::path& path)
   if (!SDL_LoadWAV(path.c_str(), &format, &buffer, &length))
     throw std::runtime_error("cannot read sound " + path.string() + ": " + SDL_GetError());
   SDL_AudioCVT cvt;
-  if (SDL_BuildAudioCVT(&cvt, format.format, format.channels, format.freq, AUDIO_F32SYS, Channels, SampleRate) <
-      0) {
+  if (SDL_BuildAudioCVT(&cvt, format.format, format.channels, format.freq, AUDIO_F32SYS, Channels,
+                        SampleRate) < 0) {
     SDL_FreeWAV(buffer);
     throw std::runtime_error("cannot convert sound " + path.string() + ": " + SDL_GetError());
   }
