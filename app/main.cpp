@@ -4,8 +4,11 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
+#include <sstream>
+#include <stdexcept>
 
 #include "app/Scenes.h"
 #include "localization/LocaleLibrary.h"
@@ -18,6 +21,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
+#include "platform/input/TouchScript.h"
 #include "platform/render/FrameCapture.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SceneRenderer.h"
@@ -40,7 +44,10 @@ engine::CommandLine MakeCommandLine() {
       .Option("variant", "VARIANT", "force the balancing variant, e.g. Base/DoublePrice (sets forceVariant)")
       .Option("log-level", "LEVEL", "debug, info, warning or error (default info)")
       .Option("size", "WxH", "window or off-screen frame size in pixels (default 540x960)")
-      .Option("screenshot", "FILE.png", "write the last drawn frame to FILE.png when the run ends");
+      .Option("screenshot", "FILE.png", "write the last drawn frame to FILE.png when the run ends")
+      .Option(
+          "touches", "FILE",
+          "headless: play the touch script FILE (lines '<frame> down|move|up|cancel <finger> [<x> <y>]')");
   return cl;
 }
 
@@ -62,6 +69,18 @@ FrameSize ParseSize(const std::string& text) {
     throw engine::CommandLineError("--size must be WIDTHxHEIGHT between 90x160 and 8192x8192, got '" + text +
                                    "'");
   return {w, h};
+}
+
+engine::TouchScript LoadTouchScript(const std::string& file) {
+  std::ifstream in(file);
+  if (!in) throw engine::CommandLineError("--touches: cannot read '" + file + "'");
+  std::stringstream text;
+  text << in.rdbuf();
+  try {
+    return engine::TouchScript::Parse(text.str());
+  } catch (const std::invalid_argument& e) {
+    throw engine::CommandLineError("--touches " + file + ": " + e.what());
+  }
 }
 
 std::filesystem::path CheckScreenshotPath(const std::string& text) {
@@ -90,6 +109,7 @@ int main(int argc, char** argv) {
   int fps = 30;
   FrameSize size;
   std::optional<std::filesystem::path> screenshot;
+  std::optional<engine::TouchScript> touches;
   try {
     cl.Parse(argc, argv);
     if (cl.helpRequested()) {
@@ -102,6 +122,10 @@ int main(int argc, char** argv) {
     if (cl.Has("headless") && frames < 0) throw engine::CommandLineError("--headless needs --frames N");
     if (auto s = cl.Get("size")) size = ParseSize(*s);
     if (auto s = cl.Get("screenshot")) screenshot = CheckScreenshotPath(*s);
+    if (auto file = cl.Get("touches")) {
+      if (!cl.Has("headless")) throw engine::CommandLineError("--touches needs --headless");
+      touches = LoadTouchScript(*file);
+    }
   } catch (const engine::CommandLineError& e) {
     std::fprintf(stderr, "bazaar: %s\n", e.what());
     return 2;
@@ -145,6 +169,7 @@ int main(int argc, char** argv) {
     engine::Input input;
     engine::InstanceSlot<engine::Input>::Install(&input);
     std::unique_ptr<engine::Host> host;
+    std::unique_ptr<engine::Host> scriptedHost;  // plays --touches around the headless host
     std::unique_ptr<engine::Renderer> offscreen;
     engine::Renderer* renderer = nullptr;
     if (cl.Has("headless")) {
@@ -152,6 +177,9 @@ int main(int argc, char** argv) {
       engine::Screen::SetSize(size.width, size.height);
       renderer = offscreen.get();
       host = std::make_unique<engine::HeadlessHost>();
+      if (touches) {
+        scriptedHost = std::make_unique<engine::ScriptedTouchHost>(std::move(*touches), input, host.get());
+      }
     } else {
       engine::WindowHost::Options options;
       options.width = size.width;
@@ -169,7 +197,7 @@ int main(int argc, char** argv) {
     app::RegisterScenes(world);
     world.LoadScene(app::StartScenePath);
 
-    engine::FrameLoop loop(world, *timer, *host);
+    engine::FrameLoop loop(world, *timer, scriptedHost ? *scriptedHost : *host);
     const auto ran = loop.Run(frames);
     if (screenshot) {
       renderer->SavePng(*screenshot);

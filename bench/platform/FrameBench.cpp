@@ -99,13 +99,15 @@ void BuildBusyFrame(engine::World& world) {
   }
 }
 
-void RunFrames(benchmark::State& state, const std::function<void(engine::World&)>& build, int warmup) {
+void RunFrames(benchmark::State& state, const std::function<void(engine::World&)>& build, int warmup,
+               bool directBlit = true) {
   const int width = static_cast<int>(state.range(0));
   const int height = width * 16 / 9;
   engine::Screen::SetSize(width, height);
   engine::FakeWallClock wall;
   engine::World world(wall);
   auto renderer = engine::Renderer::CreateOffscreen(width, height);
+  renderer->SetDirectBlit(directBlit);
   engine::SceneRenderer scene(world, *renderer);
   build(world);
   world.Step(warmup, 1.0f / 30.0f);  // caches filled, the scene loaded
@@ -120,6 +122,12 @@ void BM_BusyFrame(benchmark::State& state) {
   RunFrames(state, BuildBusyFrame, 3);
 }
 BENCHMARK(BM_BusyFrame)->Arg(1080)->Arg(540)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same frame with SDL blending every sprite pixel, for comparison.
+void BM_BusyFrameSdlBlend(benchmark::State& state) {
+  RunFrames(state, BuildBusyFrame, 3, false);
+}
+BENCHMARK(BM_BusyFrameSdlBlend)->Arg(1080)->Arg(540)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_MarketSceneFrame(benchmark::State& state) {
   RunFrames(

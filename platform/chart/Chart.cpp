@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace engine::chart {
 
@@ -58,7 +59,7 @@ class Painter {
     if (!_font || !_titleFont || !_smallFont)
       throw ChartError("cannot open the font '" + fontPath + "': " + TTF_GetError());
     SDL_SetRenderDrawBlendMode(_renderer.get(), SDL_BLENDMODE_BLEND);
-    _plot = SDL_Rect{110, 96, chart.width - 110 - 40, chart.height - 96 - 86};
+    _plot = SDL_Rect{110, 112, chart.width - 110 - 40, chart.height - 112 - 86};
     if (_plot.w < 50 || _plot.h < 50) throw ChartError("the chart is too small to draw");
   }
 
@@ -105,11 +106,12 @@ class Painter {
   void Line(double x0, double y0, double x1, double y1, Color c, int width) {
     SetColor(c);
     const float off = static_cast<float>(width - 1) / 2.0f;
-    for (int dx = 0; dx < width; ++dx) {
-      for (int dy = 0; dy < width; ++dy) {
-        SDL_RenderDrawLineF(_renderer.get(), static_cast<float>(x0) + dx - off,
-                            static_cast<float>(y0) + dy - off, static_cast<float>(x1) + dx - off,
-                            static_cast<float>(y1) + dy - off);
+    for (int i = 0; i < width; ++i) {
+      for (int j = 0; j < width; ++j) {
+        const float dx = static_cast<float>(i) - off;
+        const float dy = static_cast<float>(j) - off;
+        SDL_RenderDrawLineF(_renderer.get(), static_cast<float>(x0) + dx, static_cast<float>(y0) + dy,
+                            static_cast<float>(x1) + dx, static_cast<float>(y1) + dy);
       }
     }
   }
@@ -168,10 +170,18 @@ class Painter {
     Fill(SDL_Rect{left, _plot.y, w, _plot.h}, b.color);
     const Color ink{static_cast<std::uint8_t>(b.color.r / 2), static_cast<std::uint8_t>(b.color.g / 2),
                     static_cast<std::uint8_t>(b.color.b / 2), 255};
-    // The label sits under the plot's top edge, inside the plot when it fits to the right.
-    const bool right = left + w + 260 < _plot.x + _plot.w;
-    Text(_smallFont.get(), b.label, right ? left + w + 6 : left - 6, _plot.y + _plot.h - 22, right ? 0 : 1, 0,
-         ink);
+    // The label sits above the plot's bottom edge: right of the band when it fits there, else inside
+    // it when the band is wide enough, else left of it.
+    int labelW = 0, labelH = 0;
+    TTF_SizeUTF8(_smallFont.get(), b.label.c_str(), &labelW, &labelH);
+    const int y = _plot.y + _plot.h - labelH - 6;
+    if (left + w + labelW + 12 < _plot.x + _plot.w) {
+      Text(_smallFont.get(), b.label, left + w + 6, y, 0, 0, ink);
+    } else if (w > labelW + 12) {
+      Text(_smallFont.get(), b.label, left + 6, y, 0, 0, ink);
+    } else {
+      Text(_smallFont.get(), b.label, left - 6, y, 1, 0, ink);
+    }
   }
 
   void DrawMarkers() {
@@ -215,45 +225,39 @@ class Painter {
     SetColor(Frame);
     SDL_RenderDrawRect(_renderer.get(), &_plot);
     Text(_titleFont.get(), _chart.title, _chart.width / 2, 14, 0.5, 0, Ink);
-    Text(_font.get(), _chart.subtitle, _chart.width / 2, 50, 0.5, 0, Frame);
+    Text(_font.get(), _chart.subtitle, _chart.width / 2, 48, 0.5, 0, Frame);
     Text(_font.get(), _chart.x.label, _plot.x + _plot.w / 2, _chart.height - 12, 0.5, 1, Ink);
     Text(_font.get(), _chart.y.label, 14, _plot.y + _plot.h / 2, 0, 0.5, Ink, -90);
   }
 
+  // One line between the subtitle and the plot: a sample and the name of each entry.
   void DrawLegend() {
-    int entries = static_cast<int>(_chart.series.size()) + (_chart.markerLegend.empty() ? 0 : 1);
-    if (entries == 0) return;
-    int widest = 0;
-    for (const Series& s : _chart.series) {
+    struct Entry {
+      const Series* series;
+      const std::string* name;
+    };
+    std::vector<Entry> entries;
+    for (const Series& series : _chart.series)
+      entries.push_back({&series, &series.name});
+    if (!_chart.markerLegend.empty()) entries.push_back({nullptr, &_chart.markerLegend});
+    constexpr int sample = 30, gap = 8, spacing = 36;
+    int total = 0;
+    for (const Entry& e : entries) {
       int w = 0, h = 0;
-      TTF_SizeUTF8(_font.get(), s.name.c_str(), &w, &h);
-      widest = std::max(widest, w);
+      TTF_SizeUTF8(_font.get(), e.name->c_str(), &w, &h);
+      total += sample + gap + w + spacing;
     }
-    if (!_chart.markerLegend.empty()) {
-      int w = 0, h = 0;
-      TTF_SizeUTF8(_font.get(), _chart.markerLegend.c_str(), &w, &h);
-      widest = std::max(widest, w);
-    }
-    const int lineHeight = 22;
-    const int boxW = widest + 60;
-    const int boxH = entries * lineHeight + 12;
-    // Top left of the plot, below the marker labels.
-    const int left = _plot.x + 12;
-    const int top = _plot.y + 60;
-    Fill(SDL_Rect{left, top, boxW, boxH}, Color{255, 255, 255, 230});
-    SetColor(Grid);
-    SDL_Rect box{left, top, boxW, boxH};
-    SDL_RenderDrawRect(_renderer.get(), &box);
-    int y = top + 6 + lineHeight / 2;
-    for (const Series& s : _chart.series) {
-      Line(left + 10, y, left + 40, y, s.color, s.width + 1);
-      Text(_font.get(), s.name, left + 48, y, 0, 0.5, Ink);
-      y += lineHeight;
-    }
-    if (!_chart.markerLegend.empty()) {
-      const Color c = _chart.markers.empty() ? Frame : _chart.markers.front().color;
-      DashedVertical(left + 25, y - 8, y + 8, c);
-      Text(_font.get(), _chart.markerLegend, left + 48, y, 0, 0.5, Ink);
+    int x = _chart.width / 2 - (total - spacing) / 2;
+    const int y = _plot.y - 22;
+    for (const Entry& e : entries) {
+      if (e.series != nullptr) {
+        Line(x, y, x + sample, y, e.series->color, e.series->width + 1);
+      } else {
+        const Color c = _chart.markers.empty() ? Frame : _chart.markers.front().color;
+        DashedVertical(x + sample / 2, y - 9, y + 9, c);
+      }
+      const SDL_Rect r = Text(_font.get(), *e.name, x + sample + gap, y, 0, 0.5, Ink);
+      x = r.x + r.w + spacing;
     }
   }
 

@@ -104,11 +104,16 @@ void TouchScript::Run(World& world, Input& input, float deltaSeconds, int extraF
   }
 }
 
-bool ScriptedTouchHost::PollEvents(World& /*world*/) {
-  if (_frame > _script.lastFrame() + 1) return false;
+bool ScriptedTouchHost::PollEvents(World& world) {
+  if (!_inner && _frame > _script.lastFrame() + 1) return false;
+  if (_inner && !_inner->PollEvents(world)) return false;
   _script.Apply(_frame, _input, static_cast<double>(_frame) * _delta);
   ++_frame;
   return true;
+}
+
+void ScriptedTouchHost::Present(World& world) {
+  if (_inner) _inner->Present(world);
 }
 
 }  // namespace engine

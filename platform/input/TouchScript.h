@@ -42,16 +42,21 @@ class TouchScript {
   std::vector<Event> _events;
 };
 
-// A host that plays a touch script before each frame of a frame loop, then quits after its last frame.
+// A host that plays a touch script before each frame of a frame loop. On its own it quits one
+// frame after the script's last; wrapped around another host (a headless run) it leaves quitting,
+// pausing and presenting to that host.
 class ScriptedTouchHost final : public Host {
  public:
-  ScriptedTouchHost(TouchScript script, Input& input, float deltaSeconds = 1.0f / 30.0f)
-      : _script(std::move(script)), _input(input), _delta(deltaSeconds) {}
+  ScriptedTouchHost(TouchScript script, Input& input, Host* inner = nullptr,
+                    float deltaSeconds = 1.0f / 30.0f)
+      : _script(std::move(script)), _input(input), _inner(inner), _delta(deltaSeconds) {}
   bool PollEvents(World& world) override;
+  void Present(World& world) override;
 
  private:
   TouchScript _script;
   Input& _input;
+  Host* _inner;
   float _delta;
   int _frame = 0;
 };

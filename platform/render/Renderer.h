@@ -6,7 +6,9 @@
 // the letterbox). Sprites are cached as textures at each drawn pixel size, so a frame only blits;
 // texts are cached as textures per font, size and string. Sprite tints are baked into the cached
 // textures (quantized to 6 bits per channel), so tinted sprites blit as fast as plain ones; only
-// alpha is applied while blitting. Cached entries not drawn for a while are dropped.
+// alpha is applied while blitting. Unfaded sprites on 32-bit xRGB targets skip SDL's per-pixel blend:
+// their opaque runs are copied and only their edges blended (SpanImage). Cached entries not drawn for
+// a while are dropped.
 
 #include <cstdint>
 #include <filesystem>
@@ -20,6 +22,7 @@
 #include "platform/render/Fonts.h"
 #include "platform/render/FrameImage.h"
 #include "platform/render/Rect.h"
+#include "platform/render/SpanImage.h"
 #include "platform/render/Sprite.h"
 
 struct SDL_Surface;
@@ -86,16 +89,22 @@ class Renderer {
   // Writes the viewport as PNG; throws std::runtime_error when the file cannot be written.
   void SavePng(const std::filesystem::path& path);
 
+  // Switches the direct sprite blit off (SDL blends every sprite) or back on, where the target allows
+  // it; for comparisons. Cached textures are rebuilt.
+  void SetDirectBlit(bool enabled);
+  bool directBlit() const { return _directBlit; }
+
   std::size_t cachedSpriteTextures() const { return _sprites.size(); }
   std::size_t cachedTextTextures() const { return _texts.size(); }
 
  private:
   struct CachedTexture {
-    SDL_Texture* texture = nullptr;
+    SDL_Texture* texture = nullptr;  // sprites with `spans` get theirs when SDL must draw them
     int width = 0;
     int height = 0;
     std::int64_t lastUsed = 0;
-    bool opaque = false;  // every pixel fully opaque
+    bool opaque = false;                     // every pixel fully opaque
+    std::shared_ptr<const SpanImage> spans;  // for the direct blit onto 32-bit xRGB targets
   };
   struct SpriteKey {
     std::uint64_t sprite;
@@ -110,12 +119,15 @@ class Renderer {
 
   CachedTexture* SpriteTexture(const Sprite& sprite, int width, int height, int flags);
   CachedTexture* TextTexture(std::string_view text, FontStyle style, int pixelSize);
+  // The SDL texture of a cached sprite, made from its spans' pixels on first use; nullptr on failure.
+  SDL_Texture* TextureOf(CachedTexture& cached);
   void DropCaches();
   void Prune();
   void ApplyClip();
   SDL_Surface* ViewportSurface() const;  // a view of the viewport pixels, freed by the caller
 
   SDL_Surface* _target = nullptr;
+  bool _directBlit = false;  // the target is 32-bit xRGB, so unfaded sprites are blitted by SpanImage
   SDL_Surface* _ownedTarget = nullptr;
   SDL_Renderer* _renderer = nullptr;
   PixelRect _viewport;

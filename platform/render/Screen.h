@@ -14,6 +14,9 @@ class Screen {
   // The safe area in screen pixels, origin bottom left; the whole screen unless a host says otherwise.
   static Rect safeArea() { return _hasSafeArea ? _safeArea : Rect{0, 0, float(_width), float(_height)}; }
   static float dpi() { return _dpi; }
+  // Whether the display may dim and sleep while the game runs (the window host applies it).
+  static bool sleepAllowed() { return _sleepAllowed; }
+  static void SetSleepAllowed(bool allowed) { _sleepAllowed = allowed; }
 
   static void SetSize(int width, int height) {
     _width = width;
@@ -32,6 +35,7 @@ class Screen {
   static inline Rect _safeArea{};
   static inline bool _hasSafeArea = false;
   static inline float _dpi = 160.0f;
+  static inline bool _sleepAllowed = true;
 };
 
 }  // namespace engine

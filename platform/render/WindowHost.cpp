@@ -15,7 +15,7 @@ namespace engine {
 WindowHost::WindowHost(const Options& options, Input* input) : _input(input) {
   // Blitting the software frame straight to the window is much cheaper than the accelerated path.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");  // until the game says otherwise (Screen)
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     throw std::runtime_error(std::string("cannot start video: ") + SDL_GetError());
   Uint32 flags = SDL_WINDOW_SHOWN;
@@ -195,6 +195,12 @@ bool WindowHost::PollEvents(World& world) {
   while (SDL_PollEvent(&e))
     HandleEvent(world, e, quit);
   if (_input) _input->BeginFrame(Now());
+  if (Screen::sleepAllowed() != (SDL_IsScreenSaverEnabled() == SDL_TRUE)) {
+    if (Screen::sleepAllowed())
+      SDL_EnableScreenSaver();
+    else
+      SDL_DisableScreenSaver();
+  }
   return !quit;
 }
 

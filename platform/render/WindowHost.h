@@ -2,7 +2,7 @@
 // The game's window: an SDL window (540 x 960 by default, resizable) whose surface the renderer draws
 // into. The game area keeps 9:16 inside it with black bars. The mouse acts as finger 0 and the touch
 // screen's fingers get the next free ids; losing focus or being minimised pauses the app, regaining
-// focus resumes it, closing the window quits.
+// focus resumes it, closing the window quits. The screen saver follows Screen::sleepAllowed().
 
 #include <cstdint>
 #include <map>

@@ -25,17 +25,14 @@ void Text::Draw(Renderer& renderer, const Canvas& canvas, Color drawColor) {
     if (parsesMarkup()) {
       spans = ParseRichText(_text);
     } else {
-      spans.push_back({TextSpan::Text, _text, {}, {}, false});
-      // Plain texts still break lines at '\n'.
-      std::vector<TextSpan> split;
+      // Plain texts take every character as it is, but still break lines at '\n'.
       std::size_t start = 0;
       for (std::size_t i = 0; i <= _text.size(); ++i)
         if (i == _text.size() || _text[i] == '\n') {
-          if (i > start) split.push_back({TextSpan::Text, _text.substr(start, i - start), {}, {}, false});
-          if (i < _text.size()) split.push_back({TextSpan::LineBreak, {}, {}, {}, false});
+          if (i > start) spans.push_back({TextSpan::Text, _text.substr(start, i - start), {}, {}, false});
+          if (i < _text.size()) spans.push_back({TextSpan::LineBreak, {}, {}, {}, false});
           start = i + 1;
         }
-      spans = std::move(split);
     }
     if (bold)
       for (auto& s : spans)

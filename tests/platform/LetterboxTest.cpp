@@ -71,6 +71,9 @@ TEST(WindowHostTest, FocusPausesCloseQuitsAndTheMouseIsFingerZero) {
   EXPECT_FALSE(world.applicationPaused());
   EXPECT_EQ(probe.pauses, (std::vector<bool>{true, false}));
   EXPECT_FALSE(host.ApplyWindowEvent(world, WindowHost::CloseRequested));
+  Screen::SetSleepAllowed(false);  // the game keeps the screen awake
+  EXPECT_TRUE(host.PollEvents(world));
+  Screen::SetSleepAllowed(true);
 
   host.ApplyMouse(WindowHost::MouseMove, 400, 100);  // no button: nothing
   host.ApplyMouse(WindowHost::MouseDown, 400, 100);

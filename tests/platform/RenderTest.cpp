@@ -97,6 +97,36 @@ TEST_F(RenderTest, TintAlphaPaleAndHiddenObjects) {
   EXPECT_EQ(f.At(160, 50), (Pixel{0, 0, 0, 255}));
 }
 
+TEST_F(RenderTest, SheetCellsDrawTheirOwnPartOfTheImage) {
+  // A 2 x 1 sheet: a red cell and a blue cell, 50 px each.
+  const auto sheet = SourceImage::FromSvg(
+      "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='50'>"
+      "<rect x='0' y='0' width='50' height='50' fill='#ff0000'/><rect x='50' y='0' width='50' height='50' "
+      "fill='#0000ff'/></svg>");
+  const auto cells = SliceSheet("gem", sheet, 50, 50, 25.0f);
+  ASSERT_EQ(cells.size(), 2u);
+  EXPECT_EQ(cells[1]->name(), "gem_1");
+  EXPECT_EQ(cells[1]->worldSize(), (Vector2{2, 2}));
+  renderer->BeginFrame(Color::Black());
+  renderer->DrawSprite(*cells[1], {10, 10, 40, 40});  // drawn at another size than the sheet's
+  renderer->DrawSprite(*cells[0], {60, 10, 40, 40});
+  renderer->EndFrame();
+  const FrameImage f = renderer->ReadFrame();
+  EXPECT_EQ(f.At(30, 30), (Pixel{0, 0, 255, 255}));
+  EXPECT_EQ(f.At(80, 30), (Pixel{255, 0, 0, 255}));
+  EXPECT_THROW(SourceImage::Load("/nonexistent/art.svg"), std::runtime_error);
+  EXPECT_THROW(SourceImage::FromSvg("not an svg"), std::runtime_error);
+}
+
+TEST_F(RenderTest, HugeSpritesAreDrawnFromAScreenSizedCopy) {
+  MakeCamera(0.01f);  // a very close zoom: a 2-unit square is 20,000 px wide
+  SceneRenderer scene(world, *renderer);
+  Square("huge", {0, 0, 0}, Color::FromRgb(0x00FF00));
+  world.Step(1 / 30.0f);
+  EXPECT_EQ(renderer->ReadFrame().At(100, 50), (Pixel{0, 255, 0, 255}));
+  EXPECT_EQ(renderer->cachedSpriteTextures(), 1u);
+}
+
 TEST_F(RenderTest, DownscaledReadBackKeepsTheFrame) {
   MakeCamera();
   SceneRenderer scene(world, *renderer);

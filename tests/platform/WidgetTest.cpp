@@ -4,6 +4,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
+#include "platform/core/FrameLoop.h"
 #include "platform/input/Input.h"
 #include "platform/input/TouchScript.h"
 #include "platform/render/Renderer.h"
@@ -86,6 +87,16 @@ TEST_F(WidgetTest, TapClicksAButtonOnceAndOnlyWhenReleasedOnIt) {
       .Add(1, TouchScript::Move, 0, {270, 480})
       .Add(2, TouchScript::Up, 0, {270, 480});
   Play(slideOn);
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(WidgetTest, ScriptedHostClicksThroughTheFrameLoop) {
+  int clicks = 0;
+  MakeButton("Buy", &clicks);
+  ScriptedTouchHost host(TouchScript::Parse("2 down 0 270 480\n4 up 0 270 480\n"), input);
+  FixedFrameTimer timer(Dt);
+  FrameLoop loop(world, timer, host);
+  EXPECT_EQ(loop.Run(100), 6);  // the script's frames and one more, then the host quits
   EXPECT_EQ(clicks, 1);
 }
 

@@ -171,6 +171,21 @@ TEST_F(RunCommandTest, WrongArgumentsAreRefusedWithAMessage) {
   }
 }
 
+TEST_F(RunCommandTest, WindowPlaysTheSameRunAsHeadless) {
+  // The test environment gives SDL its off-screen video driver, so the window opens without a display.
+  const std::vector<std::vector<std::string>> cases = {
+      {"--frames", "90"}, {"--ticks", "400"}, {"--until-workshops", "2"}};
+  for (const auto& args : cases) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    const SimRun headless = Sim(args);
+    auto windowArgs = args;
+    windowArgs.push_back("--window");
+    const SimRun window = Sim(windowArgs);
+    ASSERT_EQ(window.code, 0) << window.err;
+    EXPECT_EQ(window.out, headless.out);
+  }
+}
+
 TEST_F(RunCommandTest, HelpListsTheOptions) {
   const SimRun run = Sim({"--help"});
   EXPECT_EQ(run.code, 0);

@@ -152,6 +152,26 @@ TEST(SimulationRunnerTest, NothingGainingFallsBackToTheCheapestPurchase) {
     EXPECT_EQ(runner.nextUpgradeSlot(), c.slot);
     EXPECT_EQ(runner.nextUpgradeCost(), c.price);
   }
+  // Where every workshop candidate is beyond the payback limit, the ratio shown is still the one of
+  // the last candidate's estimate: the reload of slot 14, against the next supplier level as no new
+  // workshop is considered. Fifteen workshops on the first boat earn nothing (slot 0 gets 0.009 items
+  // per second, worth 0.6 per second, truncated); the next boat does, so the supplier is chosen.
+  {
+    const auto idle = Market(15, LevelOne);
+    auto lastCandidate = idle;
+    lastCandidate[14].upgradeLevels.reload += 1;
+    const auto p = Balancing::Supplier::ComputeParameters(Balancing::Supplier::SplitUpgradeLevel(2));
+    const auto estimate = [&](const std::vector<BuildingData>& slots) {
+      return Balancing::General::EstimateIdleRevenue(slots, p, Balancing::Supplier::BasePathLength, false,
+                                                     false, {});
+    };
+    R runner;
+    runner.Start(idle, 1, PseudoCash::Zero);
+    ASSERT_EQ(runner.idleCash(), PseudoCash::Zero);
+    ASSERT_NE(estimate(lastCandidate).supplierRatio, estimate(idle).supplierRatio);
+    EXPECT_EQ(runner.supplierRatio(), estimate(lastCandidate).supplierRatio);
+    EXPECT_EQ(runner.nextUpgrade(), R::supplier);
+  }
   // The cheapest in the late market scores 0 on its own: (idle after - idle) * 1000 < price.
   const auto late = Market(15, BuildingLevel{249, 10, 249, 60, 10});
   auto raised = late;

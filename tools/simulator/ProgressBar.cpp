@@ -5,8 +5,8 @@
 
 namespace sim {
 
-ProgressBar::ProgressBar(std::ostream& out, std::int64_t total, bool enabled)
-    : _out(out), _total(total > 0 ? total : 1), _enabled(enabled) {
+ProgressBar::ProgressBar(std::ostream& out, std::int64_t total, int workshopGoal, bool enabled)
+    : _out(out), _total(total > 0 ? total : 1), _workshopGoal(workshopGoal), _enabled(enabled) {
   if (!_enabled) _nextTick = std::numeric_limits<std::int64_t>::max();
 }
 
@@ -23,11 +23,12 @@ void ProgressBar::Update(std::int64_t tick, int workshops) {
   _lastWorkshops = workshops;
   constexpr int width = 40;
   const int filled = step * width / Steps;
-  char line[160];
-  std::snprintf(line, sizeof line, "\r[%s%s] %5.1f%%  tick %lld/%lld  workshops %d",
+  const std::string goal = _workshopGoal > 0 ? "/" + std::to_string(_workshopGoal) : "";
+  char line[200];
+  std::snprintf(line, sizeof line, "\r[%s%s] %5.1f%%  tick %lld/%lld  workshops %d%s",
                 std::string(filled, '#').c_str(), std::string(width - filled, '.').c_str(),
-                step * 100.0 / Steps, static_cast<long long>(tick), static_cast<long long>(_total),
-                workshops);
+                step * 100.0 / Steps, static_cast<long long>(tick), static_cast<long long>(_total), workshops,
+                goal.c_str());
   _out << line << std::flush;
   _drawn = true;
 }

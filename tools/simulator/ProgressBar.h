@@ -10,8 +10,9 @@ namespace sim {
 
 class ProgressBar {
  public:
-  // `total` simulated seconds make 100 %; `enabled` false makes every call do nothing.
-  ProgressBar(std::ostream& out, std::int64_t total, bool enabled);
+  // `total` simulated seconds make 100 %; `workshopGoal` (0 for none) is shown beside the workshop
+  // count; `enabled` false makes every call do nothing.
+  ProgressBar(std::ostream& out, std::int64_t total, int workshopGoal, bool enabled);
   ~ProgressBar();
   ProgressBar(const ProgressBar&) = delete;
   ProgressBar& operator=(const ProgressBar&) = delete;
@@ -27,6 +28,7 @@ class ProgressBar {
  private:
   std::ostream& _out;
   std::int64_t _total;
+  int _workshopGoal;
   bool _enabled;
   bool _drawn = false;
   std::int64_t _nextTick = 0;

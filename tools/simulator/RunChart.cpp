@@ -27,10 +27,11 @@ constexpr Color WorkshopColor{44, 140, 60, 255};
 constexpr Color WaitColor{214, 39, 40, 48};
 
 std::vector<engine::chart::Tick> TimeTicks(double total) {
+  constexpr std::int64_t H = 3600;
+  constexpr std::int64_t D = 86400;
   static constexpr std::array<std::int64_t, 22> steps = {
-      1,          5,          10,         30,         60,          300,        600,       1800,
-      3600,       7200,       3 * 3600,   6 * 3600,   12 * 3600,   86400,      2 * 86400, 7 * 86400,
-      14 * 86400, 30 * 86400, 60 * 86400, 90 * 86400, 180 * 86400, 365 * 86400};
+      1,     5,      10, 30,    60,    300,    600,    1800,   H,      2 * H,   3 * H,
+      6 * H, 12 * H, D,  2 * D, 7 * D, 14 * D, 30 * D, 60 * D, 90 * D, 180 * D, 365 * D};
   std::int64_t step = steps.back();
   for (std::int64_t s : steps) {
     if (total / static_cast<double>(s) <= 10) {
@@ -100,10 +101,13 @@ void RunChart::Save(const std::string& path, const SimulationRunner& runner,
                     const std::string& variant) const {
   const std::int32_t end = runner.ticks();
   const double total = std::max(1, end);
-  const double secondsPerPixel = total / PlotWidthPixels;
+  double secondsPerPixel = total / PlotWidthPixels;
 
-  engine::chart::Series cash{"cash", CashColor, 2, {}};
-  engine::chart::Series idle{"idle rate (per second)", IdleColor, 2, {}};
+  if (!_steps.empty() && _lastPurchaseTick < total / 5)
+    secondsPerPixel = std::max(10.0, std::ceil(_lastPurchaseTick * 1.25)) / PlotWidthPixels;
+  // Cash drops at every purchase: a thin line, under the idle rate's thick one.
+  engine::chart::Series cash{"cash", CashColor, 1, {}};
+  engine::chart::Series idle{"idle rate (per second)", IdleColor, 3, {}};
   // Between purchases the cash grows by the idle rate every second: sample that rise finely enough
   // for its curve on the logarithmic axis.
   auto rise = [&](std::int32_t from, std::int32_t to, double startCash, double rate) {
@@ -149,12 +153,26 @@ void RunChart::Save(const std::string& path, const SimulationRunner& runner,
   const int lowDecade = static_cast<int>(std::floor(std::log10(low)));
   const int highDecade = std::max(lowDecade + 1, static_cast<int>(std::ceil(std::log10(high))));
 
+  // A run that stalls early would squeeze everything into the first pixels: the time axis then ends
+  // a quarter past the last purchase, and the subtitle says so.
+  double shown = total;
+  std::string cut;
+  if (!_steps.empty() && _lastPurchaseTick < total / 5) {
+    shown = std::max(10.0, std::ceil(_lastPurchaseTick * 1.25));
+    cut = "  |  no purchase after " + SimulationFormat::Duration(_lastPurchaseTick) + ": time axis cut at " +
+          SimulationFormat::Duration(static_cast<std::int64_t>(shown));
+  }
+
   engine::chart::Chart chart;
   chart.width = ChartWidth;
   chart.height = ChartHeight;
   chart.title = "Balancing run: cash and idle rate over simulated time";
-  chart.x = {"simulated time", 0, total, false, TimeTicks(total)};
-  chart.y = {"money (logarithmic)", std::pow(10.0, lowDecade), std::pow(10.0, highDecade), true, {}};
+  chart.x = {"simulated time", 0, shown, false, TimeTicks(shown)};
+  chart.y = {"money, logarithmic (K 10^3, M 10^6, B 10^9, T 10^12, aa 10^15, ab 10^18, ...)",
+             std::pow(10.0, lowDecade),
+             std::pow(10.0, highDecade),
+             true,
+             {}};
   const int decades = highDecade - lowDecade;
   const int every = decades <= 16 ? 1 : decades <= 48 ? 3 : 6;
   for (int d = lowDecade; d <= highDecade; ++d) {
@@ -170,7 +188,9 @@ void RunChart::Save(const std::string& path, const SimulationRunner& runner,
   }
   if (wait > 0) {
     chart.bands.push_back({static_cast<double>(waitEnd - wait), static_cast<double>(waitEnd),
-                           "longest wait between purchases: " + SimulationFormat::Duration(wait), WaitColor});
+                           "longest wait between purchases: " + SimulationFormat::Duration(wait) +
+                               (waitEnd == end && end > _lastPurchaseTick ? " (to the end of the run)" : ""),
+                           WaitColor});
   }
   for (const auto& [tick, number] : _workshops)
     chart.markers.push_back({static_cast<double>(tick), std::to_string(number), WorkshopColor});
@@ -178,7 +198,7 @@ void RunChart::Save(const std::string& path, const SimulationRunner& runner,
   chart.series = {std::move(cash), std::move(idle)};
   chart.subtitle = "variant " + variant + "  |  " + std::to_string(runner.purchaseCount()) +
                    " purchases  |  " + std::to_string(runner.workshopCount()) + " workshops  |  ended at " +
-                   SimulationFormat::Duration(end) + " (tick " + std::to_string(end) + ")";
+                   SimulationFormat::Duration(end) + " (tick " + std::to_string(end) + ")" + cut;
   engine::chart::SavePng(chart, path);
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <limits>
@@ -64,6 +65,7 @@ void RunHeadless(SimulationRunner& runner, const RunOptions& o, std::ostream& ou
       chunk = std::min<std::int64_t>(chunk, SimulationRunner::TicksPerFrame - runner.ticksIntoFrame());
     runner.Advance(std::max<std::int64_t>(chunk, 1));
     if (runner.ticks() >= nextPrint) {
+      progress.Finish();  // the block starts on a line of its own
       PrintState(out, runner);
       out << '\n';
       lastPrinted = runner.ticks();
@@ -101,8 +103,12 @@ int RunSimulation(const std::vector<std::string>& args, std::ostream& out, std::
     }
   }
   if (!o.chartPath.empty()) {
-    std::ofstream probe(o.chartPath, std::ios::binary | std::ios::trunc);
-    if (!probe) {
+    // Probe without touching an existing file; the chart is written when the run is done.
+    std::error_code ec;
+    const bool existed = std::filesystem::exists(o.chartPath, ec);
+    const bool writable = static_cast<bool>(std::ofstream(o.chartPath, std::ios::binary | std::ios::app));
+    if (!existed) std::filesystem::remove(o.chartPath, ec);
+    if (!writable) {
       err << "bazaar-sim run: cannot write '" << o.chartPath << "'\n";
       return ExitFailure;
     }
@@ -131,7 +137,7 @@ int RunSimulation(const std::vector<std::string>& args, std::ostream& out, std::
     } else {
       runner.Start();
       chart.Begin(runner);
-      ProgressBar progress(err, o.TickLimit(), ErrIsTerminal(err));
+      ProgressBar progress(err, o.TickLimit(), o.untilWorkshops.value_or(0), ErrIsTerminal(err));
       RunHeadless(runner, o, out, progress);
     }
 

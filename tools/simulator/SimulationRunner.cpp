@@ -36,7 +36,8 @@ std::int32_t& AttributeLevel(BuildingLevel& levels, SimulationRunner::NextUpgrad
 }
 
 // Price of raising one attribute from its current level.
-PseudoCash AttributePrice(const BuildingLevel& levels, int slot, SimulationRunner::NextUpgradeType type) {
+PseudoCash ComputeAttributePrice(const BuildingLevel& levels, int slot,
+                                 SimulationRunner::NextUpgradeType type) {
   switch (type) {
     case SimulationRunner::buildingUnitPrice:
       return Balancing::Seller::UnitPriceCost(levels.unitPrice, slot);
@@ -58,6 +59,18 @@ bool IsWorkshop(const BuildingData& record) {
 }
 
 }  // namespace
+
+const PseudoCash& SimulationRunner::AttributePrice(std::size_t slot, NextUpgradeType type) {
+  if (_priceCache.size() < _buildingSlots.size()) _priceCache.resize(_buildingSlots.size());
+  BuildingLevel& levels = _buildingSlots[slot].upgradeLevels;
+  const std::int32_t level = AttributeLevel(levels, type);
+  CachedPrice& c = _priceCache[slot][static_cast<std::size_t>(type - buildingUnitPrice)];
+  if (c.level != level) {
+    c.price = ComputeAttributePrice(levels, static_cast<int>(slot), type);
+    c.level = level;
+  }
+  return c.price;
+}
 
 const char* SimulationRunner::NextUpgradeTypeName(NextUpgradeType type) {
   switch (type) {
@@ -160,6 +173,15 @@ void SimulationRunner::ChooseNextUpgrade() {
   const Balancing::Supplier::Parameters next = Parameters(level + 1);
   PseudoCash best = Gain(Idle(_buildingSlots, next), _idleCash, _nextUpgradeCost);
 
+  // A candidate whose price is beyond the payback limit (or whose level is capped) scores 0 whatever
+  // the estimate says, so its estimate is skipped. Only its supplier ratio could still be seen, when
+  // it is the last candidate: that one is estimated at the end (below).
+  struct Unscored {
+    bool pending = false;
+    std::size_t slot = 0;
+    NextUpgradeType type = supplier;  // supplier here: the new workshop
+  } unscored;
+
   const int s = FirstEmptySlot();
   const bool workshopConsidered = s >= 1 && s <= MaxWorkshops - 1;
   if (workshopConsidered) {
@@ -167,8 +189,13 @@ void SimulationRunner::ChooseNextUpgrade() {
     _scratch[static_cast<std::size_t>(s)] = NewWorkshop(s);
     _scratch.push_back(EmptyRecord(s + 1));
     const PseudoCash price = Balancing::Building::BuildCosts(s);
-    PseudoCash g = Gain(Idle(_scratch, current), _idleCash, price);
-    if (PaybackExceeds(price, _idleCash, PaybackLimitSeconds)) g = PseudoCash::Zero;
+    PseudoCash g;
+    if (PaybackExceeds(price, _idleCash, PaybackLimitSeconds)) {
+      unscored = Unscored{true, 0, supplier};
+    } else {
+      g = Gain(Idle(_scratch, current), _idleCash, price);
+      unscored.pending = false;
+    }
     if (g > best) {
       _nextUpgrade = newBuilding;
       _nextUpgradeCost = price;
@@ -184,20 +211,39 @@ void SimulationRunner::ChooseNextUpgrade() {
     if (!IsWorkshop(_buildingSlots[i])) continue;
     const int slot = static_cast<int>(i);
     for (NextUpgradeType type : AttributeOrder) {
-      const PseudoCash price = AttributePrice(_buildingSlots[i].upgradeLevels, slot, type);
+      const PseudoCash& price = AttributePrice(i, type);
       std::int32_t& raised = AttributeLevel(_scratch[i].upgradeLevels, type);
-      raised += 1;
-      PseudoCash g = Gain(Idle(_scratch, attributeSupplier), _idleCash, price);
       const bool timeCapped =
-          (type == buildingService || type == buildingReload) && raised > AttributeTimeLevelMax;
-      raised -= 1;
-      if (PaybackExceeds(price, _idleCash, PaybackLimitSeconds) || timeCapped) g = PseudoCash::Zero;
+          (type == buildingService || type == buildingReload) && raised + 1 > AttributeTimeLevelMax;
+      PseudoCash g;
+      if (timeCapped || PaybackExceeds(price, _idleCash, PaybackLimitSeconds)) {
+        unscored = Unscored{true, i, type};
+      } else {
+        raised += 1;
+        g = Gain(Idle(_scratch, attributeSupplier), _idleCash, price);
+        raised -= 1;
+        unscored.pending = false;
+      }
       if (g > best) {
         _nextUpgrade = type;
         _nextUpgradeSlot = slot;
         _nextUpgradeCost = price;
         best = g;
       }
+    }
+  }
+
+  if (unscored.pending) {
+    // The ratio shown is the one of the last candidate's estimate.
+    if (unscored.type == supplier) {
+      _scratch = _buildingSlots;
+      _scratch[static_cast<std::size_t>(s)] = NewWorkshop(s);
+      _scratch.push_back(EmptyRecord(s + 1));
+      Idle(_scratch, current);
+    } else {
+      AttributeLevel(_scratch[unscored.slot].upgradeLevels, unscored.type) += 1;
+      Idle(_scratch, attributeSupplier);
+      AttributeLevel(_scratch[unscored.slot].upgradeLevels, unscored.type) -= 1;
     }
   }
 
@@ -219,11 +265,11 @@ void SimulationRunner::ChooseCheapest(int emptySlot) {
     if (!IsWorkshop(_buildingSlots[i])) continue;
     const int slot = static_cast<int>(i);
     for (NextUpgradeType type : AttributeOrder) {
-      PseudoCash price = AttributePrice(_buildingSlots[i].upgradeLevels, slot, type);
+      const PseudoCash& price = AttributePrice(i, type);
       if (price < _nextUpgradeCost) {
         _nextUpgrade = type;
         _nextUpgradeSlot = slot;
-        _nextUpgradeCost = std::move(price);
+        _nextUpgradeCost = price;
       }
     }
   }

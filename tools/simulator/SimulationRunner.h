@@ -6,6 +6,7 @@
 // all of its state (its variant included) in the object, so several runners may run at once on
 // several threads.
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -140,6 +141,14 @@ class SimulationRunner {
     Balancing::Supplier::Parameters parameters;
   };
   CachedParameters _parameterCache[2];
+
+  // Attribute prices by slot and attribute, kept while the level stays (big powers are costly).
+  struct CachedPrice {
+    std::int32_t level = -1;
+    PseudoCash price;
+  };
+  std::vector<std::array<CachedPrice, 5>> _priceCache;
+  const PseudoCash& AttributePrice(std::size_t slot, NextUpgradeType type);
 
   // The per-tick display texts are built on demand from the values the tick showed.
   SimulationDisplays _displays;

@@ -1,0 +1,78 @@
+#include "platform/render/SpanImage.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace engine {
+
+SpanImage::SpanImage(const std::uint32_t* argb, int width, int height, int pitch)
+    : _width(std::max(width, 0)), _height(std::max(height, 0)) {
+  _pixels.resize(static_cast<std::size_t>(_width) * static_cast<std::size_t>(_height));
+  _rowStart.reserve(static_cast<std::size_t>(_height) + 1);
+  for (int y = 0; y < _height; ++y) {
+    const std::uint32_t* row = argb + static_cast<std::ptrdiff_t>(y) * pitch;
+    std::memcpy(&_pixels[static_cast<std::size_t>(y) * _width], row, static_cast<std::size_t>(_width) * 4);
+    _rowStart.push_back(_runs.size());
+    int x = 0;
+    while (x < _width) {
+      const std::uint32_t a = row[x] >> 24;
+      if (a == 0) {
+        ++x;
+        continue;
+      }
+      const bool opaque = a == 255;
+      const int start = x;
+      while (x < _width && (row[x] >> 24) != 0 && ((row[x] >> 24) == 255) == opaque)
+        ++x;
+      _runs.push_back({start, x, opaque});
+      if (!opaque) _partial += static_cast<std::size_t>(x - start);
+    }
+  }
+  _rowStart.push_back(_runs.size());
+}
+
+std::uint32_t SpanImage::Blend(std::uint32_t s, std::uint32_t d) {
+  // Red and blue share one multiply, green takes another; each 16-bit lane holds one channel's
+  // s * a + d * (255 - a) + 128, and (v + (v >> 8)) >> 8 divides it by 255 with rounding.
+  const std::uint32_t a = s >> 24, na = 255 - a;
+  std::uint32_t rb = (s & 0xFF00FFu) * a + (d & 0xFF00FFu) * na + 0x800080u;
+  rb = ((rb + ((rb >> 8) & 0xFF00FFu)) >> 8) & 0xFF00FFu;
+  std::uint32_t g = (s & 0xFF00u) * a + (d & 0xFF00u) * na + 0x8000u;
+  g = ((g + ((g >> 8) & 0xFF00u)) >> 8) & 0xFF00u;
+  return 0xFF000000u | rb | g;
+}
+
+void SpanImage::Blit(std::uint32_t* dst, int dstPitch, int x, int y, PixelRect clip) const {
+  const int y0 = std::max(y, clip.y), y1 = std::min(y + _height, clip.y + clip.height);
+  const int cx0 = clip.x, cx1 = clip.x + clip.width;
+  const int px0 = std::max(x, cx0), px1 = std::min(x + _width, cx1) - 1;
+  if (px0 > px1) return;
+  // A large frame does not stay in the caches: for small sprites with edges to blend, ask for every
+  // destination row's cache lines at once, so their loads overlap instead of stalling row by row.
+  const bool prefetch = _partial > 0 && static_cast<long>(_width) * _height <= 256 * 256;
+  for (int dy = y0; prefetch && dy < y1; ++dy) {
+    std::uint32_t* out = dst + static_cast<std::ptrdiff_t>(dy) * dstPitch;
+    for (int px = px0; px <= px1; px += 16)
+      __builtin_prefetch(out + px, 1);
+    __builtin_prefetch(out + px1, 1);
+  }
+  for (int dy = y0; dy < y1; ++dy) {
+    const int sy = dy - y;
+    const std::uint32_t* src = &_pixels[static_cast<std::size_t>(sy) * _width];
+    std::uint32_t* out = dst + static_cast<std::ptrdiff_t>(dy) * dstPitch;
+    for (std::size_t r = _rowStart[static_cast<std::size_t>(sy)];
+         r < _rowStart[static_cast<std::size_t>(sy) + 1]; ++r) {
+      const Run& run = _runs[r];
+      const int a = std::max(x + run.x0, cx0), b = std::min(x + run.x1, cx1);
+      if (a >= b) continue;
+      if (run.opaque) {
+        std::memcpy(out + a, src + (a - x), static_cast<std::size_t>(b - a) * 4);
+      } else {
+        for (int dx = a; dx < b; ++dx)
+          out[dx] = Blend(src[dx - x], out[dx]);
+      }
+    }
+  }
+}
+
+}  // namespace engine

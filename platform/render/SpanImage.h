@@ -1,0 +1,47 @@
+#pragma once
+// A sprite's pixels prepared for fast blending onto a 32-bit xRGB frame: each row is split into
+// runs of fully opaque pixels (copied) and partly transparent ones (blended); fully transparent
+// pixels are skipped. Most sprite pixels are opaque or empty, so this does far less work per pixel
+// than a per-pixel alpha blend. Pure pixel code, no SDL.
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/render/Rect.h"
+
+namespace engine {
+
+class SpanImage {
+ public:
+  // `argb`: rows of 0xAARRGGBB pixels, `pitch` pixels apart.
+  SpanImage(const std::uint32_t* argb, int width, int height, int pitch);
+
+  int width() const { return _width; }
+  int height() const { return _height; }
+  // The image's 0xAARRGGBB pixels, `width()` per row.
+  const std::uint32_t* pixels() const { return _pixels.data(); }
+  // Pixels that need blending (neither opaque nor empty), for statistics and tests.
+  std::size_t partialPixels() const { return _partial; }
+
+  // Draws with its top-left corner at (x, y) onto `dst` (xRGB rows `dstPitch` pixels apart),
+  // touching only pixels inside `clip` (destination coordinates).
+  void Blit(std::uint32_t* dst, int dstPitch, int x, int y, PixelRect clip) const;
+
+  // The blend of one pixel: source over destination with the source's alpha, rounded.
+  static std::uint32_t Blend(std::uint32_t src, std::uint32_t dst);
+
+ private:
+  struct Run {
+    int x0;
+    int x1;  // exclusive
+    bool opaque;
+  };
+  int _width;
+  int _height;
+  std::vector<std::uint32_t> _pixels;
+  std::vector<Run> _runs;
+  std::vector<std::size_t> _rowStart;  // index of each row's first run; one extra at the end
+  std::size_t _partial = 0;
+};
+
+}  // namespace engine

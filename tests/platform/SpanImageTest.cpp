@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <random>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/World.h"
+#include "platform/render/Assets.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/SpanImage.h"
+
+namespace engine {
+namespace {
+
+// The straightforward per-pixel blend the runs must reproduce exactly.
+std::uint32_t Reference(std::uint32_t s, std::uint32_t d) {
+  const double a = static_cast<double>(s >> 24) / 255.0;
+  auto ch = [&](int shift) {
+    const double v = ((s >> shift) & 0xFF) * a + ((d >> shift) & 0xFF) * (1 - a);
+    return static_cast<std::uint32_t>(v + 0.5) << shift;
+  };
+  return 0xFF000000u | ch(16) | ch(8) | ch(0);
+}
+
+TEST(SpanImageTest, BlendMatchesTheExactFormula) {
+  std::mt19937 random(5);
+  for (int i = 0; i < 20000; ++i) {
+    const std::uint32_t s = random(), d = random() | 0xFF000000u;
+    ASSERT_EQ(SpanImage::Blend(s, d) & 0xFFFFFF, Reference(s, d) & 0xFFFFFF) << std::hex << s << " " << d;
+  }
+  EXPECT_EQ(SpanImage::Blend(0xFF123456, 0xFF000000) & 0xFFFFFF, 0x123456u);
+  EXPECT_EQ(SpanImage::Blend(0x00123456, 0xFFABCDEF) & 0xFFFFFF, 0xABCDEFu);
+}
+
+TEST(SpanImageTest, BlitCopiesBlendsSkipsAndClips) {
+  // One row: empty, opaque red, half-transparent white, empty.
+  const std::uint32_t row[4] = {0x00FFFFFF, 0xFFFF0000, 0x80FFFFFF, 0x00000000};
+  const SpanImage image(row, 4, 1, 4);
+  EXPECT_EQ(image.partialPixels(), 1u);
+  std::vector<std::uint32_t> frame(6 * 2, 0xFF000000u);
+  image.Blit(frame.data(), 6, 1, 1, {0, 0, 6, 2});
+  EXPECT_EQ(frame[6 + 1], 0xFF000000u);           // skipped
+  EXPECT_EQ(frame[6 + 2], 0xFFFF0000u);           // copied
+  EXPECT_EQ(frame[6 + 3] & 0xFFFFFF, 0x808080u);  // blended
+  EXPECT_EQ(frame[6 + 4], 0xFF000000u);
+  // Clipped: only the column x = 3 may change; drawing partly off the frame is safe.
+  std::vector<std::uint32_t> clipped(6 * 2, 0xFF000000u);
+  image.Blit(clipped.data(), 6, 1, 0, {3, 0, 1, 1});
+  EXPECT_EQ(clipped[2], 0xFF000000u);
+  EXPECT_EQ(clipped[3] & 0xFFFFFF, 0x808080u);
+  image.Blit(clipped.data(), 6, -2, -5, {0, 0, 6, 2});  // entirely above: nothing
+  image.Blit(clipped.data(), 6, 4, 1, {0, 0, 6, 2});    // hangs off the right edge
+  EXPECT_EQ(clipped[6 + 5], 0xFFFF0000u);
+}
+
+TEST(SpanImageTest, DirectBlitDrawsWhatSdlDraws) {
+  const auto coin = Assets::LoadSprite("hud/item_coin.svg");
+  auto draw = [&](bool direct) {
+    auto r = Renderer::CreateOffscreen(120, 80);
+    r->SetDirectBlit(direct);
+    EXPECT_EQ(r->directBlit(), direct);
+    r->BeginFrame(Color::FromRgb(0x3A86BF));
+    r->DrawSprite(*coin, {10, 10, 50, 50});
+    r->DrawSprite(*coin, {40, 20, 50, 50}, Color::FromRgb(0x80FF80));  // tinted, overlapping
+    r->PushClip({0, 0, 100, 60});
+    r->DrawSprite(*coin, {90, 40, 50, 50});  // clipped at the right and the bottom
+    r->PopClip();
+    r->EndFrame();
+    return r->ReadFrame();
+  };
+  const FrameImage direct = draw(true), sdl = draw(false);
+  int worst = 0;
+  for (std::size_t i = 0; i < direct.rgba.size(); ++i)
+    worst = std::max(worst, std::abs(int(direct.rgba[i]) - int(sdl.rgba[i])));
+  EXPECT_LE(worst, 3);                             // SDL rounds its blend slightly differently
+  EXPECT_EQ(direct.At(110, 70), sdl.At(110, 70));  // outside the clip: background
+}
+
+}  // namespace
+}  // namespace engine
