@@ -203,20 +203,36 @@ Renderer::CachedTexture* Renderer::SpriteTexture(const Sprite& sprite, int width
     if (flags >> 8) BakeTint(s, (flags >> 8) - 1);
     const bool opaque = IsOpaque(s);
     std::shared_ptr<const SpanImage> spans;
+    SDL_Texture* t = nullptr;
     if (_directBlit) {
+      // The spans keep the pixels; an SDL texture is made only if SDL must draw this sprite.
       SDL_LockSurface(s);
       spans =
           std::make_shared<SpanImage>(static_cast<const std::uint32_t*>(s->pixels), s->w, s->h, s->pitch / 4);
       SDL_UnlockSurface(s);
+    } else {
+      t = SDL_CreateTextureFromSurface(_renderer, s);
+      if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     }
-    SDL_Texture* t = SDL_CreateTextureFromSurface(_renderer, s);
     SDL_FreeSurface(s);
-    if (!t) return nullptr;
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    if (!t && !spans) return nullptr;
     it = _sprites.emplace(key, CachedTexture{t, width, height, _frame, opaque, std::move(spans)}).first;
   }
   it->second.lastUsed = _frame;
   return &it->second;
+}
+
+SDL_Texture* Renderer::TextureOf(CachedTexture& cached) {
+  if (cached.texture || !cached.spans) return cached.texture;
+  const SpanImage& img = *cached.spans;
+  SDL_Surface* view =
+      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(img.pixels()), img.width(), img.height(),
+                                         32, img.width() * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (!view) return nullptr;
+  cached.texture = SDL_CreateTextureFromSurface(_renderer, view);
+  SDL_FreeSurface(view);
+  if (cached.texture) SDL_SetTextureBlendMode(cached.texture, SDL_BLENDMODE_BLEND);
+  return cached.texture;
 }
 
 void Renderer::DrawSprite(const Sprite& sprite, PixelRect dst, Color tint, int flags) {
@@ -232,11 +248,12 @@ void Renderer::DrawSprite(const Sprite& sprite, PixelRect dst, Color tint, int f
     const int w = std::max(1, static_cast<int>(dst.width * fit)),
               h = std::max(1, static_cast<int>(dst.height * fit));
     CachedTexture* big = SpriteTexture(sprite, w, h, flags);
-    if (!big) return;
-    SetMods(big->texture, Color{1, 1, 1, tint.a});
-    SDL_SetTextureBlendMode(big->texture, SDL_BLENDMODE_BLEND);
+    SDL_Texture* texture = big ? TextureOf(*big) : nullptr;
+    if (!texture) return;
+    SetMods(texture, Color{1, 1, 1, tint.a});
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_Rect d = ToSdl(dst);
-    SDL_RenderCopy(_renderer, big->texture, nullptr, &d);
+    SDL_RenderCopy(_renderer, texture, nullptr, &d);
     return;
   }
   CachedTexture* t = SpriteTexture(sprite, dst.width, dst.height, flags);
@@ -253,19 +270,23 @@ void Renderer::DrawSprite(const Sprite& sprite, PixelRect dst, Color tint, int f
     if (SDL_MUSTLOCK(_target)) SDL_UnlockSurface(_target);
     return;
   }
-  SetMods(t->texture, Color{1, 1, 1, tint.a});
+  SDL_Texture* texture = TextureOf(*t);
+  if (!texture) return;
+  SetMods(texture, Color{1, 1, 1, tint.a});
   // Opaque art (backgrounds) is copied, not blended, unless it is being faded.
-  SDL_SetTextureBlendMode(t->texture, t->opaque && tint.a >= 1.0f ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_SetTextureBlendMode(texture, t->opaque && tint.a >= 1.0f ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_Rect d = ToSdl(dst);
-  SDL_RenderCopy(_renderer, t->texture, nullptr, &d);
+  SDL_RenderCopy(_renderer, texture, nullptr, &d);
 }
 
 void Renderer::DrawSpritePart(const Sprite& sprite, int fullWidth, int fullHeight, float u0, float v0,
                               float u1, float v1, PixelRect dst, Color tint, int flags) {
   if (tint.a <= 0.0f || dst.width <= 0 || dst.height <= 0) return;
   CachedTexture* t = SpriteTexture(sprite, fullWidth, fullHeight, flags);
-  if (!t) return;
-  SetMods(t->texture, tint);
+  SDL_Texture* texture = t ? TextureOf(*t) : nullptr;
+  if (!texture) return;
+  SetMods(texture, tint);
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   const int x0 = static_cast<int>(std::clamp(u0, 0.0f, 1.0f) * fullWidth + 0.5f);
   const int x1 = static_cast<int>(std::clamp(u1, 0.0f, 1.0f) * fullWidth + 0.5f);
   const int y0 = static_cast<int>(std::clamp(v0, 0.0f, 1.0f) * fullHeight + 0.5f);
@@ -273,22 +294,24 @@ void Renderer::DrawSpritePart(const Sprite& sprite, int fullWidth, int fullHeigh
   if (x1 <= x0 || y1 <= y0) return;
   SDL_Rect s{x0, y0, x1 - x0, y1 - y0};
   SDL_Rect d = ToSdl(dst);
-  SDL_RenderCopy(_renderer, t->texture, &s, &d);
+  SDL_RenderCopy(_renderer, texture, &s, &d);
 }
 
 void Renderer::DrawSpriteTriangles(const Sprite& sprite, int fullWidth, int fullHeight,
                                    const std::vector<TexturedVertex>& vertices, Color tint, int flags) {
   if (tint.a <= 0.0f || vertices.size() < 3) return;
   CachedTexture* t = SpriteTexture(sprite, fullWidth, fullHeight, flags);
-  if (!t) return;
-  SetMods(t->texture, Color::White());
+  SDL_Texture* texture = t ? TextureOf(*t) : nullptr;
+  if (!texture) return;
+  SetMods(texture, Color::White());
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   std::vector<SDL_Vertex> v;
   v.reserve(vertices.size());
   const SDL_Color c{Color::ToByte(tint.r), Color::ToByte(tint.g), Color::ToByte(tint.b),
                     Color::ToByte(tint.a)};
   for (const auto& tv : vertices)
     v.push_back(SDL_Vertex{{tv.position.x, tv.position.y}, c, {tv.uv.x, tv.uv.y}});
-  SDL_RenderGeometry(_renderer, t->texture, v.data(), static_cast<int>(v.size() / 3 * 3), nullptr, 0);
+  SDL_RenderGeometry(_renderer, texture, v.data(), static_cast<int>(v.size() / 3 * 3), nullptr, 0);
 }
 
 Renderer::CachedTexture* Renderer::TextTexture(std::string_view text, FontStyle style, int pixelSize) {
@@ -347,32 +370,31 @@ void Renderer::ApplyClip() {
   SDL_RenderSetClipRect(_renderer, &r);
 }
 
+namespace {
+// Destroys the cached textures for which `drop` holds.
+template <class Cache, class Pred>
+void Sweep(Cache& cache, Pred drop) {
+  for (auto it = cache.begin(); it != cache.end();) {
+    if (drop(it->second)) {
+      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+      it = cache.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+}  // namespace
+
 void Renderer::DropCaches() {
-  for (auto& [k, t] : _sprites)
-    SDL_DestroyTexture(t.texture);
-  for (auto& [k, t] : _texts)
-    SDL_DestroyTexture(t.texture);
-  _sprites.clear();
-  _texts.clear();
+  auto all = [](const CachedTexture&) { return true; };
+  Sweep(_sprites, all);
+  Sweep(_texts, all);
 }
 
 void Renderer::Prune() {
-  for (auto it = _sprites.begin(); it != _sprites.end();) {
-    if (_frame - it->second.lastUsed > KeepUnused) {
-      SDL_DestroyTexture(it->second.texture);
-      it = _sprites.erase(it);
-    } else {
-      ++it;
-    }
-  }
-  for (auto it = _texts.begin(); it != _texts.end();) {
-    if (_frame - it->second.lastUsed > KeepUnused) {
-      SDL_DestroyTexture(it->second.texture);
-      it = _texts.erase(it);
-    } else {
-      ++it;
-    }
-  }
+  auto unused = [this](const CachedTexture& t) { return _frame - t.lastUsed > KeepUnused; };
+  Sweep(_sprites, unused);
+  Sweep(_texts, unused);
 }
 
 SDL_Surface* Renderer::ViewportSurface() const {

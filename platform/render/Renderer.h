@@ -99,7 +99,7 @@ class Renderer {
 
  private:
   struct CachedTexture {
-    SDL_Texture* texture = nullptr;
+    SDL_Texture* texture = nullptr;  // sprites with `spans` get theirs when SDL must draw them
     int width = 0;
     int height = 0;
     std::int64_t lastUsed = 0;
@@ -119,6 +119,8 @@ class Renderer {
 
   CachedTexture* SpriteTexture(const Sprite& sprite, int width, int height, int flags);
   CachedTexture* TextTexture(std::string_view text, FontStyle style, int pixelSize);
+  // The SDL texture of a cached sprite, made from its spans' pixels on first use; nullptr on failure.
+  SDL_Texture* TextureOf(CachedTexture& cached);
   void DropCaches();
   void Prune();
   void ApplyClip();

@@ -18,6 +18,8 @@ class SpanImage {
 
   int width() const { return _width; }
   int height() const { return _height; }
+  // The image's 0xAARRGGBB pixels, `width()` per row.
+  const std::uint32_t* pixels() const { return _pixels.data(); }
   // Pixels that need blending (neither opaque nor empty), for statistics and tests.
   std::size_t partialPixels() const { return _partial; }
 

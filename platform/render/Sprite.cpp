@@ -63,6 +63,7 @@ std::shared_ptr<SourceImage> SourceImage::Load(const std::filesystem::path& path
 }
 
 std::shared_ptr<SourceImage> SourceImage::FromSvg(std::string svg, std::string name) {
+  if (svg.find("<svg") == std::string::npos) throw std::runtime_error("not an SVG document");
   auto img = std::shared_ptr<SourceImage>(new SourceImage());
   img->_name = std::move(name);
   img->_svg = std::move(svg);

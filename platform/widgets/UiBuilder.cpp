@@ -34,24 +34,27 @@ Image& CreateImage(GameObject& parent, const std::string& name, std::shared_ptr<
   return image;
 }
 
-Text& CreateText(GameObject& parent, const std::string& name, const std::string& text, float fontSize,
-                 Vector2 anchor, Vector2 position, Vector2 size, Color color) {
+namespace {
+template <class T>
+T& AddText(GameObject& parent, const std::string& name, const std::string& text, float fontSize,
+           Vector2 anchor, Vector2 position, Vector2 size, Color color) {
   RectTransform& rt = CreatePanel(parent, name, anchor, position, size);
-  auto& t = rt.gameObject().AddComponent<Text>();
+  auto& t = rt.gameObject().AddComponent<T>();
   t.SetText(text);
   t.fontSize = fontSize;
   t.color = color;
   return t;
 }
+}  // namespace
+
+Text& CreateText(GameObject& parent, const std::string& name, const std::string& text, float fontSize,
+                 Vector2 anchor, Vector2 position, Vector2 size, Color color) {
+  return AddText<Text>(parent, name, text, fontSize, anchor, position, size, color);
+}
 
 RichText& CreateRichText(GameObject& parent, const std::string& name, const std::string& markup,
                          float fontSize, Vector2 anchor, Vector2 position, Vector2 size, Color color) {
-  RectTransform& rt = CreatePanel(parent, name, anchor, position, size);
-  auto& t = rt.gameObject().AddComponent<RichText>();
-  t.SetText(markup);
-  t.fontSize = fontSize;
-  t.color = color;
-  return t;
+  return AddText<RichText>(parent, name, markup, fontSize, anchor, position, size, color);
 }
 
 Button& CreateButton(GameObject& parent, const std::string& name, std::shared_ptr<const Sprite> sprite,
