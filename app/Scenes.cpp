@@ -108,6 +108,7 @@ void BuildMarketScene(engine::World& world) {
   auto& saveData = world.CreateObject("SaveData").AddComponent<SaveData>();
   auto& globalState = world.CreateObject("GlobalState").AddComponent<GlobalState>();
   globalState.saveData = &saveData;
+  globalState.targetFrameRate = world.targetFrameRate();  // the run's choice (30 unless --fps or headless)
   world.CreateObject("Market");
   BuildCamera(world);
   BuildRiverColumn(world);

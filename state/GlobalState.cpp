@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr int TargetFrameRate = 30;
 constexpr int NewGameCash = 150;
 constexpr const char* WorkshopBuiltStat = "W.Built";
 
@@ -62,7 +61,7 @@ void GlobalState::Awake() {
 }
 
 void GlobalState::Start() {
-  world().SetTargetFrameRate(TargetFrameRate);
+  world().SetTargetFrameRate(targetFrameRate);
   if (_gameData) {
     if (musicAudioSource && !_gameData->musicEnabled) musicAudioSource->SetMute(true);
     if (sfxAudioSource && !_gameData->sfxEnabled) sfxAudioSource->SetMute(true);

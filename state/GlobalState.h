@@ -81,6 +81,7 @@ class GlobalState : public engine::Component {
   bool isModalOpen = false;        // a dialog is open; dialogs set and clear it
   bool isStoryTellerOpen = false;  // the story teller is on screen
   bool idleCashEligible = true;    // idle cash may be paid at the next opportunity
+  int targetFrameRate = 30;        // set at the start step (the app passes its --fps choice here)
 
   // Scene references.
   GameData* sharedGameData = nullptr;  // default: the registry's record

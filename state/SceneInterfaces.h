@@ -23,7 +23,7 @@ class SupplierInterface {
   virtual ~SupplierInterface() = default;
   // Writes the boat's state into the game record before a save.
   virtual void Save() = 0;
-  // The boat's current parameters (levels, managers applied as the boat uses them).
+  // The boat's current parameters, computed from its levels (managers apply their factors on top).
   virtual Balancing::Supplier::Parameters supplierParameters() const = 0;
 };
 

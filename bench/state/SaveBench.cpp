@@ -50,11 +50,13 @@ struct LargeGame {
     for (int i = 0; i < 200; ++i)
       game.statsEntries.push_back(
           {"W.Built", "Slot " + std::to_string(i % 15), 134'000'000'000'000'000 - i, 90 + i, 250, 40});
-    for (int i = 0; i < 300; ++i)
+    for (int i = 0; i < 300; ++i) {
+      const auto f = static_cast<float>(i);
       visitors.Add(VisitorData(static_cast<VisitorState>(i % 7), i % 15,
-                               {-100.5f + 0.37f * i, -3.25f * i, 0.01f}, i % 9, 0.0137f * i,
-                               {-95.0f, -5.0f * (i % 15), 0.0f}, i % 2 == 0,
+                               {-100.5f + 0.37f * f, -3.25f * f, 0.01f}, i % 9, 0.0137f * f,
+                               {-95.0f, -5.0f * static_cast<float>(i % 15), 0.0f}, i % 2 == 0,
                                static_cast<WalkingDirection>(i % 5), i % 12, i % 30 == 0));
+    }
   }
 };
 

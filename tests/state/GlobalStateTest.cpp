@@ -224,7 +224,7 @@ TEST_F(GlobalStateTest, IdleCashIsPaidSilentlyBelow300SecondsAndThroughTheDialog
     std::int64_t awaySeconds;
     bool dialog;
   };
-  for (const Case c : {Case{299, false}, Case{300, true}, Case{86400 * 400, true}}) {
+  for (const Case c : {Case{299, false}, Case{300, true}, Case{std::int64_t{86400} * 400, true}}) {
     SCOPED_TRACE(c.awaySeconds);
     GameInProgress(1000);
     gameData().saveTime = clock.UtcNow().ticks - c.awaySeconds * Second;
@@ -412,4 +412,65 @@ TEST_F(GlobalStateTest, TeardownSavesAndTheNextRunLoadsItBeforeTheRootStarts) {
   ASSERT_EQ(shared->visitorPersister.visitors().size(), 1u);
   EXPECT_EQ(shared->visitorPersister.visitors()[0]->followPathWalkingDirection, WalkingDirection::up);
   EXPECT_TRUE(saveData->lastLoad().loadedGame);
+}
+
+namespace {
+
+class FakeRecorder : public ScreenshotRecorderInterface {
+ public:
+  std::vector<std::string> calls;
+  bool standingBy = false;
+  void RecordFor(float seconds) override {
+    calls.push_back("record " + std::to_string(static_cast<int>(seconds)));
+  }
+  bool standBy() const override { return standingBy; }
+  void SetStandBy() override {
+    standingBy = true;
+    calls.push_back("stand-by");
+  }
+  void ClearRecord() override { calls.push_back("clear"); }
+};
+
+class FakeAudio : public AudioSourceInterface {
+ public:
+  bool muted = false;
+  void SetMute(bool mute) override { muted = mute; }
+};
+
+}  // namespace
+
+TEST_F(GlobalStateTest, StartAndFramesDriveTheScreenshotRecorderAndTheMuteSettings) {
+  GameInProgress(1000);
+  gameData().runtime = 1790.0f;
+  gameData().sfxEnabled = false;
+  FakeRecorder recorder;
+  FakeAudio music, sfx;
+  world->RegisterScene("Scenes/Recorder", [&](engine::World& w) {
+    auto& r = w.CreateObject("GlobalState").AddComponent<GlobalState>();
+    r.screenshotHandler = &recorder;
+    r.musicAudioSource = &music;
+    r.sfxAudioSource = &sfx;
+  });
+  world->LoadScene("Scenes/Recorder");
+  world->Step(0.0f);
+  EXPECT_TRUE(recorder.calls.empty()) << "past the first 240 s nothing is recorded";
+  EXPECT_FALSE(music.muted);
+  EXPECT_TRUE(sfx.muted);
+  world->Step(30, 1.0f);  // past 1800 s of play
+  EXPECT_EQ(recorder.calls, (std::vector<std::string>{"stand-by"}));
+  GlobalState::Instance()->SubtractBalance(10);
+  EXPECT_EQ(recorder.calls.back(), "clear");
+  EXPECT_EQ(gameData().balance(), PseudoCash(990));
+}
+
+TEST_F(GlobalStateTest, AnEarlyGameRecordsTheRestOfItsFirstFourMinutes) {
+  GameInProgress(1000);
+  gameData().runtime = 40.0f;
+  FakeRecorder recorder;
+  world->RegisterScene("Scenes/Recorder", [&](engine::World& w) {
+    w.CreateObject("GlobalState").AddComponent<GlobalState>().screenshotHandler = &recorder;
+  });
+  world->LoadScene("Scenes/Recorder");
+  world->Step(0.0f);
+  EXPECT_EQ(recorder.calls, (std::vector<std::string>{"record 200"}));
 }

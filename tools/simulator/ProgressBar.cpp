@@ -23,7 +23,8 @@ void ProgressBar::Update(std::int64_t tick, int workshops) {
   _lastWorkshops = workshops;
   constexpr int width = 40;
   const int filled = step * width / Steps;
-  const std::string goal = _workshopGoal > 0 ? "/" + std::to_string(_workshopGoal) : "";
+  std::string goal;
+  if (_workshopGoal > 0) goal.append(1, '/').append(std::to_string(_workshopGoal));
   char line[200];
   std::snprintf(line, sizeof line, "\r[%s%s] %5.1f%%  tick %lld/%lld  workshops %d%s",
                 std::string(filled, '#').c_str(), std::string(width - filled, '.').c_str(),
