@@ -11,6 +11,7 @@
 #include "app/Scenes.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
+#include "platform/physics/ColliderSnapshot.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/render/Assets.h"
 #include "platform/render/Camera.h"
@@ -164,5 +165,31 @@ void BM_Raycasts600(benchmark::State& state) {
       benchmark::Counter(600.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Raycasts600)->Unit(benchmark::kMicrosecond);
+
+// The same rays against a snapshot of the boxes taken once per frame.
+void BM_Raycasts600Snapshot(benchmark::State& state) {
+  engine::FakeWallClock wall;
+  engine::World world(wall);
+  std::mt19937 random(3);
+  std::uniform_real_distribution<float> x(-4.5f, 4.5f), y(-30.0f, 30.0f);
+  for (int i = 0; i < 350; ++i) {
+    engine::GameObject& o = world.CreateObject("Box");
+    o.layer = i < 300 ? WalkerLayer : ShopLayer;
+    o.SetPosition({x(random), y(random), 0});
+    o.AddComponent<engine::BoxCollider2D>().size = {0.4f, 0.4f};
+  }
+  int hits = 0;
+  for (auto _ : state) {
+    const engine::ColliderSnapshot snapshot(world, 1 << WalkerLayer);
+    for (int i = 0; i < 600; ++i) {
+      const engine::Vector2 from{x(random), y(random)};
+      if (snapshot.Raycast(from, {0, -1}, 1.0f)) ++hits;
+    }
+  }
+  benchmark::DoNotOptimize(hits);
+  state.counters["rays/s"] =
+      benchmark::Counter(600.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Raycasts600Snapshot)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
+
+#include "platform/physics/ColliderSnapshot.h"
 #include "platform/physics/Physics2D.h"
 
 namespace engine {
@@ -89,6 +92,34 @@ TEST_F(PhysicsTest, PointQueriesFollowHierarchyScaleAndEnabling) {
   world.Destroy(child);
   world.Step(0.1f);
   EXPECT_EQ(Physics2D::OverlapPointAll(world, {12, 0}).size(), 1u);
+}
+
+TEST_F(PhysicsTest, SnapshotAnswersLikeTheLiveQueries) {
+  std::mt19937 random(11);
+  std::uniform_real_distribution<float> x(-5, 5), y(-30, 30), size(0.1f, 3.0f);
+  for (int i = 0; i < 120; ++i)
+    Box("box", {x(random), y(random)}, {size(random), size(random)}, 8 + i % 3);
+  Box("twin a", {0, 40}, {1, 1});  // equal distances: the one enabled first wins
+  Box("twin b", {0, 40}, {1, 1});
+  const ColliderSnapshot snapshot(world, Physics2D::AllLayers);
+  EXPECT_EQ(snapshot.size(), 122u);
+  std::uniform_int_distribution<int> pick(0, 3);
+  const float distances[] = {0.5f, 2.0f, 10.0f, Physics2D::Infinity};
+  for (int i = 0; i < 2000; ++i) {
+    const Vector2 origin{x(random), y(random)};
+    Vector2 dir{x(random), y(random)};
+    if (i % 10 == 0) dir = {};
+    if (i % 10 == 1) dir = {0, -1};
+    const float distance = distances[pick(random)];
+    const int mask = i % 3 == 0 ? Physics2D::AllLayers : 1 << (8 + i % 3);
+    const RaycastHit2D live = Physics2D::Raycast(world, origin, dir, distance, mask);
+    const RaycastHit2D frozen = snapshot.Raycast(origin, dir, distance, mask);
+    ASSERT_EQ(live.collider, frozen.collider) << "ray " << i;
+    if (live) {
+      ASSERT_FLOAT_EQ(live.distance, frozen.distance) << "ray " << i;
+    }
+  }
+  EXPECT_EQ(snapshot.Raycast({0, 45}, {0, -1}, 10).collider->gameObject().name(), "twin a");
 }
 
 }  // namespace

@@ -1,0 +1,35 @@
+#pragma once
+// The boxes of a world's colliders frozen at one moment, sorted by height, for many ray queries in a
+// row (every walker's look-ahead in one frame). A ray then only visits the boxes in its own height
+// band. Results equal Physics2D::Raycast's for the positions at the time the snapshot was taken; the
+// caller takes a new one when things have moved (once per frame, say).
+
+#include <vector>
+
+#include "platform/physics/Physics2D.h"
+
+namespace engine {
+
+class World;
+
+class ColliderSnapshot {
+ public:
+  // The enabled colliders of `world` on the layers of `layerMask`.
+  explicit ColliderSnapshot(const World& world, int layerMask = Physics2D::DefaultRaycastLayers);
+
+  RaycastHit2D Raycast(Vector2 origin, Vector2 direction, float distance = Physics2D::Infinity,
+                       int layerMask = Physics2D::AllLayers) const;
+  std::size_t size() const { return _boxes.size(); }
+
+ private:
+  struct Entry {
+    Box2D box;
+    int layerBit;
+    std::size_t order;  // enabling order, the tie-break of equal distances
+    BoxCollider2D* collider;
+  };
+  std::vector<Entry> _boxes;  // by box.min.y
+  float _tallest = 0.0f;
+};
+
+}  // namespace engine
