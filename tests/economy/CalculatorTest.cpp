@@ -1,5 +1,5 @@
-// The balancing calculator's output against golden files, and its error paths. On a mismatch the
-// actual output is written beside the test binary; BAZAAR_UPDATE_GOLDEN=1 rewrites the golden files.
+// The balancing calculator's output against golden files (see tests/support/ToolRun.h), and its
+// error paths.
 
 #include <gtest/gtest.h>
 
@@ -8,33 +8,20 @@
 #include <fstream>
 #include <sstream>
 
-#include "tools/simulator/Command.h"
+#include "tests/support/ToolRun.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct SimRun {
-  int code;
-  std::string out;
-  std::string err;
-};
+using testsupport::SimRun;
 
 SimRun Sim(const std::vector<std::string>& args) {
-  std::ostringstream out, err;
-  const int code = sim::Dispatch(args, out, err);
-  return {code, out.str(), err.str()};
+  return testsupport::RunSim(args);
 }
 
 fs::path GoldenDir() {
   return fs::path(BAZAAR_SOURCE_DIR) / "tests" / "economy" / "golden";
-}
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 TEST(CalculatorTest, OutputsMatchTheGoldenFiles) {
@@ -54,22 +41,11 @@ TEST(CalculatorTest, OutputsMatchTheGoldenFiles) {
        {"cash", "0", "999", "1000", "1999", "12345", "999999", "1234567", "1000000000000", "1000000000000000",
         "120000000000000000", "1" + std::string(93, '0')}},
   };
-  const bool update = std::getenv("BAZAAR_UPDATE_GOLDEN") != nullptr;
   for (const auto& c : cases) {
     const SimRun run = Sim(c.args);
     ASSERT_EQ(run.code, 0) << c.file << ": " << run.err;
     EXPECT_EQ(run.err, "");
-    const fs::path golden = GoldenDir() / c.file;
-    if (update) {
-      std::ofstream(golden, std::ios::binary) << run.out;
-      continue;
-    }
-    const std::string expected = ReadFile(golden);
-    if (run.out != expected) {
-      const fs::path actual = fs::current_path() / (std::string(c.file) + ".actual");
-      std::ofstream(actual, std::ios::binary) << run.out;
-      ADD_FAILURE() << c.file << " differs from its golden file; actual output written to " << actual;
-    }
+    testsupport::ExpectGolden(GoldenDir() / c.file, run.out);
   }
 }
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ToolRun.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -15,12 +17,7 @@ using namespace engine::chart;
 
 namespace {
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testsupport::ReadFile;
 
 std::uint32_t BigEndian(const std::string& bytes, std::size_t at) {
   std::uint32_t v = 0;

@@ -9,30 +9,18 @@
 #include <fstream>
 #include <sstream>
 
-#include "tools/simulator/Command.h"
+#include "tests/support/ToolRun.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct SimRun {
-  int code;
-  std::string out;
-  std::string err;
-};
+using testsupport::ReadFile;
+using testsupport::SimRun;
 
 SimRun Sim(std::vector<std::string> args) {
   args.insert(args.begin(), "run");
-  std::ostringstream out, err;
-  const int code = sim::Dispatch(args, out, err);
-  return {code, out.str(), err.str()};
-}
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+  return testsupport::RunSim(args);
 }
 
 class RunCommandTest : public ::testing::Test {
@@ -47,16 +35,7 @@ class RunCommandTest : public ::testing::Test {
   std::string PathOf(const char* name) const { return (_dir / name).string(); }
 
   void ExpectGolden(const char* file, const std::string& actual) {
-    const fs::path golden = fs::path(BAZAAR_SOURCE_DIR) / "tests" / "simulator" / "golden" / file;
-    if (std::getenv("BAZAAR_UPDATE_GOLDEN") != nullptr) {
-      std::ofstream(golden, std::ios::binary) << actual;
-      return;
-    }
-    if (actual != ReadFile(golden)) {
-      const fs::path out = fs::current_path() / (std::string(file) + ".actual");
-      std::ofstream(out, std::ios::binary) << actual;
-      ADD_FAILURE() << file << " differs from its golden file; actual output written to " << out;
-    }
+    testsupport::ExpectGolden(fs::path(BAZAAR_SOURCE_DIR) / "tests" / "simulator" / "golden" / file, actual);
   }
 
   fs::path _dir;
