@@ -17,17 +17,16 @@ function(bazaar_library name)
   bazaar_warnings(${name})
 endfunction()
 
-# bazaar_test(NAME SOURCES... DEPS ...): a GoogleTest executable registered with CTest.
-# Every test runs with its own data directory under the build tree and the dummy SDL drivers.
+# bazaar_test(NAME SOURCES... DEPS ...): a GoogleTest executable registered with CTest. Its main
+# (tests/support/TestMain.cpp) selects the headless SDL video and audio drivers.
 function(bazaar_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/TestMain.cpp)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_definitions(${name} PRIVATE BAZAAR_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   bazaar_warnings(${name})
-  gtest_discover_tests(${name}
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;BAZAAR_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
-    DISCOVERY_TIMEOUT 60)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()
 
 # bazaar_bench(NAME SOURCES... DEPS ...): a Google Benchmark executable (not run by CTest).
