@@ -85,12 +85,6 @@ void GameObject::SetPosition(Vector3 worldPosition) {
   _localPosition = _parent ? worldPosition - _parent->position() : worldPosition;
 }
 
-bool GameObject::activeInHierarchy() const {
-  for (const GameObject* o = this; o; o = o->_parent)
-    if (!o->_activeSelf) return false;
-  return true;
-}
-
 void GameObject::SetActive(bool active) {
   if (_activeSelf == active) return;
   _activeSelf = active;

@@ -54,7 +54,7 @@ class GameObject {
 
   // Shown/hidden. An inactive object's components get no steps, nor do its descendants'.
   bool activeSelf() const { return _activeSelf; }
-  bool activeInHierarchy() const;
+  bool activeInHierarchy() const { return _activeInHierarchy; }
   void SetActive(bool active);
 
   // Collision/query layer, and the draw order among siblings sharing a sorting layer.
@@ -124,6 +124,7 @@ class GameObject {
   Vector3 _localPosition;
   Vector3 _localScale{1.0f, 1.0f, 1.0f};
   bool _activeSelf = true;
+  bool _activeInHierarchy = true;  // kept in step by World on SetActive and SetParent
   bool _destroyPending = false;
   bool _persistent = false;  // survives scene changes
 };

@@ -21,6 +21,7 @@ GameObject& World::CreateObject(std::string name, GameObject* parent) {
   GameObject& o = *owned;
   _objects.emplace(&o, std::move(owned));
   o._parent = parent;
+  o._activeInHierarchy = parent == nullptr || parent->_activeInHierarchy;
   (parent ? parent->_children : _roots).push_back(&o);
   return o;
 }
@@ -142,6 +143,10 @@ void World::RefreshEnabledTree(GameObject& o) {
   // Components may add or remove objects in their handlers: walk a copy of the subtree.
   std::vector<GameObject*> subtree;
   CollectSubtree(o, subtree);
+  // Parents come before their children in the subtree, so each node reads its parent's new state.
+  for (GameObject* node : subtree)
+    node->_activeInHierarchy =
+        node->_activeSelf && (node->_parent == nullptr || node->_parent->_activeInHierarchy);
   for (GameObject* node : subtree) {
     const bool active = node->activeInHierarchy();
     for (std::size_t i = 0; i < node->_components.size(); ++i) {
