@@ -179,6 +179,27 @@ TEST(SimulationRunnerTest, NothingGainingFallsBackToTheCheapestPurchase) {
   EXPECT_LT((Estimate(raised, 40) - Estimate(late, 40)) * 1000, Balancing::Seller::UnitPriceCost(60, 0));
 }
 
+TEST(SimulationRunnerTest, ServiceAndReloadAreNotScoredBeyondLevel249) {
+  // One strong workshop on supplier level 20: raising the service is the best purchase while the
+  // raised level stays at 249 or below. At 249 it would still gain most, but scores 0 like the reload,
+  // and as nothing else gains the cheapest purchase (the second workshop, 2620) is chosen.
+  const struct {
+    int service, reload;
+    R::NextUpgradeType type;
+    PseudoCash price;
+  } cases[] = {
+      {248, 248, R::buildingService, Balancing::Seller::ServiceTimeCost(248, 0)},
+      {249, 249, R::newBuilding, Balancing::Building::BuildCosts(1)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.service);
+    R runner;
+    runner.Start(Market(1, BuildingLevel{c.service, 5, c.reload, 200, 5}), 20, PseudoCash::Zero);
+    EXPECT_EQ(runner.nextUpgrade(), c.type);
+    EXPECT_EQ(runner.nextUpgradeCost(), c.price);
+  }
+}
+
 // Fourteen workshops as a run leaves them just before it builds the fifteenth (supplier level 88),
 // with the fifteenth added at level 1 when `fifteen`.
 std::vector<BuildingData> LateMarket(bool fifteen) {
