@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <utility>
 
 #include "tests/support/ToolRun.h"
 
@@ -163,6 +165,23 @@ TEST_F(RunCommandTest, WindowPlaysTheSameRunAsHeadless) {
     ASSERT_EQ(window.code, 0) << window.err;
     EXPECT_EQ(window.out, headless.out);
   }
+}
+
+TEST_F(RunCommandTest, WindowWithoutADisplayIsRefused) {
+  // SDL would fall back to an invisible window and play the whole run unseen.
+  const char* names[] = {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"};
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+  for (const char* name : names) {
+    const char* v = std::getenv(name);
+    saved.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
+    unsetenv(name);
+  }
+  const SimRun run = Sim({"--window", "--ticks", "10"});
+  for (const auto& [name, value] : saved)
+    if (value) setenv(name.c_str(), value->c_str(), 1);
+  EXPECT_EQ(run.code, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_NE(run.err.find("--window needs a display"), std::string::npos) << run.err;
 }
 
 TEST_F(RunCommandTest, HelpListsTheOptions) {

@@ -1,5 +1,6 @@
 #include "tools/simulator/SimulatorWindow.h"
 
+#include <cstdlib>
 #include <exception>
 
 #include "platform/core/FrameLoop.h"
@@ -13,6 +14,16 @@ namespace sim {
 
 int RunSimulatorWindow(SimulationRunner& runner, const RunOptions& options, RunChart* chart,
                        std::string& error) {
+  // Without a display SDL falls back to an invisible off-screen window: the run would play unseen
+  // (for hours at the default bound) and end as a success. A driver chosen on purpose is kept.
+  const auto set = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v != nullptr && *v != '\0';
+  };
+  if (!set("SDL_VIDEODRIVER") && !set("DISPLAY") && !set("WAYLAND_DISPLAY")) {
+    error = "--window needs a display, but neither DISPLAY nor WAYLAND_DISPLAY is set";
+    return 1;
+  }
   try {
     engine::SystemWallClock wallClock;
     engine::World world(wallClock);
