@@ -16,6 +16,7 @@
 #include "platform/widgets/Dialog.h"
 #include "platform/widgets/Image.h"
 #include "platform/widgets/RectTransform.h"
+#include "platform/widgets/SafeAreaPanel.h"
 #include "platform/widgets/ScrollRect.h"
 #include "platform/widgets/Text.h"
 #include "platform/widgets/UiBuilder.h"
@@ -220,6 +221,26 @@ TEST_F(WidgetTest, ScrollViewDragsContentWithinItsLimits) {
   EXPECT_NEAR(scroll.verticalNormalizedPosition(), 0.25f, 1e-4f);
   scroll.SetVerticalNormalizedPosition(2.0f);
   EXPECT_NEAR(scroll.verticalNormalizedPosition(), 1.0f, 1e-4f);
+}
+
+// A notch of 40 px at the top and a bar of 30 px at the bottom of a 540 x 960 screen: the panel
+// shrinks to the rest (canvas units are twice the pixels), and its children follow it.
+TEST_F(WidgetTest, SafeAreaPanelKeepsItsContentOffTheNotchAndTheBars) {
+  RectTransform& panel = Ui::CreatePanel(canvas->gameObject(), "SafeArea", {0.5f, 0.5f}, {0, 0}, {10, 10});
+  panel.gameObject().AddComponent<SafeAreaPanel>();
+  RectTransform& bar = Ui::CreatePanel(panel.gameObject(), "Bar", {0.5f, 1.0f}, {0, 0}, {1000, 100});
+  bar.pivot = {0.5f, 1.0f};
+  EXPECT_EQ(panel.canvasRect(), (Rect{0, 0, 1080, 1920}));  // no safe area: the whole screen
+
+  Screen::SetSafeArea({0, 30, 540, 890});
+  world.Step(Dt);
+  EXPECT_EQ(panel.canvasRect(), (Rect{0, 60, 1080, 1780}));
+  EXPECT_EQ(bar.canvasRect(), (Rect{40, 1740, 1000, 100}));  // below the notch
+  EXPECT_EQ(canvas->ToPixels(bar.canvasRect()), (PixelRect{20, 40, 500, 50}));
+
+  Screen::ClearSafeArea();
+  world.Step(Dt);
+  EXPECT_EQ(panel.canvasRect(), (Rect{0, 0, 1080, 1920}));
 }
 
 float Area(const std::vector<TexturedVertex>& tris) {
