@@ -90,6 +90,10 @@ VariantDecision VariantDecider::Decide() {
         _storage.Delete(GameDataFile);
         _storage.Delete(VisitorDataFile);
         _storage.Delete(TrackingFile);
+        // SQLite's companion files go with the database: a leftover journal or write-ahead log would
+        // be played back into the new, empty database and corrupt it.
+        for (const char* suffix : {"-journal", "-wal", "-shm"})
+          _storage.Delete(std::string(TrackingFile) + suffix);
         _storage.Delete(CurrentVariantFile);
         decision.variantChanged = true;
         v.clear();
