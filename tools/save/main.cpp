@@ -37,7 +37,8 @@ class ToolError : public std::runtime_error {
 
 std::string ReadFile(const std::string& path) {
   std::error_code ec;
-  if (!fs::is_regular_file(path, ec)) throw ToolError(path + ": no such file");
+  if (!fs::is_regular_file(path, ec))
+    throw ToolError(path + (fs::exists(path, ec) ? ": not a regular file" : ": no such file"));
   std::ifstream in(path, std::ios::binary);
   if (!in) throw ToolError(path + ": cannot be opened");
   std::ostringstream s;
