@@ -1,6 +1,7 @@
 // bazaar: the game executable and composition root. It reads the command line and the settings,
 // installs the run's single instances, registers the scenes and runs the frame loop.
 
+#include <clocale>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <stdexcept>
 
 #include "app/Scenes.h"
+#include "economy/VariantDecider.h"
 #include "localization/LocaleLibrary.h"
 #include "platform/core/CommandLine.h"
 #include "platform/core/FrameLoop.h"
@@ -104,6 +106,9 @@ engine::Log::Level ParseLogLevel(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Cash is displayed with the player's currency decimal separator; numbers elsewhere stay in the
+  // C locale so saves and logs read the same everywhere.
+  std::setlocale(LC_MONETARY, "");
   engine::CommandLine cl = MakeCommandLine();
   long long frames = -1;
   int fps = 30;
@@ -125,6 +130,10 @@ int main(int argc, char** argv) {
     if (auto file = cl.Get("touches")) {
       if (!cl.Has("headless")) throw engine::CommandLineError("--touches needs --headless");
       touches = LoadTouchScript(*file);
+    }
+    if (auto variant = cl.Get("variant"); variant) {
+      if (const std::string problem = VariantTextProblem(*variant); !problem.empty())
+        throw engine::CommandLineError("--variant '" + *variant + "': " + problem);
     }
   } catch (const engine::CommandLineError& e) {
     std::fprintf(stderr, "bazaar: %s\n", e.what());
