@@ -107,6 +107,11 @@ TEST_F(SaveToolTest, BadInputGetsAClearMessageAndAFailingExit) {
     const ToolRun run = Tool(c.args);
     EXPECT_EQ(run.status, c.status) << c.args << ": " << run.out;
     EXPECT_NE(run.out.find(c.message), std::string::npos) << c.args << ": " << run.out;
+    if (c.status == 2) {
+      const auto hint = run.out.find("--help");
+      EXPECT_NE(hint, std::string::npos) << c.args << ": " << run.out;
+      EXPECT_EQ(run.out.find("--help", hint + 1), std::string::npos) << "one hint: " << run.out;
+    }
   }
   EXPECT_EQ(Slurp(dir / "bad/gameData2.pso"), "garbage");
   EXPECT_FALSE(fs::exists(dir / "nowhere"));
