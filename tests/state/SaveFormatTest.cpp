@@ -164,10 +164,10 @@ TEST(SaveJson, FloatsAreWrittenShortestAndReadBackExactly) {
   // A negative zero keeps its sign through a save and a load, so a loaded record writes back the same.
   GameData g = GameData::Fresh();
   g.supplierPosition = {-0.0f, 0.0f, 0.0f};
-  GameData back = GameData::Fresh();
-  SaveJson::Overwrite(SaveJson::Write(g), back);
-  EXPECT_TRUE(std::signbit(back.supplierPosition.x));
-  EXPECT_EQ(SaveJson::Write(back), SaveJson::Write(g));
+  GameData loaded = GameData::Fresh();
+  SaveJson::Overwrite(SaveJson::Write(g), loaded);
+  EXPECT_TRUE(std::signbit(loaded.supplierPosition.x));
+  EXPECT_EQ(SaveJson::Write(loaded), SaveJson::Write(g));
 
   // Any finite float reads back to itself through the loader's number parsing.
   std::mt19937 random(7);
