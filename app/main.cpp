@@ -208,13 +208,18 @@ int main(int argc, char** argv) {
 
     engine::FrameLoop loop(world, *timer, scriptedHost ? *scriptedHost : *host);
     const auto ran = loop.Run(frames);
-    if (screenshot) {
+    int status = 0;
+    if (screenshot && ran == 0) {
+      // Nothing was drawn: an empty picture would pass for the game's frame.
+      std::fprintf(stderr, "bazaar: no frame was drawn, so %s was not written\n", screenshot->c_str());
+      status = 1;
+    } else if (screenshot) {
       renderer->SavePng(*screenshot);
       engine::Log::Info("wrote " + screenshot->string());
     }
     engine::Log::Info("ran " + std::to_string(ran) + " frames; data directory " + dataDir.string());
     engine::InstanceRegistry::ResetAll();
-    return 0;
+    return status;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "bazaar: %s\n", e.what());
     return 1;
