@@ -1,6 +1,7 @@
 // bazaar: the game executable and composition root. It reads the command line and the settings,
 // installs the run's single instances, registers the scenes and runs the frame loop.
 
+#include <clocale>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <stdexcept>
 
 #include "app/Scenes.h"
+#include "economy/VariantDecider.h"
 #include "localization/LocaleLibrary.h"
 #include "platform/core/CommandLine.h"
 #include "platform/core/FrameLoop.h"
@@ -104,6 +106,9 @@ engine::Log::Level ParseLogLevel(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Cash is displayed with the player's currency decimal separator; numbers elsewhere stay in the
+  // C locale so saves and logs read the same everywhere.
+  std::setlocale(LC_MONETARY, "");
   engine::CommandLine cl = MakeCommandLine();
   long long frames = -1;
   int fps = 30;
@@ -125,6 +130,10 @@ int main(int argc, char** argv) {
     if (auto file = cl.Get("touches")) {
       if (!cl.Has("headless")) throw engine::CommandLineError("--touches needs --headless");
       touches = LoadTouchScript(*file);
+    }
+    if (auto variant = cl.Get("variant"); variant) {
+      if (const std::string problem = VariantTextProblem(*variant); !problem.empty())
+        throw engine::CommandLineError("--variant '" + *variant + "': " + problem);
     }
   } catch (const engine::CommandLineError& e) {
     std::fprintf(stderr, "bazaar: %s\n", e.what());
@@ -199,13 +208,18 @@ int main(int argc, char** argv) {
 
     engine::FrameLoop loop(world, *timer, scriptedHost ? *scriptedHost : *host);
     const auto ran = loop.Run(frames);
-    if (screenshot) {
+    int status = 0;
+    if (screenshot && ran == 0) {
+      // Nothing was drawn: an empty picture would pass for the game's frame.
+      std::fprintf(stderr, "bazaar: no frame was drawn, so %s was not written\n", screenshot->c_str());
+      status = 1;
+    } else if (screenshot) {
       renderer->SavePng(*screenshot);
       engine::Log::Info("wrote " + screenshot->string());
     }
     engine::Log::Info("ran " + std::to_string(ran) + " frames; data directory " + dataDir.string());
     engine::InstanceRegistry::ResetAll();
-    return 0;
+    return status;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "bazaar: %s\n", e.what());
     return 1;

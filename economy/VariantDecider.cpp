@@ -58,6 +58,25 @@ ParsedVariant ParseVariant(std::string_view variant, const VariantFlags& configu
   return parsed;
 }
 
+std::string VariantTextProblem(std::string_view variant) {
+  if (variant.empty()) return "must not be empty";
+  const auto segments = Split(variant, '/');
+  if (segments.front().empty()) return "has no base name before the first '/'";
+  for (std::size_t i = 1; i < segments.size(); ++i) {
+    const std::string_view segment = segments[i];
+    const bool known = segment.empty() || segment == "DoublePrice" || segment == "TripplePrice" ||
+                       segment == "NewBuyerBehaviour" || segment == "MoneyCollect" ||
+                       segment == "AdvancedSupplierUpgrades" || segment == "Shader=Default" ||
+                       segment == "Shader=Pale";
+    if (!known)
+      return "unknown segment '" + std::string(segment) +
+             "' (known: DoublePrice, TripplePrice, NewBuyerBehaviour, MoneyCollect, "
+             "AdvancedSupplierUpgrades, "
+             "Shader=Default, Shader=Pale)";
+  }
+  return {};
+}
+
 VariantDecider::VariantDecider(engine::Storage& storage, SubtractiveRandom& random, std::string forceVariant)
     : _storage(storage), _random(random), _forceVariant(std::move(forceVariant)) {}
 
@@ -90,6 +109,10 @@ VariantDecision VariantDecider::Decide() {
         _storage.Delete(GameDataFile);
         _storage.Delete(VisitorDataFile);
         _storage.Delete(TrackingFile);
+        // SQLite's companion files go with the database: a leftover journal or write-ahead log would
+        // be played back into the new, empty database and corrupt it.
+        for (const char* suffix : {"-journal", "-wal", "-shm"})
+          _storage.Delete(std::string(TrackingFile) + suffix);
         _storage.Delete(CurrentVariantFile);
         decision.variantChanged = true;
         v.clear();

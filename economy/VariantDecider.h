@@ -30,6 +30,9 @@ struct ParsedVariant {
   VariantFlags flags;
 };
 ParsedVariant ParseVariant(std::string_view variant, const VariantFlags& configured);
+// Why a variant text given by a person (a command-line option, a setting) is not one the game knows:
+// empty, no base name, or a segment that switches nothing. Empty when it is fine.
+std::string VariantTextProblem(std::string_view variant);
 
 class VariantDecider {
  public:

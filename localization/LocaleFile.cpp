@@ -11,8 +11,9 @@ namespace {
 
 using nlohmann::json;
 
-// Iterates over the text and counts the line breaks it has passed, so that a SAX pass knows the
-// line of each event (the parser reads no further than the token it reports).
+// Iterates over the text and keeps the line of the character read last, so that a SAX pass knows
+// the line of each event: the parser reports a token once it has read its last character, or, for a
+// number, the one character after it (which may be the line break that ends the number's line).
 class LineCountingIterator {
  public:
   using iterator_category = std::input_iterator_tag;
@@ -21,10 +22,12 @@ class LineCountingIterator {
   using pointer = const char*;
   using reference = const char&;
 
-  LineCountingIterator(const char* position, int* line) : _position(position), _line(line) {}
+  LineCountingIterator(const char* begin, const char* position, int* line)
+      : _begin(begin), _position(position), _line(line) {}
   reference operator*() const { return *_position; }
+  // Called once the character at _position has been read: a line break read before it starts its line.
   LineCountingIterator& operator++() {
-    if (*_position == '\n') ++*_line;
+    if (_position != _begin && _position[-1] == '\n') ++*_line;
     ++_position;
     return *this;
   }
@@ -36,28 +39,29 @@ class LineCountingIterator {
   bool operator==(const LineCountingIterator& other) const { return _position == other._position; }
 
  private:
+  const char* _begin;
   const char* _position;
   int* _line;
 };
 
-// Records the line of every top-level field and of every object directly inside a top-level list.
+// Records the line of every top-level field and of every item directly inside a top-level list.
 class LineRecorder : public nlohmann::json_sax<json> {
  public:
   explicit LineRecorder(const int* line) : _line(line) {}
 
   std::map<std::string, int> fieldLines;               // first line of each top-level field
   std::map<std::string, int> repeatedFields;           // a field named twice -> line of the repeat
-  std::map<std::string, std::vector<int>> entryLines;  // top-level field -> line of each object in it
+  std::map<std::string, std::vector<int>> entryLines;  // top-level field -> line of each item in it
 
-  bool null() override { return true; }
-  bool boolean(bool) override { return true; }
-  bool number_integer(number_integer_t) override { return true; }
-  bool number_unsigned(number_unsigned_t) override { return true; }
-  bool number_float(number_float_t, const string_t&) override { return true; }
-  bool string(string_t&) override { return true; }
-  bool binary(binary_t&) override { return true; }
+  bool null() override { return Item(); }
+  bool boolean(bool) override { return Item(); }
+  bool number_integer(number_integer_t) override { return Item(); }
+  bool number_unsigned(number_unsigned_t) override { return Item(); }
+  bool number_float(number_float_t, const string_t&) override { return Item(); }
+  bool string(string_t&) override { return Item(); }
+  bool binary(binary_t&) override { return Item(); }
   bool start_object(std::size_t) override {
-    if (_depth == 2 && _inArray) entryLines[_field].push_back(*_line);
+    Item();
     ++_depth;
     return true;
   }
@@ -73,6 +77,7 @@ class LineRecorder : public nlohmann::json_sax<json> {
     return true;
   }
   bool start_array(std::size_t) override {
+    Item();
     if (_depth == 1) _inArray = true;
     ++_depth;
     return true;
@@ -87,6 +92,11 @@ class LineRecorder : public nlohmann::json_sax<json> {
   }
 
  private:
+  bool Item() {
+    if (_depth == 2 && _inArray) entryLines[_field].push_back(*_line);
+    return true;
+  }
+
   const int* _line;
   int _depth = 0;
   bool _inArray = false;
@@ -135,8 +145,8 @@ ReadResult Parse(std::string_view text) {
 
   int line = 1;
   LineRecorder lines(&line);
-  json::sax_parse(LineCountingIterator(text.data(), &line),
-                  LineCountingIterator(text.data() + text.size(), &line), &lines);
+  json::sax_parse(LineCountingIterator(text.data(), text.data(), &line),
+                  LineCountingIterator(text.data(), text.data() + text.size(), &line), &lines);
   if (!lines.repeatedFields.empty()) {
     const auto& [name, at] = *lines.repeatedFields.begin();
     return Failure(at, "field \"" + name + "\" appears twice");
@@ -153,15 +163,14 @@ ReadResult Parse(std::string_view text) {
     if (it == root.end() || it->is_null()) continue;
     int fieldLine = lines.fieldLines[fieldName];
     if (!it->is_array()) return Failure(fieldLine, "\"" + fieldName + "\" must be a list of entries");
-    const std::vector<int>& objectLines = lines.entryLines[fieldName];
+    const std::vector<int>& itemLines = lines.entryLines[fieldName];
     LocalizationData::EntryList& list = result.data.*field.entries;
     std::map<std::string, int> firstLine;  // key -> line of its kept entry
     for (std::size_t i = 0; i < it->size(); ++i) {
       const json& item = (*it)[i];
       std::string where = "entry " + std::to_string(i + 1) + " of \"" + fieldName + "\"";
-      if (!item.is_object()) return Failure(fieldLine, where + " is not an object");
-      // Every item before this one was an object, so the i-th recorded object is this one.
-      int itemLine = LineAt(objectLines, i);
+      int itemLine = LineAt(itemLines, i);
+      if (!item.is_object()) return Failure(itemLine, where + " is not an object");
       TranslationEntry entry;
       auto key = item.find("Key");
       auto value = item.find("Value");

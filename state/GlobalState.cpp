@@ -13,6 +13,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
+#include "platform/render/Screen.h"
 #include "state/GlobalSharedObjects.h"
 #include "state/IdleRevenue.h"
 #include "state/RecordEstimate.h"
@@ -67,6 +68,7 @@ void GlobalState::Start() {
     if (sfxAudioSource && !_gameData->sfxEnabled) sfxAudioSource->SetMute(true);
   }
   if (GlobalConstants::isDebugDevice) Show(debugHUD);
+  engine::Screen::SetSleepAllowed(false);  // the display never dims while the market runs
   if (pierManagerButtons) pierManagerButtons->SetActive(false);
   if (!_gameData) return;
   _gameData->RaiseAll();

@@ -43,8 +43,9 @@ bool SaveFiles::LoadOne(const std::string& name, Record& record, Apply apply, Un
                         engine::FileTime now, LoadReport& report) {
   if (!_storage.Exists(name)) return false;
   // Reads into a copy, so a file that fails half-way leaves the record as it was.
+  std::string loaded;
   auto attempt = [&](const std::string& file, std::string& why) {
-    const std::optional<std::string> bytes = _storage.ReadAll(file);
+    std::optional<std::string> bytes = _storage.ReadAll(file);
     if (!bytes) {
       why = "the file cannot be opened";
       return false;
@@ -53,7 +54,8 @@ bool SaveFiles::LoadOne(const std::string& name, Record& record, Apply apply, Un
       Record copy = record;
       apply(ReadJson(*bytes), copy);
       record = std::move(copy);
-      if (file == name) _knownGood[name] = *bytes;
+      loaded = std::move(*bytes);
+      if (file == name) _knownGood[name] = loaded;
       return true;
     } catch (const SaveFormatError& e) {
       why = e.what();
@@ -75,6 +77,14 @@ bool SaveFiles::LoadOne(const std::string& name, Record& record, Apply apply, Un
   if (!_storage.Exists(backup)) return false;
   if (attempt(backup, why)) {
     engine::Log::Warning("loaded the backup " + backup + " in place of " + name);
+    // Put it back in place at once: a save file missing beside its backup reads as a reset game, so
+    // dying before the next save would otherwise start a new game and drop this backup.
+    try {
+      _storage.WriteAtomic(name, loaded);
+      _knownGood[name] = std::move(loaded);
+    } catch (const std::exception& e) {
+      engine::Log::Error("cannot restore " + name + " from its backup: " + e.what());
+    }
     return true;
   }
   const std::string backupAside = SetAside(backup, now);

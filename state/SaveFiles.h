@@ -4,7 +4,8 @@
 // Writing keeps the last good file: before a file is replaced, its readable previous contents are
 // copied to "<name>.bak", and every write is atomic, so a crash or a full disk never leaves a torn
 // save. Loading a file that cannot be read moves it aside as "<name>.corrupt-<UTC time>" (so the
-// next save does not overwrite it), logs why, and loads the backup instead when that is readable.
+// next save does not overwrite it), logs why, and loads the backup instead when that is readable,
+// copying it back in place of the file.
 
 #include <map>
 #include <string>

@@ -294,6 +294,8 @@ void OverwriteRecord(std::string_view json, Record& data) {
 std::string FloatText(float value) {
   if (std::isnan(value)) return "0";
   if (std::isinf(value)) value = std::copysign(std::numeric_limits<float>::max(), value);
+  // "-0" is read as the integer 0 and would lose its sign.
+  if (value == 0.0f && std::signbit(value)) return "-0.0";
   char buf[32];
   auto r = std::to_chars(buf, buf + sizeof buf, value);
   return std::string(buf, r.ptr);

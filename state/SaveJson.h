@@ -28,7 +28,8 @@ void Overwrite(std::string_view json, VisitorPersister& data);
 bool IsObject(std::string_view json);
 
 // Shortest text of a float that reads back to the same value ("0.1", "1e+20"); non-finite values,
-// which JSON cannot hold, are written as 0 (NaN) or the largest finite float of their sign.
+// which JSON cannot hold, are written as 0 (NaN) or the largest finite float of their sign; a
+// negative zero as "-0.0", as "-0" reads back as an integer without its sign.
 std::string FloatText(float value);
 
 }  // namespace SaveJson

@@ -4,27 +4,26 @@
 
 namespace engine {
 
+// The newest record of a finger id: an id put down again before its lift was reported has two.
 TouchTracker::Finger* TouchTracker::FindFinger(int id) {
-  for (auto& f : _fingers)
-    if (f.id == id) return &f;
+  for (auto it = _fingers.rbegin(); it != _fingers.rend(); ++it)
+    if (it->id == id) return &*it;
   return nullptr;
 }
 
 const TouchTracker::Finger* TouchTracker::FindFinger(int id) const {
-  for (const auto& f : _fingers)
-    if (f.id == id) return &f;
+  for (auto it = _fingers.rbegin(); it != _fingers.rend(); ++it)
+    if (it->id == id) return &*it;
   return nullptr;
 }
 
 void TouchTracker::Down(int fingerId, Vector2 position, double time) {
-  if (Finger* f = FindFinger(fingerId)) {
-    // A finger id reused before its lift was reported: end the old touch first, start anew next frame.
-    if (!f->lifted) {
-      f->position = position;
-      return;
-    }
-    _fingers.erase(_fingers.begin() + (f - _fingers.data()));
+  if (Finger* f = FindFinger(fingerId); f && !f->lifted) {
+    f->position = position;  // a repeated down of a finger that is down
+    return;
   }
+  // A finger id put down again before its lift was reported keeps the old record until its end is
+  // reported; the new touch waits behind it and begins in the frame after.
   _fingers.push_back(Finger{fingerId, position, position, time});
 }
 
@@ -53,7 +52,11 @@ void TouchTracker::CancelAll(double time) {
 
 void TouchTracker::BeginFrame(double now) {
   _touches.clear();
-  for (auto& f : _fingers) {
+  for (std::size_t i = 0; i < _fingers.size(); ++i) {
+    Finger& f = _fingers[i];
+    const bool waiting = std::any_of(_fingers.begin(), _fingers.begin() + static_cast<std::ptrdiff_t>(i),
+                                     [&f](const Finger& older) { return older.id == f.id; });
+    if (waiting) continue;
     Touch t;
     t.fingerId = f.id;
     t.position = f.position;
@@ -74,18 +77,13 @@ void TouchTracker::BeginFrame(double now) {
       t.phase = t.deltaPosition == Vector2{} ? TouchStationary : TouchMoved;
     f.reportedPosition = f.position;
     f.reportedTime = now;
+    f.reportedEnd = f.lifted;
     _touches.push_back(t);
   }
   // Fingers whose end was reported this frame are gone.
-  _fingers.erase(std::remove_if(_fingers.begin(), _fingers.end(),
-                                [this](const Finger& f) {
-                                  if (!f.lifted || !f.reportedBegan) return false;
-                                  for (const Touch& t : _touches)
-                                    if (t.fingerId == f.id)
-                                      return t.phase == TouchEnded || t.phase == TouchCanceled;
-                                  return false;
-                                }),
-                 _fingers.end());
+  _fingers.erase(
+      std::remove_if(_fingers.begin(), _fingers.end(), [](const Finger& f) { return f.reportedEnd; }),
+      _fingers.end());
 }
 
 bool TouchTracker::IsDown(int fingerId) const {

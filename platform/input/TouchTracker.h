@@ -5,7 +5,8 @@
 // Began in the first frame after it went down, then Moved when its position changed since its last
 // report or Stationary when not, and finally Ended or Canceled, after which it is gone. A finger that
 // goes down and up between two frames is still reported as Began, and as Ended one frame later, so no
-// tap is lost. Fingers are reported in the order they went down.
+// tap is lost; one put down again before its lift was reported ends first and begins anew one frame
+// later. Fingers are reported in the order they went down.
 
 #include <vector>
 
@@ -38,6 +39,7 @@ class TouchTracker {
     bool reportedBegan = false;
     bool lifted = false;
     bool canceled = false;
+    bool reportedEnd = false;  // Ended or Canceled went out this frame
   };
   Finger* FindFinger(int id);
   const Finger* FindFinger(int id) const;

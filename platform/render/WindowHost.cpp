@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cstring>
 #include <stdexcept>
 
 #include "platform/core/World.h"
@@ -12,12 +13,25 @@
 
 namespace engine {
 
+namespace {
+bool NoDisplayDriver(const char* driver) {
+  return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+}  // namespace
+
 WindowHost::WindowHost(const Options& options, Input* input) : _input(input) {
   // Blitting the software frame straight to the window is much cheaper than the accelerated path.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");  // until the game says otherwise (Screen)
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     throw std::runtime_error(std::string("cannot start video: ") + SDL_GetError());
+  // Without a display SDL falls back to a driver that shows nothing; the game would then run unseen.
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if (const char* driver = SDL_GetCurrentVideoDriver(); NoDisplayDriver(driver) && !(asked && *asked)) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    throw std::runtime_error(std::string("no display to open a window on (SDL video driver '") + driver +
+                             "'); set DISPLAY, or run with --headless --frames N");
+  }
   Uint32 flags = SDL_WINDOW_SHOWN;
   if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
   _window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,

@@ -34,10 +34,16 @@ void ScrollRect::SetNormalizedPosition(Vector2 p) {
   const RectTransform* view = View();
   if (!content || !view) return;
   const Rect v = view->canvasRect(), c = content->canvasRect();
+  // Content min := view min - n * hidden span; content smaller than the view stays pinned to the
+  // top/left, where dragging keeps it.
+  auto target = [](float n, float vMin, float vSize, float cSize, bool pinHigh) {
+    const float hidden = cSize - vSize;
+    if (hidden <= 0.0f) return pinHigh ? vMin - hidden : vMin;
+    return vMin - std::clamp(n, 0.0f, 1.0f) * hidden;
+  };
   Vector2 delta;
-  // Content min := view min - n * hidden span.
-  if (horizontal) delta.x = (v.x - std::clamp(p.x, 0.0f, 1.0f) * std::max(0.0f, c.width - v.width)) - c.x;
-  if (vertical) delta.y = (v.y - std::clamp(p.y, 0.0f, 1.0f) * std::max(0.0f, c.height - v.height)) - c.y;
+  if (horizontal) delta.x = target(p.x, v.x, v.width, c.width, false) - c.x;
+  if (vertical) delta.y = target(p.y, v.y, v.height, c.height, true) - c.y;
   content->anchoredPosition = content->anchoredPosition + delta;
   if (onValueChanged) onValueChanged(normalizedPosition());
 }

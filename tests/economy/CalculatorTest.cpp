@@ -82,6 +82,8 @@ TEST(CalculatorTest, WrongArgumentsFailWithAClearMessage) {
       {{"table", "workshop", "--slot", "x"}, "--slot must be a whole number, got 'x'"},
       {{"table", "workshop", "--slot", "1", "--from", "0"}, "--from must be between 1 and 5000"},
       {{"table", "workshop", "--slot", "1", "--from", "9", "--to", "3"}, "--from 9 is above --to 3"},
+      {{"table", "workshop", "--slot", "0", "--variant", "Base/DublePrice"}, "unknown segment 'DublePrice'"},
+      {{"table", "workshop", "--slot", "0", "--variant", ""}, "--variant must not be empty"},
       {{"table", "supplier", "--slot", "1"}, "unknown option '--slot'"},
       {{"table", "slots", "extra"}, "unexpected argument 'extra'"},
       {{"table", "managers", "--count"}, "needs a value N"},

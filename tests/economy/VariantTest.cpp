@@ -34,6 +34,8 @@ struct VariantFixture : ::testing::Test {
     storage.Write("gameData2.pso", "game");
     storage.Write("visitorData2.pso", "visitors");
     storage.Write("tracking.sql", "events");
+    storage.Write("tracking.sql-journal", "pages of tracking.sql");
+    storage.Write("tracking.sql-wal", "frames of tracking.sql");
   }
   bool SavesKept() const {
     return storage.Exists("gameData2.pso") && storage.Exists("visitorData2.pso") &&
@@ -41,7 +43,8 @@ struct VariantFixture : ::testing::Test {
   }
   bool SavesDeleted() const {
     return !storage.Exists("gameData2.pso") && !storage.Exists("visitorData2.pso") &&
-           !storage.Exists("tracking.sql");
+           !storage.Exists("tracking.sql") && !storage.Exists("tracking.sql-journal") &&
+           !storage.Exists("tracking.sql-wal");
   }
   VariantDecision Decide(std::string force = "") {
     return VariantDecider(storage, random, std::move(force)).Decide();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 
 namespace {
@@ -49,6 +50,22 @@ TEST(L10nToolTest, ListPrintsTheDefaultTableInOrder) {
       R"({"key": "building.ark_of_the_covenant_subtitle", "text": "The Ark of the Covenant ", "args": []})");
   EXPECT_EQ(lines[229], R"({"key": "newSellerStoryTeller.build_second_market_tip", )"
                         R"("text": "You can build the second market.", "args": []})");
+}
+
+// The whole built-in catalogue, character for character (trailing and double blanks included), with
+// its default arguments, against the reference listing in fixtures/default_catalogue.jsonl.
+TEST(L10nToolTest, ListMatchesTheReferenceCatalogue) {
+  ToolRun run = Tool({"list"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::ifstream in(kFixtures + "default_catalogue.jsonl", std::ios::binary);
+  ASSERT_TRUE(in) << "missing reference catalogue";
+  std::ostringstream reference;
+  reference << in.rdbuf();
+  std::vector<std::string> expected = Lines(reference.str());
+  std::vector<std::string> actual = Lines(run.out);
+  ASSERT_EQ(actual.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i)
+    EXPECT_EQ(actual[i], expected[i]) << "entry " << i + 1;
 }
 
 TEST(L10nToolTest, ListOfALocaleFileKeepsItsEntriesFirst) {

@@ -76,7 +76,10 @@ TEST(LocaleFileTest, BadFilesFailWithTheirLine) {
       {"{\"hudEntries\": [{\"Key\": \"a\", \"Value\": \"\xC3\"}]}", 1, "not valid JSON"},  // broken UTF-8
       {"[]", 1, "one JSON object"},
       {"{\n\n\"hudEntries\": {}}", 3, "must be a list"},
-      {"{\"hudEntries\": [\n\"cash\"]}", 1, "not an object"},
+      {"{\"hudEntries\": [\n\"cash\"]}", 2, "not an object"},
+      // A number is read up to the line break after it, which still belongs to its line.
+      {"{\"hudEntries\": [\n{\"Key\": \"a\", \"Value\": \"b\"},\n7\n]}", 3,
+       "entry 2 of \"hudEntries\" is not an object"},
       {"{\"hudEntries\": [\n{\"Key\": \"a\", \"Value\": \"b\"},\n{\"Value\": \"b\"}]}", 3, "\"Key\""},
       {"{\"hudEntries\": [\n{\"Key\": \"a\", \"Value\": 5}]}", 2, "\"Value\""},
       {"{\"hudEntries\": [\n{\"Key\": \"a\", \"Value\": \"b\", \"defaultArgs\": [1]}]}", 2,

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
@@ -92,6 +98,40 @@ TEST(WindowHostTest, FocusPausesCloseQuitsAndTheMouseIsFingerZero) {
   host.ApplyMouse(WindowHost::MouseUp, 410, 90);
   input.BeginFrame(0.09);
   EXPECT_EQ(input.touchCount(), 0);
+}
+
+// Sets an environment variable for one scope (nullptr unsets it) and restores it afterwards.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : _name(name) {
+    if (const char* old = std::getenv(name)) _old = old;
+    value ? ::setenv(name, value, 1) : ::unsetenv(name);
+  }
+  ~ScopedEnv() { _old ? ::setenv(_name, _old->c_str(), 1) : ::unsetenv(_name); }
+
+ private:
+  const char* _name;
+  std::optional<std::string> _old;
+};
+
+// With no display and no driver asked for, SDL would fall back to its invisible off-screen
+// driver: the window host refuses, naming the way out, instead of running a game nobody sees.
+TEST(WindowHostTest, NoDisplayIsAClearErrorUnlessTheOffscreenDriverIsAsked) {
+  Input input;
+  if (std::filesystem::exists("/dev/dri")) GTEST_SKIP() << "a display device may open without X11 or Wayland";
+  {
+    ScopedEnv driver("SDL_VIDEODRIVER", nullptr), x11("DISPLAY", nullptr),
+        wayland("WAYLAND_DISPLAY", nullptr);
+    try {
+      WindowHost host(WindowHost::Options{}, &input);
+      ADD_FAILURE() << "a window opened without a display";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find("--headless"), std::string::npos) << e.what();
+    }
+  }
+  ScopedEnv driver("SDL_VIDEODRIVER", "offscreen");
+  WindowHost host(WindowHost::Options{}, &input);
+  EXPECT_EQ(host.gameArea(), (PixelRect{0, 0, 540, 960}));
 }
 
 TEST(FrameCaptureTest, DeliversTheNextDrawnFrameDownscaled) {

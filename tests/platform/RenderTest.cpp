@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "app/Scenes.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
+#include "platform/render/Assets.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SceneRenderer.h"
@@ -142,6 +144,32 @@ TEST_F(RenderTest, DownscaledReadBackKeepsTheFrame) {
   const FrameImage bottom = small.RowsFromBottom(0, 12);
   EXPECT_EQ(bottom.height, 12);
   EXPECT_TRUE(renderer->ReadFrameScaled(0, 10).empty());
+}
+
+// Art is read from the asset folder once per path and size; a missing or broken file names itself.
+TEST(AssetsTest, SpritesLoadOnceAndBadFilesAreNamed) {
+  Assets::ClearCache();
+  const auto coin = Assets::LoadSprite("hud/item_coin.svg");
+  EXPECT_GT(coin->rect().width, 0);
+  EXPECT_EQ(Assets::LoadSprite("hud/item_coin.svg"), coin);
+  EXPECT_NE(Assets::LoadSprite("hud/item_coin.svg", 50.0f), coin);
+  EXPECT_FLOAT_EQ(Assets::LoadSprite("hud/item_coin.svg", 50.0f)->worldSize().x, 2.0f * coin->worldSize().x);
+
+  const auto dir = std::filesystem::temp_directory_path() / "bazaar-assets-test";
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "broken.png") << "not a picture";
+  std::ofstream(dir / "broken.svg") << "<html></html>";
+  Assets::SetDirectory(dir);
+  for (const char* name : {"missing.svg", "broken.png", "broken.svg"}) {
+    try {
+      Assets::LoadSprite(name);
+      ADD_FAILURE() << "loaded " << name;
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find(name), std::string::npos) << e.what();
+    }
+  }
+  Assets::SetDirectory({});
+  std::filesystem::remove_all(dir);
 }
 
 TEST(MarketSceneTest, ScreenshotIsTheRightSizeAndNotBlank) {

@@ -81,6 +81,34 @@ TEST(TouchTest, TapWithinOneFrameIsNotLost) {
   EXPECT_EQ(input.touchCount(), 0);
 }
 
+// A quick double tap can lift the finger and put it down again before the lift is reported (the
+// mouse is always finger 0): the first touch still ends, and the second begins one frame later.
+TEST(TouchTest, FingerDownAgainBeforeItsLiftIsReportedEndsTheFirstTouch) {
+  TouchTracker tracker;
+  tracker.Down(0, {10, 10}, 0.0);
+  tracker.BeginFrame(0.1);
+  tracker.Up(0, {12, 10}, 0.11);
+  tracker.Down(0, {40, 50}, 0.12);
+  tracker.Move(0, {45, 50}, 0.13);
+  struct Expected {
+    TouchPhase phase;
+    Vector2 position;
+  };
+  const Expected expected[] = {{TouchEnded, {12, 10}}, {TouchBegan, {40, 50}}, {TouchMoved, {45, 50}}};
+  for (int f = 0; f < 3; ++f) {
+    tracker.BeginFrame(0.2 + 0.1 * f);
+    ASSERT_EQ(tracker.touches().size(), 1u) << "frame " << f;
+    EXPECT_EQ(tracker.touches()[0].phase, expected[f].phase) << "frame " << f;
+    EXPECT_EQ(tracker.touches()[0].position, expected[f].position) << "frame " << f;
+  }
+  EXPECT_TRUE(tracker.IsDown(0));
+  tracker.Up(0, {45, 50}, 0.5);
+  tracker.BeginFrame(0.6);
+  EXPECT_EQ(tracker.touches()[0].phase, TouchEnded);
+  tracker.BeginFrame(0.7);
+  EXPECT_TRUE(tracker.touches().empty());
+}
+
 TEST(TouchTest, PointerOverInterfaceUsesTheInstalledHitTest) {
   Input input;
   EXPECT_FALSE(input.IsPointOverInterface({5, 5}));  // no interface installed

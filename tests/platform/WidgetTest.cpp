@@ -16,6 +16,7 @@
 #include "platform/widgets/Dialog.h"
 #include "platform/widgets/Image.h"
 #include "platform/widgets/RectTransform.h"
+#include "platform/widgets/SafeAreaPanel.h"
 #include "platform/widgets/ScrollRect.h"
 #include "platform/widgets/Text.h"
 #include "platform/widgets/UiBuilder.h"
@@ -220,6 +221,45 @@ TEST_F(WidgetTest, ScrollViewDragsContentWithinItsLimits) {
   EXPECT_NEAR(scroll.verticalNormalizedPosition(), 0.25f, 1e-4f);
   scroll.SetVerticalNormalizedPosition(2.0f);
   EXPECT_NEAR(scroll.verticalNormalizedPosition(), 1.0f, 1e-4f);
+}
+
+// A list shorter than its view stays at the top whichever way it is scrolled, as a drag leaves it.
+TEST_F(WidgetTest, ShortScrollContentStaysPinnedToTheTop) {
+  RectTransform& view = Ui::CreatePanel(canvas->gameObject(), "Scroll", {0.5f, 0.5f}, {0, 0}, {600, 400});
+  view.gameObject().AddComponent<Image>();
+  auto& scroll = view.gameObject().AddComponent<ScrollRect>();
+  RectTransform& content = Ui::CreatePanel(view.gameObject(), "Content", {0.5f, 1.0f}, {0, 0}, {600, 150});
+  content.pivot = {0.5f, 1.0f};
+  scroll.content = &content;
+  scroll.inertia = false;
+  world.Step(Dt);
+  const float top = view.canvasRect().yMax();
+  for (float n : {0.0f, 1.0f, 0.5f}) {
+    scroll.SetVerticalNormalizedPosition(n);
+    EXPECT_FLOAT_EQ(content.canvasRect().yMax(), top) << n;
+  }
+  Play(TouchScript().Drag(0, 0, {270, 480}, {270, 400}, 3));
+  EXPECT_FLOAT_EQ(content.canvasRect().yMax(), top);
+}
+
+// A notch of 40 px at the top and a bar of 30 px at the bottom of a 540 x 960 screen: the panel
+// shrinks to the rest (canvas units are twice the pixels), and its children follow it.
+TEST_F(WidgetTest, SafeAreaPanelKeepsItsContentOffTheNotchAndTheBars) {
+  RectTransform& panel = Ui::CreatePanel(canvas->gameObject(), "SafeArea", {0.5f, 0.5f}, {0, 0}, {10, 10});
+  panel.gameObject().AddComponent<SafeAreaPanel>();
+  RectTransform& bar = Ui::CreatePanel(panel.gameObject(), "Bar", {0.5f, 1.0f}, {0, 0}, {1000, 100});
+  bar.pivot = {0.5f, 1.0f};
+  EXPECT_EQ(panel.canvasRect(), (Rect{0, 0, 1080, 1920}));  // no safe area: the whole screen
+
+  Screen::SetSafeArea({0, 30, 540, 890});
+  world.Step(Dt);
+  EXPECT_EQ(panel.canvasRect(), (Rect{0, 60, 1080, 1780}));
+  EXPECT_EQ(bar.canvasRect(), (Rect{40, 1740, 1000, 100}));  // below the notch
+  EXPECT_EQ(canvas->ToPixels(bar.canvasRect()), (PixelRect{20, 40, 500, 50}));
+
+  Screen::ClearSafeArea();
+  world.Step(Dt);
+  EXPECT_EQ(panel.canvasRect(), (Rect{0, 0, 1080, 1920}));
 }
 
 float Area(const std::vector<TexturedVertex>& tris) {

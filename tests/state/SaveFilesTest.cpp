@@ -118,11 +118,21 @@ TEST_F(SaveFilesTest, AnUnreadableSaveIsSetAsideAndTheBackupLoaded) {
   ASSERT_EQ(report.problems.size(), 1u);
   EXPECT_NE(report.problems[0].find("ends inside the root string"), std::string::npos) << report.problems[0];
   EXPECT_EQ(Read("gameData2.pso.corrupt-20261223T043515Z"), good.substr(0, good.size() / 2));
-  EXPECT_FALSE(storage->Exists("gameData2.pso"));
+  EXPECT_EQ(Read("gameData2.pso"), Read("gameData2.pso.bak")) << "the backup is put back in place";
 
-  // The next save writes a new file and keeps the set-aside one.
+  // The game dies before it saves again: the next start still finds the backup's game.
+  GameData again = GameData::Fresh();
+  const LoadReport second = LoadInto(again, visitors);
+  EXPECT_TRUE(second.loadedGame);
+  EXPECT_TRUE(second.problems.empty());
+  EXPECT_EQ(again.balance(), PseudoCash(20));
+
+  // The next save writes a new file and keeps the set-aside one and the backup.
+  back.SetBalance(22);
   files.WriteGameData(back);
-  EXPECT_EQ(Files(), (std::vector<std::string>{"gameData2.pso", "gameData2.pso.corrupt-20261223T043515Z"}));
+  EXPECT_EQ(Files(), (std::vector<std::string>{"gameData2.pso", "gameData2.pso.bak",
+                                               "gameData2.pso.corrupt-20261223T043515Z"}));
+  EXPECT_EQ(SaveContainer::Unwrap(Read("gameData2.pso.bak")), SaveJson::Write(GameWithBalance(20)));
 }
 
 TEST_F(SaveFilesTest, WhenTheBackupIsUnreadableTooBothAreKeptAndTheRecordIsUntouched) {

@@ -1,6 +1,7 @@
 // The save container (MS-NRBF holding one string) and the records' JSON.
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -159,6 +160,14 @@ TEST(SaveJson, FloatsAreWrittenShortestAndReadBackExactly) {
   // JSON has no non-finite numbers: a NaN or an infinity must not make the save unreadable.
   EXPECT_EQ(SaveJson::FloatText(NAN), "0");
   EXPECT_EQ(SaveJson::FloatText(-INFINITY), "-3.4028235e+38");
+  EXPECT_EQ(SaveJson::FloatText(0.0f), "0");
+  // A negative zero keeps its sign through a save and a load, so a loaded record writes back the same.
+  GameData g = GameData::Fresh();
+  g.supplierPosition = {-0.0f, 0.0f, 0.0f};
+  GameData loaded = GameData::Fresh();
+  SaveJson::Overwrite(SaveJson::Write(g), loaded);
+  EXPECT_TRUE(std::signbit(loaded.supplierPosition.x));
+  EXPECT_EQ(SaveJson::Write(loaded), SaveJson::Write(g));
 
   // Any finite float reads back to itself through the loader's number parsing.
   std::mt19937 random(7);

@@ -95,6 +95,7 @@ TEST_F(SaveToolTest, BadInputGetsAClearMessageAndAFailingExit) {
   const Case cases[] = {
       {"dump " + (dir / "plain.json").string(), 1, "not a save container"},
       {"dump " + (dir / "missing.pso").string(), 1, "no such file"},
+      {"dump " + dir.string(), 1, "not a regular file"},
       {"pack " + (dir / "broken.json").string() + " " + (dir / "x.pso").string(), 1, "not JSON"},
       {"load --data-dir " + (dir / "bad").string(), 1, "cannot load: gameData2.pso"},
       {"load --data-dir " + (dir / "nowhere").string(), 1, "no such directory"},
@@ -106,6 +107,11 @@ TEST_F(SaveToolTest, BadInputGetsAClearMessageAndAFailingExit) {
     const ToolRun run = Tool(c.args);
     EXPECT_EQ(run.status, c.status) << c.args << ": " << run.out;
     EXPECT_NE(run.out.find(c.message), std::string::npos) << c.args << ": " << run.out;
+    if (c.status == 2) {
+      const auto hint = run.out.find("--help");
+      EXPECT_NE(hint, std::string::npos) << c.args << ": " << run.out;
+      EXPECT_EQ(run.out.find("--help", hint + 1), std::string::npos) << "one hint: " << run.out;
+    }
   }
   EXPECT_EQ(Slurp(dir / "bad/gameData2.pso"), "garbage");
   EXPECT_FALSE(fs::exists(dir / "nowhere"));

@@ -37,7 +37,8 @@ class ToolError : public std::runtime_error {
 
 std::string ReadFile(const std::string& path) {
   std::error_code ec;
-  if (!fs::is_regular_file(path, ec)) throw ToolError(path + ": no such file");
+  if (!fs::is_regular_file(path, ec))
+    throw ToolError(path + (fs::exists(path, ec) ? ": not a regular file" : ": no such file"));
   std::ifstream in(path, std::ios::binary);
   if (!in) throw ToolError(path + ": cannot be opened");
   std::ostringstream s;
@@ -190,7 +191,9 @@ int main(int argc, char** argv) {
     if (command == "load") return Load(cl);
     throw engine::CommandLineError("unknown command '" + command + "' (dump, pack or load)");
   } catch (const engine::CommandLineError& e) {
-    std::fprintf(stderr, "bazaar-save: %s\n(see bazaar-save --help)\n", e.what());
+    const std::string message = e.what();
+    std::fprintf(stderr, "bazaar-save: %s\n", message.c_str());
+    if (message.find("--help") == std::string::npos) std::fputs("(see bazaar-save --help)\n", stderr);
     return 2;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "bazaar-save: %s\n", e.what());

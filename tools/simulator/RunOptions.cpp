@@ -49,23 +49,8 @@ std::string RunHelp() {
 
 VariantFlags ParseSimulatorVariant(const std::string& variant) {
   if (variant.empty()) throw engine::CommandLineError("--variant must not be empty");
-  std::size_t start = variant.find('/');
-  if (start == 0)
-    throw engine::CommandLineError("--variant '" + variant + "' has no base name before the first '/'");
-  while (start != std::string::npos) {
-    const std::size_t end = variant.find('/', start + 1);
-    const std::string segment =
-        variant.substr(start + 1, end == std::string::npos ? std::string::npos : end - start - 1);
-    const bool known = segment.empty() || segment == "DoublePrice" || segment == "TripplePrice" ||
-                       segment == "NewBuyerBehaviour" || segment == "MoneyCollect" ||
-                       segment == "AdvancedSupplierUpgrades" || segment == "Shader=Default" ||
-                       segment == "Shader=Pale";
-    if (!known)
-      throw engine::CommandLineError("--variant '" + variant + "': unknown segment '" + segment +
-                                     "' (known: DoublePrice, TripplePrice, NewBuyerBehaviour, MoneyCollect, "
-                                     "AdvancedSupplierUpgrades, Shader=Default, Shader=Pale)");
-    start = end;
-  }
+  if (const std::string problem = VariantTextProblem(variant); !problem.empty())
+    throw engine::CommandLineError("--variant '" + variant + "': " + problem);
   return ParseVariant(variant, VariantFlags{}).flags;
 }
 

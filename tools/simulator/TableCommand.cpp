@@ -9,10 +9,10 @@
 #include "economy/BalancingSeller.h"
 #include "economy/BalancingSupplier.h"
 #include "economy/Lookup.h"
-#include "economy/VariantDecider.h"
 #include "platform/core/CommandLine.h"
 #include "tools/simulator/Command.h"
 #include "tools/simulator/Csv.h"
+#include "tools/simulator/RunOptions.h"
 
 namespace sim {
 
@@ -48,7 +48,8 @@ void WorkshopTable(const engine::CommandLine& cl, std::ostream& out) {
   if (!slotValue) throw engine::CommandLineError("--slot S is required (0 to 14)");
   const int slot = static_cast<int>(*slotValue);
   const LevelRange range = ReadRange(cl);
-  const VariantFlags flags = ParseVariant(cl.Get("variant").value_or("Base"), VariantFlags{}).flags;
+  // Checked like the run command's variant: a misspelt segment must not silently price as Base.
+  const VariantFlags flags = ParseSimulatorVariant(cl.Get("variant").value_or("Base"));
   WriteRow(out,
            {"level", "unit_price", "unit_price_mega", "unit_price_cost", "service_time", "service_time_cost",
             "reload_time_cost", "capacity_cost", "shelf_capacity_cost", "upgrade_cost",

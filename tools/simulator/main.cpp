@@ -1,5 +1,6 @@
 // bazaar-sim: the balancing calculator and simulator of Riverside Bazaar.
 
+#include <clocale>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "tools/simulator/Command.h"
 
 int main(int argc, char** argv) {
+  std::setlocale(LC_MONETARY, "");  // display forms use the user's currency decimal separator
   const std::vector<std::string> args(argv + 1, argv + argc);
   return sim::Dispatch(args, std::cout, std::cerr);
 }
