@@ -7,6 +7,7 @@
 #include "state/Migrations.h"
 #include "state/SaveContainer.h"
 #include "state/SaveJson.h"
+#include "state/SaveLimits.h"
 
 std::string CompactUtcStamp(engine::FileTime t) {
   const std::int64_t ms = t.ToUnixMilliseconds();
@@ -101,6 +102,7 @@ LoadReport SaveFiles::Load(GameData& gameData, VisitorPersister& visitors, Unrea
       [](const std::string& json, GameData& g) {
         SaveJson::Overwrite(json, g);
         g.Recover();
+        SaveLimits::Check(g);
       },
       onUnreadable, now, report);
   if (!report.loadedGame) {

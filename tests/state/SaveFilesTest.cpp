@@ -2,12 +2,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include <gtest/gtest.h>
 
 #include "state/SaveContainer.h"
 #include "state/SaveFiles.h"
 #include "state/SaveJson.h"
+#include "state/SaveLimits.h"
 #include "tests/state/StateFixture.h"
 
 namespace fs = std::filesystem;
@@ -199,4 +201,48 @@ TEST_F(SaveFilesTest, EachFileFallsBackOnItsOwn) {
   ASSERT_EQ(report.problems.size(), 1u);
   EXPECT_NE(report.problems[0].find("'_visitors[0].position' is number"), std::string::npos)
       << report.problems[0];
+}
+
+// Values a damaged save may hold that would stall the economy (powers with millions of digits,
+// millions of seeded draws): the file counts as unreadable and the backup is loaded.
+TEST_F(SaveFilesTest, LevelsOutOfRangeMakeTheFileUnreadable) {
+  const struct {
+    const char* what;
+    std::function<void(GameData&)> damage;
+  } cases[] = {
+      {"upgradeLevels.unitPrice",
+       [](GameData& g) { g.buildingSlots()[0].upgradeLevels.unitPrice = 2000000000; }},
+      {"upgradeLevels.service", [](GameData& g) { g.buildingSlots()[0].upgradeLevels.service = -3; }},
+      {"upgradeLevel", [](GameData& g) { g.buildingSlots()[0].upgradeLevel = 501; }},
+      {"_supplierUpgradeLevel", [](GameData& g) { g.SetSupplierUpgradeLevel(100000000); }},
+      {"supplierTravelSpeedLevel", [](GameData& g) { g.supplierTravelSpeedLevel = 10001; }},
+      {"_buildingSlots", [](GameData& g) { g.buildingSlots().resize(17, g.buildingSlots()[0]); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& f : fs::directory_iterator(dir()))
+      fs::remove_all(f.path());
+    SaveFiles files(disk);
+    files.WriteGameData(GameWithBalance(40));
+    GameData damaged = GameWithBalance(41);
+    c.damage(damaged);
+    files.WriteGameData(damaged);
+
+    GameData back = GameData::Fresh();
+    VisitorPersister visitors;
+    const LoadReport report = LoadInto(back, visitors);
+    EXPECT_TRUE(report.loadedGame);
+    EXPECT_EQ(back.balance(), PseudoCash(40));  // the backup's game
+    ASSERT_EQ(report.problems.size(), 1u);
+    EXPECT_NE(report.problems[0].find(c.what), std::string::npos) << report.problems[0];
+  }
+  // The highest levels a save may hold still load.
+  GameData edge = GameWithBalance(42);
+  edge.buildingSlots()[0].upgradeLevel = SaveLimits::MaxSellerLevel;
+  edge.buildingSlots()[0].upgradeLevels.unitPrice = SaveLimits::MaxAttributeLevel;
+  SaveFiles(disk).WriteGameData(edge);
+  GameData back = GameData::Fresh();
+  VisitorPersister visitors;
+  EXPECT_TRUE(LoadInto(back, visitors).problems.empty());
+  EXPECT_EQ(back.buildingSlots()[0].upgradeLevels.unitPrice, SaveLimits::MaxAttributeLevel);
 }
