@@ -196,8 +196,11 @@ void RunChart::Save(const std::string& path, const SimulationRunner& runner,
     chart.markers.push_back({static_cast<double>(tick), std::to_string(number), WorkshopColor});
   if (!_workshops.empty()) chart.markerLegend = "workshop built (its number)";
   chart.series = {std::move(cash), std::move(idle)};
-  chart.subtitle = "variant " + variant + "  |  " + std::to_string(runner.purchaseCount()) +
-                   " purchases  |  " + std::to_string(runner.workshopCount()) + " workshops  |  ended at " +
+  const auto counted = [](long long n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+  };
+  chart.subtitle = "variant " + variant + "  |  " + counted(runner.purchaseCount(), "purchase", "purchases") +
+                   "  |  " + counted(runner.workshopCount(), "workshop", "workshops") + "  |  ended at " +
                    SimulationFormat::Duration(end) + " (tick " + std::to_string(end) + ")" + cut;
   engine::chart::SavePng(chart, path);
 }
