@@ -19,7 +19,8 @@ class Ticker : public engine::Component {
 };
 
 engine::Routine Waiter() {
-  for (;;) co_await engine::WaitForSeconds(0.5f);
+  for (;;)
+    co_await engine::WaitForSeconds(0.5f);
 }
 
 void BM_FrameWithComponents(benchmark::State& state) {
@@ -33,7 +34,8 @@ void BM_FrameWithComponents(benchmark::State& state) {
     group->CreateChild("o").AddComponent<Ticker>();
   }
   world.Step(1.0f / 30.0f);  // starts everything
-  for (auto _ : state) world.Step(1.0f / 30.0f);
+  for (auto _ : state)
+    world.Step(1.0f / 30.0f);
   state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(BM_FrameWithComponents)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
@@ -47,7 +49,8 @@ void BM_FrameWithRoutines(benchmark::State& state) {
     t.StartRoutine(Waiter());
   }
   world.Step(1.0f / 30.0f);
-  for (auto _ : state) world.Step(1.0f / 30.0f);
+  for (auto _ : state)
+    world.Step(1.0f / 30.0f);
   state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(BM_FrameWithRoutines)->Arg(10000)->Unit(benchmark::kMicrosecond);
@@ -56,7 +59,8 @@ void BM_CreateAndDestroyObjects(benchmark::State& state) {
   engine::FakeWallClock wall;
   engine::World world(wall);
   for (auto _ : state) {
-    for (int i = 0; i < 100; ++i) world.Destroy(world.CreateObject("v").AddComponent<Ticker>().gameObject());
+    for (int i = 0; i < 100; ++i)
+      world.Destroy(world.CreateObject("v").AddComponent<Ticker>().gameObject());
     world.Step(1.0f / 30.0f);
   }
   state.SetItemsProcessed(state.iterations() * 100);

@@ -141,18 +141,24 @@ void BM_MarketSceneFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_MarketSceneFrame)->Arg(1080)->Arg(540)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The rays alone: 600 queries against 350 boxes.
-void BM_Raycasts600(benchmark::State& state) {
-  engine::FakeWallClock wall;
-  engine::World world(wall);
-  std::mt19937 random(3);
-  std::uniform_real_distribution<float> x(-4.5f, 4.5f), y(-30.0f, 30.0f);
+// 350 boxes scattered over the street: 300 walkers and 50 shops.
+void PlaceBoxes(engine::World& world, std::mt19937& random, std::uniform_real_distribution<float>& x,
+                std::uniform_real_distribution<float>& y) {
   for (int i = 0; i < 350; ++i) {
     engine::GameObject& o = world.CreateObject("Box");
     o.layer = i < 300 ? WalkerLayer : ShopLayer;
     o.SetPosition({x(random), y(random), 0});
     o.AddComponent<engine::BoxCollider2D>().size = {0.4f, 0.4f};
   }
+}
+
+// The rays alone: 600 queries against 350 boxes.
+void BM_Raycasts600(benchmark::State& state) {
+  engine::FakeWallClock wall;
+  engine::World world(wall);
+  std::mt19937 random(3);
+  std::uniform_real_distribution<float> x(-4.5f, 4.5f), y(-30.0f, 30.0f);
+  PlaceBoxes(world, random, x, y);
   int hits = 0;
   for (auto _ : state) {
     for (int i = 0; i < 600; ++i) {
@@ -172,12 +178,7 @@ void BM_Raycasts600Snapshot(benchmark::State& state) {
   engine::World world(wall);
   std::mt19937 random(3);
   std::uniform_real_distribution<float> x(-4.5f, 4.5f), y(-30.0f, 30.0f);
-  for (int i = 0; i < 350; ++i) {
-    engine::GameObject& o = world.CreateObject("Box");
-    o.layer = i < 300 ? WalkerLayer : ShopLayer;
-    o.SetPosition({x(random), y(random), 0});
-    o.AddComponent<engine::BoxCollider2D>().size = {0.4f, 0.4f};
-  }
+  PlaceBoxes(world, random, x, y);
   int hits = 0;
   for (auto _ : state) {
     const engine::ColliderSnapshot snapshot(world, 1 << WalkerLayer);
