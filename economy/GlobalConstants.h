@@ -5,28 +5,13 @@
 #include <cstdint>
 
 #include "economy/VariantFlags.h"
+#include "platform/core/Color.h"
 
 namespace GlobalConstants {
 
-// (red, green, blue, alpha) in 0 ... 1.
-struct Color {
-  float r = 0.0f;
-  float g = 0.0f;
-  float b = 0.0f;
-  float a = 1.0f;
-  constexpr bool operator==(const Color&) const = default;
-};
-
-// The tints of a button in its five states.
-struct ColorBlock {
-  Color normalColor;
-  Color highlightedColor;
-  Color pressedColor;
-  Color selectedColor;
-  Color disabledColor;
-  float colorMultiplier = 1.0f;
-  float fadeDuration = 0.0f;
-};
+// Colours are the engine's plain value types (channels in 0 ... 1).
+using Color = engine::Color;
+using ColorBlock = engine::ColorBlock;
 
 inline constexpr bool isDebugDevice = false;
 inline constexpr int buildNumber = 108;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/core/Vector.h"
-#include "platform/render/Color.h"
+#include "platform/core/Color.h"
 #include "platform/render/Drawable.h"
 #include "platform/render/Sprite.h"
 

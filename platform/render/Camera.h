@@ -5,7 +5,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Vector.h"
-#include "platform/render/Color.h"
+#include "platform/core/Color.h"
 #include "platform/render/Rect.h"
 
 namespace engine {

@@ -18,7 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/render/Color.h"
+#include "platform/core/Color.h"
 #include "platform/render/Fonts.h"
 #include "platform/render/FrameImage.h"
 #include "platform/render/Rect.h"

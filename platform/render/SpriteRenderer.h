@@ -6,7 +6,7 @@
 #include <memory>
 #include <optional>
 
-#include "platform/render/Color.h"
+#include "platform/core/Color.h"
 #include "platform/render/Drawable.h"
 #include "platform/render/Rect.h"
 #include "platform/render/Sprite.h"

@@ -4,24 +4,14 @@
 // `fadeDuration`. A click (down and up on the button, no drag) raises `onClick` when interactable;
 // the button is then the selected one until another is pressed.
 
+#include "platform/core/Color.h"
 #include "platform/core/Component.h"
-#include "platform/render/Color.h"
 #include "platform/widgets/PointerHandler.h"
 #include "platform/widgets/UiEvent.h"
 
 namespace engine {
 
 class Graphic;
-
-struct ColorBlock {
-  Color normalColor{1.0f, 1.0f, 1.0f, 1.0f};
-  Color highlightedColor{0.96f, 0.96f, 0.96f, 1.0f};
-  Color pressedColor{0.784f, 0.784f, 0.784f, 1.0f};
-  Color selectedColor{0.96f, 0.96f, 0.96f, 1.0f};
-  Color disabledColor{0.784f, 0.784f, 0.784f, 0.5f};
-  float colorMultiplier = 1.0f;
-  float fadeDuration = 0.1f;
-};
 
 enum ButtonState {
   ButtonNormal = 0,

@@ -4,7 +4,7 @@
 // With `raycastTarget` it takes touches (and counts for the pointer-over-interface test).
 
 #include "platform/core/Component.h"
-#include "platform/render/Color.h"
+#include "platform/core/Color.h"
 #include "platform/render/Rect.h"
 
 namespace engine {

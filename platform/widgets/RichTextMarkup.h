@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/render/Color.h"
+#include "platform/core/Color.h"
 
 namespace engine {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/core/Vector.h"
-#include "platform/render/Color.h"
+#include "platform/core/Color.h"
 #include "platform/render/Sprite.h"
 
 namespace engine {

@@ -37,4 +37,15 @@ struct Color {
   }
 };
 
+// The tints of a button in its five states, with the multiplier and the fade time in seconds.
+struct ColorBlock {
+  Color normalColor{1.0f, 1.0f, 1.0f, 1.0f};
+  Color highlightedColor{0.96f, 0.96f, 0.96f, 1.0f};
+  Color pressedColor{0.784f, 0.784f, 0.784f, 1.0f};
+  Color selectedColor{0.96f, 0.96f, 0.96f, 1.0f};
+  Color disabledColor{0.784f, 0.784f, 0.784f, 0.5f};
+  float colorMultiplier = 1.0f;
+  float fadeDuration = 0.1f;
+};
+
 }  // namespace engine
