@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace engine {
 
@@ -42,6 +43,9 @@ struct FileTime {
 
   friend constexpr auto operator<=>(FileTime, FileTime) = default;
 };
+
+// "20261223T041500Z" for a UTC file time (rounded down to the second); names files set aside.
+std::string CompactUtcStamp(FileTime t);
 
 // The UTC wall clock and the local offset from UTC.
 class WallClock {
