@@ -120,6 +120,13 @@ int main(int argc, char** argv) {
   }
   const int sheetHeight = y + rowHeight + labelHeight + margin;
 
+  if (sheetHeight > 8192) {
+    std::fprintf(
+        stderr,
+        "bazaar-art-sheet: the sheet would be %d px high; use a smaller --scale or a larger --width\n",
+        sheetHeight);
+    return 2;
+  }
   auto renderer = engine::Renderer::CreateOffscreen(sheetWidth, std::max(sheetHeight, 40));
   renderer->BeginFrame(engine::Color::FromRgb(background));
   if (!title.empty()) renderer->DrawText(title, engine::FontBold, 20, margin, 6, engine::Color::White());
