@@ -1,12 +1,13 @@
 #pragma once
 // The save component of the market scene: loads (and migrates) the game record and the visitor list
-// when it is enabled, saves them on pause and when it is torn down with the scene, and every
-// `periodicSaveSeconds` of play in between, and pays idle cash on resume. Create it before
-// GlobalState, whose creation step reads the loaded record.
+// when it is enabled and saves them when asked (the root's pause sequence), every
+// `periodicSaveSeconds` of play, and when it is torn down with the scene. Create it before
+// GlobalState, whose creation step reads the loaded record. The record, the visitor list and a
+// storage are required: without them the creation step stops with an error.
 //
 // The periodic save only serializes on the game thread; the save writer's thread writes the files.
-// Pause and teardown save synchronously (after any periodic write still running): the app may be
-// gone right after them.
+// The other saves are synchronous (after any periodic write still running): the app may be gone
+// right after them.
 
 #include <memory>
 #include <string>
@@ -41,9 +42,6 @@ class SaveData : public engine::Component {
   void Update() override;
   void OnDestroy() override;
 
-  // Pause: idle cash becomes eligible, then both files are saved. Resume: right after a rewarded ad
-  // only the ad flag is cleared; otherwise idle cash is paid.
-  void HandlePause(bool pauseStatus);
   // Writes both files now. Failures are logged (file and reason) and returned, empty when both were
   // written; a file that was not written keeps its previous contents on disk. The result of the last
   // save is also left in SharedState::lastSaveFailures, so the executable can report it at exit.

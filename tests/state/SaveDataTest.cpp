@@ -72,13 +72,12 @@ TEST_F(SaveDataTest, PlaySavesEveryMinuteAndPausedTimeDoesNotCount) {
 
   gameData().jokerCounter = 2;
   world->SetApplicationPaused(true);
-  saveData->HandlePause(true);  // as the root passes it on: saves at once, and restarts the minute
+  saveData->Save();  // as the root's pause sequence does: saves at once, and restarts the minute
   EXPECT_EQ(SavedJokerCounter(), 2);
   const int afterPause = disk.writes;
   Play(300);  // the app is in the background: frames may still run, but nobody plays
   EXPECT_EQ(disk.writes, afterPause);
   world->SetApplicationPaused(false);
-  saveData->HandlePause(false);
   gameData().jokerCounter = 3;
   Play(59.5);
   EXPECT_EQ(SavedJokerCounter(), 2);
@@ -108,7 +107,7 @@ TEST_F(SaveDataTest, AFullDiskKeepsTheLastGoodSaveAndReportsTheFailure) {
     gameData().jokerCounter = 11;
     const std::vector<std::string> first = saveData->Save();  // 3 writes: backup, game, visitors
     gameData().jokerCounter = 12;
-    saveData->HandlePause(true);
+    saveData->Save();   // the pause
     world->Shutdown();  // the final save
     const std::vector<std::string>& final = shared->lastSaveFailures;
     ASSERT_FALSE(final.empty());
