@@ -10,6 +10,7 @@
 
 #include "app/Scenes.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Screen.h"
 #include "platform/core/World.h"
 #include "platform/physics/ColliderSnapshot.h"
 #include "platform/physics/Physics2D.h"
@@ -17,7 +18,6 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SceneRenderer.h"
-#include "platform/render/Screen.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/widgets/Canvas.h"
 #include "platform/widgets/Text.h"
