@@ -11,12 +11,9 @@
 
 #include "app/Scenes.h"
 #include "platform/core/GameObject.h"
-<<<<<<< HEAD
-#include "platform/core/Screen.h"
-=======
 #include "platform/core/Instance.h"
+#include "platform/core/Screen.h"
 #include "platform/core/Storage.h"
->>>>>>> main
 #include "platform/core/World.h"
 #include "platform/physics/ColliderSnapshot.h"
 #include "platform/physics/Physics2D.h"
