@@ -65,14 +65,14 @@ void SaveData::Update() {
 SaveSnapshot SaveData::Snapshot() {
   _playSinceSave = 0.0f;
   if (supplier) supplier->Save();
-  gameData->saveTime = wallClock().UtcNow().ticks;
+  gameData->saveTime = wallClock().UtcNow();
   SaveSnapshot snapshot;
   snapshot.gameDataJson = SaveJson::Write(*gameData);
   if (visitorAnchor) {
     for (VisitorSaveInterface* v : visitorAnchor->GetComponentsInChildren<VisitorSaveInterface>(true))
       v->Save();
   }
-  visitorData->SetSaveTime(wallClock().UtcNow().ticks);
+  visitorData->SetSaveTime(wallClock().UtcNow());
   snapshot.visitorsJson = SaveJson::Write(*visitorData);
   return snapshot;
 }
