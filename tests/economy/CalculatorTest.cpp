@@ -118,4 +118,20 @@ TEST(CalculatorTest, EveryCommandHasHelp) {
   EXPECT_EQ(Sim({"cash", "-1999"}).out, "-1.99K\n");
 }
 
+// This program links the commands without their SDL side: the calculator and the headless run work,
+// the graphical outputs say they are missing instead of failing later.
+TEST(CalculatorTest, WithoutTheGraphicalOutputsOnlyChartAndWindowAreRefused) {
+  EXPECT_EQ(Sim({"run", "--ticks", "30"}).code, 0);
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"run", "--ticks", "5", "--chart", "run.png"}, {"run", "--ticks", "5", "--window"}}) {
+    const SimRun run = Sim(args);
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(
+        run.err.find(args.back() == "--window" ? "--window is not available" : "--chart is not available"),
+        std::string::npos)
+        << run.err;
+  }
+}
+
 }  // namespace

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "tests/support/ToolRun.h"
+#include "tools/simulator/GraphicalViews.h"
 
 namespace fs = std::filesystem;
 
@@ -22,7 +23,7 @@ using testsupport::SimRun;
 
 SimRun Sim(std::vector<std::string> args) {
   args.insert(args.begin(), "run");
-  return testsupport::RunSim(args);
+  return testsupport::RunSim(args, sim::GraphicalRunViews());
 }
 
 class RunCommandTest : public ::testing::Test {
