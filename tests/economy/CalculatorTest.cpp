@@ -31,7 +31,9 @@ TEST(CalculatorTest, OutputsMatchTheGoldenFiles) {
   } cases[] = {
       {"slots.csv", {"table", "slots"}},
       {"managers.csv", {"table", "managers", "--count", "12"}},
-      {"workshop-0-1-60.csv", {"table", "workshop", "--slot", "0", "--to", "60"}},
+      {"workshop-0-1-60.csv", {"table", "workshop", "--slot", "0", "--to", "60", "--variant", "Base"}},
+      // Without --variant: the variant of a new installation (double prices in the first slots).
+      {"workshop-0-1-60-default.csv", {"table", "workshop", "--slot", "0", "--to", "60"}},
       {"workshop-2-double.csv",
        {"table", "workshop", "--slot=2", "--from", "1", "--to", "5", "--variant",
         "Base/DoublePrice/NewBuyerBehaviour/MoneyCollect"}},
