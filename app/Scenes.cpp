@@ -2,16 +2,14 @@
 
 #include <string>
 
-#include "app/MarketLayout.h"
 #include "economy/SceneDecider.h"
 #include "economy/VariantManager.h"
 #include "localization/LocaleLibrary.h"
 #include "localization/LocalizationManager.h"
+#include "market/MarketScene.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Assets.h"
-#include "platform/render/Camera.h"
-#include "platform/render/SpriteRenderer.h"
 #include "platform/widgets/Canvas.h"
 #include "platform/widgets/Image.h"
 #include "platform/widgets/InlineSprites.h"
@@ -29,42 +27,24 @@ namespace app {
 
 namespace {
 
-namespace L = MarketLayout;
+// Layout of the HUD in reference pixels (1080 x 1920, origin bottom left).
+namespace HudLayout {
+inline constexpr int ReferenceWidth = 1080;
+inline constexpr int ReferenceHeight = 1920;
+inline constexpr float TopBarHeight = 170.0f;
+inline constexpr float TopBarMargin = 24.0f;
+inline constexpr float CashPanelWidth = 520.0f;
+inline constexpr float CashPanelHeight = 120.0f;
+inline constexpr float CashIconSize = 96.0f;
+inline constexpr float CashFontSize = 64.0f;
+}  // namespace HudLayout
+namespace L = HudLayout;
 
 // The variant manager decides the run's variant when it is created and stays for the whole run;
 // the scene decider then loads the market scene in place of this one.
 void BuildStartScene(engine::World& world) {
   world.CreateObject("VariantManager").AddComponent<VariantManager>();
   world.CreateObject("SceneDecider").AddComponent<SceneDecider>();
-}
-
-void AddBackgroundPiece(engine::GameObject& parent, const std::string& name, const std::string& art,
-                        float centerY) {
-  engine::GameObject& piece = parent.CreateChild(name);
-  piece.SetLocalPosition({L::ColumnCenterX, centerY, L::BackgroundZ});
-  auto& sr = piece.AddComponent<engine::SpriteRenderer>();
-  sr.sprite = engine::Assets::LoadSprite(art, L::ArtPixelsPerUnit);
-}
-
-void BuildCamera(engine::World& world) {
-  engine::GameObject& cam = world.CreateObject("Main Camera");
-  cam.tag = "MainCamera";
-  cam.SetPosition({L::ColumnCenterX, L::TopY - L::CameraOrthographicSize, L::CameraZ});
-  auto& camera = cam.AddComponent<engine::Camera>();
-  camera.orthographicSize = L::CameraOrthographicSize;
-  camera.backgroundColor = engine::Color::FromRgb(0x78B356);
-  auto& pixelPerfect = cam.AddComponent<engine::PixelPerfectCamera>();
-  pixelPerfect.refResolutionX = L::ReferenceWidth;
-  pixelPerfect.refResolutionY = L::ReferenceHeight;
-  pixelPerfect.assetsPPU = static_cast<int>(L::ArtPixelsPerUnit);
-}
-
-void BuildRiverColumn(engine::World& world) {
-  engine::GameObject& column = world.CreateObject("River");
-  AddBackgroundPiece(column, "Gate", "market/market_gate.svg", L::TopY - L::GateHeight / 2);
-  for (int i = 0; i < L::SlotCount; ++i)
-    AddBackgroundPiece(column, "Slot " + std::to_string(i), "market/river_segment.svg", L::SlotCenterY(i));
-  AddBackgroundPiece(column, "End", "market/market_end.svg", L::BottomY + L::EndHeight / 2);
 }
 
 // The HUD: a top bar with the cash counter (its text is filled by the HUD logic), inside the safe area.
@@ -109,9 +89,7 @@ void BuildMarketScene(engine::World& world) {
   auto& globalState = world.CreateObject("GlobalState").AddComponent<GlobalState>();
   globalState.saveData = &saveData;
   globalState.targetFrameRate = world.targetFrameRate();  // the run's choice (30 unless --fps or headless)
-  world.CreateObject("Market");
-  BuildCamera(world);
-  BuildRiverColumn(world);
+  MarketScene::Build(world, globalState);
   BuildHud(world);
 }
 

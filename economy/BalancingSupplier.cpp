@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "economy/GlobalConstants.h"
 #include "economy/Lookup.h"
 #include "economy/SubtractiveRandom.h"
 #include "economy/Utils.h"
@@ -93,7 +94,8 @@ PseudoCash StorageSize(int upgradeLevel) {
 PseudoCash RevenuePerSecond(const Parameters& parameters, int buildingsAmount, float pathLength) {
   const float n = static_cast<float>(buildingsAmount);
   const float round = n * parameters.loadDuration + parameters.unloadDuration +
-                      ((n - 1.0f) * 5.0f + pathLength) * 2.0f / parameters.driveSpeed;
+                      ((n - 1.0f) * static_cast<float>(GlobalConstants::SpaceBetweenBuildings) + pathLength) *
+                          2.0f / parameters.driveSpeed;
   const float milliseconds = std::nearbyint(round * 1000.0f);
   if (!(milliseconds >= 1.0f && milliseconds < 9.0e18f)) return PseudoCash::Zero;
   return parameters.storageSize * 1000 / static_cast<std::int64_t>(milliseconds);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "economy/GlobalConstants.h"
 #include "economy/PseudoCash.h"
 
 namespace Balancing::Supplier {
@@ -22,7 +23,7 @@ inline constexpr int UnloadSpeedLevelMax = 50;
 inline constexpr int UpgradesPerLevelMin = 1;
 inline constexpr int UpgradesPerLevelMax = 6;  // exclusive
 // One way between the pier and the first workshop, as the balancing estimates it.
-inline constexpr float BasePathLength = 8.07f;
+inline constexpr float BasePathLength = GlobalConstants::SupplierBasePathLength;
 inline constexpr std::array<int, 3> UpgradeBoostLevels = {10, 40, 100};
 
 struct UpgradeLevels {

@@ -27,9 +27,12 @@ inline constexpr const char* GoldIconTag = "<sprite=\"item_coin\" name=\"item_co
 inline constexpr int GiftAmountAfterVariantChanged = 10000;
 inline constexpr int VisitorDeadlockLimit = 50;    // seconds standing still before a visitor leaves
 inline constexpr int VisitorWalkOffsetMax = 1501;  // exclusive bound, ten-thousandths
-inline constexpr int CameraBottomOffsetBuildings = 13;
-inline constexpr int SpaceBetweenBuildings = 5;
-inline constexpr int SpaceForSessionBlocker = 3;
+// Layout distances that the economy, the scene root, the market scene and the simulator share.
+inline constexpr int CameraBottomOffsetBuildings = 13;  // units the camera may scroll below the last slot
+inline constexpr int SpaceBetweenBuildings = 5;         // units from one slot to the next down the street
+inline constexpr int SpaceForSessionBlocker = 3;        // extra units before a slot behind a bridge
+// Units the boat travels one way between the pier and the first workshop's landing.
+inline constexpr float SupplierBasePathLength = 8.07f;
 
 inline constexpr Color TextColorButtonEnabled{1.0f, 1.0f, 1.0f, 1.0f};
 inline constexpr Color TextColorGreenButtonDisabled{0.5f, 0.5f, 0.5f, 1.0f};

@@ -6,6 +6,7 @@
 
 #include "economy/BalancingGeneral.h"
 #include "economy/BalancingSeller.h"
+#include "economy/GlobalConstants.h"
 
 namespace Balancing::General {
 
@@ -17,8 +18,10 @@ IdleRevenueEstimate EstimateIdleRevenue(const std::vector<BuildingData>& buildin
 
   const int n = static_cast<int>(buildings.size());  // workshops plus the empty record after them
   // One round trip of the boat: a stop at every workshop, unloading at the pier, there and back.
-  const float cycle = p.loadDuration * static_cast<float>(n - 1) + p.unloadDuration +
-                      (static_cast<float>((n - 2) * 5) + supplierPathLength) * 2.0f / p.driveSpeed;
+  const float cycle =
+      p.loadDuration * static_cast<float>(n - 1) + p.unloadDuration +
+      (static_cast<float>((n - 2) * GlobalConstants::SpaceBetweenBuildings) + supplierPathLength) * 2.0f /
+          p.driveSpeed;
   const float supplierRate = static_cast<float>(p.totalCapacity) / cycle;
   float remainingSupplierRate = supplierRate;
   float limit = newVisitorTime();

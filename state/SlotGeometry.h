@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "economy/GlobalConstants.h"
 #include "platform/core/Vector.h"
 #include "state/BuildingData.h"
 
@@ -15,13 +16,14 @@ struct SlotGeometry {
   float storagePathFirstNodeY = 0.0f;  // y of the first node of the pier's path
 
   // The market scene's layout: the pier's first path node at height 0 and the first workshop's
-  // supplier stop 8.07 units below it (the balancing's base path length).
+  // supplier stop the boat's base path length below it.
   static constexpr SlotGeometry Market() {
-    return SlotGeometry{{0.0f, -8.07f, 0.0f}, {0.0f, 0.0f, 0.0f}, 0.0f, 0.0f};
+    return SlotGeometry{
+        {0.0f, -GlobalConstants::SupplierBasePathLength, 0.0f}, {0.0f, 0.0f, 0.0f}, 0.0f, 0.0f};
   }
 
-  // Position of the workshop in `slot`: 5 units per slot down the street, 3 more per session blocker
-  // standing above it, and 0.01 closer in depth per slot.
+  // Position of the workshop in `slot`: `SpaceBetweenBuildings` units per slot down the street,
+  // `SpaceForSessionBlocker` more per session blocker standing above it, and 0.01 closer in depth per slot.
   engine::Vector3 BuildingPosition(int slot) const;
   // Vertical distance from the pier's first path node to the supplier stop of the highest workshop;
   // +infinity when no workshop is built.

@@ -2,6 +2,7 @@
 // Mixes the playing sounds into the output: one-shot effects that overlap freely, and music that
 // loops. The music and effects channels each have a volume and can be muted; a muted channel's
 // sounds keep playing silently. Thread-safe: the audio device mixes from its own thread.
+// Tests may derive a recording twin that overrides the two play calls.
 
 #include <cstddef>
 #include <memory>
@@ -18,11 +19,16 @@ class AudioMixer {
  public:
   static constexpr std::size_t MaxVoices = 32;  // the oldest one-shot gives way beyond this
 
+  AudioMixer() = default;
+  virtual ~AudioMixer() = default;
+  AudioMixer(const AudioMixer&) = delete;
+  AudioMixer& operator=(const AudioMixer&) = delete;
+
   // Plays a clip once at `volume` (clamped to [0, 1]) on a channel, overlapping whatever plays.
-  void PlayOneShot(std::shared_ptr<const AudioClip> clip, float volume = 1.0f,
-                   AudioChannel channel = ChannelEffects);
+  virtual void PlayOneShot(std::shared_ptr<const AudioClip> clip, float volume = 1.0f,
+                           AudioChannel channel = ChannelEffects);
   // Replaces the music with `clip`, looping unless told otherwise.
-  void PlayMusic(std::shared_ptr<const AudioClip> clip, float volume = 1.0f, bool loop = true);
+  virtual void PlayMusic(std::shared_ptr<const AudioClip> clip, float volume = 1.0f, bool loop = true);
   void StopMusic();
   void StopAll();
 

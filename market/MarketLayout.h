@@ -1,10 +1,14 @@
 #pragma once
-// Layout numbers of the market scene, in one place: world units (y grows upwards) for the scene,
-// reference pixels (1080 x 1920, origin bottom left) for the interface.
+// Layout numbers of the market scene, in one place: world units (y grows upwards) unless stated.
+// Distances that the economy and the scene root share (slot spacing, bridge gap, the boat's base
+// path length, the camera's bottom offset) are GlobalConstants; everything here is the scene's own.
 
-namespace app::MarketLayout {
+namespace MarketLayout {
 
-// Camera: half the visible height; the reference width the art is drawn for.
+// The layer of the walkers that look ahead (GlobalConstants::VisitorLayerName, "Visitor").
+inline constexpr int VisitorLayer = 8;
+
+// Camera: half the visible height; the reference resolution the art is drawn for.
 inline constexpr float CameraOrthographicSize = 8.0f;
 inline constexpr int ReferenceWidth = 1080;
 inline constexpr int ReferenceHeight = 1920;
@@ -29,12 +33,4 @@ constexpr float SlotCenterY(int i) {
 }
 inline constexpr float BottomY = TopY - GateHeight - SlotHeight * SlotCount - EndHeight;
 
-// Interface: the top bar with the cash counter.
-inline constexpr float TopBarHeight = 170.0f;
-inline constexpr float TopBarMargin = 24.0f;
-inline constexpr float CashPanelWidth = 520.0f;
-inline constexpr float CashPanelHeight = 120.0f;
-inline constexpr float CashIconSize = 96.0f;
-inline constexpr float CashFontSize = 64.0f;
-
-}  // namespace app::MarketLayout
+}  // namespace MarketLayout

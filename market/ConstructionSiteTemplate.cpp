@@ -1,0 +1,7 @@
+#include "market/MarketTemplates.h"
+
+#include "platform/core/GameObject.h"
+
+engine::Prefab ConstructionSiteTemplate() {
+  return [](engine::GameObject& /*root*/) {};
+}

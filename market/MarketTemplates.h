@@ -1,0 +1,15 @@
+#pragma once
+// The templates (prefabs) that the market instantiates while it runs, as factory functions. Each
+// returns an engine::Prefab that fills a fresh object with the template's children and components;
+// the layout numbers they use are in MarketLayout.h.
+
+#include "platform/core/World.h"
+
+// A workshop in one slot, with its seller, shelf, queue and paths.
+engine::Prefab WorkshopTemplate();
+// The construction site in the first free slot, with its build and bridge panels.
+engine::Prefab ConstructionSiteTemplate();
+// A market visitor with its walker and its four views.
+engine::Prefab VisitorTemplate();
+// The collectable coin of a workshop.
+engine::Prefab MoneyCoinTemplate();

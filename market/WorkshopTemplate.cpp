@@ -1,0 +1,7 @@
+#include "market/MarketTemplates.h"
+
+#include "platform/core/GameObject.h"
+
+engine::Prefab WorkshopTemplate() {
+  return [](engine::GameObject& /*root*/) {};
+}
