@@ -145,6 +145,17 @@ void VariantDecider::MoveGameAside() {
   }
 }
 
+const std::vector<std::string>& VariantDecider::ShippedAvailableVariants() {
+  static const std::vector<std::string> variants = {"Base/DoublePrice/NewBuyerBehaviour/MoneyCollect"};
+  return variants;
+}
+
+const std::vector<std::string>& VariantDecider::ShippedValidVariants() {
+  static const std::vector<std::string> variants = {"Base/DoublePrice/NewBuyerBehaviour/",
+                                                    "Base/DoublePrice/", "Base"};
+  return variants;
+}
+
 bool VariantDecider::Contains(const std::vector<std::string>& list, const std::string& v) {
   return std::find(list.begin(), list.end(), v) != list.end();
 }
