@@ -224,6 +224,8 @@ ReadResult ReadFile(const std::filesystem::path& path) {
   if (std::filesystem::is_directory(path, error)) return Failure(0, "is a directory, not a locale file");
   // Only a regular file of bounded size: /dev/zero would grow without end, a FIFO would block.
   constexpr std::size_t MaxLocaleFileBytes = 16u << 20;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(path, error)))
+    return Failure(0, "cannot open the file");
   try {
     return Parse(engine::ReadRegularFile(path, MaxLocaleFileBytes));
   } catch (const engine::StorageError& e) {
