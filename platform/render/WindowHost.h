@@ -2,7 +2,8 @@
 // The game's window: an SDL window (540 x 960 by default, resizable) whose surface the renderer draws
 // into. The game area keeps 9:16 inside it with black bars. The mouse acts as finger 0 and the touch
 // screen's fingers get the next free ids; losing focus or being minimised pauses the app, regaining
-// focus resumes it, closing the window quits. The screen saver follows Screen::sleepAllowed().
+// focus resumes it, closing the window quits. The screen saver follows the world's Screen::sleepAllowed(),
+// and the world's screen size follows the game area, both applied as each frame's events are polled.
 
 #include <cstdint>
 #include <map>
