@@ -149,7 +149,6 @@ void Building::Awake() {
   SetActive(capacityDisplay ? &capacityDisplay->gameObject() : nullptr, true);
   SetActive(goldPileAnchor, false);
   if (shelfes) SetActive(&shelfes->gameObject(), true);
-  if (supplyCountWrapper) supplyCountWrapper->SetLocalPosition({1.11f, 0.3f, 0.25f});
 }
 
 void Building::OnEnable() {
