@@ -437,7 +437,7 @@ void Building::UpgradeSeller(int n) {
 // ---- revenue, marker, taps ----
 
 bool Building::IsMegaBoostActive() const {
-  return _gameData && world().wallClock().UtcNow().ticks < _gameData->megaBosstActiveUntil();
+  return _gameData && world().wallClock().UtcNow() < _gameData->megaBosstActiveUntil();
 }
 
 void Building::UpdateServiceSalesRevenue() {
