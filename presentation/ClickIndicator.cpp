@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/GameObject.h"
-#include "platform/core/World.h"
+#include "platform/core/Time.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
 #include "presentation/SwipeLine.h"
@@ -18,7 +18,8 @@ float Lerp(float from, float to, float t) {
 
 void ClickIndicator::Start() {
   if (!debugDevice) {
-    world().Destroy(gameObject());
+    // Switched off for good (hidden rather than removed, so references to it stay valid).
+    gameObject().SetActive(false);
     return;
   }
   if (indicator) {

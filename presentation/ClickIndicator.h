@@ -1,8 +1,8 @@
 #pragma once
 // A debug overlay that marks where a finger touched and how it swiped: the mark shrinks from twice to
 // 1.3 times its size and turns from its red to white in half a second while it fades out over two
-// seconds; the swipe line runs from where the swipe began to the finger. It removes itself on a
-// release build, so players never see it.
+// seconds; the swipe line runs from where the swipe began to the finger. It switches itself off on
+// a release build, so players never see it.
 
 #include <limits>
 
@@ -26,7 +26,7 @@ class ClickIndicator final : public engine::Component {
   engine::Camera* mainCamera = nullptr;  // converts the swipe's screen points
   engine::SpriteRenderer* indicator = nullptr;
   SwipeLine* swipeIndicator = nullptr;
-  bool debugDevice = GlobalConstants::isDebugDevice;  // false: the overlay removes itself at start
+  bool debugDevice = GlobalConstants::isDebugDevice;  // false: the overlay switches itself off at start
 
   void Start() override;
   void Update() override;

@@ -73,7 +73,7 @@ void GlobalTouchHandler::Update() {
   for (const engine::Touch& touch : touches) {
     const engine::Vector3 world =
         camera ? camera->ScreenToWorldPoint({touch.position.x, touch.position.y, 0}) : engine::Vector3{};
-    if (clickIndicator) {
+    if (clickIndicator && clickIndicator->isActiveAndEnabled()) {
       if (touch.phase == engine::TouchBegan) {
         clickIndicator->ShowClick(world);
         clickIndicator->StartSwipe(touch.position);

@@ -25,6 +25,10 @@ float MainCamera::scrollPosition() const {
   return gameObject().position().y;
 }
 
+float MainCamera::orthographicSize() const {
+  return myCamera ? myCamera->orthographicSize : 0.0f;
+}
+
 void MainCamera::Awake() {
   engine::InstanceSlot<MainCamera>::Install(this);
   if (!myCamera) myCamera = gameObject().GetComponent<engine::Camera>();
@@ -103,6 +107,12 @@ void MainCamera::OnPan(const engine::Touch& touch) {
   if (previous != 0.0f && _scrollVelocityValue == 0.0f) Tracking::LogScrolled(_scrollPosition.y);
   _scrollPosition.y = std::clamp(_scrollPosition.y, _scrollMin, _scrollMax);
   Place();
+}
+
+void MainCamera::StopCoasting() {
+  if (_scrollVelocityValue == 0.0f) return;
+  Tracking::LogScrolled(scrollPosition());
+  _scrollVelocityValue = 0.0f;
 }
 
 void MainCamera::OnPanEnd(const engine::Touch& /*touch*/) {

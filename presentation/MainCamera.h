@@ -49,6 +49,10 @@ class MainCamera final : public engine::Component, public GameDataBuildingSlotEv
   float scrollVelocity() const { return _scrollVelocityValue; }
   bool panning() const { return _panning; }
   bool scrollingToTarget() const { return _scrollTotarget.has_value(); }
+  // Where the camera is heading: the smooth scroll's target, else its current y.
+  float scrollTarget() const { return _scrollTotarget ? _scrollTotarget->y : scrollPosition(); }
+  // Half the visible height, world units.
+  float orthographicSize() const;
   float speed() const { return _speed; }
 
   // Drag input from the touch dispatch; OnPan uses the touch's movement and time since its last report.
@@ -60,6 +64,8 @@ class MainCamera final : public engine::Component, public GameDataBuildingSlotEv
   void ScrollTo(float targetY);
   void ScrollToTop() { ScrollTo(_scrollMax); }
   void ScrollToBottom() { ScrollTo(_scrollMin); }
+  // Ends coasting where the camera is (a desktop scroll takes over), logging the stop like a pan start.
+  void StopCoasting();
   // Moves the camera to `targetY` at once, without limits (debug step buttons).
   void SetScrollPosition(float targetY);
   // Recomputes the lowest allowed camera y from the built workshops.
