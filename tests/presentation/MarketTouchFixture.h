@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include <memory>
 #include "platform/core/GameObject.h"
 #include "platform/input/Input.h"
 #include "platform/input/TouchReceiver.h"
@@ -19,8 +20,8 @@
 #include "presentation/MainCamera.h"
 #include "state/GlobalSharedObjects.h"
 #include "state/GlobalState.h"
+#include "state/SharedState.h"
 #include "state/Tracking.h"
-#include "tests/state/StateFixture.h"
 
 namespace presentationtest {
 
@@ -66,6 +67,25 @@ class EventLog final : public TrackingSink {
   }
   std::vector<std::string> names;
   std::vector<float> scrolledAt;
+};
+
+// The run's shared state and a world on a fake wall clock, reset between tests.
+class StateFixture : public ::testing::Test {
+ protected:
+  StateFixture() {
+    engine::InstanceRegistry::ResetAll();
+    shared = std::make_unique<SharedState>();
+    engine::InstanceSlot<SharedState>::Install(shared.get());
+    world = std::make_unique<engine::World>(clock);
+  }
+  ~StateFixture() override {
+    world->Shutdown();
+    world.reset();
+    engine::InstanceRegistry::ResetAll();
+  }
+  engine::FakeWallClock clock;
+  std::unique_ptr<SharedState> shared;
+  std::unique_ptr<engine::World> world;
 };
 
 class MarketTouchFixture : public StateFixture {

@@ -10,7 +10,7 @@
 
 #include "economy/BalancingBuilding.h"
 #include "platform/core/GameObject.h"
-#include "platform/render/Screen.h"
+#include "platform/core/Screen.h"
 #include "state/GlobalSharedObjects.h"
 #include "state/GlobalState.h"
 #include "state/RecordEstimate.h"

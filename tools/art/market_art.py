@@ -126,9 +126,9 @@ TYPES = [
     ("one_ring",            "#b8323f", GOLD,      "#f6e1dc"),
     ("voodoo_doll",         "#6b7d2f", "#e3d5b0", "#eef0d8"),
     ("love_potion",         "#e06a9a", "#fbe0ec", "#fbe8ef"),
-    ("holy_grenade",        "#3f6fb5", "#f6efe0", "#e3ecf7"),
+    ("holy_grenade",        "#5fa8d8", "#f6efe0", "#e3ecf7"),
     ("flute",               "#2a9d8f", "#f6efe0", "#dff3ef"),
-    ("mjorn",               "#4f6d8f", "#c9d3dc", "#e4e9ee"),
+    ("mjorn",               "#64748b", "#f0d64a", "#e4e9ee"),
     ("seven_league_boots",  "#a0612e", "#f0a848", "#f6e6d2"),
     ("necronomicon",        "#3b3440", "#a8323e", "#e4dde6"),
     ("beans",               "#6fae3a", "#f4e27a", "#edf6dc"),
@@ -148,8 +148,7 @@ def item_body(name):
                  + P(sparkle_path(440, 70, 34), "#e9d6ff", 10))
         return G(P(sparkle_path(430, 80, 40), "#e9d6ff", 12) + gi("magic-lamp", "#e8a93a"), "scale(0.25)")
     if name == "one_ring":
-        return G(C(256, 300, 150, "none", 28, "#ff8a3d", ' stroke-opacity="0.45"')
-                 + gi("power-ring", GOLD), "scale(0.25)")
+        return G(gi("power-ring", GOLD) + P(sparkle_path(420, 90, 48), "#fff6cf", 12), "scale(0.25)")
     if name == "voodoo_doll":
         return g("voodoo-doll", "#c9a66b")
     if name == "love_potion":
@@ -250,7 +249,7 @@ def look(idx, level):
 
     # Back wall.
     if level == 0:
-        body += R(26, 128, 388, 100, shade(trim, 1.0) if trim != GOLD else wall, 6)
+        body += R(26, 128, 388, 100, wall, 6)
         for x in range(60, 414, 48):
             body += L(x, 132, x, 224, shade(wall, 0.85), 3)
     elif level == 1:
@@ -277,6 +276,11 @@ def look(idx, level):
         body += R(130, 118, 60, 80, "#2c4a6e", 30, 4) + R(250, 118, 60, 80, "#2c4a6e", 30, 4)
         body += P(sparkle_path(160, 150, 12), GOLD_PALE, 2) + P(sparkle_path(280, 150, 12), GOLD_PALE, 2)
 
+    # Goods on show: two items hanging on the back wall's left half (the shelf covers the right end).
+    for x, y in ((66, 176), (116, 170)) if level < 2 else ((62, 178), (104, 178)):
+        body += L(x, y - 24, x, y - 16, INK, 3) + C(x, y - 26, 3, WOOD_DARK, 0)
+        body += G(item_body(name), f"translate({x - 19} {y - 19}) scale(0.30)")
+
     # Posts or columns at both ends.
     if level == 0:
         for x in (30, 410):
@@ -297,19 +301,19 @@ def look(idx, level):
 
     # Roof.
     if level == 0:
-        body += awning(14, 426, 62, 48, roof, CLOTH_WHITE, 8)
+        body += awning(14, 426, 62, 48, roof, trim, 8)
     elif level == 1:
         body += P(f"M4 112 L 40 36 L 400 36 L 436 112 Z", roof, OUT)
         for y in (56, 76, 96):
             body += L(4 + (112 - y) * 0.47, y, 436 - (112 - y) * 0.47, y, shade(roof, 0.7), 3)
-        body += R(0, 108, 440, 14, shade(roof, 0.7), 4, 4)
+        body += R(0, 108, 440, 14, trim, 4, 4)
     elif level == 2:
         body += P("M2 120 L 60 30 L 380 30 L 438 120 Z", roof, OUT)
         for y in (50, 70, 90, 110):
             for x in range(30, 420, 36):
                 body += P(f"M{x} {y} q 18 14 36 0", "none", 3, shade(roof, 0.72))
         body += P("M150 120 L 220 8 L 290 120 Z", shade(roof, 0.85), OUT)
-        body += R(0, 116, 440, 14, WOOD_DARK, 4, 4)
+        body += R(0, 116, 440, 14, trim, 4, 4)
         # Bunting under the eaves.
         for i, x in enumerate(range(40, 400, 40)):
             col = [trim, roof, GOLD][i % 3]
@@ -330,7 +334,7 @@ def look(idx, level):
     # The sign with the item.
     if level == 0:
         body += L(196, 110, 196, 126, INK, 3) + L(244, 110, 244, 126, INK, 3)
-        body += emblem(name, 220, 150, 70, level, trim)
+        body += emblem(name, 220, 156, 84, level, trim)
     elif level == 1:
         body += L(220, 120, 220, 128, INK, 4)
         body += emblem(name, 220, 100, 96, level, trim)
@@ -660,26 +664,26 @@ def bridges():
     for (x, y) in [(80, 60), (260, 100), (420, 70), (620, 96), (800, 66)]:
         s += P(f"M{x} {y} q 12 -10 24 0 t 24 0", "none", 5, WATER_LIGHT, ' stroke-linecap="round"')
     svg(os.path.join(MARKET, "crossing_water.svg"), 900, 160, s, "A stream crossing the market street.")
-    # Finished bridge: planks running along the walking direction, railings on both sides (560 x 220).
-    b = R(20, 10, 520, 200, WOOD_LIGHT, 6)
+    # Finished bridge: planks across the walking direction, railings on both sides (520 x 220).
+    b = R(18, 10, 484, 200, WOOD_LIGHT, 6)
     for y in range(34, 210, 24):
-        b += L(24, y, 536, y, WOOD, 3)
-    for x in (20, 540):
+        b += L(22, y, 498, y, WOOD, 3)
+    for x in (16, 504):
         b += R(x - 12, 0, 24, 220, WOOD_DARK, 6, 5)
-        for y in (10, 110, 210):
+        for y in (12, 110, 208):
             b += C(x, y, 14, WOOD, 4)
-    svg(os.path.join(MARKET, "bridge.svg"), 560, 220, b, "The finished bridge over a crossing, from above.")
-    # Unfinished: posts in the water, a few planks, a warning ribbon.
+    svg(os.path.join(MARKET, "bridge.svg"), 520, 220, b, "The finished bridge over a crossing, from above.")
+    # Unfinished: posts in the water, the first planks, a warning ribbon.
     u = ""
-    for x in (40, 280, 520):
+    for x in (30, 260, 490):
         for y in (30, 190):
             u += C(x, y, 14, WOOD_DARK, 4)
-    u += R(20, 20, 520, 24, WOOD_LIGHT, 0, 4) + R(20, 176, 520, 24, WOOD_LIGHT, 0, 4)
-    u += R(200, 60, 40, 100, WOOD_LIGHT, 2, 4)
-    for i, x in enumerate(range(20, 540, 40)):
-        u += R(x, 104, 40, 14, "#f2c94c" if i % 2 == 0 else INK, 0, 0)
-    u += R(20, 104, 520, 14, "none", 0, 3)
-    svg(os.path.join(MARKET, "bridge_unfinished.svg"), 560, 220, u, "A bridge not yet built: posts and a ribbon.")
+    u += R(16, 20, 488, 24, WOOD_LIGHT, 0, 4) + R(16, 176, 488, 24, WOOD_LIGHT, 0, 4)
+    u += R(190, 60, 40, 100, WOOD_LIGHT, 2, 4)
+    for i, x in enumerate(range(16, 504, 40)):
+        u += R(x, 104, min(40, 504 - x), 14, GOLD if i % 2 == 0 else INK, 0, 0)
+    u += R(16, 104, 488, 14, "none", 0, 3)
+    svg(os.path.join(MARKET, "bridge_unfinished.svg"), 520, 220, u, "A bridge not yet built: posts and a ribbon.")
 
 
 def construction():
@@ -849,5 +853,56 @@ def main():
     print(f"{len(written)} files written")
 
 
-if __name__ == "__main__":
+if __name__ == "__main__" and len(os.sys.argv) == 1:
     main()
+
+
+# ---------------------------------------------------------------------------------------------
+# A mock-up of a stretch of the market, composed from the files above, for looking at the pieces
+# together (not used by the game): python3 tools/art/market_art.py --mock OUT.svg
+
+def inline(rel, x, y, sx=1.0, sy=None):
+    """The content of an asset file placed with its top-left corner at (x, y)."""
+    text = open(os.path.join(ROOT, "assets", rel)).read()
+    inner = text[text.index(">", text.index("<svg")) + 1:text.rindex("</svg>")]
+    sy = sx if sy is None else sy
+    return f'  <g transform="translate({x} {y}) scale({sx} {sy})">\n{inner}  </g>\n'
+
+
+def mock(out_path):
+    W, H = 900, 1600  # 9 x 16 units: one screen at 540 x 960
+    b = inline("market/market_gate.svg", 0, 0)
+    for i in range(3):
+        b += inline("market/river_segment.svg", 0, 400 + i * 500)
+    b += inline("market/crossing_water.svg", 0, 1310)
+    b += inline("market/bridge_unfinished.svg", 380, 1280)
+    # Warehouse on the bank at the head, pier in the river.
+    b += inline("market/pier.svg", 0, 250)
+    b += inline("market/warehouse.svg", 0, 0, 0.8)
+    # Workshops in slots 0 and 1, the construction site in slot 2.
+    for slot, (t, v) in enumerate([("magic_lamp", 0), ("one_ring", 2)]):
+        top = 400 + slot * 500
+        plot_bottom = top + 445
+        left = 670 - 220
+        b += inline(f"market/boardwalk_{v}.svg", 670 - 230, plot_bottom)
+        b += inline(f"market/workshop_{t}_{v}.svg", left, plot_bottom - 400)
+        b += inline("market/shelf_2.svg", left + 372 - 60, plot_bottom - 40 - 172)
+        b += inline(f"market/item_{t}.svg", left + 372 - 60 + 15, plot_bottom - 40 - 172 + 20, 0.23)
+        b += inline(f"market/item_{t}.svg", left + 372 - 60 + 45, plot_bottom - 40 - 172 + 20, 0.23)
+        b += inline(f"market/seller_{slot}_left_idle.svg", left + 120 - 45, plot_bottom - 45 - 140)
+        b += inline("market/fence_%d.svg" % v, 870 - 260, plot_bottom - 10)
+        for k in range(4):
+            b += inline("market/star.svg" if k < v else "market/star_off.svg", left + 150 + k * 36, top + 6, 0.7)
+        b += inline("market/money_coin.svg", left - 40, top + 40, 0.6)
+        b += inline("market/supply_tag.svg", left + 372 - 60, plot_bottom - 300, 0.8)
+    b += inline("market/construction_site.svg", 670 - 220, 400 + 2 * 500 + 445 - 400)
+    b += inline("market/boat_hull.svg", 75, 700)
+    b += inline("market/boat_goods.svg", 95, 740)
+    b += inline("market/boat_roof.svg", 80, 800)
+    b += inline("market/boat_rower_0.svg", 110, 900)
+    svg(out_path, W, H, b, "Mock-up of the market's top stretch.")
+
+
+if __name__ == "__main__" and len(os.sys.argv) == 3 and os.sys.argv[1] == "--mock":
+    written.clear()
+    mock(os.sys.argv[2])
