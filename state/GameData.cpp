@@ -21,12 +21,12 @@ void GameData::SetSupplierUpgradeLevel(std::int32_t value) {
   if (_channels) _channels->onSupplierUpgradeLevelChanged.Raise();
 }
 
-void GameData::SetMegaBosstActiveUntil(std::int64_t value) {
+void GameData::SetMegaBosstActiveUntil(engine::FileTime value) {
   _megaBosstActiveUntil = value;
   if (_channels) _channels->onMegaBoostChanged.Raise();
 }
 
-void GameData::SetMegaBoostCooldownUntil(std::int64_t value) {
+void GameData::SetMegaBoostCooldownUntil(engine::FileTime value) {
   _megaBoostCooldownUntil = value;
   if (_channels) _channels->onMegaBoostChanged.Raise();
 }

@@ -54,7 +54,7 @@ void SaveData::OnDestroy() {
 void SaveData::Save() {
   if (!_files || !gameData || !visitorData) return;
   if (supplier) supplier->Save();
-  gameData->saveTime = wallClock().UtcNow().ticks;
+  gameData->saveTime = wallClock().UtcNow();
   try {
     _files->WriteGameData(*gameData);
   } catch (const std::exception& e) {
@@ -64,7 +64,7 @@ void SaveData::Save() {
     for (VisitorSaveInterface* v : visitorAnchor->GetComponentsInChildren<VisitorSaveInterface>(true))
       v->Save();
   }
-  visitorData->SetSaveTime(wallClock().UtcNow().ticks);
+  visitorData->SetSaveTime(wallClock().UtcNow());
   try {
     _files->WriteVisitors(*visitorData);
   } catch (const std::exception& e) {

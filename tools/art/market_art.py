@@ -437,7 +437,8 @@ def session_block():
 
 
 # ---------------------------------------------------------------------------------------------
-# Sellers: 90 x 140 px (0.9 x 1.4 units), pivot at the feet (bottom centre).
+# Sellers: drawn on a 90 x 140 grid and written at 0.8 of it, 72 x 112 px (0.72 x 1.12 units, a little
+# taller than the visitors' 1-unit figures), pivot at the feet (bottom centre).
 
 SELLERS = [
     # shirt, apron, hair, skin, hat
@@ -448,6 +449,11 @@ SELLERS = [
 ]
 
 SW, SH = 90, 140
+SELLER_SCALE = 0.8
+
+
+def seller_svg(path, body, comment):
+    svg(path, round(SW * SELLER_SCALE), round(SH * SELLER_SCALE), G(body, f"scale({SELLER_SCALE})"), comment)
 
 
 def seller_side(c, pose):
@@ -456,16 +462,17 @@ def seller_side(c, pose):
     legs = {"idle": (0, 0), "walk0": (-9, 9), "walk1": (9, -9), "carry0": (-9, 9), "carry1": (9, -9),
             "unload": (0, 0), "load": (0, 0)}[pose]
     b = ""
-    # Legs and shoes.
+    # Legs (outlined strokes from the hip) and shoes.
     for dx in legs:
-        b += R(38 + dx, 104, 14, 28, "#4a3a30", 4, 4)
-        b += R(32 + dx, 126, 22, 10, INK, 4, 0)
+        b += L(46, 104, 46 + dx, 128, INK, 20) + L(46, 104, 46 + dx, 128, "#4a3a30", 11)
+    for dx in legs:
+        b += R(34 + dx, 126, 22, 10, INK, 4, 0)
     # Body.
     b += R(26, 62, 40, 50, shirt, 14)
     b += P("M30 76 L 58 76 L 60 112 L 28 112 Z", apron, 4)
     # Head.
     b += C(46, 40, 22, skin)
-    b += P("M24 38 Q 26 14 48 16 Q 70 18 68 40 Q 60 26 46 30 Q 40 34 40 42 Q 30 40 24 38 Z", hair, 4)
+    b += P("M26 32 Q 32 14 50 16 Q 72 20 68 46 Q 66 56 58 58 Q 60 42 52 36 Q 40 30 26 32 Z", hair, 4)
     if hat:
         b += P("M22 26 Q 46 2 70 26 Z", hat, 4) + R(18, 24, 56, 8, shade(hat, 0.75), 4, 4)
     b += C(34, 42, 3.5, INK, 0)
@@ -521,16 +528,16 @@ def sellers():
     for c in range(len(SELLERS)):
         for pose in ("idle", "walk0", "walk1", "carry0", "carry1", "unload"):
             body = seller_side(c, pose)
-            svg(os.path.join(MARKET, f"seller_{c}_left_{pose}.svg"), SW, SH, body,
+            seller_svg(os.path.join(MARKET, f"seller_{c}_left_{pose}.svg"), body,
                 f"Seller {c} facing left: {pose}.")
         for pose in ("idle", "walk0", "walk1", "carry0", "carry1", "load"):
             body = G(seller_side(c, pose), f"translate({SW} 0) scale(-1 1)")
-            svg(os.path.join(MARKET, f"seller_{c}_right_{pose}.svg"), SW, SH, body,
+            seller_svg(os.path.join(MARKET, f"seller_{c}_right_{pose}.svg"), body,
                 f"Seller {c} facing right: {pose}.")
         for pose in ("idle", "walk0", "walk1", "carry0", "carry1"):
-            svg(os.path.join(MARKET, f"seller_{c}_down_{pose}.svg"), SW, SH, seller_front(c, pose),
+            seller_svg(os.path.join(MARKET, f"seller_{c}_down_{pose}.svg"), seller_front(c, pose),
                 f"Seller {c} facing the viewer: {pose}.")
-            svg(os.path.join(MARKET, f"seller_{c}_up_{pose}.svg"), SW, SH, seller_front(c, pose, back=True),
+            seller_svg(os.path.join(MARKET, f"seller_{c}_up_{pose}.svg"), seller_front(c, pose, back=True),
                 f"Seller {c} seen from behind: {pose}.")
 
 
@@ -889,7 +896,8 @@ def mock(out_path):
         b += inline("market/shelf_2.svg", left + 372 - 60, plot_bottom - 40 - 172)
         b += inline(f"market/item_{t}.svg", left + 372 - 60 + 15, plot_bottom - 40 - 172 + 20, 0.23)
         b += inline(f"market/item_{t}.svg", left + 372 - 60 + 45, plot_bottom - 40 - 172 + 20, 0.23)
-        b += inline(f"market/seller_{slot}_left_idle.svg", left + 120 - 45, plot_bottom - 45 - 140)
+        b += inline(f"market/seller_{slot}_left_idle.svg", left + 120 - 36, plot_bottom - 45 - 112)
+        b += inline(f"market/seller_{slot + 2}_right_load.svg", left + 300 - 36, plot_bottom - 45 - 112)
         b += inline("market/fence_%d.svg" % v, 870 - 260, plot_bottom - 10)
         for k in range(4):
             b += inline("market/star.svg" if k < v else "market/star_off.svg", left + 150 + k * 36, top + 6, 0.7)
