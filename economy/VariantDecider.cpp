@@ -80,6 +80,17 @@ std::string VariantTextProblem(std::string_view variant) {
 VariantDecider::VariantDecider(engine::Storage& storage, SubtractiveRandom& random, std::string forceVariant)
     : _storage(storage), _random(random), _forceVariant(std::move(forceVariant)) {}
 
+const std::vector<std::string>& VariantDecider::ShippedAvailableVariants() {
+  static const std::vector<std::string> variants = {"Base/DoublePrice/NewBuyerBehaviour/MoneyCollect"};
+  return variants;
+}
+
+const std::vector<std::string>& VariantDecider::ShippedValidVariants() {
+  static const std::vector<std::string> variants = {"Base/DoublePrice/NewBuyerBehaviour/",
+                                                    "Base/DoublePrice/", "Base"};
+  return variants;
+}
+
 bool VariantDecider::Contains(const std::vector<std::string>& list, const std::string& v) {
   return std::find(list.begin(), list.end(), v) != list.end();
 }

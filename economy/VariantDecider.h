@@ -46,11 +46,15 @@ class VariantDecider {
 
   VariantDecider(engine::Storage& storage, SubtractiveRandom& random, std::string forceVariant);
 
-  // Variants handed out to new installations.
-  std::vector<std::string> availableVariants = {"Base/DoublePrice/NewBuyerBehaviour/MoneyCollect"};
+  // The variants the game offers (see ShippedAvailableVariants), changeable for tests.
+  std::vector<std::string> availableVariants = ShippedAvailableVariants();
+  std::vector<std::string> validVariants = ShippedValidVariants();
+
+  // Variants handed out to new installations; its first entry is what the balancing tools show by
+  // default (with one entry, what every new installation gets).
+  static const std::vector<std::string>& ShippedAvailableVariants();
   // Earlier variants whose players keep their game.
-  std::vector<std::string> validVariants = {"Base/DoublePrice/NewBuyerBehaviour/", "Base/DoublePrice/",
-                                            "Base"};
+  static const std::vector<std::string>& ShippedValidVariants();
 
   // Runs the decision. Throws VariantFileError or engine::StorageError when a variant file cannot be
   // read or written.

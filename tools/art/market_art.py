@@ -760,7 +760,7 @@ def decorations():
         if v == 0:
             for x in (12, 128, 244):
                 f += R(x - 5, 20, 10, 44, WOOD, 2, 3)
-            f += P("M12 30 Q 70 44 128 30 Q 186 44 244 30", "none", 4, "#d8c9a3")
+            f += P("M12 30 Q 70 46 128 30 Q 186 46 244 30", "none", 6, "#a58a5c")
         elif v == 1:
             f += R(4, 34, 252, 10, WOOD, 2, 4)
             for x in range(10, 252, 30):
@@ -779,15 +779,22 @@ def decorations():
                 f += R(x - 8, 2, 16, 64, STONE_PALE, 3, 4) + C(x, 2, 8, GOLD, 3)
         svg(os.path.join(MARKET, f"fence_{v}.svg"), 260, 70, f, f"Fence beside a workshop, look {v}.")
     # Garden tiers (200 x 160 each, drawn over one another at the garden anchor).
-    g0 = E(100, 120, 94, 34, GRASS, 4) + C(40, 106, 22, LEAF, 4) + C(34, 100, 7, LEAF_LIGHT, 0)
+    g0 = R(8, 92, 184, 60, STONE, 26, 5) + R(18, 100, 164, 44, GRASS, 20, 4)
+    for (x, y) in [(36, 118), (80, 130), (128, 114), (164, 128)]:
+        g0 += P(f"M{x - 8} {y + 6} L {x - 4} {y - 6} L {x} {y + 4} L {x + 4} {y - 8} L {x + 8} {y + 6} Z", LEAF_LIGHT, 2.5, LEAF)
     g1 = ""
-    for (x, y, col) in [(80, 120, "#e06a9a"), (104, 130, GOLD), (128, 118, "#ffffff"), (150, 130, "#e06a9a"),
-                        (70, 138, GOLD), (120, 142, "#8e5bb5")]:
-        g1 += L(x, y + 4, x, y + 16, LEAF, 3) + C(x, y, 7, col, 3) + C(x, y, 2.5, GOLD_DARK, 0)
-    g2 = R(156, 70, 12, 60, WOOD_DARK, 3, 4) + C(162, 54, 32, LEAF, 5) + C(150, 44, 10, LEAF_LIGHT, 0)
-    g2 += C(172, 62, 5, "#c0504d", 2) + C(150, 64, 5, "#c0504d", 2)
-    g3 = E(60, 128, 34, 14, STONE, 4) + E(60, 124, 26, 9, WATER, 3) + R(54, 86, 12, 38, STONE_PALE, 3, 4)
-    g3 += C(60, 82, 10, WATER_LIGHT, 3) + P("M60 74 Q 50 88 44 112", "none", 3, WATER_LIGHT) + P("M60 74 Q 70 88 76 112", "none", 3, WATER_LIGHT)
+    for (x, y, col) in [(34, 118, "#e06a9a"), (56, 130, GOLD), (30, 138, "#ffffff"), (78, 138, "#8e5bb5"),
+                        (144, 118, "#8e5bb5"), (166, 130, GOLD), (122, 138, "#ffffff"), (170, 140, "#c0504d")]:
+        g1 += L(x, y + 6, x, y + 18, LEAF, 4)
+        for a in range(0, 360, 72):
+            g1 += C(x + 6 * math.cos(math.radians(a)), y + 6 * math.sin(math.radians(a)), 5.5, col, 2.5)
+        g1 += C(x, y, 4, GOLD_DARK, 2)
+    g2 = R(34, 62, 14, 50, WOOD_DARK, 3, 4) + C(41, 46, 30, LEAF, 5) + C(30, 36, 10, LEAF_LIGHT, 0)
+    g2 += C(52, 52, 5, "#c0504d", 2) + C(30, 56, 5, "#c0504d", 2) + C(46, 30, 5, "#c0504d", 2)
+    g2 += C(172, 96, 20, LEAF, 5) + C(166, 90, 7, LEAF_LIGHT, 0)
+    g3 = E(100, 104, 40, 16, STONE, 5) + E(100, 100, 31, 10, WATER, 3) + R(93, 52, 14, 46, STONE_PALE, 3, 4)
+    g3 += E(100, 52, 18, 7, STONE_PALE, 4) + C(100, 40, 8, WATER_LIGHT, 3)
+    g3 += P("M100 34 Q 84 44 76 96", "none", 4, WATER_LIGHT) + P("M100 34 Q 116 44 124 96", "none", 4, WATER_LIGHT)
     for k, g in enumerate((g0, g1, g2, g3)):
         svg(os.path.join(MARKET, f"garden_{k}.svg"), 200, 160, g, f"Garden decoration, tier {k}.")
 
