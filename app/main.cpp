@@ -15,6 +15,7 @@
 #include "economy/VariantDecider.h"
 #include "localization/LocaleLibrary.h"
 #include "platform/core/CommandLine.h"
+#include "platform/core/DataDirectoryLock.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/core/Instance.h"
 #include "platform/core/Log.h"
@@ -143,6 +144,8 @@ int main(int argc, char** argv) {
   try {
     const auto dataDir = engine::Storage::ResolveDataDirectory(cl.Get("data-dir"));
     engine::Storage storage(dataDir);
+    // Held until the process ends: a second game on this directory would overwrite this one's saves.
+    engine::DataDirectoryLock dataLock(storage.dataDirectory());
     engine::Settings settings = engine::Settings::LoadFile(storage.PathOf(engine::Settings::FileName));
     for (const auto& assignment : cl.GetAll("set"))
       settings.SetFromAssignment(assignment);
@@ -218,6 +221,11 @@ int main(int argc, char** argv) {
       engine::Log::Info("wrote " + screenshot->string());
     }
     engine::Log::Info("ran " + std::to_string(ran) + " frames; data directory " + dataDir.string());
+    // The world's teardown saved the game; a failed final save must not pass for a clean exit.
+    for (const std::string& failure : shared.lastSaveFailures) {
+      std::fprintf(stderr, "bazaar: the game was not saved: %s\n", engine::Log::Escaped(failure).c_str());
+      status = 1;
+    }
     engine::InstanceRegistry::ResetAll();
     return status;
   } catch (const std::exception& e) {

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <atomic>
+#include <csignal>
 #include <cstring>
 #include <stdexcept>
 
@@ -17,9 +19,18 @@ namespace {
 bool NoDisplayDriver(const char* driver) {
   return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
 }
+
+// SDL turns SIGINT and SIGTERM into a quit event; a closed terminal (SIGHUP) must quit as cleanly,
+// saving first, instead of ending the process unsaved.
+std::atomic<bool> hangup{false};
+extern "C" void OnHangup(int) {
+  hangup = true;
+}
 }  // namespace
 
 WindowHost::WindowHost(const Options& options, Input* input) : _input(input) {
+  hangup = false;
+  std::signal(SIGHUP, OnHangup);
   // Blitting the software frame straight to the window is much cheaper than the accelerated path.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");  // until the game says otherwise (Screen)
@@ -208,6 +219,7 @@ bool WindowHost::PollEvents(World& world) {
   SDL_Event e;
   while (SDL_PollEvent(&e))
     HandleEvent(world, e, quit);
+  quit |= hangup.load();
   if (_input) _input->BeginFrame(Now());
   if (Screen::sleepAllowed() != (SDL_IsScreenSaverEnabled() == SDL_TRUE)) {
     if (Screen::sleepAllowed())
