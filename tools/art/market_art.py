@@ -308,6 +308,8 @@ def look(idx, level):
         for y in (56, 76, 96):
             body += L(4 + (112 - y) * 0.47, y, 436 - (112 - y) * 0.47, y, shade(roof, 0.7), 3)
         body += R(0, 108, 440, 14, trim, 4, 4)
+        for i, x in enumerate(range(26, 414, 32)):  # a valance in the type's colours under the eaves
+            body += P(f"M{x} 122 L {x + 32} 122 L {x + 32} 132 Q {x + 16} 146 {x} 132 Z", roof if i % 2 == 0 else trim, 3)
     elif level == 2:
         body += P("M2 120 L 60 30 L 380 30 L 438 120 Z", roof, OUT)
         for y in (50, 70, 90, 110):
