@@ -14,6 +14,8 @@
 #include "app/Scenes.h"
 #include "economy/VariantDecider.h"
 #include "localization/LocaleLibrary.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/audio/AudioMixer.h"
 #include "platform/core/CommandLine.h"
 #include "platform/core/DataDirectoryLock.h"
 #include "platform/core/FrameLoop.h"
@@ -53,6 +55,15 @@ engine::CommandLine MakeCommandLine() {
           "headless: play the touch script FILE (lines '<frame> down|move|up|cancel <finger> [<x> <y>]')");
   return cl;
 }
+
+// Listed after the options by --help (and in the README).
+constexpr const char* KeyboardHelp =
+    "\nIn the window:\n"
+    "  mouse               the left button is a finger: tap, drag and fling the market\n"
+    "  mouse wheel         scroll the market up and down\n"
+    "  Up / Down           scroll one step\n"
+    "  Page Up / Page Down scroll most of a screen\n"
+    "  Home / End          go to the top / the bottom of the market\n";
 
 struct FrameSize {
   int width = 540;
@@ -124,6 +135,7 @@ int main(int argc, char** argv) {
     cl.Parse(argc, argv);
     if (cl.helpRequested()) {
       std::fputs(cl.Help().c_str(), stdout);
+      std::fputs(KeyboardHelp, stdout);
       return 0;
     }
     if (auto level = cl.Get("log-level")) engine::Log::SetMinimumLevel(ParseLogLevel(*level));
@@ -192,13 +204,18 @@ int main(int argc, char** argv) {
     // surface in memory when headless.
     engine::Input input;
     engine::InstanceSlot<engine::Input>::Install(&input);
+    // Sound: the mixer always (the scene plays into it); a device only with a window.
+    engine::AudioMixer mixer;
+    engine::InstanceSlot<engine::AudioMixer>::Install(&mixer);
+    std::unique_ptr<engine::AudioDevice> audioDevice;
+    if (!cl.Has("headless")) audioDevice = std::make_unique<engine::AudioDevice>(mixer);
     std::unique_ptr<engine::Host> host;
     std::unique_ptr<engine::Host> scriptedHost;  // plays --touches around the headless host
     std::unique_ptr<engine::Renderer> offscreen;
     engine::Renderer* renderer = nullptr;
     if (cl.Has("headless")) {
       offscreen = engine::Renderer::CreateOffscreen(size.width, size.height);
-      engine::Screen::SetSize(size.width, size.height);
+      world.screen().SetSize(size.width, size.height);
       renderer = offscreen.get();
       host = std::make_unique<engine::HeadlessHost>();
       if (touches) {

@@ -80,7 +80,6 @@ void WindowHost::OnWindowResized() {
   _renderer->Retarget(surface);
   _gameArea = Letterbox(surface->w, surface->h);
   _renderer->SetViewport(_gameArea);
-  Screen::SetSize(_gameArea.width, _gameArea.height);
 }
 
 Vector2 WindowHost::ToScreen(int windowX, int windowY) const {
@@ -150,6 +149,15 @@ void WindowHost::HandleEvent(World& world, const SDL_Event& e, bool& quit) {
       if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
         ApplyMouse(MouseUp, e.button.x, e.button.y);
       break;
+    case SDL_MOUSEWHEEL:
+      if (_input && e.wheel.which != SDL_TOUCH_MOUSEID) {
+        const float steps = e.wheel.preciseY;
+        _input->AddWheel(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -steps : steps);
+      }
+      break;
+    case SDL_KEYDOWN:
+      if (_input) ApplyKey(e.key.keysym.sym);
+      break;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
@@ -195,6 +203,31 @@ bool WindowHost::ApplyWindowEvent(World& world, WindowEventKind kind) {
   return true;
 }
 
+void WindowHost::ApplyKey(std::int32_t sdlKey) {
+  switch (sdlKey) {
+    case SDLK_PAGEUP:
+      _input->PressKey(Input::KeyPageUp);
+      break;
+    case SDLK_PAGEDOWN:
+      _input->PressKey(Input::KeyPageDown);
+      break;
+    case SDLK_HOME:
+      _input->PressKey(Input::KeyHome);
+      break;
+    case SDLK_END:
+      _input->PressKey(Input::KeyEnd);
+      break;
+    case SDLK_UP:
+      _input->PressKey(Input::KeyUp);
+      break;
+    case SDLK_DOWN:
+      _input->PressKey(Input::KeyDown);
+      break;
+    default:
+      break;
+  }
+}
+
 void WindowHost::ApplyMouse(MouseAction action, int windowX, int windowY) {
   if (!_input) return;
   TouchTracker& touches = _input->tracker();
@@ -221,8 +254,9 @@ bool WindowHost::PollEvents(World& world) {
     HandleEvent(world, e, quit);
   quit |= hangup.load();
   if (_input) _input->BeginFrame(Now());
-  if (Screen::sleepAllowed() != (SDL_IsScreenSaverEnabled() == SDL_TRUE)) {
-    if (Screen::sleepAllowed())
+  world.screen().SetSize(_gameArea.width, _gameArea.height);
+  if (world.screen().sleepAllowed() != (SDL_IsScreenSaverEnabled() == SDL_TRUE)) {
+    if (world.screen().sleepAllowed())
       SDL_EnableScreenSaver();
     else
       SDL_DisableScreenSaver();
