@@ -128,13 +128,12 @@ TEST_F(GlobalStateTest, ANewGameStartsWith150AndAnnouncesTheWholeState) {
   EXPECT_EQ(gameData().balance(), PseudoCash(150));
   EXPECT_EQ(log.lines, (std::vector<std::string>{"balance", "balance"})) << "set to 0, then 150 added";
   log.lines.clear();
-  engine::Screen::SetSleepAllowed(true);
+  world->screen().SetSleepAllowed(true);
   world->Step(1.0f / 30.0f);  // the start step announces the state once
   EXPECT_EQ(log.lines, (std::vector<std::string>{"balance", "visitors", "idle", "mega"}));
   EXPECT_TRUE(idleDialog->shown.empty()) << "never saved: no idle cash";
   EXPECT_EQ(world->targetFrameRate(), 30);
-  EXPECT_FALSE(engine::Screen::sleepAllowed()) << "the screen stays awake";
-  engine::Screen::SetSleepAllowed(true);
+  EXPECT_FALSE(world->screen().sleepAllowed()) << "the screen stays awake";
 
   const std::uint32_t before = GlobalState::counter();
   world->Step(10, 0.5f);
