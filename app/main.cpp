@@ -53,7 +53,8 @@ engine::CommandLine MakeCommandLine() {
       .Option("camera-slot", "N", "development: start with the camera over market slot N (0 ... 17)")
       .Option(
           "touches", "FILE",
-          "headless: play the touch script FILE (lines '<frame> down|move|up|cancel <finger> [<x> <y>]')");
+          "headless: play the touch script FILE (lines '<frame> down|move|up|cancel <finger> [<x> <y>]',\n"
+          "'<frame> wheel <steps>', '<frame> key pageup|pagedown|home|end|up|down')");
   return cl;
 }
 
