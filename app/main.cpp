@@ -14,7 +14,10 @@
 #include "app/Scenes.h"
 #include "economy/VariantDecider.h"
 #include "localization/LocaleLibrary.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/audio/AudioMixer.h"
 #include "platform/core/CommandLine.h"
+#include "platform/core/DataDirectoryLock.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/core/Instance.h"
 #include "platform/core/Log.h"
@@ -53,6 +56,15 @@ engine::CommandLine MakeCommandLine() {
   return cl;
 }
 
+// Listed after the options by --help (and in the README).
+constexpr const char* KeyboardHelp =
+    "\nIn the window:\n"
+    "  mouse               the left button is a finger: tap, drag and fling the market\n"
+    "  mouse wheel         scroll the market up and down\n"
+    "  Up / Down           scroll one step\n"
+    "  Page Up / Page Down scroll most of a screen\n"
+    "  Home / End          go to the top / the bottom of the market\n";
+
 struct FrameSize {
   int width = 540;
   int height = 960;
@@ -74,12 +86,16 @@ FrameSize ParseSize(const std::string& text) {
 }
 
 engine::TouchScript LoadTouchScript(const std::string& file) {
-  std::ifstream in(file);
-  if (!in) throw engine::CommandLineError("--touches: cannot read '" + file + "'");
-  std::stringstream text;
-  text << in.rdbuf();
+  // A regular file of bounded size only: a directory, FIFO or /dev/zero is refused.
+  constexpr std::size_t MaxTouchScriptBytes = 16u << 20;
+  std::string text;
   try {
-    return engine::TouchScript::Parse(text.str());
+    text = engine::ReadRegularFile(file, MaxTouchScriptBytes);
+  } catch (const engine::StorageError& e) {
+    throw engine::CommandLineError(std::string("--touches: ") + e.what());
+  }
+  try {
+    return engine::TouchScript::Parse(text);
   } catch (const std::invalid_argument& e) {
     throw engine::CommandLineError("--touches " + file + ": " + e.what());
   }
@@ -119,6 +135,7 @@ int main(int argc, char** argv) {
     cl.Parse(argc, argv);
     if (cl.helpRequested()) {
       std::fputs(cl.Help().c_str(), stdout);
+      std::fputs(KeyboardHelp, stdout);
       return 0;
     }
     if (auto level = cl.Get("log-level")) engine::Log::SetMinimumLevel(ParseLogLevel(*level));
@@ -143,6 +160,8 @@ int main(int argc, char** argv) {
   try {
     const auto dataDir = engine::Storage::ResolveDataDirectory(cl.Get("data-dir"));
     engine::Storage storage(dataDir);
+    // Held until the process ends: a second game on this directory would overwrite this one's saves.
+    engine::DataDirectoryLock dataLock(storage.dataDirectory());
     engine::Settings settings = engine::Settings::LoadFile(storage.PathOf(engine::Settings::FileName));
     for (const auto& assignment : cl.GetAll("set"))
       settings.SetFromAssignment(assignment);
@@ -150,6 +169,14 @@ int main(int argc, char** argv) {
     // Locales: read once at start.
     if (auto code = cl.Get("locale")) settings.Set(LocaleLibrary::LocaleSetting, *code);
     if (auto variant = cl.Get("variant")) settings.Set("forceVariant", *variant);
+    // A forced variant from settings.json or --set is checked as --variant is.
+    if (const std::string forced = settings.GetOr("forceVariant", ""); !forced.empty()) {
+      if (const std::string problem = VariantTextProblem(forced); !problem.empty()) {
+        std::fprintf(stderr, "bazaar: setting forceVariant '%s': %s\n", engine::Log::Escaped(forced).c_str(),
+                     problem.c_str());
+        return 2;
+      }
+    }
     LocaleLibrary locales = LocaleLibrary::FromSettings(&settings);
     if (auto code = cl.Get("locale"); code && !locales.Has(*code)) {
       std::fprintf(stderr, "bazaar: --locale: no locale '%s' (available: %s)\n", code->c_str(),
@@ -177,13 +204,18 @@ int main(int argc, char** argv) {
     // surface in memory when headless.
     engine::Input input;
     engine::InstanceSlot<engine::Input>::Install(&input);
+    // Sound: the mixer always (the scene plays into it); a device only with a window.
+    engine::AudioMixer mixer;
+    engine::InstanceSlot<engine::AudioMixer>::Install(&mixer);
+    std::unique_ptr<engine::AudioDevice> audioDevice;
+    if (!cl.Has("headless")) audioDevice = std::make_unique<engine::AudioDevice>(mixer);
     std::unique_ptr<engine::Host> host;
     std::unique_ptr<engine::Host> scriptedHost;  // plays --touches around the headless host
     std::unique_ptr<engine::Renderer> offscreen;
     engine::Renderer* renderer = nullptr;
     if (cl.Has("headless")) {
       offscreen = engine::Renderer::CreateOffscreen(size.width, size.height);
-      engine::Screen::SetSize(size.width, size.height);
+      world.screen().SetSize(size.width, size.height);
       renderer = offscreen.get();
       host = std::make_unique<engine::HeadlessHost>();
       if (touches) {
@@ -218,6 +250,11 @@ int main(int argc, char** argv) {
       engine::Log::Info("wrote " + screenshot->string());
     }
     engine::Log::Info("ran " + std::to_string(ran) + " frames; data directory " + dataDir.string());
+    // The world's teardown saved the game; a failed final save must not pass for a clean exit.
+    for (const std::string& failure : shared.lastSaveFailures) {
+      std::fprintf(stderr, "bazaar: the game was not saved: %s\n", engine::Log::Escaped(failure).c_str());
+      status = 1;
+    }
     engine::InstanceRegistry::ResetAll();
     return status;
   } catch (const std::exception& e) {

@@ -35,17 +35,20 @@ void GameData::SetTutorialState(TutorialState state) {
   if (state > _tutorialState) _tutorialState = state;
 }
 
-void GameData::Recover() {
+bool GameData::Recover() {
+  bool balanceRead = true;
   try {
     _balance = PseudoCash(std::string_view(_balanceString));
   } catch (const CashFormatError&) {
     _balance = PseudoCash::Zero;
+    balanceRead = false;
   }
   supplierBalance.Recover();
   for (BuildingData& b : _buildingSlots) {
     b.balance.Recover();
     b.deliveringAmount.Recover();
   }
+  return balanceRead;
 }
 
 void GameData::RaiseAll() {

@@ -34,6 +34,8 @@ class GameData {
   const PseudoCash& balance() const { return _balance; }
   // Stores, keeps `_balanceString` in step and raises the balance channel.
   void SetBalance(PseudoCash value);
+  // The saved text of the balance (differs from balance() only after a text that is not an integer).
+  const std::string& balanceString() const { return _balanceString; }
   std::int32_t numberOfVisitors() const { return _numberOfVisitors; }
   void SetNumberOfVisitors(std::int32_t value);
   std::vector<BuildingData>& buildingSlots() { return _buildingSlots; }
@@ -54,8 +56,8 @@ class GameData {
   void SetVersion(std::int32_t version) { _version = version; }
 
   // Rebuilds the cash values from their saved texts after a load, raising nothing. A balance text
-  // that is not an integer gives 0; a bad text elsewhere raises CashFormatError.
-  void Recover();
+  // that is not an integer gives 0 (and the result false); a bad text elsewhere raises CashFormatError.
+  bool Recover();
   // Announces the whole state once: balance, visitors, every slot (recover true), idle balance,
   // mega boost.
   void RaiseAll();

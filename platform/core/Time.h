@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace engine {
 
@@ -43,6 +44,9 @@ struct FileTime {
 
   friend constexpr auto operator<=>(FileTime, FileTime) = default;
 };
+
+// "20261223T041500Z" for a UTC file time (rounded down to the second); names files set aside.
+std::string CompactUtcStamp(FileTime t);
 
 // A moment on the game clock: seconds since the world started. Durations between moments are plain
 // double seconds; a moment never converts to or from a FileTime.

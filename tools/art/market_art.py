@@ -150,9 +150,10 @@ def item_body(name):
     if name == "one_ring":
         return G(gi("power-ring", GOLD) + P(sparkle_path(420, 90, 48), "#fff6cf", 12), "scale(0.25)")
     if name == "voodoo_doll":
-        return g("voodoo-doll", "#c9a66b")
+        return G(gi("voodoo-doll", "#c9a66b") + C(50, 222, 24, "#d8433f", 12), "scale(0.25)")
     if name == "love_potion":
-        return g("heart-bottle", "#ef7fb0")
+        return G(gi("heart-bottle", "#f4c6dc")
+                 + P("M282 352 C 196 296 214 222 282 254 C 350 222 368 296 282 352 Z", "#d8433f", 12), "scale(0.25)")
     if name == "holy_grenade":
         return g("holy-hand-grenade", GOLD)
     if name == "flute":
@@ -182,8 +183,8 @@ def item_body(name):
         return G(P("M256 40 C 300 60 320 10 360 30 C 330 70 380 90 340 130 Z", "#4fc3e8", 10)
                  + gi("spartan-helmet", "#6f7a8c"), "scale(0.25)")
     if name == "excalibur":
-        return G(P("M256 10 L 300 120 L 420 90 L 320 170 L 420 250 L 290 210 Z", "#fff6cf", 0)
-                 + gi("sword-in-stone", "#cfd8e0"), "scale(0.25)")
+        return G(gi("sword-in-stone", "#cfd8e0") + P(sparkle_path(380, 110, 70), "#fff6cf", 12)
+                 + P(sparkle_path(300, 330, 34), "#ffffff", 8), "scale(0.25)")
     if name == "ark_of_the_covenant":
         return G(gi("locked-chest", "#e8b83a")
                  + R(8, 330, 496, 36, WOOD, 16, 12) , "scale(0.25)")
@@ -307,6 +308,8 @@ def look(idx, level):
         for y in (56, 76, 96):
             body += L(4 + (112 - y) * 0.47, y, 436 - (112 - y) * 0.47, y, shade(roof, 0.7), 3)
         body += R(0, 108, 440, 14, trim, 4, 4)
+        for i, x in enumerate(range(26, 414, 32)):  # a valance in the type's colours under the eaves
+            body += P(f"M{x} 122 L {x + 32} 122 L {x + 32} 132 Q {x + 16} 146 {x} 132 Z", roof if i % 2 == 0 else trim, 3)
     elif level == 2:
         body += P("M2 120 L 60 30 L 380 30 L 438 120 Z", roof, OUT)
         for y in (50, 70, 90, 110):
@@ -662,13 +665,15 @@ def pier():
 
 def bridges():
     # A stream crossing the market (900 x 160, over the full column width) and its bridge.
-    s = R(-4, 20, 908, 120, WATER, 0, 0)
-    s += R(-4, 20, 908, 16, "#2f6fa3", 0, 0) + R(-4, 124, 908, 16, "#4c97cc", 0, 0)
-    s += R(-4, 0, 908, 22, STONE, 0, 0) + L(-4, 22, 904, 22, INK, 5)
-    s += R(-4, 138, 908, 22, STONE, 0, 0) + L(-4, 138, 904, 138, INK, 5)
-    for x in range(0, 900, 50):
+    # The river (0 … 300) stays visible: the stream starts at the bank and flows into it.
+    s = R(296, 20, 608, 120, WATER, 0, 0)
+    s += R(296, 20, 608, 16, "#2f6fa3", 0, 0) + R(296, 124, 608, 16, "#4c97cc", 0, 0)
+    s += R(300, 0, 604, 22, STONE, 0, 0) + L(300, 22, 904, 22, INK, 5)
+    s += R(300, 138, 604, 22, STONE, 0, 0) + L(300, 138, 904, 138, INK, 5)
+    s += L(300, 0, 300, 22, INK, 5) + L(300, 138, 300, 160, INK, 5)
+    for x in range(325, 900, 50):
         s += L(x, 0, x, 20, STONE_DARK, 3) + L(x + 25, 140, x + 25, 160, STONE_DARK, 3)
-    for (x, y) in [(80, 60), (260, 100), (420, 70), (620, 96), (800, 66)]:
+    for (x, y) in [(360, 60), (480, 100), (620, 70), (760, 96), (840, 60)]:
         s += P(f"M{x} {y} q 12 -10 24 0 t 24 0", "none", 5, WATER_LIGHT, ' stroke-linecap="round"')
     svg(os.path.join(MARKET, "crossing_water.svg"), 900, 160, s, "A stream crossing the market street.")
     # Finished bridge: planks across the walking direction, railings on both sides (520 x 220).
@@ -680,6 +685,31 @@ def bridges():
         for y in (12, 110, 208):
             b += C(x, y, 14, WOOD, 4)
     svg(os.path.join(MARKET, "bridge.svg"), 520, 220, b, "The finished bridge over a crossing, from above.")
+    # The second crossing's bridge: stone, with a parapet on both sides.
+    b = R(22, 8, 476, 204, STONE_PALE, 4, 6)
+    for j, y in enumerate(range(8, 212, 34)):
+        off = 0 if j % 2 == 0 else 30
+        for x in range(22 + off, 498, 60):
+            b += L(x, y, x, min(y + 34, 212), STONE_DARK, 2)
+        b += L(22, y, 498, y, STONE_DARK, 2)
+    b += R(22, 8, 476, 204, "none", 4, 6)
+    for x in (14, 506):
+        b += R(x - 14, 0, 28, 220, STONE, 6, 5)
+        for y in range(20, 210, 40):
+            b += L(x - 12, y, x + 12, y, STONE_DARK, 3)
+    svg(os.path.join(MARKET, "bridge_stone.svg"), 520, 220, b, "The stone bridge of the second crossing.")
+    # The third crossing's bridge: white stone with gold railings and lamps.
+    b = R(22, 8, 476, 204, "#efe6d2", 4, 6)
+    for i, y in enumerate(range(8, 212, 34)):
+        if i % 2:
+            b += R(24, y, 472, 34, "#d8c9a8", 0, 0)
+    b += R(22, 8, 476, 204, "none", 4, 6) + R(180, 8, 160, 204, "#b8323f", 0, 4)
+    b += R(180, 8, 10, 204, GOLD, 0, 3) + R(330, 8, 10, 204, GOLD, 0, 3)
+    for x in (14, 506):
+        b += R(x - 10, 0, 20, 220, GOLD, 6, 5)
+        for y in (14, 110, 206):
+            b += C(x, y, 14, CLOTH_WHITE, 4) + C(x, y, 6, GOLD_PALE, 3)
+    svg(os.path.join(MARKET, "bridge_grand.svg"), 520, 220, b, "The grand bridge of the third crossing.")
     # Unfinished: posts in the water, the first planks, a warning ribbon.
     u = ""
     for x in (30, 260, 490):

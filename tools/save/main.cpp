@@ -4,7 +4,13 @@
 //   bazaar-save load --data-dir DIR      run the game's load step on DIR without writing anything and
 //                                        print {"gameData": ..., "visitors": ..., "idleBalance": "..."}
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -37,33 +43,52 @@ class ToolError : public std::runtime_error {
 
 std::string ReadFile(const std::string& path) {
   std::error_code ec;
-  if (!fs::is_regular_file(path, ec))
-    throw ToolError(path + (fs::exists(path, ec) ? ": not a regular file" : ": no such file"));
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw ToolError(path + ": cannot be opened");
-  std::ostringstream s;
-  s << in.rdbuf();
-  if (in.bad()) throw ToolError(path + ": cannot be read");
-  return s.str();
+  if (!fs::exists(fs::symlink_status(path, ec))) throw ToolError(path + ": no such file");
+  try {
+    return engine::ReadRegularFile(path, engine::MaxDataFileBytes);
+  } catch (const engine::StorageError& e) {
+    throw ToolError(e.what());
+  }
 }
 
+// What stands at `path`, when it is something pack must not replace ("a directory", "a FIFO", ...).
+std::string NotAFile(const std::string& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) return {};
+  if (S_ISDIR(info.st_mode)) return "a directory";
+  if (S_ISLNK(info.st_mode)) return "a symbolic link";
+  if (S_ISFIFO(info.st_mode)) return "a FIFO";
+  if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) return "a device";
+  return "not a regular file";
+}
+
+// Replaces (or creates) the regular file `path` atomically; anything else at that name is refused.
 void WriteFile(const std::string& path, const std::string& bytes) {
+  if (const std::string kind = NotAFile(path); !kind.empty())
+    throw ToolError(path + " is " + kind + "; only a regular file is replaced");
   const std::string temp = path + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out) {
-      std::error_code ec;
-      fs::remove(temp, ec);
-      throw ToolError(path + ": cannot be written");
-    }
+  if (const std::string kind = NotAFile(temp); !kind.empty())
+    throw ToolError(temp + " (the temporary file) is " + kind + "; remove it first");
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) throw ToolError(path + ": cannot be written (" + std::strerror(errno) + ")");
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
   }
-  std::error_code ec;
-  fs::rename(temp, path, ec);
-  if (ec) {
-    fs::remove(temp, ec);
-    throw ToolError(path + ": cannot be written (" + ec.message() + ")");
+  const bool ok = done == bytes.size() && ::fsync(fd) == 0;
+  const int error = errno;
+  ::close(fd);
+  if (!ok) {
+    ::unlink(temp.c_str());
+    throw ToolError(path + ": cannot be written (" + std::strerror(error) + ")");
+  }
+  if (::rename(temp.c_str(), path.c_str()) != 0) {
+    const int renameError = errno;
+    ::unlink(temp.c_str());
+    throw ToolError(path + ": cannot be written (" + std::strerror(renameError) + ")");
   }
 }
 
@@ -108,7 +133,7 @@ class ReadOnlyStorage : public SaveStorage {
   explicit ReadOnlyStorage(fs::path dir) : _dir(std::move(dir)) {}
   bool Exists(std::string_view name) const override {
     std::error_code ec;
-    return fs::exists(_dir / name, ec);
+    return fs::exists(fs::symlink_status(_dir / name, ec));
   }
   std::optional<std::string> ReadAll(std::string_view name) const override {
     try {
@@ -116,6 +141,14 @@ class ReadOnlyStorage : public SaveStorage {
     } catch (const ToolError&) {
       return std::nullopt;
     }
+  }
+  std::string WhyUnreadable(std::string_view name) const override {
+    try {
+      ReadFile((_dir / name).string());
+    } catch (const ToolError& e) {
+      return e.what();
+    }
+    return "the file cannot be read";
   }
   void WriteAtomic(std::string_view name, std::string_view) override { Refuse(name); }
   void Move(std::string_view from, std::string_view) override { Refuse(from); }
@@ -133,17 +166,24 @@ int Load(const engine::CommandLine& cl) {
   const auto dir = cl.Get("data-dir");
   if (!dir) throw engine::CommandLineError("load needs --data-dir DIR");
   std::error_code ec;
-  if (!fs::is_directory(*dir, ec)) throw ToolError(*dir + ": no such directory");
+  if (!fs::is_directory(*dir, ec))
+    throw ToolError(*dir + (fs::exists(*dir, ec) ? ": is a file, not a directory" : ": no such directory"));
 
   ReadOnlyStorage storage{fs::path(*dir)};
   GameData gameData = GameData::Fresh();
   VisitorPersister visitors;
   SaveFiles files(storage);
   const engine::FileTime now = engine::SystemWallClock().UtcNow();
-  try {
-    files.Load(gameData, visitors, UnreadableSave::fail, now);
-  } catch (const SaveFormatError& e) {
-    throw ToolError(std::string("cannot load: ") + e.what());
+  // As the game does: a file that cannot be read falls back to its backup.
+  const LoadReport report = files.Load(gameData, visitors, UnreadableSave::leaveInPlace, now);
+  for (const std::string& note : report.notes)
+    std::fprintf(stderr, "bazaar-save: %s\n", engine::Log::Escaped(note).c_str());
+  for (const std::string& problem : report.problems) {
+    const bool game = problem.rfind(files.names().gameDataFile, 0) == 0;
+    if ((game && !report.loadedGame) || (!game && !report.loadedVisitors))
+      throw ToolError("cannot load: " + problem);
+    std::fprintf(stderr, "bazaar-save: unreadable, the backup was used: %s\n",
+                 engine::Log::Escaped(problem).c_str());
   }
 
   // The variant of the installation decides prices and the supplier's levels.
@@ -176,7 +216,7 @@ engine::CommandLine MakeCommandLine() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   engine::CommandLine cl = MakeCommandLine();
   try {
     cl.Parse(argc, argv);
@@ -199,4 +239,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bazaar-save: %s\n", e.what());
     return 1;
   }
+}
+
+int main(int argc, char** argv) {
+  return engine::FinishStandardOutput("bazaar-save", Run(argc, argv));
 }
