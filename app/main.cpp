@@ -18,6 +18,7 @@
 #include "platform/core/FrameLoop.h"
 #include "platform/core/Instance.h"
 #include "platform/core/Log.h"
+#include "platform/core/Screen.h"
 #include "platform/core/Settings.h"
 #include "platform/core/Storage.h"
 #include "platform/core/Time.h"
@@ -27,7 +28,6 @@
 #include "platform/render/FrameCapture.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SceneRenderer.h"
-#include "platform/render/Screen.h"
 #include "platform/render/WindowHost.h"
 #include "state/SharedState.h"
 

@@ -23,16 +23,9 @@ LocalizedTextComponent::LocalizedTextComponent(LocaleChangeEvent* channel, std::
                                                std::vector<std::string> textArgs)
     : localeChangeEvent(channel), key(std::move(textKey)), args(std::move(textArgs)) {}
 
-LocalizedTextComponent::~LocalizedTextComponent() {
-  Unregister();
-}
-
 void LocalizedTextComponent::OnEnable() {
-  Unregister();
-  if (localeChangeEvent != nullptr) {
-    localeChangeEvent->RegisterListener(this);
-    _registeredWith = localeChangeEvent;
-  }
+  _subscription.Reset();
+  if (localeChangeEvent != nullptr) _subscription = localeChangeEvent->Subscribe(*this);
   // A text shown again after being hidden may have missed a locale change.
   if (_started) SetLocalizedText();
 }
@@ -43,7 +36,7 @@ void LocalizedTextComponent::Start() {
 }
 
 void LocalizedTextComponent::OnDisable() {
-  Unregister();
+  _subscription.Reset();
 }
 
 void LocalizedTextComponent::OnEventRaised() {
@@ -69,9 +62,4 @@ void LocalizedTextComponent::SetLocalizedText() {
   } else {
     rich->SetText(std::move(text));
   }
-}
-
-void LocalizedTextComponent::Unregister() {
-  if (_registeredWith != nullptr) _registeredWith->UnregisterListener(this);
-  _registeredWith = nullptr;
 }

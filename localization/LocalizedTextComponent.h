@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Subscription.h"
 #include "state/Channels.h"
 
 class LocalizedTextComponent : public engine::Component, public LocaleChangeEventListenerInterface {
@@ -20,7 +21,6 @@ class LocalizedTextComponent : public engine::Component, public LocaleChangeEven
   LocalizedTextComponent() = default;
   LocalizedTextComponent(LocaleChangeEvent* channel, std::string textKey,
                          std::vector<std::string> textArgs = {});
-  ~LocalizedTextComponent() override;
 
   void OnEnable() override;
   void Start() override;
@@ -32,8 +32,6 @@ class LocalizedTextComponent : public engine::Component, public LocaleChangeEven
   void SetLocalizedText();
 
  private:
-  void Unregister();
-
-  LocaleChangeEvent* _registeredWith = nullptr;
+  engine::Subscription _subscription;  // to the locale channel while enabled
   bool _started = false;
 };

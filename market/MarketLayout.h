@@ -5,6 +5,9 @@
 
 namespace MarketLayout {
 
+// The layer of the walkers that look ahead (GlobalConstants::VisitorLayerName, "Visitor").
+inline constexpr int VisitorLayer = 8;
+
 // Camera: half the visible height; the reference resolution the art is drawn for.
 inline constexpr float CameraOrthographicSize = 8.0f;
 inline constexpr int ReferenceWidth = 1080;

@@ -34,80 +34,35 @@ class BuildingRevenueChangeEvent : public ResponseEvent<int> {};
 // The workshop panel's bulk upgrade switch (a response type, not a channel).
 class BulkUpgradeSwitchEvent : public ResponseEvent<int> {};
 
+template <class ChannelType, class Response, class Signature>
+class ChannelListener;
+
 template <class ChannelType, class Response, class... Payload>
-class ChannelListener : public engine::Component, public engine::Channel<Payload...>::Listener {
+class ChannelListener<ChannelType, Response, void(Payload...)>
+    : public engine::Component, public engine::Channel<Payload...>::Listener {
  public:
   ChannelType* channel = nullptr;  // scene setting
   Response response;               // scene setting
 
   ChannelListener() = default;
   explicit ChannelListener(ChannelType* listenTo) : channel(listenTo) {}
-  ~ChannelListener() override { Unregister(); }
 
   void OnEnable() override {
-    Unregister();
-    if (channel) {
-      channel->RegisterListener(this);
-      _registeredWith = channel;
-    }
+    _subscription.Reset();
+    if (channel) _subscription = channel->Subscribe(*this);
   }
-  void OnDisable() override { Unregister(); }
+  void OnDisable() override { _subscription.Reset(); }
   void OnEventRaised(Payload... payload) override { response.Invoke(payload...); }
 
  private:
-  void Unregister() {
-    if (_registeredWith) _registeredWith->UnregisterListener(this);
-    _registeredWith = nullptr;
-  }
-  ChannelType* _registeredWith = nullptr;
+  engine::Subscription _subscription;  // unregisters when disabled or destroyed
 };
 
-class GameDataBalanceEventListener : public ChannelListener<GameDataBalanceEvent, ResponseEvent<>> {
- public:
-  using ChannelListener::ChannelListener;
-};
-class GameDataVisitorsEventListener : public ChannelListener<GameDataVisitorsEvent, ResponseEvent<>> {
- public:
-  using ChannelListener::ChannelListener;
-};
-class GameDataBuildingSlotEventListener
-    : public ChannelListener<GameDataBuildingSlotEvent, BuildingSlotChangeEvent, int, bool> {
- public:
-  using ChannelListener::ChannelListener;
-};
-class GameDataIdleBalanceEventListener : public ChannelListener<GameDataIdleBalanceEvent, ResponseEvent<>> {
- public:
-  using ChannelListener::ChannelListener;
-};
-class GameDataSupplierUpgradeLevelEventListener
-    : public ChannelListener<GameDataSupplierUpgradeLevelEvent, ResponseEvent<>> {
- public:
-  using ChannelListener::ChannelListener;
-};
-class GameDataMarketManagerChangeEventListener
-    : public ChannelListener<GameDataMarketManagerEvent, GameDataMarketManagerChangeEvent, int> {
- public:
-  using ChannelListener::ChannelListener;
-};
-class GameDataPierManagerChangeEventListener
-    : public ChannelListener<GameDataPierManagerEvent, ResponseEvent<>> {
- public:
-  using ChannelListener::ChannelListener;
-};
-class MegaBoostEventListener : public ChannelListener<MegaBoostEvent, ResponseEvent<>> {
- public:
-  using ChannelListener::ChannelListener;
-};
-class AdReadyEventListener : public ChannelListener<AdReadyEvent, ResponseEvent<>> {
- public:
-  using ChannelListener::ChannelListener;
-};
-class BuildingRevenueEventListener
-    : public ChannelListener<BuildingRevenueEvent, BuildingRevenueChangeEvent, int> {
- public:
-  using ChannelListener::ChannelListener;
-};
-class LocaleChangeEventListener : public ChannelListener<LocaleChangeEvent, ResponseEvent<>> {
- public:
-  using ChannelListener::ChannelListener;
-};
+// One listener component per channel of ChannelList.h.
+#define BAZAAR_DECLARE_LISTENER(field, Type, Signature, Listener, Response) \
+  class Listener : public ChannelListener<Type, Response, Signature> {      \
+   public:                                                                  \
+    using ChannelListener::ChannelListener;                                 \
+  };
+BAZAAR_GAME_CHANNELS(BAZAAR_DECLARE_LISTENER)
+#undef BAZAAR_DECLARE_LISTENER

@@ -1,29 +1,23 @@
 #pragma once
-// The game's change channels. Each is a shared publish/subscribe object (see engine::Channel);
-// the registry GlobalSharedObjects hands them out. Payloads as announced by their raisers.
+// The game's change channel types, one per entry of ChannelList.h. Each is a shared
+// publish/subscribe object (see engine::Channel); the registry GlobalSharedObjects hands them out.
 
 #include "platform/core/Channel.h"
+#include "state/ChannelList.h"
 
-// Balance changed (balance setter, RaiseAll).
-class GameDataBalanceEvent : public engine::Channel<> {};
-// Visitor count changed.
-class GameDataVisitorsEvent : public engine::Channel<> {};
-// A slot record changed: (slot, recover). recover is true when the slot is restored, not bought.
-class GameDataBuildingSlotEvent : public engine::Channel<int, bool> {};
-// Idle revenue estimate changed.
-class GameDataIdleBalanceEvent : public engine::Channel<> {};
-// Combined supplier level changed.
-class GameDataSupplierUpgradeLevelEvent : public engine::Channel<> {};
-// A market manager's assignment or cooldown changed: (slot).
-class GameDataMarketManagerEvent : public engine::Channel<int> {};
-// The pier manager's assignment or cooldown changed.
-class GameDataPierManagerEvent : public engine::Channel<> {};
-// Mega boost end or cooldown end changed.
-class MegaBoostEvent : public engine::Channel<> {};
-// A rewarded ad became ready.
-class AdReadyEvent : public engine::Channel<> {};
-// A workshop's sale revenue was recomputed: (slot).
-class BuildingRevenueEvent : public engine::Channel<int> {};
-// The current locale changed. Its listeners register themselves directly through this interface.
-class LocaleChangeEvent : public engine::Channel<> {};
+namespace channel_detail {
+template <class Signature>
+struct ChannelOf;
+template <class... Payload>
+struct ChannelOf<void(Payload...)> {
+  using type = engine::Channel<Payload...>;
+};
+}  // namespace channel_detail
+
+#define BAZAAR_DECLARE_CHANNEL(field, Type, Signature, Listener, Response) \
+  class Type : public channel_detail::ChannelOf<Signature>::type {};
+BAZAAR_GAME_CHANNELS(BAZAAR_DECLARE_CHANNEL)
+#undef BAZAAR_DECLARE_CHANNEL
+
+// Objects such as localized texts register with the locale channel directly through this interface.
 using LocaleChangeEventListenerInterface = LocaleChangeEvent::Listener;

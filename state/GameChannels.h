@@ -1,19 +1,11 @@
 #pragma once
-// The eleven change channels of the game, owned together for the whole run. The registry
+// The change channels of the game (ChannelList.h), owned together for the whole run. The registry
 // GlobalSharedObjects points to them; the field names are the registry's.
 
 #include "state/Channels.h"
 
 struct GameChannels {
-  GameDataBalanceEvent onBalanceChanged;
-  GameDataVisitorsEvent onVisitorsChanged;
-  GameDataBuildingSlotEvent onBuildingSlotChanged;
-  GameDataIdleBalanceEvent onIdleBalanceChanged;
-  GameDataSupplierUpgradeLevelEvent onSupplierUpgradeLevelChanged;
-  LocaleChangeEvent onLocaleChanged;
-  AdReadyEvent onAdReady;
-  MegaBoostEvent onMegaBoostChanged;
-  BuildingRevenueEvent onBuildingRevenueChanged;
-  GameDataMarketManagerEvent onMarketManagerChanged;
-  GameDataPierManagerEvent onPierManagerChanged;
+#define BAZAAR_CHANNEL_FIELD(field, Type, Signature, Listener, Response) Type field;
+  BAZAAR_GAME_CHANNELS(BAZAAR_CHANNEL_FIELD)
+#undef BAZAAR_CHANNEL_FIELD
 };

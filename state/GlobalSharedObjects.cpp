@@ -4,17 +4,9 @@ void GlobalSharedObjects::PointTo(SharedState& shared) {
   gameData = &shared.gameData;
   visitorPersister = &shared.visitorPersister;
   GameChannels& c = shared.channels;
-  onBalanceChanged = &c.onBalanceChanged;
-  onVisitorsChanged = &c.onVisitorsChanged;
-  onBuildingSlotChanged = &c.onBuildingSlotChanged;
-  onIdleBalanceChanged = &c.onIdleBalanceChanged;
-  onSupplierUpgradeLevelChanged = &c.onSupplierUpgradeLevelChanged;
-  onLocaleChanged = &c.onLocaleChanged;
-  onAdReady = &c.onAdReady;
-  onMegaBoostChanged = &c.onMegaBoostChanged;
-  onBuildingRevenueChanged = &c.onBuildingRevenueChanged;
-  onMarketManagerChanged = &c.onMarketManagerChanged;
-  onPierManagerChanged = &c.onPierManagerChanged;
+#define BAZAAR_POINT_TO_CHANNEL(field, Type, Signature, Listener, Response) field = &c.field;
+  BAZAAR_GAME_CHANNELS(BAZAAR_POINT_TO_CHANNEL)
+#undef BAZAAR_POINT_TO_CHANNEL
 }
 
 void GlobalSharedObjects::Awake() {

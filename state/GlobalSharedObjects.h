@@ -1,5 +1,6 @@
 #pragma once
-// The registry of the shared objects: the game record, the visitor list and the eleven channels.
+// The registry of the shared objects: the game record, the visitor list and the channels of
+// ChannelList.h, one field each.
 // A scene component that only points to objects which outlive scenes (see SharedState).
 
 #include "platform/core/Component.h"
@@ -24,15 +25,7 @@ class GlobalSharedObjects : public engine::Component {
 
   GameData* gameData = nullptr;
   VisitorPersister* visitorPersister = nullptr;
-  GameDataBalanceEvent* onBalanceChanged = nullptr;
-  GameDataVisitorsEvent* onVisitorsChanged = nullptr;
-  GameDataBuildingSlotEvent* onBuildingSlotChanged = nullptr;
-  GameDataIdleBalanceEvent* onIdleBalanceChanged = nullptr;
-  GameDataSupplierUpgradeLevelEvent* onSupplierUpgradeLevelChanged = nullptr;
-  LocaleChangeEvent* onLocaleChanged = nullptr;
-  AdReadyEvent* onAdReady = nullptr;
-  MegaBoostEvent* onMegaBoostChanged = nullptr;
-  BuildingRevenueEvent* onBuildingRevenueChanged = nullptr;
-  GameDataMarketManagerEvent* onMarketManagerChanged = nullptr;
-  GameDataPierManagerEvent* onPierManagerChanged = nullptr;
+#define BAZAAR_CHANNEL_POINTER(field, Type, Signature, Listener, Response) Type* field = nullptr;
+  BAZAAR_GAME_CHANNELS(BAZAAR_CHANNEL_POINTER)
+#undef BAZAAR_CHANNEL_POINTER
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 
 #include "economy/BalancingBuilding.h"
 #include "economy/BalancingGeneral.h"
@@ -11,9 +12,9 @@
 #include "economy/VariantFlags.h"
 #include "economy/VariantManager.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
-#include "platform/render/Screen.h"
 #include "state/GlobalSharedObjects.h"
 #include "state/IdleRevenue.h"
 #include "state/RecordEstimate.h"
@@ -46,6 +47,9 @@ void GlobalState::Awake() {
     if (GlobalSharedObjects* registry = GlobalSharedObjects::Instance()) _gameData = registry->gameData;
   if (!_gameData)
     if (SharedState* shared = SharedState::Instance()) _gameData = &shared->gameData;
+  if (!_gameData)
+    throw std::logic_error(
+        "GlobalState: no game record; install SharedState or create GlobalSharedObjects before the root");
   _variantManager = VariantManager::Instance();
   Show(storyTeller);
   if (_gameData && _gameData->runtime == 0.0f) {
@@ -89,9 +93,21 @@ void GlobalState::Update() {
   ++_counter;
 }
 
+// The whole pause sequence, in its order: the telemetry notes the pause (or the resume) first; a pause
+// then makes idle cash eligible and saves both files; a resume pays idle cash, except right after a
+// rewarded ad, which only clears the ad flag.
 void GlobalState::OnApplicationPause(bool paused) {
   if (customTracking) customTracking->HandlePause(paused);
-  if (saveData) saveData->HandlePause(paused);
+  if (paused) {
+    idleCashEligible = true;
+    if (saveData) saveData->Save();
+    return;
+  }
+  if (_gameData && _gameData->adRunning) {
+    _gameData->adRunning = false;
+    return;
+  }
+  ApplyIdleCash();
 }
 
 void GlobalState::OnDestroy() {

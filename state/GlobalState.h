@@ -1,10 +1,11 @@
 #pragma once
 // The root of the market scene. It performs every change of the balance, adds and deletes workshops
 // in the slot list, knows where each slot lies, decides whether a dialog may open, counts frames and
-// play time, pays idle cash and passes pause and resume on to the telemetry and the save component.
+// play time, pays idle cash and owns the pause sequence (telemetry, then save, then idle cash).
 //
-// Its references are scene settings. Collaborators that other subsystems build are optional: while
-// one is missing, the call that would reach it does nothing.
+// Its references are scene settings. The game record is required: without one the creation step
+// stops with an error. Collaborators that other subsystems build are optional: while one is missing,
+// the call that would reach it does nothing.
 
 #include <cstdint>
 #include <vector>

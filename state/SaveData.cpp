@@ -1,10 +1,11 @@
 #include "state/SaveData.h"
 
+#include <stdexcept>
+
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Storage.h"
 #include "state/GlobalSharedObjects.h"
-#include "state/GlobalState.h"
 #include "state/Migrations.h"
 #include "state/SharedState.h"
 
@@ -29,6 +30,10 @@ void SaveData::ResolveReferences() {
 
 void SaveData::Awake() {
   ResolveReferences();
+  if (!gameData || !visitorData)
+    throw std::logic_error(
+        "SaveData: no game record or visitor list; install SharedState or create GlobalSharedObjects first");
+  if (!storage) throw std::logic_error("SaveData: no storage; install engine::Storage or set `storage`");
 }
 
 void SaveData::OnEnable() {
@@ -44,20 +49,6 @@ void SaveData::OnEnable() {
 
 void SaveData::OnDestroy() {
   Save();
-}
-
-void SaveData::HandlePause(bool pauseStatus) {
-  GlobalState* root = GlobalState::Instance();
-  if (pauseStatus) {
-    if (root) root->idleCashEligible = true;
-    Save();
-    return;
-  }
-  if (gameData && gameData->adRunning) {
-    gameData->adRunning = false;
-    return;
-  }
-  if (root) root->ApplyIdleCash();
 }
 
 void SaveData::Save() {

@@ -1,7 +1,9 @@
 #pragma once
 // The save component of the market scene: loads (and migrates) the game record and the visitor list
-// when it is enabled, saves them on pause and when it is torn down with the scene, and pays idle cash
-// on resume. Create it before GlobalState, whose creation step reads the loaded record.
+// when it is enabled and saves them when asked (the root's pause sequence) and when it is torn down
+// with the scene. Create it before GlobalState, whose creation step reads the loaded record.
+// The record, the visitor list and a storage are required: without them the creation step stops
+// with an error.
 
 #include <memory>
 #include <string>
@@ -32,9 +34,6 @@ class SaveData : public engine::Component {
   void OnEnable() override;
   void OnDestroy() override;
 
-  // Pause: idle cash becomes eligible, then both files are saved. Resume: right after a rewarded ad
-  // only the ad flag is cleared; otherwise idle cash is paid.
-  void HandlePause(bool pauseStatus);
   // Writes both files. Failures are logged; the files on disk then keep their previous contents.
   void Save();
   // Runs the migrations (the load does this itself).

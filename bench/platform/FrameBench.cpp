@@ -4,12 +4,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
 
 #include "app/Scenes.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Instance.h"
+#include "platform/core/Screen.h"
+#include "platform/core/Storage.h"
 #include "platform/core/World.h"
 #include "platform/physics/ColliderSnapshot.h"
 #include "platform/physics/Physics2D.h"
@@ -17,11 +21,11 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SceneRenderer.h"
-#include "platform/render/Screen.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/widgets/Canvas.h"
 #include "platform/widgets/Text.h"
 #include "platform/widgets/UiBuilder.h"
+#include "state/SharedState.h"
 
 namespace {
 
@@ -131,6 +135,13 @@ void BM_BusyFrameSdlBlend(benchmark::State& state) {
 BENCHMARK(BM_BusyFrameSdlBlend)->Arg(1080)->Arg(540)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_MarketSceneFrame(benchmark::State& state) {
+  // What the game installs before its scenes: a data directory and the shared record.
+  const auto dataDir = std::filesystem::temp_directory_path() / "bazaar-market-frame-bench";
+  std::filesystem::remove_all(dataDir);
+  engine::Storage storage(dataDir);
+  engine::InstanceSlot<engine::Storage>::Install(&storage);
+  SharedState shared;
+  engine::InstanceSlot<SharedState>::Install(&shared);
   RunFrames(
       state,
       [](engine::World& world) {
@@ -138,6 +149,8 @@ void BM_MarketSceneFrame(benchmark::State& state) {
         world.LoadScene(app::StartScenePath);
       },
       5);
+  engine::InstanceRegistry::ResetAll();
+  std::filesystem::remove_all(dataDir);
 }
 BENCHMARK(BM_MarketSceneFrame)->Arg(1080)->Arg(540)->Unit(benchmark::kMillisecond)->UseRealTime();
 

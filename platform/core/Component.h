@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/core/HandleTable.h"
 #include "platform/core/Routine.h"
 
 namespace engine {
@@ -41,6 +42,8 @@ class Component {
   // Enabled and on an object that is active in the hierarchy.
   bool isActiveAndEnabled() const;
   bool destroyed() const { return _destroyPending; }
+  // Its slot in the world's handle table (see Handle.h).
+  HandleTable::Id handleId() const { return _handleId; }
 
   // Starts a routine owned by this component; it runs at once up to its first wait.
   void StartRoutine(Routine routine);
@@ -66,6 +69,8 @@ class Component {
   bool _started = false;
   bool _destroyPending = false;
   std::uint64_t _order = 0;  // creation order, the order of every per-frame step
+  std::size_t _index = 0;    // position in the world's component list
+  HandleTable::Id _handleId;
 };
 
 }  // namespace engine

@@ -28,6 +28,7 @@ void GameObject::SetParent(GameObject* parent, bool keepWorldPosition) {
   (parent ? parent->_children : _world->_roots).push_back(this);
   if (keepWorldPosition) SetPosition(worldPos);
   _world->OnActiveChanged(*this);
+  if (parent && parent->_destroyPending) _world->Destroy(*this);  // goes with its new parent
 }
 
 int GameObject::siblingIndex() const {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/HandleTable.h"
 #include "platform/core/Vector.h"
 
 namespace engine {
@@ -101,6 +102,8 @@ class GameObject {
   const std::vector<std::unique_ptr<Component>>& components() const { return _components; }
 
   bool destroyed() const { return _destroyPending; }
+  // Its slot in the world's handle table (see Handle.h).
+  HandleTable::Id handleId() const { return _handleId; }
 
  private:
   friend class World;
@@ -127,6 +130,7 @@ class GameObject {
   bool _activeInHierarchy = true;  // kept in step by World on SetActive and SetParent
   bool _destroyPending = false;
   bool _persistent = false;  // survives scene changes
+  HandleTable::Id _handleId;
 };
 
 }  // namespace engine

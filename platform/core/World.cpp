@@ -10,19 +10,24 @@ namespace engine {
 World::World(const WallClock& wallClock) : _wallClock(&wallClock) {}
 
 World::~World() {
+  _mainThreadQueue->Clear();
   for (GameObject* r : roots())
     Destroy(*r);
   RemoveDestroyed();
   _routines.clear();
+  _routinesOf.clear();
+  _handles->Close();
 }
 
 GameObject& World::CreateObject(std::string name, GameObject* parent) {
   auto owned = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name)));
   GameObject& o = *owned;
+  o._handleId = _handles->Acquire();
   _objects.emplace(&o, std::move(owned));
   o._parent = parent;
   o._activeInHierarchy = parent == nullptr || parent->_activeInHierarchy;
   (parent ? parent->_children : _roots).push_back(&o);
+  if (parent && parent->_destroyPending) Destroy(o);  // goes with its parent
   return o;
 }
 
@@ -65,16 +70,25 @@ void World::Destroy(GameObject& object) {
   if (object._destroyPending) return;
   std::vector<GameObject*> subtree;
   CollectSubtree(object, subtree);
-  for (GameObject* o : subtree) {
-    o->_destroyPending = true;
-    for (auto& c : o->_components)
-      c->_destroyPending = true;
-  }
-  _destroyRequested = true;
+  for (GameObject* o : subtree)
+    if (!o->_destroyPending) Doom(*o);  // a pending child brought its own subtree along already
 }
 
 void World::Destroy(Component& component) {
-  component._destroyPending = true;
+  if (!component._destroyPending) Doom(component);
+}
+
+void World::Doom(GameObject& o) {
+  o._destroyPending = true;
+  _doomedObjects.push_back(&o);
+  for (auto& c : o._components)
+    if (!c->_destroyPending) Doom(*c);
+  _destroyRequested = true;
+}
+
+void World::Doom(Component& c) {
+  c._destroyPending = true;
+  _doomedComponents.push_back(&c);
   _destroyRequested = true;
 }
 
@@ -112,7 +126,10 @@ void World::CollectSubtree(GameObject& o, std::vector<GameObject*>& out) {
 
 void World::OnComponentAttached(Component& c) {
   c._order = _nextOrder++;
+  c._index = _components.size();
+  c._handleId = _handles->Acquire();
   _components.push_back(&c);
+  if (c._gameObject->_destroyPending) Doom(c);  // added to an object that is going
   if (_building) {
     _awaitingAwake.push_back(&c);
     return;
@@ -174,6 +191,7 @@ void World::OnComponentEnabledChanged(Component& c) {
 void World::Step(float deltaSeconds) {
   _clock.BeginFrame(deltaSeconds);
   ++_phase;
+  _mainThreadQueue->RunPending();
   const std::size_t startCount = _components.size();
   for (std::size_t i = 0; i < startCount && i < _components.size(); ++i) {
     Component* c = _components[i];
@@ -227,6 +245,7 @@ void World::SetApplicationPaused(bool paused) {
 }
 
 void World::Shutdown() {
+  _mainThreadQueue->RunPending();  // results that arrived after the last frame still land
   for (std::size_t i = 0; i < _components.size(); ++i) {
     Component* c = _components[i];
     if (c && c->_awoken && c->isActiveAndEnabled()) c->OnApplicationQuit();
@@ -236,17 +255,22 @@ void World::Shutdown() {
   RemoveDestroyed();
   _routines.clear();
   _pendingLoad.reset();
+  _mainThreadQueue->Clear();
 }
 
 // ---- removal ----
 
 void World::RemoveDestroyed() {
-  // Handlers may destroy further objects: repeat until nothing is pending.
+  // Handlers may destroy further objects: their steps run before anything is freed, so every
+  // OnDisable and OnDestroy still sees the objects it knew.
+  std::vector<Component*> components;
+  std::vector<GameObject*> objects;
   while (_destroyRequested) {
     _destroyRequested = false;
     std::vector<Component*> doomed;
-    for (Component* c : _components)
-      if (c && c->_destroyPending) doomed.push_back(c);
+    doomed.swap(_doomedComponents);
+    std::sort(doomed.begin(), doomed.end(),
+              [](const Component* a, const Component* b) { return a->_order < b->_order; });
     for (Component* c : doomed) {
       StopRoutines(*c);
       if (c->_enabledCalled) {
@@ -255,27 +279,51 @@ void World::RemoveDestroyed() {
       }
       if (c->_awoken) c->OnDestroy();
     }
-    for (Component*& c : _components)
-      if (c && c->_destroyPending) c = nullptr;
-    std::vector<GameObject*> doomedObjects;
-    for (auto& [ptr, owned] : _objects)
-      if (ptr->_destroyPending) doomedObjects.push_back(ptr);
-    // Components destroyed on their own, on objects that stay.
-    for (auto& [ptr, owned] : _objects) {
-      if (ptr->_destroyPending) continue;
-      auto& list = ptr->_components;
-      list.erase(std::remove_if(list.begin(), list.end(), [](const auto& c) { return c->_destroyPending; }),
-                 list.end());
-    }
-    for (GameObject* o : doomedObjects) {
-      if (o->_parent && o->_parent->_destroyPending) continue;  // goes with its parent
-      o->DetachFromParent();
-    }
-    for (GameObject* o : doomedObjects)
-      _objects.erase(o);
+    components.insert(components.end(), doomed.begin(), doomed.end());
+    objects.insert(objects.end(), _doomedObjects.begin(), _doomedObjects.end());
+    _doomedObjects.clear();
   }
-  std::erase(_components, nullptr);
+  if (components.empty() && objects.empty()) {
+    CompactRoutines();
+    return;
+  }
+
+  for (Component* c : components) {
+    _components[c->_index] = nullptr;
+    ++_componentHoles;
+    _handles->Release(c->_handleId);
+  }
+  // Components destroyed on their own, on objects that stay.
+  for (Component* c : components) {
+    GameObject& o = *c->_gameObject;
+    if (o._destroyPending) continue;  // freed with its object
+    auto& list = o._components;
+    list.erase(std::find_if(list.begin(), list.end(), [c](const auto& owned) { return owned.get() == c; }));
+  }
+  // Each child list that loses objects is compacted once, keeping the order of the others.
+  std::vector<std::vector<GameObject*>*> lists;
+  for (GameObject* o : objects) {
+    _handles->Release(o->_handleId);
+    if (o->_parent && o->_parent->_destroyPending) continue;  // goes with its parent
+    auto* list = o->_parent ? &o->_parent->_children : &_roots;
+    if (std::find(lists.begin(), lists.end(), list) == lists.end()) lists.push_back(list);
+  }
+  for (auto* list : lists)
+    std::erase_if(*list, [](const GameObject* o) { return o->_destroyPending; });
+  for (GameObject* o : objects)
+    _objects.erase(o);
+  CompactComponents();
   CompactRoutines();
+}
+
+void World::CompactComponents() {
+  // Holes are squeezed out once they make up half the list, so removal stays proportional to what
+  // was removed, spread over the frames.
+  if (_componentHoles < 64 || _componentHoles * 2 < _components.size()) return;
+  std::erase(_components, nullptr);
+  for (std::size_t i = 0; i < _components.size(); ++i)
+    _components[i]->_index = i;
+  _componentHoles = 0;
 }
 
 // ---- scenes ----
@@ -320,13 +368,16 @@ void World::StartRoutine(Component& owner, Routine routine) {
   routine.handle().promise().state = entry->state.get();
   entry->routine = std::move(routine);
   RunningRoutine& ref = *entry;
+  _routinesOf[&owner].push_back(&ref);
   _routines.push_back(std::move(entry));
   Resume(ref);
 }
 
 void World::StopRoutines(const Component& owner) {
-  for (auto& r : _routines)
-    if (r->owner == &owner) r->stopped = true;
+  const auto it = _routinesOf.find(&owner);
+  if (it == _routinesOf.end()) return;
+  for (RunningRoutine* r : it->second)
+    r->stopped = true;
 }
 
 std::size_t World::runningRoutineCount() const {
@@ -389,7 +440,15 @@ void World::ResumeRoutines(bool endOfFrame) {
 
 void World::CompactRoutines() {
   if (_resumeDepth > 0) return;
-  std::erase_if(_routines, [](const auto& r) { return r->stopped; });
+  std::erase_if(_routines, [this](const auto& r) {
+    if (!r->stopped) return false;
+    const auto it = _routinesOf.find(r->owner);
+    if (it != _routinesOf.end()) {
+      std::erase(it->second, r.get());
+      if (it->second.empty()) _routinesOf.erase(it);
+    }
+    return true;
+  });
 }
 
 }  // namespace engine

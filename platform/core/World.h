@@ -3,15 +3,20 @@
 //
 // One frame (Step) runs these steps, each over the components in creation order:
 //   1. the game clock advances by the frame time;
-//   2. Start of every enabled, active component that has not started yet;
-//   3. Update;
-//   4. routines waiting for the next frame, for game-clock seconds or for a condition;
-//   5. LateUpdate;
-//   6. drawing (the draw hook, set by the renderer);
-//   7. routines waiting for the end of the frame;
-//   8. removal of the objects and components destroyed during the frame (OnDisable, OnDestroy);
-//   9. a requested scene change: the current scene's objects are removed and the new scene is built.
+//   2. the main-thread queue: closures posted by other threads since the last frame, in posting
+//      order (results of the database writer, HTTP transfers, the ad provider);
+//   3. Start of every enabled, active component that has not started yet;
+//   4. Update;
+//   5. routines waiting for the next frame, for game-clock seconds or for a condition;
+//   6. LateUpdate;
+//   7. drawing (the draw hook, set by the renderer);
+//   8. routines waiting for the end of the frame;
+//   9. removal of the objects and components destroyed during the frame (OnDisable, OnDestroy, in
+//      creation order); handles to them read as gone from here on. Its cost follows what was
+//      destroyed (and the child lists of their parents), not the number of objects in the world;
+//  10. a requested scene change: the current scene's objects are removed and the new scene is built.
 // Components created during a frame get Awake and OnEnable at once and Start in the next frame.
+// Shutdown runs the queue's waiting closures once more before OnApplicationQuit; later posts are dropped.
 
 #include <cstdint>
 #include <functional>
@@ -23,6 +28,8 @@
 #include <vector>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/HandleTable.h"
+#include "platform/core/MainThreadQueue.h"
 #include "platform/core/Routine.h"
 #include "platform/core/Time.h"
 
@@ -83,6 +90,14 @@ class World {
     return out;
   }
 
+  // The slots behind Handle (Handle.h).
+  const std::shared_ptr<HandleTable>& handles() const { return _handles; }
+
+  // Main-thread queue. Post from any thread; the closure runs on the game thread at step 2 of the
+  // next frame. Workers that may outlive the world keep the shared pointer instead of the world.
+  void Post(MainThreadQueue::Task task) { _mainThreadQueue->Post(std::move(task)); }
+  const std::shared_ptr<MainThreadQueue>& mainThreadQueue() const { return _mainThreadQueue; }
+
   // Frames.
   void Step(float deltaSeconds);
   void Step(int frames, float deltaSeconds);
@@ -136,7 +151,10 @@ class World {
   void RefreshEnabled(Component& c);
   void RefreshEnabledTree(GameObject& o);
   void RemoveDestroyed();
-  void RemoveObject(GameObject& o);
+  // Marks an object and its components for removal at the end of the frame.
+  void Doom(GameObject& o);
+  void Doom(Component& c);
+  void CompactComponents();
   void BuildScene(const std::string& path);
   // Runs `build` with Awake and OnEnable of the components it creates deferred to its end.
   void BuildDeferred(const std::function<void()>& build);
@@ -145,11 +163,17 @@ class World {
 
   GameClock _clock;
   const WallClock* _wallClock;
+  std::shared_ptr<MainThreadQueue> _mainThreadQueue = std::make_shared<MainThreadQueue>();
   std::unordered_map<GameObject*, std::unique_ptr<GameObject>> _objects;  // every object, owned here
   std::vector<GameObject*> _roots;
-  std::vector<Component*> _components;     // creation order; nullptr where removed
+  std::vector<Component*> _components;        // creation order; nullptr where removed
+  std::size_t _componentHoles = 0;            // nullptr entries in _components
+  std::vector<GameObject*> _doomedObjects;    // destroyed, removed at the end of the frame
+  std::vector<Component*> _doomedComponents;  // likewise, with those of the doomed objects
+  std::shared_ptr<HandleTable> _handles = std::make_shared<HandleTable>();
   std::vector<Component*> _awaitingAwake;  // created while a scene is being built
   std::vector<std::unique_ptr<RunningRoutine>> _routines;
+  std::unordered_map<const Component*, std::vector<RunningRoutine*>> _routinesOf;  // by owner
   std::map<std::string, SceneBuilder, std::less<>> _scenes;
   std::shared_ptr<SceneLoad> _pendingLoad;
   std::string _activeScene;

@@ -1,8 +1,8 @@
 #include "platform/render/Camera.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Screen.h"
 #include "platform/core/WorldRegistry.h"
-#include "platform/render/Screen.h"
 
 namespace engine {
 

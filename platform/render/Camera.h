@@ -3,10 +3,10 @@
 // visible height in world units, and the visible width follows from the screen's aspect. Screen
 // positions are pixels of the game area with the origin at the bottom left.
 
-#include "platform/core/Component.h"
-#include "platform/core/Vector.h"
 #include "platform/core/Color.h"
-#include "platform/render/Rect.h"
+#include "platform/core/Component.h"
+#include "platform/core/Rect.h"
+#include "platform/core/Vector.h"
 
 namespace engine {
 

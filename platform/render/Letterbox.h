@@ -1,7 +1,7 @@
 #pragma once
 // Fitting the game's fixed aspect ratio into a window of any size.
 
-#include "platform/render/Rect.h"
+#include "platform/core/Rect.h"
 
 namespace engine {
 

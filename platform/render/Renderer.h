@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "platform/core/Color.h"
+#include "platform/core/Rect.h"
 #include "platform/render/Fonts.h"
 #include "platform/render/FrameImage.h"
-#include "platform/render/Rect.h"
 #include "platform/render/SpanImage.h"
 #include "platform/render/Sprite.h"
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/render/Rect.h"
+#include "platform/core/Rect.h"
 
 namespace engine {
 

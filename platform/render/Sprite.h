@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Rect.h"
 #include "platform/core/Vector.h"
-#include "platform/render/Rect.h"
 
 struct SDL_Surface;
 

@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "platform/core/Color.h"
+#include "platform/core/Rect.h"
 #include "platform/render/Drawable.h"
-#include "platform/render/Rect.h"
 #include "platform/render/Sprite.h"
 
 namespace engine {

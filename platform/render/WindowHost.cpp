@@ -5,11 +5,11 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "platform/core/Screen.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/render/Letterbox.h"
 #include "platform/render/Renderer.h"
-#include "platform/render/Screen.h"
 
 namespace engine {
 

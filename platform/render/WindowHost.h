@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/core/FrameLoop.h"
-#include "platform/render/Rect.h"
+#include "platform/core/Rect.h"
 
 struct SDL_Window;
 union SDL_Event;

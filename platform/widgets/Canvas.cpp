@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Screen.h"
 #include "platform/render/Renderer.h"
-#include "platform/render/Screen.h"
 #include "platform/widgets/CanvasGroup.h"
 #include "platform/widgets/Graphic.h"
 #include "platform/widgets/RectTransform.h"

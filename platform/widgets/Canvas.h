@@ -3,9 +3,9 @@
 // the screen, blending between matching the width (0) and the height (1) on a logarithmic scale.
 // It draws its subtree in child order, later siblings in front, over the scene.
 
+#include "platform/core/Rect.h"
 #include "platform/core/Vector.h"
 #include "platform/render/Drawable.h"
-#include "platform/render/Rect.h"
 
 namespace engine {
 

@@ -3,9 +3,9 @@
 // with `color`, times a tint that button transitions fade between, times the canvas groups' alpha.
 // With `raycastTarget` it takes touches (and counts for the pointer-over-interface test).
 
-#include "platform/core/Component.h"
 #include "platform/core/Color.h"
-#include "platform/render/Rect.h"
+#include "platform/core/Component.h"
+#include "platform/core/Rect.h"
 
 namespace engine {
 

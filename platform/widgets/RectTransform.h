@@ -6,8 +6,8 @@
 // scales the rectangle around the pivot.
 
 #include "platform/core/Component.h"
+#include "platform/core/Rect.h"
 #include "platform/core/Vector.h"
-#include "platform/render/Rect.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 #include "platform/widgets/SafeAreaPanel.h"
 
 #include "platform/core/GameObject.h"
-#include "platform/render/Screen.h"
+#include "platform/core/Screen.h"
 #include "platform/widgets/RectTransform.h"
 
 namespace engine {

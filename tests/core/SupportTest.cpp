@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "platform/core/Channel.h"
 #include "platform/core/CommandLine.h"
@@ -69,6 +70,36 @@ TEST(ChannelTest, CallsLastRegisteredFirstAndSurvivesSelfRemoval) {
   calls.clear();
   channel.Raise(3);
   EXPECT_EQ(calls, (std::vector<std::string>{"A3", "A3"}));
+}
+
+// Subscriptions keep the channel's order and unregister when they go, also from inside their own
+// handler in the middle of a raise, and after the channel itself is gone.
+TEST(ChannelTest, SubscriptionsUnregisterWhenTheyGo) {
+  std::vector<std::string> calls;
+  auto channel = std::make_unique<engine::Channel<int>>();
+  Counter plain(&calls, "P");
+  engine::Subscription first = channel->Subscribe(plain);
+  engine::Subscription self;
+  self = channel->Subscribe([&](int v) {
+    calls.push_back("S" + std::to_string(v));
+    self.Reset();  // leaves while being called; the handler stays alive until the raise ends
+  });
+  auto scoped = std::make_unique<engine::Subscription>(
+      channel->Subscribe([&](int v) { calls.push_back("T" + std::to_string(v)); }));
+  channel->Raise(1);
+  EXPECT_EQ(calls, (std::vector<std::string>{"T1", "S1", "P1"}));
+  EXPECT_FALSE(self.active());
+
+  engine::Subscription moved = std::move(*scoped);
+  scoped.reset();  // the moved-from one unregisters nothing
+  calls.clear();
+  channel->Raise(2);
+  EXPECT_EQ(calls, (std::vector<std::string>{"T2", "P2"}));
+  moved.Reset();
+  EXPECT_EQ(channel->ListenerCount(), 1u);
+  channel.reset();
+  first.Reset();  // the channel is gone: nothing to do, nothing breaks
+  EXPECT_FALSE(first.active());
 }
 
 struct CommandLineCase {

@@ -7,12 +7,12 @@
 #include <string>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Screen.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/render/FrameCapture.h"
 #include "platform/render/Letterbox.h"
 #include "platform/render/Renderer.h"
-#include "platform/render/Screen.h"
 #include "platform/render/WindowHost.h"
 
 namespace engine {

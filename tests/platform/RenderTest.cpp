@@ -3,17 +3,23 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <string>
+
+#include <unistd.h>
 
 #include "app/Scenes.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Instance.h"
+#include "platform/core/Screen.h"
+#include "platform/core/Storage.h"
 #include "platform/core/World.h"
 #include "platform/render/Assets.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SceneRenderer.h"
-#include "platform/render/Screen.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/SpriteRenderer.h"
+#include "state/SharedState.h"
 
 namespace engine {
 namespace {
@@ -174,6 +180,17 @@ TEST(AssetsTest, SpritesLoadOnceAndBadFilesAreNamed) {
 
 TEST(MarketSceneTest, ScreenshotIsTheRightSizeAndNotBlank) {
   Screen::SetSize(540, 960);
+  // What the game installs before its scenes: a data directory and the shared record.
+  const auto dataDir =
+      std::filesystem::temp_directory_path() / ("bazaar-market-scene-test-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dataDir);
+  Storage storage(dataDir);
+  InstanceSlot<Storage>::Install(&storage);
+  SharedState shared;
+  InstanceSlot<SharedState>::Install(&shared);
+  struct Uninstall {
+    ~Uninstall() { InstanceRegistry::ResetAll(); }  // after the world's teardown saved
+  } uninstall;
   FakeWallClock clock;
   World world(clock);
   auto renderer = Renderer::CreateOffscreen(540, 960);
@@ -200,6 +217,8 @@ TEST(MarketSceneTest, ScreenshotIsTheRightSizeAndNotBlank) {
   EXPECT_EQ(png->height(), 960);
   std::filesystem::remove(path);
   EXPECT_THROW(renderer->SavePng("/nonexistent-folder/x.png"), std::runtime_error);
+  world.Shutdown();
+  std::filesystem::remove_all(dataDir);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // idle cash, and pause, resume and teardown reaching the save component.
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -9,7 +10,7 @@
 
 #include "economy/BalancingBuilding.h"
 #include "platform/core/GameObject.h"
-#include "platform/render/Screen.h"
+#include "platform/core/Screen.h"
 #include "state/GlobalSharedObjects.h"
 #include "state/GlobalState.h"
 #include "state/RecordEstimate.h"
@@ -391,6 +392,40 @@ TEST_F(GlobalStateTest, PauseSavesAfterTheTelemetryAndResumePaysIdleCashUnlessAn
   EXPECT_FALSE(gameData().adRunning);
   EXPECT_EQ(gameData().balance(), beforeAd);
   EXPECT_TRUE(root->idleCashEligible) << "stays eligible until the next payment";
+}
+
+// Missing required references stop the scene build with an error that names what is missing.
+TEST_F(GlobalStateTest, RequiredReferencesAreCheckedWhenTheComponentIsCreated) {
+  struct Case {
+    const char* scene;
+    std::function<void()> remove;
+    std::function<void(engine::World&)> build;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"Scenes/NoStorage", [] { engine::InstanceSlot<engine::Storage>::Reset(); },
+       [](engine::World& w) { w.CreateObject("SaveData").AddComponent<SaveData>(); }, "SaveData: no storage"},
+      {"Scenes/NoRecordToSave", [] { engine::InstanceSlot<SharedState>::Reset(); },
+       [](engine::World& w) { w.CreateObject("SaveData").AddComponent<SaveData>(); },
+       "SaveData: no game record"},
+      {"Scenes/NoRecordForRoot", [] { engine::InstanceSlot<SharedState>::Reset(); },
+       [](engine::World& w) { w.CreateObject("GlobalState").AddComponent<GlobalState>(); },
+       "GlobalState: no game record"},
+  };
+  for (const Case& c : cases) {
+    engine::InstanceSlot<engine::Storage>::Reset();
+    engine::InstanceSlot<engine::Storage>::Install(storage.get());
+    engine::InstanceSlot<SharedState>::Reset();
+    engine::InstanceSlot<SharedState>::Install(shared.get());
+    c.remove();
+    world->RegisterScene(c.scene, c.build);
+    try {
+      world->LoadScene(c.scene);
+      ADD_FAILURE() << c.scene << " was built";
+    } catch (const std::logic_error& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+  }
 }
 
 TEST_F(GlobalStateTest, TeardownSavesAndTheNextRunLoadsItBeforeTheRootStarts) {
