@@ -105,10 +105,7 @@ void CustomTracking::Init() {
   _initialized = true;
   NewSession();
   _pauseStart = engine::FileTime{};
-  if (!_services.mainThread) {
-    _services.mainThread = std::make_shared<engine::MainThreadQueue>();
-    _ownsQueue = true;
-  }
+  if (!_services.mainThread) _services.mainThread = world().mainThreadQueue();
   _store = std::make_unique<telemetry::EventStore>(_services.mainThread);
 
   _upload.settings = &_settings;
@@ -161,7 +158,7 @@ void CustomTracking::Init() {
     if (!d) return;
     telemetry::CleanupByAge(*d, dir, now, session);
     telemetry::CleanupScreenshots(*d, dir, now, session);
-    const int orphans = telemetry::RemoveOrphanScreenshots(*d, dir);
+    const int orphans = telemetry::RemoveOrphanScreenshots(*d, dir, now);
     if (orphans > 0)
       engine::Log::Info("[CustomTracking] removed " + std::to_string(orphans) + " screenshot files without a row");
   });
@@ -254,7 +251,6 @@ void CustomTracking::Update() {
   _time += dt;
   ++_fpsCounterFrames;
   _fpsCounterTime += dt;
-  if (_ownsQueue) _services.mainThread->RunPending();
   _upload.logging = logging;
   _events.Update();
   _screenshots.Update();

@@ -52,7 +52,7 @@ class CustomTracking : public engine::Component, public TelemetryInterface {
     std::filesystem::path dataDirectory;
     engine::Storage* storage = nullptr;     // variant and save files; optional
     engine::net::HttpClient* http = nullptr;  // uploads; none: nothing is sent
-    // The world's main-thread queue; without one the client runs its own in its per-frame step.
+    // Where the database thread's results go; default: the world's main-thread queue.
     std::shared_ptr<engine::MainThreadQueue> mainThread;
     std::function<DeviceFacts()> deviceFacts = ReadDeviceFacts;
   };
@@ -123,7 +123,6 @@ class CustomTracking : public engine::Component, public TelemetryInterface {
   double _time = 0.0;
   double _nextRunning = 0.0, _nextEvents = 0.0, _nextScreenshots = 0.0, _nextCleanup = 0.0;
   int _eventsFailuresSeen = 0, _screenshotFailuresSeen = 0;
-  bool _ownsQueue = false;
   std::mt19937 _random{std::random_device{}()};
   std::shared_ptr<int> _alive = std::make_shared<int>(0);
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <system_error>
 
 #include "platform/core/Log.h"
@@ -339,7 +340,7 @@ CleanupReport CleanupScreenshots(db::Database& d, const std::filesystem::path& d
   return report;
 }
 
-int RemoveOrphanScreenshots(db::Database& d, const std::filesystem::path& dataDirectory) {
+int RemoveOrphanScreenshots(db::Database& d, const std::filesystem::path& dataDirectory, std::int64_t beforeMs) {
   std::vector<std::string> named;
   db::Statement read = d.Prepare("SELECT parameters FROM events WHERE type = 'screenshot'");
   while (read.Step()) {
@@ -354,6 +355,9 @@ int RemoveOrphanScreenshots(db::Database& d, const std::filesystem::path& dataDi
     const std::string name = "screenshots/" + entry.path().filename().string();
     if (!entry.is_regular_file(ec) || !IsOwnScreenshotName(name)) continue;
     if (std::binary_search(named.begin(), named.end(), name)) continue;
+    const auto written = std::chrono::file_clock::to_sys(entry.last_write_time(ec));
+    if (ec || std::chrono::duration_cast<std::chrono::milliseconds>(written.time_since_epoch()).count() >= beforeMs)
+      continue;
     std::filesystem::remove(entry.path(), ec);
     if (!ec) ++removed;
   }

@@ -72,8 +72,10 @@ CleanupReport CleanupByAge(engine::db::Database& db, const std::filesystem::path
 // "ScreenshotsDeleted" reports them.
 CleanupReport CleanupScreenshots(engine::db::Database& db, const std::filesystem::path& dataDirectory,
                                  std::int64_t nowMs, const std::string& sessionId);
-// Removes files in "screenshots/" that no row names (a kill between writing and logging).
-int RemoveOrphanScreenshots(engine::db::Database& db, const std::filesystem::path& dataDirectory);
+// Removes files in "screenshots/" that no row names (a kill between writing and logging), written
+// before `beforeMs` (Unix milliseconds), so pictures of the running session are left alone.
+int RemoveOrphanScreenshots(engine::db::Database& db, const std::filesystem::path& dataDirectory,
+                            std::int64_t beforeMs);
 
 // Replaces the report row of `type` with one carrying the sum of its amount and `amount`.
 void ReportDeleted(engine::db::Database& db, const std::string& type, std::int64_t deletedTill, std::int64_t amount,

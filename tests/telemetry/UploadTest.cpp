@@ -172,7 +172,7 @@ TEST_F(ScreenshotUploadTest, BadRowsAreDroppedAndTheOthersDelivered) {
   AddScreenshot("101", false);                 // files missing
   AddScreenshot("102", true, "../x");          // a name outside the screenshots folder
   AddScreenshot("103");
-  ASSERT_TRUE(StepUntil([&] { return c.summary().screenshots == 2; }));
+  ASSERT_TRUE(StepUntil([&] { return c.summary().screenshots == 2; })) << c.SummaryText();
   EXPECT_EQ(client->uploadContext().droppedRows, 2u);
   EXPECT_TRUE(std::filesystem::exists(dir() / "x"));  // never touched
   StepUntil([&] { return Count("SELECT COUNT(*) FROM events WHERE type = 'screenshot'") == 0; }, 300);
