@@ -92,7 +92,7 @@ std::int64_t CustomTracking::NowMs() const {
 }
 
 void CustomTracking::Debug(const std::string& line) const {
-  if (logging) engine::Log::Info("[CustomTracking] " + line);
+  if (logging) engine::Log::Debug("[CustomTracking] " + line);
 }
 
 void CustomTracking::NewSession() {
@@ -135,14 +135,14 @@ void CustomTracking::Init() {
   auto opened = std::make_shared<telemetry::OpenResult>();
   _store->Open([file, facts, opened] { return telemetry::OpenTrackingDatabase(file, facts, *opened); });
   std::weak_ptr<int> alive = _alive;
-  _store->Read<telemetry::OpenResult>([opened](engine::db::Database*) { return *opened; },
-                                      [this, alive](telemetry::OpenResult result) {
-                                        if (!alive.lock()) return;
-                                        _deviceId = result.deviceId;
-                                        _upload.deviceId = result.deviceId;
-                                        if (result.inMemory)
-                                          engine::Log::Warning("[CustomTracking] events are kept in memory this run");
-                                      });
+  _store->Read<telemetry::OpenResult>(
+      [opened](engine::db::Database*) { return *opened; },
+      [this, alive](telemetry::OpenResult result) {
+        if (!alive.lock()) return;
+        _deviceId = result.deviceId;
+        _upload.deviceId = result.deviceId;
+        if (result.inMemory) engine::Log::Warning("[CustomTracking] events are kept in memory this run");
+      });
   Debug("connection created");
 
   for (telemetry::EventRow& row : _early)
@@ -160,27 +160,29 @@ void CustomTracking::Init() {
     telemetry::CleanupScreenshots(*d, dir, now, session);
     const int orphans = telemetry::RemoveOrphanScreenshots(*d, dir, now);
     if (orphans > 0)
-      engine::Log::Info("[CustomTracking] removed " + std::to_string(orphans) + " screenshot files without a row");
+      engine::Log::Info("[CustomTracking] removed " + std::to_string(orphans) +
+                        " screenshot files without a row");
   });
 
   const DeviceFacts device = _services.deviceFacts ? _services.deviceFacts() : DeviceFacts{};
-  LogEvent("deviceinfo",
-           TrackingParameters{
-               {"resolution", std::to_string(device.screenWidth) + " x " + std::to_string(device.screenHeight) +
-                                  " @ " + std::to_string(device.refreshRate) + "Hz"},
-               {"dpi", static_cast<std::int32_t>(device.dpi)},
-               {"pixel_rect", "(x:" + TwoDecimals(device.pixelX) + ", y:" + TwoDecimals(device.pixelY) +
-                                  ", width:" + TwoDecimals(device.pixelWidth) + ", height:" +
-                                  TwoDecimals(device.pixelHeight) + ")"},
-               {"device_model", device.deviceModel},
-               {"processor_type", device.processorType},
-               {"system_memory_size", std::int32_t{device.systemMemoryMegabytes}},
-               {"os_ver", device.osVersion},
-               {"app_ver", std::string(GlobalConstants::version)},
-               {"build_number", std::int32_t{GlobalConstants::buildNumber}},
-               {"app_install_mode", device.installMode},
-               {"engine_ver", device.engineVersion},
-               {"platform", device.platform}});
+  LogEvent(
+      "deviceinfo",
+      TrackingParameters{
+          {"resolution", std::to_string(device.screenWidth) + " x " + std::to_string(device.screenHeight) +
+                             " @ " + std::to_string(device.refreshRate) + "Hz"},
+          {"dpi", static_cast<std::int32_t>(device.dpi)},
+          {"pixel_rect", "(x:" + TwoDecimals(device.pixelX) + ", y:" + TwoDecimals(device.pixelY) +
+                             ", width:" + TwoDecimals(device.pixelWidth) +
+                             ", height:" + TwoDecimals(device.pixelHeight) + ")"},
+          {"device_model", device.deviceModel},
+          {"processor_type", device.processorType},
+          {"system_memory_size", std::int32_t{device.systemMemoryMegabytes}},
+          {"os_ver", device.osVersion},
+          {"app_ver", std::string(GlobalConstants::version)},
+          {"build_number", std::int32_t{GlobalConstants::buildNumber}},
+          {"app_install_mode", device.installMode},
+          {"engine_ver", device.engineVersion},
+          {"platform", device.platform}});
 
   _nextRunning = _time;
   _nextEvents = _time + 1.0;
@@ -206,9 +208,9 @@ void CustomTracking::LogEvent(std::string_view evtName, const TrackingParameters
 void CustomTracking::LogScreenshot(std::string_view topImage, std::string_view bottomImage, int topByteCount,
                                    int bottomByteCount) {
   LogEvent("screenshot", TrackingParameters{{"top_image", std::string(topImage)},
-                                           {"bottom_image", std::string(bottomImage)},
-                                           {"top_byte_count", std::int32_t{topByteCount}},
-                                           {"bottom_byte_count", std::int32_t{bottomByteCount}}});
+                                            {"bottom_image", std::string(bottomImage)},
+                                            {"top_byte_count", std::int32_t{topByteCount}},
+                                            {"bottom_byte_count", std::int32_t{bottomByteCount}}});
 }
 
 void CustomTracking::DeleteScreenshot(const std::string& path) {
@@ -238,7 +240,8 @@ void CustomTracking::LogAppRunning() {
   const float ratio = Balancing::General::supplierRatio();
   p.push_back({"supplier_ratio", ratio > 0.0f ? ratio : 0.0f});
   if (_fpsCounterTime > 0.0f) {
-    p.push_back({"fps", RoundHalfEven(static_cast<double>(_fpsCounterFrames) / static_cast<double>(_fpsCounterTime))});
+    p.push_back({"fps", RoundHalfEven(static_cast<double>(_fpsCounterFrames) /
+                                      static_cast<double>(_fpsCounterTime))});
     _fpsCounterFrames = 0;
     _fpsCounterTime = 0.0f;
   }
@@ -272,7 +275,8 @@ void CustomTracking::Update() {
     _eventsFailuresSeen = _events.failures();
     _nextEvents = _time + telemetry::RetryDelaySeconds(_events.failures(), _random);
   }
-  if (_screenshots.failures() > 0 && !_screenshots.busy() && _screenshotFailuresSeen != _screenshots.failures()) {
+  if (_screenshots.failures() > 0 && !_screenshots.busy() &&
+      _screenshotFailuresSeen != _screenshots.failures()) {
     _screenshotFailuresSeen = _screenshots.failures();
     _nextScreenshots = _time + telemetry::RetryDelaySeconds(_screenshots.failures(), _random);
   }

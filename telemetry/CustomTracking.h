@@ -50,7 +50,7 @@ class CustomTracking : public engine::Component, public TelemetryInterface {
   // Set by the composition root (or a test) before Init.
   struct Services {
     std::filesystem::path dataDirectory;
-    engine::Storage* storage = nullptr;     // variant and save files; optional
+    engine::Storage* storage = nullptr;       // variant and save files; optional
     engine::net::HttpClient* http = nullptr;  // uploads; none: nothing is sent
     // Where the database thread's results go; default: the world's main-thread queue.
     std::shared_ptr<engine::MainThreadQueue> mainThread;
@@ -61,8 +61,11 @@ class CustomTracking : public engine::Component, public TelemetryInterface {
   void Init();
   // Queues one event (own store only). Before Init the event waits for it.
   void LogEvent(std::string_view evtName, const TrackingParameters* properties);
-  void LogEvent(std::string_view evtName, const TrackingParameters& properties) { LogEvent(evtName, &properties); }
-  void LogScreenshot(std::string_view topImage, std::string_view bottomImage, int topByteCount, int bottomByteCount);
+  void LogEvent(std::string_view evtName, const TrackingParameters& properties) {
+    LogEvent(evtName, &properties);
+  }
+  void LogScreenshot(std::string_view topImage, std::string_view bottomImage, int topByteCount,
+                     int bottomByteCount);
   // Deletes one screenshot file by its name in the data directory (only the recorder's own names).
   void DeleteScreenshot(const std::string& path);
   void StartSendEvents();

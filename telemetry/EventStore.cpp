@@ -28,7 +28,7 @@ EventStore::~EventStore() {
 void EventStore::Open(Opener opener) {
   {
     std::lock_guard lock(_mutex);
-    _items.emplace_back(std::move(opener));
+    _items.emplace_front(std::move(opener));  // events queued before it wait for the database
   }
   _wake.notify_one();
 }
@@ -73,7 +73,8 @@ bool EventStore::WriteBatch(std::deque<EventRow>& batch) {
   if (!_database) return false;
   try {
     if (!_insert)
-      _insert.emplace(_database->Prepare("INSERT INTO events (ts, sessionId, type, parameters) VALUES (?, ?, ?, ?)"));
+      _insert.emplace(
+          _database->Prepare("INSERT INTO events (ts, sessionId, type, parameters) VALUES (?, ?, ?, ?)"));
     engine::db::InTransaction(*_database, [&] {
       for (const EventRow& row : batch) {
         _insert->Reset();
@@ -101,7 +102,8 @@ void EventStore::Loop() {
 
     if (std::holds_alternative<EventRow>(_items.front())) {
       std::deque<EventRow> batch;
-      while (!_items.empty() && batch.size() < _options.batchSize && std::holds_alternative<EventRow>(_items.front())) {
+      while (!_items.empty() && batch.size() < _options.batchSize &&
+             std::holds_alternative<EventRow>(_items.front())) {
         batch.push_back(std::move(std::get<EventRow>(_items.front())));
         _items.pop_front();
       }

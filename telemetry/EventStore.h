@@ -45,7 +45,8 @@ class EventStore {
   };
 
   EventStore(std::shared_ptr<engine::MainThreadQueue> mainThread, Options options);
-  explicit EventStore(std::shared_ptr<engine::MainThreadQueue> mainThread) : EventStore(std::move(mainThread), Options{}) {}
+  explicit EventStore(std::shared_ptr<engine::MainThreadQueue> mainThread)
+      : EventStore(std::move(mainThread), Options{}) {}
   // Writes what is queued (for at most a few seconds), then closes the connection.
   ~EventStore();
   EventStore(const EventStore&) = delete;

@@ -39,12 +39,15 @@ void ScreenshotHandler::Record(bool on) {
 }
 
 void ScreenshotHandler::RequestScreenshot() {
-  if (_state == ScreenshotInternalState::idle && !_recycledRenderTexture) _state = ScreenshotInternalState::request;
+  if (_state == ScreenshotInternalState::idle && !_recycledRenderTexture)
+    _state = ScreenshotInternalState::request;
 }
 
 void ScreenshotHandler::Update() {
   const float dt = clock().deltaTime();
-  _currentRecordDelta = _standBy ? _standByRecordDelta : (_recordTime > 0.0f || _record) ? _recordDelta : _idleRecordDelta;
+  _currentRecordDelta = _standBy                          ? _standByRecordDelta
+                        : (_recordTime > 0.0f || _record) ? _recordDelta
+                                                          : _idleRecordDelta;
   if (_recordTime > 0.0f) _recordTime = std::max(_recordTime - dt, 0.0f);
   _lastScreenshotDeltaTime += dt;
   if (_lastScreenshotDeltaTime >= _currentRecordDelta && _state == ScreenshotInternalState::idle) {
@@ -57,13 +60,14 @@ void ScreenshotHandler::Update() {
   }
   if (_state == ScreenshotInternalState::request && !_captureAsked) {
     // The copy is made once this frame is drawn.
-    _captureAsked = frameCapture->Request(_targetWidth, _targetHeight, [this](const engine::FrameImage& frame) {
-      _captureAsked = false;
-      if (_state != ScreenshotInternalState::request || frame.empty()) return;
-      _recycledRenderTexture = frame;
-      _state = ScreenshotInternalState::busy;
-      _step = 0;
-    });
+    _captureAsked =
+        frameCapture->Request(_targetWidth, _targetHeight, [this](const engine::FrameImage& frame) {
+          _captureAsked = false;
+          if (_state != ScreenshotInternalState::request || frame.empty()) return;
+          _recycledRenderTexture = frame;
+          _state = ScreenshotInternalState::busy;
+          _step = 0;
+        });
     return;
   }
   if (_state == ScreenshotInternalState::busy) Process();
@@ -85,11 +89,13 @@ void ScreenshotHandler::Process() {
     case 1:
     case 3: {
       const bool bottom = _step == 1;
-      const engine::FrameImage half = bottom ? _recycledRenderTexture->RowsFromBottom(0, _bottomHeight)
-                                             : _recycledRenderTexture->RowsFromBottom(_bottomHeight, _topHeight);
+      const engine::FrameImage half = bottom
+                                          ? _recycledRenderTexture->RowsFromBottom(0, _bottomHeight)
+                                          : _recycledRenderTexture->RowsFromBottom(_bottomHeight, _topHeight);
       if (!bottom) _recycledRenderTexture.reset();
       try {
-        _bytes = engine::image::EncodeJpeg(half.rgba.data(), half.width, half.height, half.width * 4, Quality);
+        _bytes =
+            engine::image::EncodeJpeg(half.rgba.data(), half.width, half.height, half.width * 4, Quality);
       } catch (const std::exception& e) {
         _bytes.clear();
       }

@@ -24,7 +24,9 @@ class FrameCapture;
 class Storage;
 }  // namespace engine
 
-class ScreenshotHandler : public engine::Component, public ScreenshotRecorderInterface, public ScreenshotRequests {
+class ScreenshotHandler : public engine::Component,
+                          public ScreenshotRecorderInterface,
+                          public ScreenshotRequests {
  public:
   enum class ScreenshotInternalState { idle = 0, busy = 1, request = 2 };
 

@@ -16,7 +16,9 @@ struct SdkCalls {
 class RecordingProductAnalytics final : public ProductAnalyticsSdk {
  public:
   explicit RecordingProductAnalytics(SdkCalls& calls) : _calls(calls) {}
-  void SetLogging(bool enabled) override { _calls.lines.push_back(std::string("analytics.logging ") + (enabled ? "on" : "off")); }
+  void SetLogging(bool enabled) override {
+    _calls.lines.push_back(std::string("analytics.logging ") + (enabled ? "on" : "off"));
+  }
   void Init(std::string_view) override { _calls.lines.push_back("analytics.init"); }
   void LogEvent(std::string_view name, const TrackingParameters& p) override {
     _calls.lines.push_back("analytics.event " + std::string(name) + " " + ToJson(p));
@@ -59,7 +61,9 @@ class RecordingInstallAttribution final : public InstallAttributionSdk {
   void Init(std::string_view, std::string_view appId) override {
     _calls.lines.push_back("attribution.init " + std::string(appId));
   }
-  void SetCustomerUserId(std::string_view id) override { _calls.lines.push_back("attribution.user " + std::string(id)); }
+  void SetCustomerUserId(std::string_view id) override {
+    _calls.lines.push_back("attribution.user " + std::string(id));
+  }
   void Start() override { _calls.lines.push_back("attribution.start"); }
 
  private:

@@ -36,8 +36,11 @@ std::string Event(std::string_view name, const TrackingParameters& parameters) {
 
 class AnalyticsStandIn final : public ProductAnalyticsSdk {
  public:
-  explicit AnalyticsStandIn(const std::filesystem::path& dir) : _log(dir / "sdk-analytics.jsonl", SdkLogMaxBytes) {}
-  void SetLogging(bool enabled) override { _log.Write("setLogging", std::string("\"enabled\":") + (enabled ? "true" : "false")); }
+  explicit AnalyticsStandIn(const std::filesystem::path& dir)
+      : _log(dir / "sdk-analytics.jsonl", SdkLogMaxBytes) {}
+  void SetLogging(bool enabled) override {
+    _log.Write("setLogging", std::string("\"enabled\":") + (enabled ? "true" : "false"));
+  }
   void Init(std::string_view apiKey) override {
     _log.Write("init", std::string("\"keySet\":") + (apiKey.empty() ? "false" : "true"));
   }
@@ -77,7 +80,8 @@ class SocialStandIn final : public SocialNetworkSdk {
 
 class AttributionStandIn final : public InstallAttributionSdk {
  public:
-  explicit AttributionStandIn(const std::filesystem::path& dir) : _log(dir / "sdk-attribution.jsonl", SdkLogMaxBytes) {}
+  explicit AttributionStandIn(const std::filesystem::path& dir)
+      : _log(dir / "sdk-attribution.jsonl", SdkLogMaxBytes) {}
   void Init(std::string_view devKey, std::string_view appId) override {
     std::string m = std::string("\"devKeySet\":") + (devKey.empty() ? "false" : "true") + ",\"appId\":";
     AppendJsonString(m, appId);
@@ -96,13 +100,15 @@ class AttributionStandIn final : public InstallAttributionSdk {
 
 }  // namespace
 
-std::unique_ptr<ProductAnalyticsSdk> CreateProductAnalyticsStandIn(const std::filesystem::path& dataDirectory) {
+std::unique_ptr<ProductAnalyticsSdk> CreateProductAnalyticsStandIn(
+    const std::filesystem::path& dataDirectory) {
   return std::make_unique<AnalyticsStandIn>(dataDirectory);
 }
 std::unique_ptr<SocialNetworkSdk> CreateSocialNetworkStandIn(const std::filesystem::path& dataDirectory) {
   return std::make_unique<SocialStandIn>(dataDirectory);
 }
-std::unique_ptr<InstallAttributionSdk> CreateInstallAttributionStandIn(const std::filesystem::path& dataDirectory) {
+std::unique_ptr<InstallAttributionSdk> CreateInstallAttributionStandIn(
+    const std::filesystem::path& dataDirectory) {
   return std::make_unique<AttributionStandIn>(dataDirectory);
 }
 

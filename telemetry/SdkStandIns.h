@@ -27,8 +27,10 @@ class JsonLinesLog {
 
 inline constexpr std::uintmax_t SdkLogMaxBytes = 1'000'000;
 
-std::unique_ptr<ProductAnalyticsSdk> CreateProductAnalyticsStandIn(const std::filesystem::path& dataDirectory);
+std::unique_ptr<ProductAnalyticsSdk> CreateProductAnalyticsStandIn(
+    const std::filesystem::path& dataDirectory);
 std::unique_ptr<SocialNetworkSdk> CreateSocialNetworkStandIn(const std::filesystem::path& dataDirectory);
-std::unique_ptr<InstallAttributionSdk> CreateInstallAttributionStandIn(const std::filesystem::path& dataDirectory);
+std::unique_ptr<InstallAttributionSdk> CreateInstallAttributionStandIn(
+    const std::filesystem::path& dataDirectory);
 
 }  // namespace telemetry

@@ -19,10 +19,12 @@ namespace db = engine::db;
 namespace {
 
 constexpr const char* CreateEvents =
-    "CREATE TABLE IF NOT EXISTS events (id INTEGER PRIMARY KEY AUTOINCREMENT, ts INTEGER, sessionId TEXT, type TEXT, "
+    "CREATE TABLE IF NOT EXISTS events (id INTEGER PRIMARY KEY AUTOINCREMENT, ts INTEGER, sessionId TEXT, "
+    "type TEXT, "
     "parameters TEXT )";
 constexpr const char* CreatePreferences =
-    "CREATE TABLE IF NOT EXISTS preferences (deviceId TEXT PRIMARY KEY, buildNumber TEXT, bundleVersion TEXT, "
+    "CREATE TABLE IF NOT EXISTS preferences (deviceId TEXT PRIMARY KEY, buildNumber TEXT, bundleVersion "
+    "TEXT, "
     "scheme_version INTEGER NOT NULL)";
 // The upload and clean-up queries select by type in time order and by session.
 constexpr const char* CreateIndexes =
@@ -88,8 +90,12 @@ void Setup(db::Database& d, bool existed, const StartFacts& f, OpenResult& resul
           storedVersion = read.Text(2);
         }
         if (storedBuild != std::to_string(f.buildNumber) || storedVersion != f.bundleVersion) {
-          db::Statement update = d.Prepare("UPDATE preferences SET buildNumber = ?, bundleVersion = ? WHERE deviceId = ?");
-          update.Bind(1, std::to_string(f.buildNumber)).Bind(2, f.bundleVersion).Bind(3, result.deviceId).Run();
+          db::Statement update =
+              d.Prepare("UPDATE preferences SET buildNumber = ?, bundleVersion = ? WHERE deviceId = ?");
+          update.Bind(1, std::to_string(f.buildNumber))
+              .Bind(2, f.bundleVersion)
+              .Bind(3, result.deviceId)
+              .Run();
           std::int32_t from = 0;
           try {
             from = static_cast<std::int32_t>(std::stol(storedBuild));
@@ -207,7 +213,8 @@ SchemeStatus UpgradeScheme(db::Database& d) {
   if (version > 1) return SchemeStatus::newer;
   // 0 -> 1: the file time column becomes Unix milliseconds.
   d.Exec(
-      "CREATE TABLE IF NOT EXISTS events_new (id INTEGER PRIMARY KEY AUTOINCREMENT, ts INTEGER, sessionId TEXT, type "
+      "CREATE TABLE IF NOT EXISTS events_new (id INTEGER PRIMARY KEY AUTOINCREMENT, ts INTEGER, sessionId "
+      "TEXT, type "
       "TEXT, parameters TEXT)");
   {
     db::Statement read = d.Prepare("SELECT id, created_at, sessionId, type, parameters FROM events");
@@ -247,7 +254,8 @@ bool IsOwnScreenshotName(const std::string& name) {
 
 void DeleteScreenshotFile(const std::filesystem::path& dataDirectory, const std::string& name) {
   if (!IsOwnScreenshotName(name)) {
-    if (!name.empty()) engine::Log::Warning("[CustomTracking] refused to delete a file not named as a screenshot");
+    if (!name.empty())
+      engine::Log::Warning("[CustomTracking] refused to delete a file not named as a screenshot");
     return;
   }
   std::error_code ec;
@@ -270,15 +278,16 @@ void ReportDeleted(db::Database& d, const std::string& type, std::int64_t delete
   d.Prepare("DELETE FROM events WHERE type = ?").Bind(1, type).Run();
   const std::int64_t total = std::clamp<std::int64_t>(previous + amount, 0, INT32_MAX);
   InsertEvent(d, EventRow{0, nowMs, sessionId, type,
-                          ToJson({{"deleted_till", std::int64_t{deletedTill}}, {"amount", static_cast<std::int32_t>(total)}})});
+                          ToJson({{"deleted_till", std::int64_t{deletedTill}},
+                                  {"amount", static_cast<std::int32_t>(total)}})});
 }
 
 CleanupReport CleanupByAge(db::Database& d, const std::filesystem::path& dataDirectory, std::int64_t nowMs,
                            const std::string& sessionId) {
   CleanupReport report;
   const std::int64_t cutoff = nowMs - MaxAgeMilliseconds;
-  const std::string oldSessions = std::string("SELECT sessionId FROM events WHERE ts < ?1 AND type NOT IN ") +
-                                  Bookkeeping;
+  const std::string oldSessions =
+      std::string("SELECT sessionId FROM events WHERE ts < ?1 AND type NOT IN ") + Bookkeeping;
   std::vector<std::string> files;
   db::InTransaction(d, [&] {
     db::Statement count =
@@ -286,35 +295,36 @@ CleanupReport CleanupByAge(db::Database& d, const std::filesystem::path& dataDir
     count.Bind(1, cutoff);
     const std::int64_t rows = count.Step() ? count.Int64(0) : 0;
     if (rows == 0) return;
-    db::Statement shots =
-        d.Prepare("SELECT parameters FROM events WHERE type = 'screenshot' AND sessionId IN (" + oldSessions + ")");
+    db::Statement shots = d.Prepare(
+        "SELECT parameters FROM events WHERE type = 'screenshot' AND sessionId IN (" + oldSessions + ")");
     shots.Bind(1, cutoff);
     while (shots.Step()) {
       const ScreenshotParameters p = ParseScreenshot(shots.Text(0));
       files.push_back(p.topImage);
       files.push_back(p.bottomImage);
     }
-    db::Statement del = d.Prepare("DELETE FROM events WHERE sessionId IN (" + oldSessions + ") AND type NOT IN " +
-                                  Bookkeeping);
+    db::Statement del = d.Prepare("DELETE FROM events WHERE sessionId IN (" + oldSessions +
+                                  ") AND type NOT IN " + Bookkeeping);
     del.Bind(1, cutoff).Run();
     ReportDeleted(d, "SessionsDeleted", cutoff, rows, nowMs, sessionId);
     report.removedRows = rows;
   });
-  for (const std::string& f : files)  // after the commit: a kill here leaves orphans, removed at the next start
+  for (const std::string& f :
+       files)  // after the commit: a kill here leaves orphans, removed at the next start
     DeleteScreenshotFile(dataDirectory, f);
   return report;
 }
 
-CleanupReport CleanupScreenshots(db::Database& d, const std::filesystem::path& dataDirectory, std::int64_t nowMs,
-                                 const std::string& sessionId) {
+CleanupReport CleanupScreenshots(db::Database& d, const std::filesystem::path& dataDirectory,
+                                 std::int64_t nowMs, const std::string& sessionId) {
   CleanupReport report;
   std::vector<std::string> files;
   db::InTransaction(d, [&] {
     std::vector<std::int64_t> ids;
     std::int64_t deletedTill = 0;
     std::int64_t total = 0;
-    db::Statement read =
-        d.Prepare("SELECT id, ts, parameters FROM events WHERE type = 'screenshot' ORDER BY ts DESC, id DESC");
+    db::Statement read = d.Prepare(
+        "SELECT id, ts, parameters FROM events WHERE type = 'screenshot' ORDER BY ts DESC, id DESC");
     while (read.Step()) {
       const ScreenshotParameters p = ParseScreenshot(read.Text(2));
       if (total <= MaxStoredScreenshotsSize) {  // the row that crosses the cap is still kept
@@ -332,7 +342,8 @@ CleanupReport CleanupScreenshots(db::Database& d, const std::filesystem::path& d
       del.Reset();
       del.Bind(1, id).Run();
     }
-    ReportDeleted(d, "ScreenshotsDeleted", deletedTill, static_cast<std::int64_t>(ids.size()), nowMs, sessionId);
+    ReportDeleted(d, "ScreenshotsDeleted", deletedTill, static_cast<std::int64_t>(ids.size()), nowMs,
+                  sessionId);
     report.removedRows = static_cast<std::int64_t>(ids.size());
   });
   for (const std::string& f : files)
@@ -340,7 +351,8 @@ CleanupReport CleanupScreenshots(db::Database& d, const std::filesystem::path& d
   return report;
 }
 
-int RemoveOrphanScreenshots(db::Database& d, const std::filesystem::path& dataDirectory, std::int64_t beforeMs) {
+int RemoveOrphanScreenshots(db::Database& d, const std::filesystem::path& dataDirectory,
+                            std::int64_t beforeMs) {
   std::vector<std::string> named;
   db::Statement read = d.Prepare("SELECT parameters FROM events WHERE type = 'screenshot'");
   while (read.Step()) {
@@ -356,7 +368,8 @@ int RemoveOrphanScreenshots(db::Database& d, const std::filesystem::path& dataDi
     if (!entry.is_regular_file(ec) || !IsOwnScreenshotName(name)) continue;
     if (std::binary_search(named.begin(), named.end(), name)) continue;
     const auto written = std::chrono::file_clock::to_sys(entry.last_write_time(ec));
-    if (ec || std::chrono::duration_cast<std::chrono::milliseconds>(written.time_since_epoch()).count() >= beforeMs)
+    if (ec ||
+        std::chrono::duration_cast<std::chrono::milliseconds>(written.time_since_epoch()).count() >= beforeMs)
       continue;
     std::filesystem::remove(entry.path(), ec);
     if (!ec) ++removed;

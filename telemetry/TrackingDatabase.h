@@ -24,8 +24,8 @@ struct StartFacts {
   std::string sessionId;
   int buildNumber = 0;
   std::string bundleVersion;
-  std::optional<std::string> currentVariant;   // file "currentVariant"
-  std::optional<std::string> previousVariant;  // file "previousVariant"
+  std::optional<std::string> currentVariant;    // file "currentVariant"
+  std::optional<std::string> previousVariant;   // file "previousVariant"
   std::optional<std::int64_t> saveWriteTimeMs;  // last write of "gameData2.pso", when it exists
 };
 
@@ -40,8 +40,8 @@ struct OpenResult {
 // Opens `file` (creating it), upgrades it, reads or creates the device row and logs the install or
 // update event with `facts`. A damaged or unusable file is moved aside and a new one started; if even
 // that fails the database lives in memory for this run.
-std::optional<engine::db::Database> OpenTrackingDatabase(const std::filesystem::path& file, const StartFacts& facts,
-                                                         OpenResult& result);
+std::optional<engine::db::Database> OpenTrackingDatabase(const std::filesystem::path& file,
+                                                         const StartFacts& facts, OpenResult& result);
 
 enum class SchemeStatus {
   current,   // version 1
@@ -66,8 +66,8 @@ struct CleanupReport {
 
 // Sessions with a row older than the cut-off go as a whole (their files too), except the two
 // bookkeeping events; "SessionsDeleted" then reports the total.
-CleanupReport CleanupByAge(engine::db::Database& db, const std::filesystem::path& dataDirectory, std::int64_t nowMs,
-                           const std::string& sessionId);
+CleanupReport CleanupByAge(engine::db::Database& db, const std::filesystem::path& dataDirectory,
+                           std::int64_t nowMs, const std::string& sessionId);
 // Keeps the newest screenshot rows up to the size cap; older ones go with their files and
 // "ScreenshotsDeleted" reports them.
 CleanupReport CleanupScreenshots(engine::db::Database& db, const std::filesystem::path& dataDirectory,
@@ -78,7 +78,7 @@ int RemoveOrphanScreenshots(engine::db::Database& db, const std::filesystem::pat
                             std::int64_t beforeMs);
 
 // Replaces the report row of `type` with one carrying the sum of its amount and `amount`.
-void ReportDeleted(engine::db::Database& db, const std::string& type, std::int64_t deletedTill, std::int64_t amount,
-                   std::int64_t nowMs, const std::string& sessionId);
+void ReportDeleted(engine::db::Database& db, const std::string& type, std::int64_t deletedTill,
+                   std::int64_t amount, std::int64_t nowMs, const std::string& sessionId);
 
 }  // namespace telemetry

@@ -26,15 +26,16 @@ std::string DriftArray(const std::vector<std::int32_t>& drifts) {
   return out + "]";
 }
 
-std::string EventBatchHead(std::int64_t sendTimeMs, std::string_view timezone, const std::vector<std::int32_t>& drifts) {
+std::string EventBatchHead(std::int64_t sendTimeMs, std::string_view timezone,
+                           const std::vector<std::int32_t>& drifts) {
   std::string out = "{\"send_time\":" + std::to_string(sendTimeMs) + ",\"timezone\":\"";
   out += timezone;
   out += "\",\"recent_drifts\": " + DriftArray(drifts) + ",\"events\":[  ";
   return out;
 }
 
-std::string EventBatchEntry(std::int64_t ts, std::string_view sessionId, std::string_view appId, bool debugDevice,
-                            std::string_view name, std::string_view parameters) {
+std::string EventBatchEntry(std::int64_t ts, std::string_view sessionId, std::string_view appId,
+                            bool debugDevice, std::string_view name, std::string_view parameters) {
   std::string out;
   out.reserve(120 + sessionId.size() + name.size() + parameters.size());
   out += "{\"local_event_time\":";
@@ -66,7 +67,8 @@ std::string ScreenshotBatchHead(std::int64_t sendTimeMs, std::string_view timezo
   return out;
 }
 
-std::string ScreenshotBatchEntry(std::int64_t ts, std::string_view sessionId, std::string_view appId, bool debugDevice) {
+std::string ScreenshotBatchEntry(std::int64_t ts, std::string_view sessionId, std::string_view appId,
+                                 bool debugDevice) {
   std::string out = "{\"local_event_time\":" + std::to_string(ts) + ",\"session_id\":\"";
   out += sessionId;
   out += "\",\"app_id\":\"";

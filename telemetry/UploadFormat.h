@@ -24,15 +24,17 @@ std::string TimezoneText(std::int64_t offsetSeconds);
 // Drifts as a JSON array of integers ("[]" when empty).
 std::string DriftArray(const std::vector<std::int32_t>& drifts);
 
-std::string EventBatchHead(std::int64_t sendTimeMs, std::string_view timezone, const std::vector<std::int32_t>& drifts);
-std::string EventBatchEntry(std::int64_t ts, std::string_view sessionId, std::string_view appId, bool debugDevice,
-                            std::string_view name, std::string_view parameters);
+std::string EventBatchHead(std::int64_t sendTimeMs, std::string_view timezone,
+                           const std::vector<std::int32_t>& drifts);
+std::string EventBatchEntry(std::int64_t ts, std::string_view sessionId, std::string_view appId,
+                            bool debugDevice, std::string_view name, std::string_view parameters);
 // Removes the last entry's comma and blank and closes the array and object.
 void FinishEventBatch(std::string& body);
 
 std::string ScreenshotBatchHead(std::int64_t sendTimeMs, std::string_view timezone,
                                 const std::vector<std::int32_t>& drifts);
-std::string ScreenshotBatchEntry(std::int64_t ts, std::string_view sessionId, std::string_view appId, bool debugDevice);
+std::string ScreenshotBatchEntry(std::int64_t ts, std::string_view sessionId, std::string_view appId,
+                                 bool debugDevice);
 // Appends a 16-bit big-endian length (the value must be below 32,768).
 void AppendLength(std::string& data, std::size_t length);
 

@@ -16,7 +16,7 @@ namespace telemetry {
 namespace db = engine::db;
 
 void UploadContext::Debug(const std::string& line) const {
-  if (logging) engine::Log::Info("[CustomTracking] " + line);
+  if (logging) engine::Log::Debug("[CustomTracking] " + line);
 }
 
 double RetryDelaySeconds(int failures, std::mt19937& random) {
@@ -101,8 +101,8 @@ void UploadRun::SendSigned() {
   request.method = "POST";
   request.url = *_c.settings->serverAddress + Path();
   request.headers = {{"content-type", ContentType()},
-                     {"Authorization", AuthorizationHeader(*_c.signer, _c.settings->authId, _c.deviceId, "POST",
-                                                           Path(), t)}};
+                     {"Authorization",
+                      AuthorizationHeader(*_c.signer, _c.settings->authId, _c.deviceId, "POST", Path(), t)}};
   request.body = _body;
   _request = _c.http->Start(std::move(request));
   _waiting = Waiting::batch;
@@ -145,7 +145,8 @@ void UploadRun::OnReply(engine::net::HttpResponse reply) {
 }
 
 void UploadRun::OnTimeDifference(engine::net::HttpResponse reply) {
-  const std::optional<std::int64_t> diff = reply.status == 200 ? ParseTimeDifference(reply.body) : std::nullopt;
+  const std::optional<std::int64_t> diff =
+      reply.status == 200 ? ParseTimeDifference(reply.body) : std::nullopt;
   if (!diff) return EndRun(false);
   _c.timeDiffToServer = *diff;
   _retry = true;
@@ -162,7 +163,8 @@ void EventUpload::BeginPass() {
         std::vector<EventRow> rows;
         if (!d) return rows;
         db::Statement s = d->Prepare(
-            "SELECT id, ts, sessionId, type, parameters FROM events WHERE type != 'screenshot' ORDER BY id LIMIT 100");
+            "SELECT id, ts, sessionId, type, parameters FROM events WHERE type != 'screenshot' ORDER BY id "
+            "LIMIT 100");
         while (s.Step())
           rows.push_back({s.Int64(0), s.Int64(1), s.Text(2), s.Text(3), s.Text(4)});
         return rows;
@@ -175,8 +177,8 @@ void EventUpload::OnRows(std::vector<EventRow> rows) {
   const std::size_t headSize = body.size();
   std::vector<std::int64_t> oversized;
   for (const EventRow& row : rows) {
-    const std::string entry = EventBatchEntry(row.ts, row.sessionId, _c.settings->appId, _c.debugDevice, row.type,
-                                              row.parameters);
+    const std::string entry =
+        EventBatchEntry(row.ts, row.sessionId, _c.settings->appId, _c.debugDevice, row.type, row.parameters);
     if (headSize + entry.size() > EventBatchCapacity) {  // would never fit any batch
       oversized.push_back(row.id);
       continue;
@@ -193,7 +195,8 @@ void EventUpload::OnRows(std::vector<EventRow> rows) {
     _c.droppedRows += oversized.size();
     engine::Log::Warning("[CustomTracking] " + std::to_string(oversized.size()) +
                          " events too large for any batch were dropped");
-    _c.store->Run([oversized, dir = _c.dataDirectory](db::Database* d) { DeleteRows(d, oversized, {}, dir); });
+    _c.store->Run(
+        [oversized, dir = _c.dataDirectory](db::Database* d) { DeleteRows(d, oversized, {}, dir); });
   }
   if (_ids.empty()) {
     if (_remaining && !oversized.empty()) return BeginPass();  // only the dropped rows stood in the way
@@ -221,7 +224,8 @@ void EventUpload::OnDelivered() {
 
 // ---- screenshots ----
 
-ScreenshotUpload::Batch ScreenshotUpload::ReadBatch(db::Database* d, const std::filesystem::path& dataDirectory) {
+ScreenshotUpload::Batch ScreenshotUpload::ReadBatch(db::Database* d,
+                                                    const std::filesystem::path& dataDirectory) {
   Batch batch;
   if (!d) return batch;
   std::vector<std::int64_t> badIds;
@@ -293,7 +297,8 @@ void ScreenshotUpload::OnBatch(Batch batch) {
   AppendLength(data, head.size());
   data += head;
   for (Shot& shot : batch.shots) {
-    const std::string entry = ScreenshotBatchEntry(shot.row.ts, shot.row.sessionId, _c.settings->appId, _c.debugDevice);
+    const std::string entry =
+        ScreenshotBatchEntry(shot.row.ts, shot.row.sessionId, _c.settings->appId, _c.debugDevice);
     AppendLength(data, entry.size());
     data += entry;
     AppendLength(data, shot.top.size());

@@ -60,8 +60,8 @@ class UploadRun {
   int failures() const { return _failures; }
 
   std::atomic<int> requestLock{0};
-  std::int32_t lastDrift = 0;         // the reply record's drift
-  std::vector<std::int32_t> drifts;   // newest five, oldest first
+  std::int32_t lastDrift = 0;        // the reply record's drift
+  std::vector<std::int32_t> drifts;  // newest five, oldest first
 
  protected:
   virtual const char* Path() const = 0;

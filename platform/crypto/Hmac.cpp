@@ -23,7 +23,8 @@ HmacSha256::HmacSha256(std::string_view key) : _impl(std::make_unique<Impl>()) {
   if (!_impl->mac) throw std::runtime_error("HMAC is not available");
   _impl->keyed = EVP_MAC_CTX_new(_impl->mac);
   char digest[] = "SHA256";
-  OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0), OSSL_PARAM_construct_end()};
+  OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0),
+                         OSSL_PARAM_construct_end()};
   static const unsigned char empty = 0;
   const auto* k = key.empty() ? &empty : reinterpret_cast<const unsigned char*>(key.data());
   if (!_impl->keyed || EVP_MAC_init(_impl->keyed, k, key.size(), params) != 1)
@@ -38,8 +39,10 @@ Sha256Digest HmacSha256::Sign(std::string_view message) const {
   Sha256Digest out{};
   EVP_MAC_CTX* ctx = EVP_MAC_CTX_dup(_impl->keyed);
   std::size_t length = 0;
-  const bool ok = ctx && EVP_MAC_update(ctx, reinterpret_cast<const unsigned char*>(message.data()), message.size()) == 1 &&
-                  EVP_MAC_final(ctx, out.data(), &length, out.size()) == 1 && length == out.size();
+  const bool ok =
+      ctx &&
+      EVP_MAC_update(ctx, reinterpret_cast<const unsigned char*>(message.data()), message.size()) == 1 &&
+      EVP_MAC_final(ctx, out.data(), &length, out.size()) == 1 && length == out.size();
   EVP_MAC_CTX_free(ctx);
   if (!ok) throw std::runtime_error("HMAC signing failed");
   return out;

@@ -41,7 +41,8 @@ Statement& Statement::Bind(int index, std::int64_t value) {
 }
 
 Statement& Statement::Bind(int index, std::string_view text) {
-  const int rc = sqlite3_bind_text64(_impl->stmt, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+  const int rc =
+      sqlite3_bind_text64(_impl->stmt, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
   if (rc != SQLITE_OK) Fail(_impl->db, rc, "bind");
   return *this;
 }
@@ -126,7 +127,8 @@ void Database::Exec(std::string_view sql) {
 Statement Database::Prepare(std::string_view sql) {
   auto impl = std::make_unique<Statement::Impl>();
   impl->db = _impl->db;
-  const int rc = sqlite3_prepare_v2(_impl->db, sql.data(), static_cast<int>(sql.size()), &impl->stmt, nullptr);
+  const int rc =
+      sqlite3_prepare_v2(_impl->db, sql.data(), static_cast<int>(sql.size()), &impl->stmt, nullptr);
   if (rc != SQLITE_OK) Fail(_impl->db, sqlite3_extended_errcode(_impl->db), "prepare");
   return Statement(std::move(impl));
 }

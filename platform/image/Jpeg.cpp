@@ -25,7 +25,8 @@ void Silent(j_common_ptr) {}
 }  // namespace
 
 std::string EncodeJpeg(const std::uint8_t* rgba, int width, int height, int stride, int quality) {
-  if (!rgba || width <= 0 || height <= 0 || stride < width * 4) throw std::runtime_error("bad image for JPEG");
+  if (!rgba || width <= 0 || height <= 0 || stride < width * 4)
+    throw std::runtime_error("bad image for JPEG");
   jpeg_compress_struct info{};
   ErrorManager errors{};
   info.err = jpeg_std_error(&errors.base);
@@ -48,7 +49,8 @@ std::string EncodeJpeg(const std::uint8_t* rgba, int width, int height, int stri
   jpeg_set_quality(&info, quality, TRUE);
   jpeg_start_compress(&info, TRUE);
   while (info.next_scanline < info.image_height) {
-    auto* row = const_cast<JSAMPLE*>(rgba + static_cast<std::size_t>(info.next_scanline) * static_cast<std::size_t>(stride));
+    auto* row = const_cast<JSAMPLE*>(rgba + static_cast<std::size_t>(info.next_scanline) *
+                                                static_cast<std::size_t>(stride));
     jpeg_write_scanlines(&info, &row, 1);
   }
   jpeg_finish_compress(&info);
@@ -70,7 +72,8 @@ bool ReadJpegSize(const std::string& bytes, int& width, int& height) {
     return false;
   }
   jpeg_create_decompress(&info);
-  jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
+  jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()),
+               static_cast<unsigned long>(bytes.size()));
   const bool ok = jpeg_read_header(&info, TRUE) == JPEG_HEADER_OK;
   if (ok) {
     width = static_cast<int>(info.image_width);

@@ -41,7 +41,8 @@ void HttpServer::Handle(const std::string& method, const std::string& path, Hand
     HttpServerResponse out = handler(r);
     if (out.dropConnection) {
       // A content provider that fails makes the server close the connection with nothing sent.
-      res.set_content_provider(1, "text/plain", [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
+      res.set_content_provider(1, "text/plain",
+                               [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
       return;
     }
     res.status = out.status;

@@ -76,7 +76,8 @@ class TelemetryFixture : public ::testing::Test {
   // The client on a scene object, configured and started (Init) as the fan-out would.
   CustomTracking& StartClient(bool init = true) {
     if (!http)
-      http = engine::net::CreateCurlHttpClient({settings.connectTimeoutMilliseconds, settings.requestTimeoutMilliseconds});
+      http = engine::net::CreateCurlHttpClient(
+          {settings.connectTimeoutMilliseconds, settings.requestTimeoutMilliseconds});
     client = &world->CreateObject("Telemetry").AddComponent<CustomTracking>();
     CustomTracking::Services services;
     services.dataDirectory = dataDir();

@@ -15,9 +15,11 @@ TEST(UploadFormat, EventBatchIsHeadEntriesAndClosingWithoutTheLastSeparator) {
   FinishEventBatch(body);
   EXPECT_EQ(body,
             "{\"send_time\":1700000000123,\"timezone\":\"+01:00\",\"recent_drifts\": [3,-2],\"events\":[  "
-            "{\"local_event_time\":1700000000000,\"session_id\":\"s-1\",\"app_id\":\"bazaar\",\"debug_device\":false,"
+            "{\"local_event_time\":1700000000000,\"session_id\":\"s-1\",\"app_id\":\"bazaar\",\"debug_"
+            "device\":false,"
             "\"name\":\"appstart\",\"params\":{\"build_number\":108}}, "
-            "{\"local_event_time\":1700000000001,\"session_id\":\"s-1\",\"app_id\":\"bazaar\",\"debug_device\":true,"
+            "{\"local_event_time\":1700000000001,\"session_id\":\"s-1\",\"app_id\":\"bazaar\",\"debug_"
+            "device\":true,"
             "\"name\":\"Clicked\",\"params\":{}}]}");
 }
 
@@ -44,8 +46,9 @@ TEST(UploadFormat, TimeDifferenceReplies) {
     const char* reply;
     std::optional<std::int64_t> value;
   } cases[] = {
-      {"{\"timediff\":-42}", -42}, {"  { \"d\" : 120 }\n", 120}, {"7200", 7200}, {"{\"a\":{\"b\":5}}", 5},
-      {"", std::nullopt},          {"{\"d\":\"x\"}", std::nullopt}, {"{\"d\":1.5}", std::nullopt},
+      {"{\"timediff\":-42}", -42},   {"  { \"d\" : 120 }\n", 120}, {"7200", 7200},
+      {"{\"a\":{\"b\":5}}", 5},      {"", std::nullopt},           {"{\"d\":\"x\"}", std::nullopt},
+      {"{\"d\":1.5}", std::nullopt},
   };
   for (const Case& c : cases)
     EXPECT_EQ(ParseTimeDifference(c.reply), c.value) << c.reply;
@@ -63,10 +66,15 @@ TEST(UploadFormat, DriftIsReadLenientlyAndKeepsTheNewestFive) {
 }
 
 TEST(EventJson, ValuesAndEscapes) {
-  const TrackingParameters p{{"i", std::int32_t{-3}},     {"l", std::int64_t{1} << 40}, {"f", 0.1f},
-                             {"g", 12.5f},                {"b", true},                  {"s", std::string("a\"b\\c\n\x01")},
+  const TrackingParameters p{{"i", std::int32_t{-3}},
+                             {"l", std::int64_t{1} << 40},
+                             {"f", 0.1f},
+                             {"g", 12.5f},
+                             {"b", true},
+                             {"s", std::string("a\"b\\c\n\x01")},
                              {"nan", std::numeric_limits<float>::quiet_NaN()}};
   EXPECT_EQ(ToJson(p),
-            "{\"i\":-3,\"l\":1099511627776,\"f\":0.1,\"g\":12.5,\"b\":true,\"s\":\"a\\\"b\\\\c\\n\\u0001\",\"nan\":null}");
+            "{\"i\":-3,\"l\":1099511627776,\"f\":0.1,\"g\":12.5,\"b\":true,\"s\":\"a\\\"b\\\\c\\n\\u0001\","
+            "\"nan\":null}");
   EXPECT_EQ(ToJson({}), "{}");
 }

@@ -5,9 +5,9 @@
 #include <chrono>
 #include <fstream>
 
-#include "tests/telemetry/TelemetryFixture.h"
 #include "platform/image/Jpeg.h"
 #include "telemetry/TrackingDatabase.h"
+#include "tests/telemetry/TelemetryFixture.h"
 
 using collector::ScriptStep;
 
@@ -35,14 +35,17 @@ class UploadTest : public TelemetryFixture {
     for (int i = 0; i < count; ++i)
       client->LogEvent("E" + std::to_string(i), TrackingParameters{{"i", std::int32_t{i}}});
   }
-  bool QueueEmpty() { return client->store()->pendingCount() == 0 && Count("SELECT COUNT(*) FROM events") == 0; }
+  bool QueueEmpty() {
+    return client->store()->pendingCount() == 0 && Count("SELECT COUNT(*) FROM events") == 0;
+  }
 };
 
 TEST_F(UploadTest, EventsArriveOnceInOrderAndLeaveTheQueue) {
   collector::Collector& c = StartCollector();
   StartClient();
   LogNumbered(250);  // several passes of one run
-  ASSERT_TRUE(StepUntil([&] { return Gameplay(c.StoredEventNames()).size() == 250 && !client->eventUpload().busy(); }));
+  ASSERT_TRUE(StepUntil(
+      [&] { return Gameplay(c.StoredEventNames()).size() == 250 && !client->eventUpload().busy(); }));
   EXPECT_EQ(Gameplay(c.StoredEventNames()), Numbered(250));
   const auto names = c.StoredEventNames();
   EXPECT_EQ(names.front(), "appinstall");
@@ -52,7 +55,8 @@ TEST_F(UploadTest, EventsArriveOnceInOrderAndLeaveTheQueue) {
 
 TEST_F(UploadTest, ServerErrorsEndTheRunAndTheBatchArrivesOnceAfterRecovery) {
   collector::Collector& c = StartCollector();
-  c.Script("/events", {{ScriptStep::Kind::status, 500, ""}, {ScriptStep::Kind::status, 500, ""},
+  c.Script("/events", {{ScriptStep::Kind::status, 500, ""},
+                       {ScriptStep::Kind::status, 500, ""},
                        {ScriptStep::Kind::status, 500, ""}});
   StartClient();
   LogNumbered(5);
@@ -169,8 +173,8 @@ TEST_F(ScreenshotUploadTest, BadRowsAreDroppedAndTheOthersDelivered) {
   StartClient();
   std::ofstream(dir() / "x") << "outside";
   AddScreenshot("100");
-  AddScreenshot("101", false);                 // files missing
-  AddScreenshot("102", true, "../x");          // a name outside the screenshots folder
+  AddScreenshot("101", false);         // files missing
+  AddScreenshot("102", true, "../x");  // a name outside the screenshots folder
   AddScreenshot("103");
   ASSERT_TRUE(StepUntil([&] { return c.summary().screenshots == 2; })) << c.SummaryText();
   EXPECT_EQ(client->uploadContext().droppedRows, 2u);

@@ -18,13 +18,18 @@ using nlohmann::json;
 namespace {
 
 constexpr const char* Schema =
-    "CREATE TABLE IF NOT EXISTS events (id INTEGER PRIMARY KEY, device_id TEXT NOT NULL, session_id TEXT NOT NULL, "
+    "CREATE TABLE IF NOT EXISTS events (id INTEGER PRIMARY KEY, device_id TEXT NOT NULL, session_id TEXT NOT "
+    "NULL, "
     "local_event_time INTEGER NOT NULL, name TEXT NOT NULL, params TEXT NOT NULL, app_id TEXT NOT NULL, "
-    "debug_device INTEGER NOT NULL, send_time INTEGER NOT NULL, timezone TEXT NOT NULL, received_at INTEGER NOT NULL, "
+    "debug_device INTEGER NOT NULL, send_time INTEGER NOT NULL, timezone TEXT NOT NULL, received_at INTEGER "
+    "NOT NULL, "
     "UNIQUE (device_id, session_id, local_event_time, name, params));"
-    "CREATE TABLE IF NOT EXISTS screenshots (id INTEGER PRIMARY KEY, device_id TEXT NOT NULL, session_id TEXT NOT "
-    "NULL, local_event_time INTEGER NOT NULL, app_id TEXT NOT NULL, debug_device INTEGER NOT NULL, top_file TEXT NOT "
-    "NULL, bottom_file TEXT NOT NULL, top_bytes INTEGER NOT NULL, bottom_bytes INTEGER NOT NULL, received_at INTEGER "
+    "CREATE TABLE IF NOT EXISTS screenshots (id INTEGER PRIMARY KEY, device_id TEXT NOT NULL, session_id "
+    "TEXT NOT "
+    "NULL, local_event_time INTEGER NOT NULL, app_id TEXT NOT NULL, debug_device INTEGER NOT NULL, top_file "
+    "TEXT NOT "
+    "NULL, bottom_file TEXT NOT NULL, top_bytes INTEGER NOT NULL, bottom_bytes INTEGER NOT NULL, received_at "
+    "INTEGER "
     "NOT NULL, UNIQUE (device_id, session_id, local_event_time));";
 
 class BadBody : public std::runtime_error {
@@ -47,17 +52,18 @@ bool IsTimezone(const std::string& s) {
 }
 
 // The object must have exactly these members with these kinds.
-void Expect(const json& o, std::initializer_list<std::pair<const char*, json::value_t>> members, const char* what) {
+void Expect(const json& o, std::initializer_list<std::pair<const char*, json::value_t>> members,
+            const char* what) {
   if (!o.is_object()) throw BadBody(std::string(what) + " is not an object");
   if (o.size() != members.size()) throw BadBody(std::string(what) + " has unexpected members");
   for (const auto& [name, kind] : members) {
     auto it = o.find(name);
     if (it == o.end()) throw BadBody(std::string(what) + " lacks \"" + name + "\"");
     const bool ok = kind == json::value_t::number_integer ? it->is_number_integer()
-                    : kind == json::value_t::array         ? it->is_array()
-                    : kind == json::value_t::object        ? it->is_object()
-                    : kind == json::value_t::boolean       ? it->is_boolean()
-                                                           : it->is_string();
+                    : kind == json::value_t::array        ? it->is_array()
+                    : kind == json::value_t::object       ? it->is_object()
+                    : kind == json::value_t::boolean      ? it->is_boolean()
+                                                          : it->is_string();
     if (!ok) throw BadBody(std::string(what) + " member \"" + name + "\" has the wrong kind");
   }
 }
@@ -158,7 +164,8 @@ Collector::~Collector() {
 
 int Collector::Start() {
   _port = _server.Bind(_options.host, _options.port);
-  if (_port <= 0) throw std::runtime_error("cannot listen on " + _options.host + ":" + std::to_string(_options.port));
+  if (_port <= 0)
+    throw std::runtime_error("cannot listen on " + _options.host + ":" + std::to_string(_options.port));
   _thread = std::thread([this] { _server.Run(); });
   return _port;
 }
@@ -175,7 +182,8 @@ void Collector::Stop() {
 
 std::int64_t Collector::Now() const {
   if (_options.nowSeconds) return _options.nowSeconds();
-  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
 }
 
 void Collector::Script(const std::string& path, std::vector<ScriptStep> steps) {
@@ -299,7 +307,8 @@ HttpServerResponse Collector::OnEvents(const HttpServerRequest& request) {
       ExpectEntry(e, true);
     db::InTransaction(*_db, [&] {
       db::Statement insert = _db->Prepare(
-          "INSERT OR IGNORE INTO events (device_id, session_id, local_event_time, name, params, app_id, debug_device, "
+          "INSERT OR IGNORE INTO events (device_id, session_id, local_event_time, name, params, app_id, "
+          "debug_device, "
           "send_time, timezone, received_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
       for (const json& e : batch["events"]) {
         insert.Reset();
@@ -370,7 +379,8 @@ HttpServerResponse Collector::OnScreenshots(const HttpServerRequest& request) {
     if (pictures.empty()) throw BadBody("no screenshots in the batch");
     db::InTransaction(*_db, [&] {
       db::Statement insert = _db->Prepare(
-          "INSERT OR IGNORE INTO screenshots (device_id, session_id, local_event_time, app_id, debug_device, top_file, "
+          "INSERT OR IGNORE INTO screenshots (device_id, session_id, local_event_time, app_id, debug_device, "
+          "top_file, "
           "bottom_file, top_bytes, bottom_bytes, received_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
       for (const Picture& p : pictures) {
         const std::string session = p.entry["session_id"].get<std::string>();
@@ -380,7 +390,8 @@ HttpServerResponse Collector::OnScreenshots(const HttpServerRequest& request) {
         insert.Bind(1, deviceId).Bind(2, session).Bind(3, ts).Bind(4, p.entry["app_id"].get<std::string>());
         insert.Bind(5, std::int64_t{p.entry["debug_device"].get<bool>()});
         insert.Bind(6, stem + "_top.jpg").Bind(7, stem + "_bottom.jpg");
-        insert.Bind(8, static_cast<std::int64_t>(p.top.size())).Bind(9, static_cast<std::int64_t>(p.bottom.size()));
+        insert.Bind(8, static_cast<std::int64_t>(p.top.size()))
+            .Bind(9, static_cast<std::int64_t>(p.bottom.size()));
         insert.Bind(10, Now());
         insert.Run();
         if (_db->changes() != 1) {
@@ -414,8 +425,8 @@ Summary Collector::summary() {
   db::Statement byName = _db->Prepare("SELECT name, COUNT(*) FROM events GROUP BY name ORDER BY name");
   while (byName.Step())
     s.eventsByName[byName.Text(0)] = byName.Int64(1);
-  db::Statement devices =
-      _db->Prepare("SELECT COUNT(*) FROM (SELECT device_id FROM events UNION SELECT device_id FROM screenshots)");
+  db::Statement devices = _db->Prepare(
+      "SELECT COUNT(*) FROM (SELECT device_id FROM events UNION SELECT device_id FROM screenshots)");
   if (devices.Step()) s.devices = devices.Int64(0);
   return s;
 }

@@ -82,8 +82,8 @@ class Collector {
   // The scripted reply for `path`, if any; stalls here for a stall step.
   bool Scripted(const std::string& path, engine::net::HttpServerResponse& reply, bool& dropAfterStore);
   // Checks the Authorization header; sets the device id or the rejecting reply.
-  bool Authorize(const engine::net::HttpServerRequest& request, const std::string& path, std::string& deviceId,
-                 engine::net::HttpServerResponse& reply);
+  bool Authorize(const engine::net::HttpServerRequest& request, const std::string& path,
+                 std::string& deviceId, engine::net::HttpServerResponse& reply);
   std::int64_t Now() const;
   engine::net::HttpServerResponse Reject(int status, const std::string& message);
 

@@ -17,17 +17,19 @@ std::string ReadSecretFile(const std::string& path) {
   if (!in) throw engine::CommandLineError("cannot read the secret file " + path);
   std::string secret;
   std::getline(in, secret);
-  while (!secret.empty() && (secret.back() == '\r' || secret.back() == ' ')) secret.pop_back();
+  while (!secret.empty() && (secret.back() == '\r' || secret.back() == ' '))
+    secret.pop_back();
   return secret;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  engine::CommandLine cli("bazaar-collector",
-                          "Receives the game's telemetry (POST /events, POST /screenshots, GET /timediff), checks "
-                          "signatures and stores events and pictures.\nThe HMAC secret comes from --secret-file or "
-                          "the environment variable BAZAAR_COLLECTOR_SECRET.");
+  engine::CommandLine cli(
+      "bazaar-collector",
+      "Receives the game's telemetry (POST /events, POST /screenshots, GET /timediff), checks "
+      "signatures and stores events and pictures.\nThe HMAC secret comes from --secret-file or "
+      "the environment variable BAZAAR_COLLECTOR_SECRET.");
   cli.Option("port", "N", "port to listen on; 0 picks a free one and prints it (default 8080)")
       .Option("host", "ADDRESS", "address to listen on (default 127.0.0.1)")
       .Option("data-dir", "DIR", "where the database and pictures are kept (default ./collector-data)")
@@ -52,7 +54,8 @@ int main(int argc, char** argv) {
     else if (const char* env = std::getenv("BAZAAR_COLLECTOR_SECRET"))
       options.secret = env;
     if (!cli.Has("summary") && (options.authId.empty() || options.secret.empty()))
-      throw engine::CommandLineError("--auth-id and a secret (--secret-file or BAZAAR_COLLECTOR_SECRET) are required");
+      throw engine::CommandLineError(
+          "--auth-id and a secret (--secret-file or BAZAAR_COLLECTOR_SECRET) are required");
   } catch (const engine::CommandLineError& e) {
     std::cerr << "bazaar-collector: " << e.what() << "\n(see bazaar-collector --help)\n";
     return 2;
