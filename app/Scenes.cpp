@@ -18,6 +18,7 @@
 #include "platform/widgets/Text.h"
 #include "platform/widgets/UiBuilder.h"
 #include "platform/widgets/UiEventSystem.h"
+#include "presentation/PresentationScene.h"
 #include "state/GlobalSharedObjects.h"
 #include "state/GlobalState.h"
 #include "state/SaveData.h"
@@ -95,7 +96,8 @@ void BuildMarketScene(engine::World& world) {
   globalState.saveData = &saveData;
   telemetry.Connect(globalState);
   globalState.targetFrameRate = world.targetFrameRate();  // the run's choice (30 unless --fps or headless)
-  MarketScene::Build(world, globalState);
+  const MarketSceneObjects market = MarketScene::Build(world, globalState);
+  PresentationScene::Build(world, globalState, *market.camera);
   BuildHud(world);
 }
 

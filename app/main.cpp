@@ -14,7 +14,10 @@
 #include "app/Scenes.h"
 #include "economy/VariantDecider.h"
 #include "localization/LocaleLibrary.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/audio/AudioMixer.h"
 #include "platform/core/CommandLine.h"
+#include "platform/core/DataDirectoryLock.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/core/Instance.h"
 #include "platform/core/Log.h"
@@ -53,6 +56,15 @@ engine::CommandLine MakeCommandLine() {
           "headless: play the touch script FILE (lines '<frame> down|move|up|cancel <finger> [<x> <y>]')");
   return cl;
 }
+
+// Listed after the options by --help (and in the README).
+constexpr const char* KeyboardHelp =
+    "\nIn the window:\n"
+    "  mouse               the left button is a finger: tap, drag and fling the market\n"
+    "  mouse wheel         scroll the market up and down\n"
+    "  Up / Down           scroll one step\n"
+    "  Page Up / Page Down scroll most of a screen\n"
+    "  Home / End          go to the top / the bottom of the market\n";
 
 struct FrameSize {
   int width = 540;
@@ -120,6 +132,7 @@ int main(int argc, char** argv) {
     cl.Parse(argc, argv);
     if (cl.helpRequested()) {
       std::fputs(cl.Help().c_str(), stdout);
+      std::fputs(KeyboardHelp, stdout);
       return 0;
     }
     if (auto level = cl.Get("log-level")) engine::Log::SetMinimumLevel(ParseLogLevel(*level));
@@ -144,6 +157,8 @@ int main(int argc, char** argv) {
   try {
     const auto dataDir = engine::Storage::ResolveDataDirectory(cl.Get("data-dir"));
     engine::Storage storage(dataDir);
+    // Held until the process ends: a second game on this directory would overwrite this one's saves.
+    engine::DataDirectoryLock dataLock(storage.dataDirectory());
     engine::Settings settings = engine::Settings::LoadFile(storage.PathOf(engine::Settings::FileName));
     for (const auto& assignment : cl.GetAll("set"))
       settings.SetFromAssignment(assignment);
@@ -182,6 +197,11 @@ int main(int argc, char** argv) {
     // surface in memory when headless.
     engine::Input input;
     engine::InstanceSlot<engine::Input>::Install(&input);
+    // Sound: the mixer always (the scene plays into it); a device only with a window.
+    engine::AudioMixer mixer;
+    engine::InstanceSlot<engine::AudioMixer>::Install(&mixer);
+    std::unique_ptr<engine::AudioDevice> audioDevice;
+    if (!cl.Has("headless")) audioDevice = std::make_unique<engine::AudioDevice>(mixer);
     std::unique_ptr<engine::Host> host;
     std::unique_ptr<engine::Host> scriptedHost;  // plays --touches around the headless host
     std::unique_ptr<engine::Renderer> offscreen;
@@ -223,6 +243,11 @@ int main(int argc, char** argv) {
       engine::Log::Info("wrote " + screenshot->string());
     }
     engine::Log::Info("ran " + std::to_string(ran) + " frames; data directory " + dataDir.string());
+    // The world's teardown saved the game; a failed final save must not pass for a clean exit.
+    for (const std::string& failure : shared.lastSaveFailures) {
+      std::fprintf(stderr, "bazaar: the game was not saved: %s\n", engine::Log::Escaped(failure).c_str());
+      status = 1;
+    }
     engine::InstanceRegistry::ResetAll();
     return status;
   } catch (const std::exception& e) {

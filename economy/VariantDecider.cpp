@@ -1,6 +1,7 @@
 #include "economy/VariantDecider.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "economy/Utils.h"
 #include "platform/core/Log.h"
@@ -77,8 +78,83 @@ std::string VariantTextProblem(std::string_view variant) {
   return {};
 }
 
-VariantDecider::VariantDecider(engine::Storage& storage, SubtractiveRandom& random, std::string forceVariant)
-    : _storage(storage), _random(random), _forceVariant(std::move(forceVariant)) {}
+VariantDecider::VariantDecider(engine::Storage& storage, SubtractiveRandom& random, std::string forceVariant,
+                               engine::FileTime now)
+    : _now(now), _storage(storage), _random(random), _forceVariant(std::move(forceVariant)) {}
+
+void VariantDecider::MoveGameAside() {
+  namespace fs = std::filesystem;
+  // One stamp for the whole reset, free of files of an earlier reset in the same second.
+  const std::string base = std::string(ResetInfix) + engine::CompactUtcStamp(_now);
+  std::vector<std::string> names;
+  for (const char* file : {GameDataFile, VisitorDataFile}) {
+    names.emplace_back(file);
+    names.push_back(std::string(file) + ".bak");
+  }
+  // SQLite's companion files go with the database: a leftover journal or write-ahead log would be
+  // played back into the new, empty database and corrupt it.
+  for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+    names.push_back(std::string(TrackingFile) + suffix);
+  names.emplace_back(CurrentVariantFile);
+  std::string stamp = base;
+  for (int n = 2;; ++n) {
+    const bool taken = std::any_of(names.begin(), names.end(),
+                                   [&](const std::string& f) { return _storage.Exists(f + stamp); });
+    if (!taken) break;
+    stamp = base + "-" + std::to_string(n);
+  }
+  std::string moved;
+  for (const std::string& name : names) {
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(_storage.PathOf(name), ec))) continue;
+    _storage.Move(name, name + stamp);  // throws: then nothing is reset and the game stays
+    moved += (moved.empty() ? "" : ", ") + name + stamp;
+  }
+  engine::Log::Warning("the stored variant is no longer valid; the game starts anew" +
+                       (moved.empty() ? std::string() : "; moved aside: " + moved));
+
+  // Keep the files of the newest resets only. Stamps sort as times; "-2" follows its plain stamp.
+  std::vector<std::pair<std::string, fs::path>> aside;  // (stamp, file)
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(_storage.dataDirectory(), ec)) {
+    const std::string file = entry.path().filename().string();
+    const auto at = file.rfind(ResetInfix);
+    if (at == std::string::npos) continue;
+    aside.emplace_back(file.substr(at + std::string_view(ResetInfix).size()), entry.path());
+  }
+  std::vector<std::string> stamps;
+  for (const auto& [s, path] : aside)
+    if (!Contains(stamps, s)) stamps.push_back(s);
+  std::sort(stamps.begin(), stamps.end(), [](const std::string& a, const std::string& b) {
+    // "...Z" < "...Z-2" < "...Z-10"
+    const auto key = [](const std::string& s) {
+      const auto dash = s.find('-');
+      const std::string n = dash == std::string::npos ? "1" : s.substr(dash + 1);
+      const bool number =
+          !n.empty() && n.size() < 9 && n.find_first_not_of("0123456789") == std::string::npos;
+      return std::pair{s.substr(0, dash), number ? std::stoi(n) : 0};
+    };
+    return key(a) < key(b);
+  });
+  if (stamps.size() <= static_cast<std::size_t>(KeptResets)) return;
+  const std::vector<std::string> dropped(stamps.begin(), stamps.end() - KeptResets);
+  for (const auto& [s, path] : aside) {
+    if (!Contains(dropped, s)) continue;
+    fs::remove_all(path, ec);
+    engine::Log::Info("dropped the files of an older reset: " + path.filename().string());
+  }
+}
+
+const std::vector<std::string>& VariantDecider::ShippedAvailableVariants() {
+  static const std::vector<std::string> variants = {"Base/DoublePrice/NewBuyerBehaviour/MoneyCollect"};
+  return variants;
+}
+
+const std::vector<std::string>& VariantDecider::ShippedValidVariants() {
+  static const std::vector<std::string> variants = {"Base/DoublePrice/NewBuyerBehaviour/",
+                                                    "Base/DoublePrice/", "Base"};
+  return variants;
+}
 
 bool VariantDecider::Contains(const std::vector<std::string>& list, const std::string& v) {
   return std::find(list.begin(), list.end(), v) != list.end();
@@ -106,14 +182,7 @@ VariantDecision VariantDecider::Decide() {
       engine::Log::Info("not available");
       _storage.WriteAtomic(PreviousVariantFile, v);
       if (!Contains(validVariants, v)) {
-        _storage.Delete(GameDataFile);
-        _storage.Delete(VisitorDataFile);
-        _storage.Delete(TrackingFile);
-        // SQLite's companion files go with the database: a leftover journal or write-ahead log would
-        // be played back into the new, empty database and corrupt it.
-        for (const char* suffix : {"-journal", "-wal", "-shm"})
-          _storage.Delete(std::string(TrackingFile) + suffix);
-        _storage.Delete(CurrentVariantFile);
+        MoveGameAside();
         decision.variantChanged = true;
         v.clear();
       }

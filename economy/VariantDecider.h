@@ -1,8 +1,12 @@
 #pragma once
 // Decides this installation's balancing variant from the variant files in the data directory:
 // keeps a stored variant that is still offered, keeps (and records as previous) one of the valid
-// earlier variants, and resets the game (both saves, the telemetry database) for any other one
-// before drawing a new variant. A forced variant touches no file.
+// earlier variants, and resets the game for any other one before drawing a new variant. A forced
+// variant touches no file.
+//
+// A reset destroys nothing: the saves, their backups, the telemetry database and the variant file
+// are moved aside as "<file>.reset-<UTC time>" (a player's game copied without its variant file, or a
+// damaged variant file, can so be brought back by hand). The files of the last three resets are kept.
 
 #include <stdexcept>
 #include <string>
@@ -12,6 +16,7 @@
 #include "economy/SubtractiveRandom.h"
 #include "economy/VariantFlags.h"
 #include "platform/core/Storage.h"
+#include "platform/core/Time.h"
 
 // A variant file that exists but cannot be read.
 class VariantFileError : public std::runtime_error {
@@ -43,14 +48,22 @@ class VariantDecider {
   static constexpr const char* TrackingFile = "tracking.sql";
   // Written for an installation from before variants existed; never valid, so it resets the game.
   static constexpr const char* PreVariantMarker = "000_Base";
+  static constexpr const char* ResetInfix = ".reset-";
+  static constexpr int KeptResets = 3;
 
-  VariantDecider(engine::Storage& storage, SubtractiveRandom& random, std::string forceVariant);
+  // `now` names the files a reset moves aside.
+  VariantDecider(engine::Storage& storage, SubtractiveRandom& random, std::string forceVariant,
+                 engine::FileTime now = {});
 
-  // Variants handed out to new installations.
-  std::vector<std::string> availableVariants = {"Base/DoublePrice/NewBuyerBehaviour/MoneyCollect"};
+  // The variants the game offers (see ShippedAvailableVariants), changeable for tests.
+  std::vector<std::string> availableVariants = ShippedAvailableVariants();
+  std::vector<std::string> validVariants = ShippedValidVariants();
+
+  // Variants handed out to new installations; its first entry is what the balancing tools show by
+  // default (with one entry, what every new installation gets).
+  static const std::vector<std::string>& ShippedAvailableVariants();
   // Earlier variants whose players keep their game.
-  std::vector<std::string> validVariants = {"Base/DoublePrice/NewBuyerBehaviour/", "Base/DoublePrice/",
-                                            "Base"};
+  static const std::vector<std::string>& ShippedValidVariants();
 
   // Runs the decision. Throws VariantFileError or engine::StorageError when a variant file cannot be
   // read or written.
@@ -58,7 +71,10 @@ class VariantDecider {
 
  private:
   static bool Contains(const std::vector<std::string>& list, const std::string& v);
+  // Moves the game's files aside and drops the files of all but the newest resets.
+  void MoveGameAside();
 
+  engine::FileTime _now;
   engine::Storage& _storage;
   SubtractiveRandom& _random;
   std::string _forceVariant;

@@ -41,7 +41,7 @@ void VariantManager::Awake() {
     }
     return;
   }
-  Decide(*storage, Utils::SharedRandom());
+  Decide(*storage, Utils::SharedRandom(), wallClock().UtcNow());
 }
 
 void VariantManager::OnDestroy() {
@@ -49,10 +49,10 @@ void VariantManager::OnDestroy() {
   _installed = false;
 }
 
-void VariantManager::Decide(engine::Storage& storage, SubtractiveRandom& random) {
+void VariantManager::Decide(engine::Storage& storage, SubtractiveRandom& random, engine::FileTime now) {
   _flags = configuredFlags;
   try {
-    VariantDecider decider(storage, random, forceVariant);
+    VariantDecider decider(storage, random, forceVariant, now);
     const VariantDecision decision = decider.Decide();
     _variantChanged = decision.variantChanged;
     ApplyVariant(decision.variant);

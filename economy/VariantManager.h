@@ -9,6 +9,7 @@
 #include "economy/VariantFlags.h"
 #include "platform/core/Component.h"
 #include "platform/core/Storage.h"
+#include "platform/core/Time.h"
 
 class VariantManager final : public engine::Component {
  public:
@@ -26,7 +27,9 @@ class VariantManager final : public engine::Component {
 
   // Decides with explicit services and applies the result. A variant file that cannot be read or
   // written stops the decision with a logged error; the flags then keep their configured values.
-  void Decide(engine::Storage& storage, SubtractiveRandom& random);
+  // `now` names the files of a reset.
+  void Decide(engine::Storage& storage, SubtractiveRandom& random,
+              engine::FileTime now = engine::SystemWallClock().UtcNow());
   // Applies a variant text without touching files.
   void ApplyVariant(std::string_view variant);
 

@@ -12,15 +12,17 @@ WaitTime::WaitTime(const engine::GameClock& clock, float waitTime, std::int32_t 
       _currentDelta(static_cast<float>(Utils::RandomRange(0, deltaInterval)) / 1000.0f) {}
 
 bool WaitTime::Passed() const {
-  return _clock->time() - _startTime >= _waitTime + _currentDelta;
+  return _clock->time() - _startTime >= static_cast<double>(_waitTime) + static_cast<double>(_currentDelta);
 }
 
 bool WaitTime::Passed(float checkpoint) const {
-  return checkpoint <= _clock->time() - _startTime;
+  return static_cast<double>(checkpoint) <= _clock->time() - _startTime;
 }
 
 float WaitTime::LeftTime() const {
-  return std::max(_startTime + _waitTime + _currentDelta - _clock->time(), 0.0f);
+  const double left =
+      (_startTime + static_cast<double>(_waitTime) + static_cast<double>(_currentDelta)) - _clock->time();
+  return static_cast<float>(std::max(left, 0.0));
 }
 
 void WaitTime::Reset() {

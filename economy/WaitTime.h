@@ -1,5 +1,6 @@
 #pragma once
-// A timer on the game clock with an optional random jitter drawn anew for every round.
+// A timer on the game clock with an optional random jitter drawn anew for every round. Durations are
+// float seconds; the moments are game-clock seconds in double.
 
 #include <cstdint>
 
@@ -29,7 +30,7 @@ class WaitTime {
  private:
   const engine::GameClock* _clock;
   float _waitTime;
-  float _startTime;
+  engine::GameSeconds _startTime;  // on the game clock, which never stalls
   std::int32_t _deltaInterval;
   float _currentDelta;
   bool _inUse = false;

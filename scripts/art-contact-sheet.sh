@@ -8,13 +8,14 @@ cmake --build "$build" --target bazaar-art-sheet >/dev/null
 sheet="$build/tools/art/bazaar-art-sheet"
 python3 tools/art/market_art.py
 m=assets/market
-looks=()
-for t in magic_lamp one_ring voodoo_doll love_potion holy_grenade flute mjorn seven_league_boots necronomicon \
-         beans magic_carpet hades_helm excalibur ark_of_the_covenant holy_grail; do
-  looks+=("$m/workshop_${t}_0.svg" "$m/workshop_${t}_1.svg" "$m/workshop_${t}_2.svg" "$m/workshop_${t}_3.svg")
+types="magic_lamp one_ring voodoo_doll love_potion holy_grenade flute mjorn seven_league_boots necronomicon beans
+       magic_carpet hades_helm excalibur ark_of_the_covenant holy_grail"
+for v in 0 1 2 3; do
+  looks=()
+  for t in $types; do looks+=("$m/workshop_${t}_$v.svg"); done
+  "$sheet" --width 1380 --background dcc59a --title "Workshops, look $v: the 15 types in type order (game scale)" \
+    "docs/art/market-workshops-$v.png" "${looks[@]}"
 done
-"$sheet" --width 1080 --background dcc59a --title "Workshops: 15 types x 4 looks (game scale)" \
-  docs/art/market-workshops.png "${looks[@]}"
 "$sheet" --width 1080 --background dcc59a --title "Market pieces (game scale)" docs/art/market-contact-sheet.png \
   $m/item_*.svg $m/shelf_*.svg $m/stock_box.svg $m/package.svg $m/gold_pile.svg $m/session_block.svg \
   $m/boardwalk_*.svg $m/fence_*.svg $m/star*.svg $m/garden_*.svg $m/upgrade_arrow.svg $m/level_badge.svg \
@@ -23,3 +24,5 @@ done
   $m/crossing_water.svg $m/construction_*.svg $m/timer_panel.svg $m/icon_*.svg assets/managers
 "$sheet" --width 1080 --background dcc59a --title "Sellers: 4 characters, views and poses (game scale)" \
   docs/art/market-sellers.png $m/seller_*.svg
+python3 tools/art/market_art.py --mock "$build/market-mock.svg"
+"$sheet" --width 560 --title "Mock-up: one screen of the market" docs/art/market-mock.png "$build/market-mock.svg"

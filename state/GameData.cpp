@@ -21,12 +21,12 @@ void GameData::SetSupplierUpgradeLevel(std::int32_t value) {
   if (_channels) _channels->onSupplierUpgradeLevelChanged.Raise();
 }
 
-void GameData::SetMegaBosstActiveUntil(std::int64_t value) {
+void GameData::SetMegaBosstActiveUntil(engine::FileTime value) {
   _megaBosstActiveUntil = value;
   if (_channels) _channels->onMegaBoostChanged.Raise();
 }
 
-void GameData::SetMegaBoostCooldownUntil(std::int64_t value) {
+void GameData::SetMegaBoostCooldownUntil(engine::FileTime value) {
   _megaBoostCooldownUntil = value;
   if (_channels) _channels->onMegaBoostChanged.Raise();
 }
@@ -35,17 +35,20 @@ void GameData::SetTutorialState(TutorialState state) {
   if (state > _tutorialState) _tutorialState = state;
 }
 
-void GameData::Recover() {
+bool GameData::Recover() {
+  bool balanceRead = true;
   try {
     _balance = PseudoCash(std::string_view(_balanceString));
   } catch (const CashFormatError&) {
     _balance = PseudoCash::Zero;
+    balanceRead = false;
   }
   supplierBalance.Recover();
   for (BuildingData& b : _buildingSlots) {
     b.balance.Recover();
     b.deliveringAmount.Recover();
   }
+  return balanceRead;
 }
 
 void GameData::RaiseAll() {

@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "economy/PseudoCash.h"
+#include "platform/core/Time.h"
 #include "platform/core/Vector.h"
 #include "state/BuildingData.h"
 #include "state/GameChannels.h"
 #include "state/MarketManagerData.h"
 #include "state/PierManagerData.h"
+#include "state/PlayTime.h"
 #include "state/SavedEnums.h"
 #include "state/StatsEntry.h"
 
@@ -32,6 +34,8 @@ class GameData {
   const PseudoCash& balance() const { return _balance; }
   // Stores, keeps `_balanceString` in step and raises the balance channel.
   void SetBalance(PseudoCash value);
+  // The saved text of the balance (differs from balance() only after a text that is not an integer).
+  const std::string& balanceString() const { return _balanceString; }
   std::int32_t numberOfVisitors() const { return _numberOfVisitors; }
   void SetNumberOfVisitors(std::int32_t value);
   std::vector<BuildingData>& buildingSlots() { return _buildingSlots; }
@@ -41,10 +45,10 @@ class GameData {
   void SetIdleBalance(PseudoCash value);
   std::int32_t supplierUpgradeLevel() const { return _supplierUpgradeLevel; }
   void SetSupplierUpgradeLevel(std::int32_t value);
-  std::int64_t megaBosstActiveUntil() const { return _megaBosstActiveUntil; }
-  void SetMegaBosstActiveUntil(std::int64_t value);
-  std::int64_t megaBoostCooldownUntil() const { return _megaBoostCooldownUntil; }
-  void SetMegaBoostCooldownUntil(std::int64_t value);
+  engine::FileTime megaBosstActiveUntil() const { return _megaBosstActiveUntil; }
+  void SetMegaBosstActiveUntil(engine::FileTime value);
+  engine::FileTime megaBoostCooldownUntil() const { return _megaBoostCooldownUntil; }
+  void SetMegaBoostCooldownUntil(engine::FileTime value);
   TutorialState tutorialState() const { return _tutorialState; }
   // The tutorial never goes back: a state below the stored one is ignored.
   void SetTutorialState(TutorialState state);
@@ -52,8 +56,8 @@ class GameData {
   void SetVersion(std::int32_t version) { _version = version; }
 
   // Rebuilds the cash values from their saved texts after a load, raising nothing. A balance text
-  // that is not an integer gives 0; a bad text elsewhere raises CashFormatError.
-  void Recover();
+  // that is not an integer gives 0 (and the result false); a bad text elsewhere raises CashFormatError.
+  bool Recover();
   // Announces the whole state once: balance, visitors, every slot (recover true), idle balance,
   // mega boost.
   void RaiseAll();
@@ -62,7 +66,7 @@ class GameData {
   static GameData Fresh(GameChannels* channels = nullptr);
 
   // Plain fields, public as every subsystem reads and writes them.
-  float runtime = 0.0f;  // seconds played in total; 0 means a new game
+  PlayTime runtime;  // seconds played in total; 0 means a new game
   std::int32_t supplierCapacityLevel = 1;
   std::int32_t supplierLoadSpeedLevel = 1;
   std::int32_t supplierUnloadSpeedLevel = 1;
@@ -75,9 +79,9 @@ class GameData {
   std::int32_t supplierCurrentCapacity = 0;
   bool musicEnabled = true;
   bool sfxEnabled = true;
-  std::int64_t sessionBlockUntil = 0;  // UTC file time
+  engine::FileTime sessionBlockUntil;  // 0: none
   SessionBlockState sessionBlockState = SessionBlockState::none;
-  std::int64_t saveTime = 0;  // UTC file time of the last save
+  engine::FileTime saveTime;  // of the last save; 0: never saved
   bool adRunning = false;     // a rewarded ad is on screen: the next resume is not time away
   bool tutorialBottleNeckTipShown = false;
   std::vector<StatsEntry> statsEntries;  // newest first
@@ -132,8 +136,8 @@ class GameData {
   std::vector<BuildingData> _buildingSlots;  // index = slot number
   PseudoCash _idleBalance;                   // not saved; money per second while away
   std::int32_t _supplierUpgradeLevel = 1;
-  std::int64_t _megaBosstActiveUntil = 0;    // UTC file time
-  std::int64_t _megaBoostCooldownUntil = 0;  // UTC file time
+  engine::FileTime _megaBosstActiveUntil;
+  engine::FileTime _megaBoostCooldownUntil;
   TutorialState _tutorialState = TutorialState::none;
   std::int32_t _version = 4;  // field default; Fresh() starts at CurrentSaveVersion
 };

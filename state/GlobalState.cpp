@@ -27,9 +27,9 @@ constexpr const char* WorkshopBuiltStat = "W.Built";
 
 // Whole seconds from `from` to `to` (file times), truncated toward zero. Saturates instead of
 // overflowing for the extreme times a damaged save may hold.
-std::int64_t WholeSecondsBetween(std::int64_t from, std::int64_t to) {
+std::int64_t WholeSecondsBetween(engine::FileTime from, engine::FileTime to) {
   std::int64_t ticks = 0;
-  if (__builtin_sub_overflow(to, from, &ticks)) ticks = to > from ? INT64_MAX : INT64_MIN;
+  if (__builtin_sub_overflow(to.ticks, from.ticks, &ticks)) ticks = to > from ? INT64_MAX : INT64_MIN;
   return ticks / engine::FileTime::TicksPerSecond;
 }
 
@@ -158,10 +158,10 @@ bool GlobalState::AddBuilding(const BuildingData& data, bool applyCosts) {
   StatsEntry entry;
   entry.type = WorkshopBuiltStat;
   entry.name = "Slot " + std::to_string(s);
-  entry.timestamp = now.ticks;
+  entry.timestamp = now;
   for (const StatsEntry& earlier : _gameData->statsEntries) {
     if (earlier.type == WorkshopBuiltStat) {  // the most recent one: entries are newest first
-      entry.deltaToLast = WholeSecondsBetween(earlier.timestamp, now.ticks);
+      entry.deltaToLast = WholeSecondsBetween(earlier.timestamp, now);
       break;
     }
   }
@@ -172,7 +172,7 @@ bool GlobalState::AddBuilding(const BuildingData& data, bool applyCosts) {
   stats.push_back(std::move(entry));
   std::rotate(stats.begin(), stats.end() - 1, stats.end());
 
-  _gameData->sessionBlockUntil = 0;
+  _gameData->sessionBlockUntil = engine::FileTime();
   if (customTracking) customTracking->LogWorkshopBuilt(s);
   return true;
 }
@@ -290,7 +290,7 @@ PseudoCash GlobalState::EstimateNow(bool megaBoost, bool blockedByTutorial) cons
 
 void GlobalState::UpdateIdleBalance() {
   if (!_gameData) return;
-  const std::int64_t now = wallClock().UtcNow().ticks;
+  const engine::FileTime now = wallClock().UtcNow();
   _gameData->SetIdleBalance(EstimateNow(now < _gameData->megaBosstActiveUntil(),
                                         _gameData->tutorialState() < TutorialState::step04_06));
 }
@@ -298,19 +298,19 @@ void GlobalState::UpdateIdleBalance() {
 void GlobalState::ApplyIdleCash() {
   if (!idleCashEligible) return;
   idleCashEligible = false;
-  if (!_gameData || _gameData->saveTime == 0) return;  // never saved
+  if (!_gameData || _gameData->saveTime == engine::FileTime()) return;  // never saved
   UpdateIdleBalance();
 
   const engine::FileTime now = wallClock().UtcNow();
-  const engine::FileTime saved(_gameData->saveTime);
-  const std::int64_t away = WholeSecondsBetween(saved.ticks, now.ticks);
+  const engine::FileTime saved = _gameData->saveTime;
+  const std::int64_t away = WholeSecondsBetween(saved, now);
 
   // A mega boost running at the save that ended while away pays its boosted rate for its part.
   std::int64_t boosted = 0;
   PseudoCash extra;
-  const engine::FileTime boostEnd(_gameData->megaBosstActiveUntil());
+  const engine::FileTime boostEnd = _gameData->megaBosstActiveUntil();
   if (saved < boostEnd && boostEnd < now) {
-    boosted = WholeSecondsBetween(saved.ticks, boostEnd.ticks);
+    boosted = WholeSecondsBetween(saved, boostEnd);
     extra = EstimateNow(true, _gameData->tutorialState() <= TutorialState::step04_06) * boosted;
   }
   const PseudoCash amount = ((away - boosted) * _gameData->idleBalance() + extra) / 10;

@@ -20,8 +20,9 @@ BuildingInterface* MarketManagerData::assignedBuilding() {
 
 std::string MarketManagerData::ToString() const {
   return "Instance of <MarketManagerData> (assignedSlot: " + std::to_string(_assignedSlot) +
-         " | activeUntil: " + std::to_string(activeUntil) +
-         " | cooldownUntil: " + std::to_string(cooldownUntil) + " | type: " + std::to_string(specIndex) + ")";
+         " | activeUntil: " + std::to_string(activeUntil.ticks) +
+         " | cooldownUntil: " + std::to_string(cooldownUntil.ticks) +
+         " | type: " + std::to_string(specIndex) + ")";
 }
 
 void PierManagerData::SetAssigned(bool assigned) {
@@ -31,7 +32,7 @@ void PierManagerData::SetAssigned(bool assigned) {
 
 std::string PierManagerData::ToString() const {
   return std::string("Instance of <PierManagerData> (assigned: ") + (_assigned ? "True" : "False") +
-         " | activeUntil: " + std::to_string(activeUntil) +
-         " | cooldownUntil: " + std::to_string(cooldownUntil) + " | specIndex: " + std::to_string(specIndex) +
-         ")";
+         " | activeUntil: " + std::to_string(activeUntil.ticks) +
+         " | cooldownUntil: " + std::to_string(cooldownUntil.ticks) +
+         " | specIndex: " + std::to_string(specIndex) + ")";
 }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include "platform/core/Time.h"
 
 class BuildingInterface;
 class GameDataMarketManagerEvent;
@@ -19,8 +20,8 @@ class MarketManagerData {
 
   // Saved fields, in save order.
   std::int32_t _assignedSlot = -1;  // −1: unassigned
-  std::int64_t activeUntil = 0;     // end of the active phase, UTC file time
-  std::int64_t cooldownUntil = 0;   // end of the cooldown, UTC file time
+  engine::FileTime activeUntil;     // end of the active phase
+  engine::FileTime cooldownUntil;   // end of the cooldown
   std::int32_t specIndex = 0;       // index into the market manager specs
 
   template <class Self, class V>

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include "platform/core/Time.h"
 
 class PierManagerData {
  public:
@@ -13,9 +14,9 @@ class PierManagerData {
 
   // Saved fields, in save order.
   bool _assigned = false;
-  std::int64_t activeUntil = 0;    // UTC file time
-  std::int64_t cooldownUntil = 0;  // UTC file time
-  std::int32_t specIndex = 0;      // index into the pier manager specs
+  engine::FileTime activeUntil;
+  engine::FileTime cooldownUntil;
+  std::int32_t specIndex = 0;  // index into the pier manager specs
 
   template <class Self, class V>
   static void Fields(Self& self, V&& v) {

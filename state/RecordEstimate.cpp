@@ -17,6 +17,6 @@ IdleRevenueEstimate EstimateIdleBalanceOf(const GameData& g, const Balancing::Su
                                           float supplierPathLength, engine::FileTime now,
                                           const VariantFlags& flags) {
   return Balancing::General::EstimateIdleRevenue(g.buildingSlots(), boat, supplierPathLength,
-                                                 now.ticks < g.megaBosstActiveUntil(),
+                                                 now < g.megaBosstActiveUntil(),
                                                  g.tutorialState() < TutorialState::step04_06, flags);
 }

@@ -5,8 +5,11 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Storage.h"
+#include "platform/core/Time.h"
+#include "platform/core/World.h"
 #include "state/GlobalSharedObjects.h"
 #include "state/Migrations.h"
+#include "state/SaveJson.h"
 #include "state/SharedState.h"
 
 void SaveData::ResolveReferences() {
@@ -24,8 +27,10 @@ void SaveData::ResolveReferences() {
       storage = _engineStorage.get();
     }
   }
-  if (storage && !_files)
+  if (storage && !_files) {
     _files = std::make_unique<SaveFiles>(*storage, SaveFileNames{_gameDataFile, _visitorDataFile});
+    _writer = std::make_unique<SaveWriter>(*_files);
+  }
 }
 
 void SaveData::Awake() {
@@ -51,25 +56,49 @@ void SaveData::OnDestroy() {
   Save();
 }
 
-void SaveData::Save() {
-  if (!_files || !gameData || !visitorData) return;
+void SaveData::Update() {
+  if (periodicSaveSeconds <= 0.0f || world().applicationPaused()) return;
+  _playSinceSave += clock().deltaTime();
+  if (_playSinceSave >= periodicSaveSeconds) SaveInBackground();
+}
+
+SaveSnapshot SaveData::Snapshot() {
+  _playSinceSave = 0.0f;
   if (supplier) supplier->Save();
-  gameData->saveTime = wallClock().UtcNow().ticks;
-  try {
-    _files->WriteGameData(*gameData);
-  } catch (const std::exception& e) {
-    engine::Log::Error(std::string("SaveData: the game was not saved: ") + e.what());
-  }
+  gameData->saveTime = wallClock().UtcNow();
+  SaveSnapshot snapshot;
+  snapshot.gameDataJson = SaveJson::Write(*gameData);
   if (visitorAnchor) {
     for (VisitorSaveInterface* v : visitorAnchor->GetComponentsInChildren<VisitorSaveInterface>(true))
       v->Save();
   }
-  visitorData->SetSaveTime(wallClock().UtcNow().ticks);
-  try {
-    _files->WriteVisitors(*visitorData);
-  } catch (const std::exception& e) {
-    engine::Log::Error(std::string("SaveData: the visitors were not saved: ") + e.what());
+  visitorData->SetSaveTime(wallClock().UtcNow());
+  snapshot.visitorsJson = SaveJson::Write(*visitorData);
+  return snapshot;
+}
+
+std::vector<std::string> SaveData::Save() {
+  std::vector<std::string> failures;
+  if (!_files || !gameData || !visitorData) {
+    failures.push_back("no data directory or no game record to save");
+  } else {
+    SaveSnapshot snapshot = Snapshot();
+    _writer->Wait();  // a periodic write still running must not land after this one
+    failures = _files->Write(snapshot);
+    for (const std::string& f : failures)
+      engine::Log::Error("SaveData: not saved: " + f);
   }
+  if (SharedState* shared = SharedState::Instance()) shared->lastSaveFailures = failures;
+  return failures;
+}
+
+void SaveData::SaveInBackground() {
+  if (!_files || !gameData || !visitorData) return;
+  _writer->Post(Snapshot());
+}
+
+void SaveData::WaitForBackgroundSave() {
+  if (_writer) _writer->Wait();
 }
 
 void SaveData::Migrate() {

@@ -1,35 +1,25 @@
 #include "state/SaveFiles.h"
 
-#include <cstdio>
-#include <ctime>
-
 #include "platform/core/Log.h"
 #include "state/Migrations.h"
 #include "state/SaveContainer.h"
 #include "state/SaveJson.h"
 #include "state/SaveLimits.h"
 
-std::string CompactUtcStamp(engine::FileTime t) {
-  const std::int64_t ms = t.ToUnixMilliseconds();
-  const std::int64_t unixSeconds = ms / 1000 - (ms % 1000 < 0 ? 1 : 0);  // rounded down
-  const std::time_t tt = static_cast<std::time_t>(unixSeconds);
-  std::tm tm{};
-  gmtime_r(&tt, &tm);
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%04d%02d%02dT%02d%02d%02dZ", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
-                tm.tm_hour, tm.tm_min, tm.tm_sec);
-  return buf;
-}
-
 std::string SaveFiles::ReadJson(const std::string& bytes) {
   return SaveContainer::Unwrap(bytes);
 }
 
-std::string SaveFiles::SetAside(const std::string& name, engine::FileTime now) {
-  const std::string base = name + ".corrupt-" + CompactUtcStamp(now);
+std::string SaveFiles::AsideName(const std::string& name, engine::FileTime now) const {
+  const std::string base = name + ".corrupt-" + engine::CompactUtcStamp(now);
   std::string target = base;
   for (int n = 2; _storage.Exists(target); ++n)
     target = base + "-" + std::to_string(n);
+  return target;
+}
+
+std::string SaveFiles::SetAside(const std::string& name, engine::FileTime now) {
+  const std::string target = AsideName(name, now);
   try {
     _storage.Move(name, target);
   } catch (const std::exception& e) {
@@ -42,21 +32,27 @@ std::string SaveFiles::SetAside(const std::string& name, engine::FileTime now) {
 template <class Record, class Apply>
 bool SaveFiles::LoadOne(const std::string& name, Record& record, Apply apply, UnreadableSave onUnreadable,
                         engine::FileTime now, LoadReport& report) {
-  if (!_storage.Exists(name)) return false;
+  const std::string backup = name + BackupSuffix;
+  const bool present = _storage.Exists(name);  // anything at the name, a dangling link too
+  if (!present && !_storage.Exists(backup)) return false;
+  const bool changeFiles = onUnreadable == UnreadableSave::setAside;
+
   // Reads into a copy, so a file that fails half-way leaves the record as it was.
   std::string loaded;
+  std::vector<std::string> warnings;
   auto attempt = [&](const std::string& file, std::string& why) {
     std::optional<std::string> bytes = _storage.ReadAll(file);
     if (!bytes) {
-      why = "the file cannot be opened";
+      why = _storage.WhyUnreadable(file);
       return false;
     }
     try {
       Record copy = record;
-      apply(ReadJson(*bytes), copy);
+      warnings.clear();
+      apply(ReadJson(*bytes), copy, warnings);
       record = std::move(copy);
       loaded = std::move(*bytes);
-      if (file == name) _knownGood[name] = loaded;
+      if (file == name && changeFiles) _knownGood[name] = loaded;
       return true;
     } catch (const SaveFormatError& e) {
       why = e.what();
@@ -65,43 +61,78 @@ bool SaveFiles::LoadOne(const std::string& name, Record& record, Apply apply, Un
     }
     return false;
   };
+  // A file that loaded but holds a value the game replaces (the balance read as 0): keep a copy of it
+  // as read, since the next save overwrites it.
+  auto keepCopyIfRepaired = [&](const std::string& file) {
+    for (const std::string& w : warnings) {
+      std::string line = file + ": " + w;
+      if (changeFiles) {
+        const std::string copy = AsideName(file, now);
+        try {
+          _storage.WriteAtomic(copy, loaded);
+          line += "; the file as read is kept as " + copy;
+        } catch (const std::exception& e) {
+          line += std::string("; no copy could be kept: ") + e.what();
+        }
+      }
+      engine::Log::Error(line);
+      report.notes.push_back(line);
+    }
+  };
 
   std::string why;
-  if (attempt(name, why)) return true;
-  if (onUnreadable == UnreadableSave::fail) throw SaveFormatError(name + ": " + why);
+  if (present) {
+    if (attempt(name, why)) {
+      keepCopyIfRepaired(name);
+      return true;
+    }
+    if (onUnreadable == UnreadableSave::fail) throw SaveFormatError(name + ": " + why);
+    if (changeFiles) {
+      const std::string aside = SetAside(name, now);
+      engine::Log::Error("save file " + name + " cannot be read (" + why + "); kept as " + aside);
+    }
+    report.problems.push_back(name + ": " + why);
+  }
 
-  const std::string aside = SetAside(name, now);
-  engine::Log::Error("save file " + name + " cannot be read (" + why + "); kept as " + aside);
-  report.problems.push_back(name + ": " + why);
-
-  const std::string backup = name + BackupSuffix;
   if (!_storage.Exists(backup)) return false;
   if (attempt(backup, why)) {
-    engine::Log::Warning("loaded the backup " + backup + " in place of " + name);
-    // Put it back in place at once: a save file missing beside its backup reads as a reset game, so
-    // dying before the next save would otherwise start a new game and drop this backup.
-    try {
-      _storage.WriteAtomic(name, loaded);
-      _knownGood[name] = std::move(loaded);
-    } catch (const std::exception& e) {
-      engine::Log::Error("cannot restore " + name + " from its backup: " + e.what());
+    const std::string line =
+        "loaded the backup " + backup + " in place of " + name + (present ? "" : ", which is missing");
+    engine::Log::Warning(line);
+    report.notes.push_back(line);
+    keepCopyIfRepaired(backup);
+    // Put it back in place at once, so the game file is there again even if the game dies before
+    // its next save.
+    if (changeFiles) {
+      try {
+        _storage.WriteAtomic(name, loaded);
+        _knownGood[name] = std::move(loaded);
+      } catch (const std::exception& e) {
+        engine::Log::Error("cannot restore " + name + " from its backup: " + e.what());
+      }
     }
     return true;
   }
-  const std::string backupAside = SetAside(backup, now);
-  engine::Log::Error("backup " + backup + " cannot be read either (" + why + "); kept as " + backupAside);
+  if (onUnreadable == UnreadableSave::fail) throw SaveFormatError(backup + ": " + why);
+  if (changeFiles) {
+    const std::string backupAside = SetAside(backup, now);
+    engine::Log::Error("backup " + backup + " cannot be read either (" + why + "); kept as " + backupAside);
+  }
   report.problems.push_back(backup + ": " + why);
   return false;
 }
 
 LoadReport SaveFiles::Load(GameData& gameData, VisitorPersister& visitors, UnreadableSave onUnreadable,
                            engine::FileTime now) {
+  std::lock_guard lock(_mutex);
   LoadReport report;
   report.loadedGame = LoadOne(
       _names.gameDataFile, gameData,
-      [](const std::string& json, GameData& g) {
+      [](const std::string& json, GameData& g, std::vector<std::string>& warnings) {
         SaveJson::Overwrite(json, g);
-        g.Recover();
+        if (!g.Recover())
+          warnings.push_back("the balance text \"" + g.balanceString() +
+                             "\" is not an integer, so the balance reads as 0");
         SaveLimits::Check(g);
       },
       onUnreadable, now, report);
@@ -115,8 +146,10 @@ LoadReport SaveFiles::Load(GameData& gameData, VisitorPersister& visitors, Unrea
   }
   report.loadedVisitors = LoadOne(
       _names.visitorDataFile, visitors,
-      [](const std::string& json, VisitorPersister& v) { SaveJson::Overwrite(json, v); }, onUnreadable, now,
-      report);
+      [](const std::string& json, VisitorPersister& v, std::vector<std::string>&) {
+        SaveJson::Overwrite(json, v);
+      },
+      onUnreadable, now, report);
   if (report.loadedVisitors || report.loadedGame) {
     Migrations::Migrate(gameData, visitors);
     report.migrated = true;
@@ -126,8 +159,7 @@ LoadReport SaveFiles::Load(GameData& gameData, VisitorPersister& visitors, Unrea
 
 void SaveFiles::WriteKeepingBackup(const std::string& name, const std::string& json) {
   const std::string backup = name + BackupSuffix;
-  const bool hadFile = _storage.Exists(name);
-  if (hadFile) {
+  if (_storage.Exists(name)) {
     // Only a readable file becomes the backup; an unreadable one must not replace a good backup.
     if (std::optional<std::string> old = _storage.ReadAll(name)) {
       // What this object wrote or loaded last is known to be good; anything else is checked.
@@ -147,17 +179,35 @@ void SaveFiles::WriteKeepingBackup(const std::string& name, const std::string& j
       }
     }
   }
+  // A backup found without its file stays: it is the game this file was loaded from (a variant reset
+  // moves backups aside with their files).
   std::string bytes = SaveContainer::Wrap(json);
   _storage.WriteAtomic(name, bytes);
   _knownGood[name] = std::move(bytes);
-  // A backup without its file belongs to a game that was reset; it must not stand in for this one.
-  if (!hadFile && _storage.Exists(backup)) _storage.Delete(backup);
 }
 
 void SaveFiles::WriteGameData(const GameData& gameData) {
-  WriteKeepingBackup(_names.gameDataFile, SaveJson::Write(gameData));
+  const std::string json = SaveJson::Write(gameData);
+  std::lock_guard lock(_mutex);
+  WriteKeepingBackup(_names.gameDataFile, json);
 }
 
 void SaveFiles::WriteVisitors(const VisitorPersister& visitors) {
-  WriteKeepingBackup(_names.visitorDataFile, SaveJson::Write(visitors));
+  const std::string json = SaveJson::Write(visitors);
+  std::lock_guard lock(_mutex);
+  WriteKeepingBackup(_names.visitorDataFile, json);
+}
+
+std::vector<std::string> SaveFiles::Write(const SaveSnapshot& snapshot) {
+  std::lock_guard lock(_mutex);
+  std::vector<std::string> failures;
+  for (const auto& [name, json] : {std::pair{&_names.gameDataFile, &snapshot.gameDataJson},
+                                   std::pair{&_names.visitorDataFile, &snapshot.visitorsJson}}) {
+    try {
+      WriteKeepingBackup(*name, *json);
+    } catch (const std::exception& e) {
+      failures.push_back(*name + ": " + e.what());
+    }
+  }
+  return failures;
 }

@@ -3,11 +3,17 @@
 //
 // Writing keeps the last good file: before a file is replaced, its readable previous contents are
 // copied to "<name>.bak", and every write is atomic, so a crash or a full disk never leaves a torn
-// save. Loading a file that cannot be read moves it aside as "<name>.corrupt-<UTC time>" (so the
-// next save does not overwrite it), logs why, and loads the backup instead when that is readable,
-// copying it back in place of the file.
+// save. Loading a file that cannot be read (damaged, not a regular file, a dangling link) moves it
+// aside as "<name>.corrupt-<UTC time>" (so the next save does not overwrite it), logs why, and loads
+// the backup instead when that is readable, copying it back in place of the file. A missing file with
+// a readable backup loads the backup too. A game file whose balance text is not an integer loads with
+// balance 0 (the game's rule), and a copy of it as read is kept the same way.
+//
+// One object may be used from the game thread and the save writer's thread at once: loads and
+// writes are serialized.
 
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -25,8 +31,9 @@ inline constexpr const char* BackupSuffix = ".bak";
 
 // What happens to a file that cannot be read.
 enum class UnreadableSave {
-  setAside,  // the game: move it aside, log, fall back to the backup
-  fail,      // the inspector: throw SaveFormatError and touch nothing
+  setAside,      // the game: move it aside, log, fall back to the backup
+  leaveInPlace,  // the inspector: fall back to the backup as the game would, but change no file
+  fail,          // strict: throw SaveFormatError and touch nothing
 };
 
 struct LoadReport {
@@ -34,6 +41,13 @@ struct LoadReport {
   bool loadedVisitors = false;        // a visitor file (or its backup) was read
   bool migrated = false;              // the migrations ran
   std::vector<std::string> problems;  // one line per file that could not be read
+  std::vector<std::string> notes;     // backups loaded, copies kept: what support should know
+};
+
+// Both records as serialized on the game thread, ready to be written on another one.
+struct SaveSnapshot {
+  std::string gameDataJson;
+  std::string visitorsJson;
 };
 
 class SaveFiles {
@@ -52,6 +66,9 @@ class SaveFiles {
   // Throws engine::StorageError when the new contents could not be written (the old file stays).
   void WriteGameData(const GameData& gameData);
   void WriteVisitors(const VisitorPersister& visitors);
+  // Writes both files of a snapshot, the game first; each is tried even when the other failed.
+  // Returns one line per file that was not written ("<file>: <why>"), empty when both were.
+  std::vector<std::string> Write(const SaveSnapshot& snapshot);
 
   // The JSON text held by a file's contents; throws SaveFormatError for anything but the container.
   static std::string ReadJson(const std::string& bytes);
@@ -62,11 +79,12 @@ class SaveFiles {
   bool LoadOne(const std::string& name, Record& record, Apply apply, UnreadableSave onUnreadable,
                engine::FileTime now, LoadReport& report);
   std::string SetAside(const std::string& name, engine::FileTime now);
+  std::string AsideName(const std::string& name, engine::FileTime now) const;
 
   SaveStorage& _storage;
+  std::mutex _mutex;
   SaveFileNames _names;
   std::map<std::string, std::string> _knownGood;  // file name -> contents known to be readable
 };
 
-// "20261223T041500Z" for a UTC file time.
-std::string CompactUtcStamp(engine::FileTime t);
+using engine::CompactUtcStamp;

@@ -83,6 +83,8 @@ class Writer {
   void Value(float f) { out += FloatText(f); }
   void Value(std::int32_t i) { AppendInteger(i); }
   void Value(std::int64_t i) { AppendInteger(i); }
+  void Value(engine::FileTime t) { AppendInteger(t.ticks); }
+  void Value(const PlayTime& p) { Value(static_cast<float>(p)); }  // the saved float, made now
   void Value(bool b) { out += b ? "true" : "false"; }
   void Value(const std::string& s) { out += Json(s).dump(-1, ' ', false, Json::error_handler_t::replace); }
   void Value(const PseudoCash& c) {
@@ -147,6 +149,12 @@ class Reader {
     i = static_cast<std::int32_t>(Integer(j, INT32_MIN, INT32_MAX));
   }
   void Read(const Json& j, std::int64_t& i) { i = Integer(j, INT64_MIN, INT64_MAX); }
+  void Read(const Json& j, engine::FileTime& t) { Read(j, t.ticks); }
+  void Read(const Json& j, PlayTime& p) {
+    float f = 0.0f;
+    Read(j, f);
+    p = f;
+  }
   void Read(const Json& j, bool& b) {
     if (!j.is_boolean()) Fail("true or false", j);
     b = j.get<bool>();

@@ -2,6 +2,9 @@
 // The objects that outlive scenes: the game record, the visitor list and the channels. The
 // composition root owns one and installs it; GlobalSharedObjects points to it.
 
+#include <string>
+#include <vector>
+
 #include "platform/core/Instance.h"
 #include "state/GameChannels.h"
 #include "state/GameData.h"
@@ -18,4 +21,7 @@ class SharedState {
   GameChannels channels;
   GameData gameData;
   VisitorPersister visitorPersister;
+  // What the save component's last synchronous save could not write ("<file>: <why>"); empty when it
+  // wrote everything. The executable's exit status reports the final save through it.
+  std::vector<std::string> lastSaveFailures;
 };

@@ -3,11 +3,12 @@
 
 #include <cstdint>
 #include <string>
+#include "platform/core/Time.h"
 
 struct StatsEntry {
-  std::string type;              // e.g. "W.Built"
-  std::string name;              // e.g. "Slot 3"
-  std::int64_t timestamp = 0;    // UTC file time
+  std::string type;  // e.g. "W.Built"
+  std::string name;  // e.g. "Slot 3"
+  engine::FileTime timestamp;
   std::int64_t deltaToLast = 0;  // whole seconds since the previous entry of the same type; 0 for the first
   std::int32_t lastSellerLevel = 0;
   std::int32_t supplierLevel = 0;

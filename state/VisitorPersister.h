@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/Time.h"
 #include "state/VisitorData.h"
 
 class VisitorPersister {
@@ -20,8 +21,8 @@ class VisitorPersister {
 
   const std::vector<std::shared_ptr<VisitorData>>& visitors() const { return _visitors; }
   std::vector<std::shared_ptr<VisitorData>>& visitors() { return _visitors; }
-  std::int64_t saveTime() const { return _saveTime; }
-  void SetSaveTime(std::int64_t t) { _saveTime = t; }
+  engine::FileTime saveTime() const { return _saveTime; }
+  void SetSaveTime(engine::FileTime t) { _saveTime = t; }
 
   // Appends; returns the stored record.
   std::shared_ptr<VisitorData> Add(std::shared_ptr<VisitorData> visitorData);
@@ -38,5 +39,5 @@ class VisitorPersister {
 
  private:
   std::vector<std::shared_ptr<VisitorData>> _visitors;
-  std::int64_t _saveTime = 0;  // UTC file time of the last save
+  engine::FileTime _saveTime;  // of the last save
 };

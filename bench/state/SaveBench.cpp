@@ -36,8 +36,8 @@ struct LargeGame {
     for (int i = 0; i < 25; ++i) {
       MarketManagerData m;
       m._assignedSlot = i % 16 - 1;
-      m.activeUntil = 134'000'000'000'000'000 + i;
-      m.cooldownUntil = 134'000'000'600'000'000 + i;
+      m.activeUntil = engine::FileTime(134'000'000'000'000'000 + i);
+      m.cooldownUntil = engine::FileTime(134'000'000'600'000'000 + i);
       m.specIndex = i % 15;
       game.marketManagers.push_back(m);
     }
@@ -48,8 +48,8 @@ struct LargeGame {
       game.pierManagers.push_back(p);
     }
     for (int i = 0; i < 200; ++i)
-      game.statsEntries.push_back(
-          {"W.Built", "Slot " + std::to_string(i % 15), 134'000'000'000'000'000 - i, 90 + i, 250, 40});
+      game.statsEntries.push_back({"W.Built", "Slot " + std::to_string(i % 15),
+                                   engine::FileTime(134'000'000'000'000'000 - i), 90 + i, 250, 40});
     for (int i = 0; i < 300; ++i) {
       const auto f = static_cast<float>(i);
       visitors.Add(VisitorData(static_cast<VisitorState>(i % 7), i % 15,

@@ -1,6 +1,10 @@
 #include "platform/core/CommandLine.h"
 
+#include <cerrno>
 #include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
 #include <sstream>
 
 namespace engine {
@@ -138,6 +142,18 @@ std::string CommandLine::Help() const {
     line(s.valueName.empty() ? s.name : s.name + " " + s.valueName, s.help);
   line("help", "show this help and exit");
   return out.str();
+}
+
+int FinishStandardOutput(const char* program, int status) {
+  errno = 0;
+  std::cout.flush();
+  const bool streamFailed = !std::cout;
+  const bool flushFailed = std::fflush(stdout) != 0;
+  const int error = errno;
+  if (!streamFailed && !flushFailed && !std::ferror(stdout)) return status;
+  std::fprintf(stderr, "%s: cannot write to standard output%s%s\n", program, error != 0 ? ": " : "",
+               error != 0 ? std::strerror(error) : "");
+  return status == 0 ? 1 : status;
 }
 
 }  // namespace engine

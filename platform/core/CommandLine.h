@@ -65,4 +65,9 @@ class CommandLine {
   bool _help = false;
 };
 
+// Flushes standard output. When anything written to it was lost (a full disk, /dev/full, a closed
+// pipe), says so on standard error and returns 1; otherwise returns `status`. Every tool ends with it,
+// so output that never arrived is not reported as success.
+int FinishStandardOutput(const char* program, int status);
+
 }  // namespace engine

@@ -24,6 +24,7 @@ HeadlessHost::HeadlessHost() {
   pauseSignal = 0;
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
+  std::signal(SIGHUP, OnSignal);  // a closed terminal quits as cleanly as SIGTERM
   std::signal(SIGUSR1, OnSignal);
   std::signal(SIGUSR2, OnSignal);
 }

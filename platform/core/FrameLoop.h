@@ -20,7 +20,7 @@ class Host {
   virtual void Present(World& /*world*/) {}
 };
 
-// A host without a screen. SIGINT and SIGTERM quit cleanly; SIGUSR1 pauses the app and SIGUSR2
+// A host without a screen. SIGINT, SIGTERM and SIGHUP quit cleanly; SIGUSR1 pauses the app and SIGUSR2
 // resumes it, standing in for focus loss and gain.
 class HeadlessHost final : public Host {
  public:

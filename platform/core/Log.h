@@ -1,6 +1,7 @@
 #pragma once
 // Engine log: timestamped lines on standard error. Debug lines appear only when enabled.
 
+#include <string>
 #include <string_view>
 
 namespace engine::Log {
@@ -9,7 +10,11 @@ enum class Level { Debug = 0, Info = 1, Warning = 2, Error = 3 };
 
 void SetMinimumLevel(Level level);
 Level MinimumLevel();
+// Writes one line. Bytes that are not valid UTF-8, and control characters, are written as \xNN, so
+// text quoted from a damaged file cannot garble the terminal or the log file.
 void Write(Level level, std::string_view line);
+// The line as Write prints it.
+std::string Escaped(std::string_view line);
 
 inline void Debug(std::string_view line) {
   Write(Level::Debug, line);

@@ -17,13 +17,15 @@
 #include <functional>
 #include <utility>
 
+#include "platform/core/Time.h"
+
 namespace engine {
 
 // The shared state of one running routine and all routines nested in it.
 struct RoutineState {
   enum class Wait { None, NextFrame, Seconds, EndOfFrame, Until };
   Wait wait = Wait::None;
-  float resumeAt = 0.0f;            // game time, for Seconds
+  GameSeconds resumeAt;             // for Seconds
   std::function<bool()> predicate;  // for Until
   std::int64_t waitPhase = 0;       // world phase in which the wait began
   std::int64_t waitFrame = 0;       // frame in which the wait began
@@ -31,7 +33,7 @@ struct RoutineState {
   bool finished = false;
   std::exception_ptr error;  // an exception that ended the outermost routine
   // Set by the world when it resumes; read by the awaiters.
-  float now = 0.0f;
+  GameSeconds now;
   std::int64_t phase = 0;
   std::int64_t frame = 0;
 
@@ -126,8 +128,8 @@ struct NextFrame : detail::WaitBase {
 
 // Resumes once `seconds` of game time have passed (checked once per frame).
 struct WaitForSeconds : detail::WaitBase {
-  float seconds;
-  explicit WaitForSeconds(float s) : seconds(s) {}
+  double seconds;  // on the game clock
+  explicit WaitForSeconds(double s) : seconds(s) {}
   void await_suspend(std::coroutine_handle<Routine::promise_type> h) const {
     auto& s = detail::StateOf(h);
     s.resumeAt = s.now + seconds;

@@ -42,7 +42,55 @@ void SyncDirectory(const fs::path& dir) {
   }
 }
 
+const char* KindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "a directory";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a regular file";
+}
+
 }  // namespace
+
+std::string ReadRegularFile(const fs::path& path, std::size_t maxBytes) {
+  // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer, forever.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) throw StorageError(Describe(path, "cannot open"));
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    const std::string message = Describe(path, "cannot read");
+    ::close(fd);
+    throw StorageError(message);
+  }
+  if (!S_ISREG(info.st_mode)) {
+    ::close(fd);
+    throw StorageError("'" + path.string() + "' is " + KindOf(info.st_mode) + ", not a file");
+  }
+  if (static_cast<std::uint64_t>(info.st_size) > maxBytes) {
+    ::close(fd);
+    throw StorageError("'" + path.string() + "' is larger than " + std::to_string(maxBytes) + " bytes");
+  }
+  std::string bytes;
+  bytes.reserve(static_cast<std::size_t>(info.st_size));
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const std::string message = Describe(path, "cannot read");
+      ::close(fd);
+      throw StorageError(message);
+    }
+    bytes.append(buffer, static_cast<std::size_t>(n));
+    if (bytes.size() > maxBytes) {  // the file grew while it was read
+      ::close(fd);
+      throw StorageError("'" + path.string() + "' is larger than " + std::to_string(maxBytes) + " bytes");
+    }
+  }
+  ::close(fd);
+  return bytes;
+}
 
 Storage::Storage(fs::path dataDirectory) : _root(std::move(dataDirectory)) {
   std::error_code ec;
@@ -81,29 +129,11 @@ void Storage::Create(std::string_view name) {
 }
 
 std::optional<std::string> Storage::ReadAll(std::string_view name) const {
-  const fs::path p = PathOf(name);
-  const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    return std::nullopt;  // a directory or device is not a file of ours
+  try {
+    return ReadRegularFile(PathOf(name), MaxDataFileBytes);
+  } catch (const StorageError&) {
+    return std::nullopt;
   }
-  std::string bytes;
-  bytes.reserve(static_cast<std::size_t>(info.st_size));
-  char buffer[1 << 16];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ::close(fd);
-      return std::nullopt;
-    }
-    bytes.append(buffer, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  return bytes;
 }
 
 void Storage::Write(std::string_view name, std::string_view bytes) {

@@ -26,6 +26,14 @@ class StorageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Reads a whole regular file of at most `maxBytes`. Anything else (a directory, FIFO, device, socket,
+// a dangling link, a larger file) is refused with a StorageError that names the path and the reason;
+// the file is opened without blocking, so a FIFO cannot hang the reader.
+std::string ReadRegularFile(const std::filesystem::path& path, std::size_t maxBytes);
+
+// Largest file the game reads from its data directory (saves, settings, variant files).
+inline constexpr std::size_t MaxDataFileBytes = 64u << 20;
+
 class Storage {
  public:
   // The run's instance, installed by the composition root (nullptr in tools and tests without one).
@@ -44,7 +52,8 @@ class Storage {
   bool Exists(std::string_view name) const;
   // Creates an empty file (truncating an existing one).
   void Create(std::string_view name);
-  // The whole file, or nullopt when it does not exist, is not a regular file or cannot be read.
+  // The whole file, or nullopt when it does not exist, is not a regular file, is larger than
+  // MaxDataFileBytes or cannot be read.
   std::optional<std::string> ReadAll(std::string_view name) const;
   // Replaces the file's contents in place; throws StorageError on failure.
   void Write(std::string_view name, std::string_view bytes);

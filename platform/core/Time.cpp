@@ -1,9 +1,22 @@
 #include "platform/core/Time.h"
 
+#include <cstdio>
 #include <ctime>
 #include <thread>
 
 namespace engine {
+
+std::string CompactUtcStamp(FileTime t) {
+  const std::int64_t ms = t.ToUnixMilliseconds();
+  const std::int64_t unixSeconds = ms / 1000 - (ms % 1000 < 0 ? 1 : 0);  // rounded down
+  const std::time_t tt = static_cast<std::time_t>(unixSeconds);
+  std::tm tm{};
+  gmtime_r(&tt, &tm);
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%04d%02d%02dT%02d%02d%02dZ", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
+                tm.tm_hour, tm.tm_min, tm.tm_sec);
+  return buf;
+}
 
 FileTime SystemWallClock::UtcNow() const {
   using namespace std::chrono;

@@ -1,12 +1,14 @@
 #pragma once
-// Clocks of the engine. Two kinds of time exist and must never mix:
-//  - game time: seconds as float since the world started, constant within a frame (GameClock);
+// Clocks of the engine. Two kinds of time exist and must never mix, so each has its own type:
+//  - game time: seconds since the world started, in double so it never stalls, constant within a
+//    frame (GameSeconds, GameClock);
 //  - wall time: UTC as a 64-bit file time, 100-ns ticks since 1601-01-01 (FileTime, WallClock).
 // Both are injectable so tests step frames and move the wall clock by hand without sleeping.
 
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace engine {
 
@@ -43,6 +45,29 @@ struct FileTime {
   friend constexpr auto operator<=>(FileTime, FileTime) = default;
 };
 
+// "20261223T041500Z" for a UTC file time (rounded down to the second); names files set aside.
+std::string CompactUtcStamp(FileTime t);
+
+// A moment on the game clock: seconds since the world started. Durations between moments are plain
+// double seconds; a moment never converts to or from a FileTime.
+struct GameSeconds {
+  double seconds = 0.0;
+
+  constexpr GameSeconds() = default;
+  constexpr explicit GameSeconds(double s) : seconds(s) {}
+
+  constexpr GameSeconds operator+(double duration) const { return GameSeconds(seconds + duration); }
+  constexpr GameSeconds operator-(double duration) const { return GameSeconds(seconds - duration); }
+  constexpr GameSeconds& operator+=(double duration) {
+    seconds += duration;
+    return *this;
+  }
+  // Seconds from `earlier` to this moment.
+  constexpr double operator-(GameSeconds earlier) const { return seconds - earlier.seconds; }
+
+  friend constexpr auto operator<=>(GameSeconds, GameSeconds) = default;
+};
+
 // The UTC wall clock and the local offset from UTC.
 class WallClock {
  public:
@@ -77,7 +102,7 @@ class FakeWallClock final : public WallClock {
 class GameClock {
  public:
   // Seconds since the world started (scaled); constant within a frame.
-  float time() const { return _time; }
+  GameSeconds time() const { return _time; }
   // Scaled duration of the current frame in seconds.
   float deltaTime() const { return _deltaTime; }
   // Unscaled duration of the current frame in seconds.
@@ -91,12 +116,12 @@ class GameClock {
   void BeginFrame(float unscaledSeconds) {
     _unscaledDeltaTime = unscaledSeconds;
     _deltaTime = unscaledSeconds * _timeScale;
-    _time += _deltaTime;
+    _time += static_cast<double>(_deltaTime);
     ++_frameCount;
   }
 
  private:
-  float _time = 0.0f;
+  GameSeconds _time;
   float _deltaTime = 0.0f;
   float _unscaledDeltaTime = 0.0f;
   float _timeScale = 1.0f;

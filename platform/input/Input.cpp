@@ -8,6 +8,14 @@ Input* Input::Instance() {
   return InstanceSlot<Input>::Get();
 }
 
+void Input::BeginFrame(double now) {
+  _tracker.BeginFrame(now);
+  _wheel = _pendingWheel;
+  _pendingWheel = 0.0f;
+  _keys.swap(_pendingKeys);
+  _pendingKeys.clear();
+}
+
 std::optional<Touch> Input::FindTouch(int fingerId) const {
   for (const Touch& t : _tracker.touches())
     if (t.fingerId == fingerId) return t;

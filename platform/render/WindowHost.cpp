@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <atomic>
+#include <csignal>
 #include <cstring>
 #include <stdexcept>
 
@@ -17,9 +19,18 @@ namespace {
 bool NoDisplayDriver(const char* driver) {
   return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
 }
+
+// SDL turns SIGINT and SIGTERM into a quit event; a closed terminal (SIGHUP) must quit as cleanly,
+// saving first, instead of ending the process unsaved.
+std::atomic<bool> hangup{false};
+extern "C" void OnHangup(int) {
+  hangup = true;
+}
 }  // namespace
 
 WindowHost::WindowHost(const Options& options, Input* input) : _input(input) {
+  hangup = false;
+  std::signal(SIGHUP, OnHangup);
   // Blitting the software frame straight to the window is much cheaper than the accelerated path.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");  // until the game says otherwise (Screen)
@@ -139,6 +150,15 @@ void WindowHost::HandleEvent(World& world, const SDL_Event& e, bool& quit) {
       if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
         ApplyMouse(MouseUp, e.button.x, e.button.y);
       break;
+    case SDL_MOUSEWHEEL:
+      if (_input && e.wheel.which != SDL_TOUCH_MOUSEID) {
+        const float steps = e.wheel.preciseY;
+        _input->AddWheel(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -steps : steps);
+      }
+      break;
+    case SDL_KEYDOWN:
+      if (_input) ApplyKey(e.key.keysym.sym);
+      break;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
@@ -184,6 +204,31 @@ bool WindowHost::ApplyWindowEvent(World& world, WindowEventKind kind) {
   return true;
 }
 
+void WindowHost::ApplyKey(std::int32_t sdlKey) {
+  switch (sdlKey) {
+    case SDLK_PAGEUP:
+      _input->PressKey(Input::KeyPageUp);
+      break;
+    case SDLK_PAGEDOWN:
+      _input->PressKey(Input::KeyPageDown);
+      break;
+    case SDLK_HOME:
+      _input->PressKey(Input::KeyHome);
+      break;
+    case SDLK_END:
+      _input->PressKey(Input::KeyEnd);
+      break;
+    case SDLK_UP:
+      _input->PressKey(Input::KeyUp);
+      break;
+    case SDLK_DOWN:
+      _input->PressKey(Input::KeyDown);
+      break;
+    default:
+      break;
+  }
+}
+
 void WindowHost::ApplyMouse(MouseAction action, int windowX, int windowY) {
   if (!_input) return;
   TouchTracker& touches = _input->tracker();
@@ -208,6 +253,7 @@ bool WindowHost::PollEvents(World& world) {
   SDL_Event e;
   while (SDL_PollEvent(&e))
     HandleEvent(world, e, quit);
+  quit |= hangup.load();
   if (_input) _input->BeginFrame(Now());
   if (Screen::sleepAllowed() != (SDL_IsScreenSaverEnabled() == SDL_TRUE)) {
     if (Screen::sleepAllowed())

@@ -2,7 +2,9 @@
 // The game's window: an SDL window (540 x 960 by default, resizable) whose surface the renderer draws
 // into. The game area keeps 9:16 inside it with black bars. The mouse acts as finger 0 and the touch
 // screen's fingers get the next free ids; losing focus or being minimised pauses the app, regaining
-// focus resumes it, closing the window quits. The screen saver follows Screen::sleepAllowed().
+// focus resumes it, closing the window quits. The mouse wheel and the navigation keys (Page Up/Down,
+// Home, End, arrows) reach the input as wheel steps and keys. The screen saver follows
+// Screen::sleepAllowed().
 
 #include <cstdint>
 #include <map>
@@ -59,6 +61,8 @@ class WindowHost final : public Host {
 
  private:
   void HandleEvent(World& world, const SDL_Event& event, bool& quit);
+  // Page Up/Down, Home, End and the arrow keys become navigation keys of the input.
+  void ApplyKey(std::int32_t sdlKey);
   int FingerSlot(std::int64_t sdlFinger, bool create);
   double Now() const;
 

@@ -26,12 +26,22 @@ TEST(Clocks, GameClockIsScaledAndCountsFrames) {
   clock.BeginFrame(0.5f);
   clock.SetTimeScale(2.0f);
   clock.BeginFrame(0.5f);
-  EXPECT_FLOAT_EQ(clock.time(), 1.5f);
+  EXPECT_DOUBLE_EQ(clock.time().seconds, 1.5);
   EXPECT_FLOAT_EQ(clock.deltaTime(), 1.0f);
   EXPECT_FLOAT_EQ(clock.unscaledDeltaTime(), 0.5f);
   EXPECT_EQ(clock.frameCount(), 2);
   clock.SetTimeScale(-1.0f);
   EXPECT_FLOAT_EQ(clock.timeScale(), 0.0f);
+}
+
+TEST(Clocks, GameClockKeepsAdvancingAfterWeeksOfPlay) {
+  engine::GameClock clock;
+  clock.BeginFrame(4'194'304.0f);  // 2^22 s: a float clock would no longer move by a frame
+  for (int i = 0; i < 30; ++i) {
+    const engine::GameSeconds before = clock.time();
+    clock.BeginFrame(1.0f / 30.0f);
+    EXPECT_NEAR(clock.time() - before, 1.0 / 30.0, 1e-6);
+  }
 }
 
 TEST(Clocks, FakeWallClockMovesOnlyWhenTold) {

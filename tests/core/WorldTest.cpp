@@ -116,7 +116,7 @@ TEST(FrameLoop, RunsUntilHostQuitsThenShutsDown) {
   ScriptedHost host;
   engine::FrameLoop loop(world, timer, host);
   EXPECT_EQ(loop.Run(), 4);
-  EXPECT_FLOAT_EQ(world.clock().time(), 2.0f);
+  EXPECT_DOUBLE_EQ(world.clock().time().seconds, 2.0);
   EXPECT_EQ(log, (Log{"R.Awake", "R.OnEnable", "R.Start", "R.Update", "R.Pause", "R.Update", "R.Resume",
                       "R.Update", "R.Update", "R.Quit", "R.OnDisable", "R.OnDestroy"}));
   EXPECT_TRUE(world.roots().empty());

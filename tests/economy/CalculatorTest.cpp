@@ -31,7 +31,9 @@ TEST(CalculatorTest, OutputsMatchTheGoldenFiles) {
   } cases[] = {
       {"slots.csv", {"table", "slots"}},
       {"managers.csv", {"table", "managers", "--count", "12"}},
-      {"workshop-0-1-60.csv", {"table", "workshop", "--slot", "0", "--to", "60"}},
+      {"workshop-0-1-60.csv", {"table", "workshop", "--slot", "0", "--to", "60", "--variant", "Base"}},
+      // Without --variant: the variant of a new installation (double prices in the first slots).
+      {"workshop-0-1-60-default.csv", {"table", "workshop", "--slot", "0", "--to", "60"}},
       {"workshop-2-double.csv",
        {"table", "workshop", "--slot=2", "--from", "1", "--to", "5", "--variant",
         "Base/DoublePrice/NewBuyerBehaviour/MoneyCollect"}},
@@ -116,6 +118,22 @@ TEST(CalculatorTest, EveryCommandHasHelp) {
   EXPECT_NE(Sim({"table", "workshop", "--help"}).out.find("cycle_duration"), std::string::npos);
   // Negative amounts are values, not options.
   EXPECT_EQ(Sim({"cash", "-1999"}).out, "-1.99K\n");
+}
+
+// This program links the commands without their SDL side: the calculator and the headless run work,
+// the graphical outputs say they are missing instead of failing later.
+TEST(CalculatorTest, WithoutTheGraphicalOutputsOnlyChartAndWindowAreRefused) {
+  EXPECT_EQ(Sim({"run", "--ticks", "30"}).code, 0);
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"run", "--ticks", "5", "--chart", "run.png"}, {"run", "--ticks", "5", "--window"}}) {
+    const SimRun run = Sim(args);
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(
+        run.err.find(args.back() == "--window" ? "--window is not available" : "--chart is not available"),
+        std::string::npos)
+        << run.err;
+  }
 }
 
 }  // namespace

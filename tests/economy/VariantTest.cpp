@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "economy/BalancingSeller.h"
 #include "economy/SceneDecider.h"
@@ -32,6 +35,7 @@ struct VariantFixture : ::testing::Test {
   }
   void WriteSaves() {
     storage.Write("gameData2.pso", "game");
+    storage.Write("gameData2.pso.bak", "earlier game");
     storage.Write("visitorData2.pso", "visitors");
     storage.Write("tracking.sql", "events");
     storage.Write("tracking.sql-journal", "pages of tracking.sql");
@@ -41,14 +45,18 @@ struct VariantFixture : ::testing::Test {
     return storage.Exists("gameData2.pso") && storage.Exists("visitorData2.pso") &&
            storage.Exists("tracking.sql");
   }
-  bool SavesDeleted() const {
-    return !storage.Exists("gameData2.pso") && !storage.Exists("visitorData2.pso") &&
-           !storage.Exists("tracking.sql") && !storage.Exists("tracking.sql-journal") &&
-           !storage.Exists("tracking.sql-wal");
+  // The files of the data directory, sorted.
+  std::vector<std::string> Files() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir))
+      names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
   }
   VariantDecision Decide(std::string force = "") {
-    return VariantDecider(storage, random, std::move(force)).Decide();
+    return VariantDecider(storage, random, std::move(force), now).Decide();
   }
+  engine::FileTime now = engine::FileTime::FromUnixSeconds(1'798'000'515);  // 2026-12-23 04:35:15 UTC
 };
 
 TEST_F(VariantFixture, NewInstallationDrawsAnOfferedVariant) {
@@ -75,26 +83,57 @@ TEST_F(VariantFixture, ValidEarlierVariantKeepsTheGameAndIsRecordedAsPrevious) {
   }
 }
 
-TEST_F(VariantFixture, InvalidOrPreVariantInstallationResetsTheGame) {
+// The reset rule stays, but it destroys nothing: every file it resets is moved aside, contents intact.
+TEST_F(VariantFixture, InvalidOrPreVariantInstallationResetsTheGameAndKeepsItsFiles) {
   struct Case {
     const char* name;
-    bool writeVariant;
-    const char* stored;
+    const char* stored;  // nullptr: no variant file (a pre-variant install, or saves copied over)
     const char* previous;
   };
-  for (const Case c : {Case{"pre-variant save", false, "", "000_Base"},
-                       Case{"unknown variant", true, "Base/Retired", "Base/Retired"}}) {
+  const std::string damaged = std::string(Offered).replace(5, 1, "E");  // one byte changed
+  for (const Case c : {Case{"pre-variant save", nullptr, "000_Base"},
+                       Case{"unknown variant", "Base/Retired", "Base/Retired"},
+                       Case{"damaged variant file", damaged.c_str(), damaged.c_str()}}) {
+    SCOPED_TRACE(c.name);
     fs::remove_all(dir);
     fs::create_directories(dir);
     WriteSaves();
-    if (c.writeVariant) storage.Write("currentVariant", c.stored);
+    if (c.stored) storage.Write("currentVariant", c.stored);
     const VariantDecision d = Decide();
-    EXPECT_TRUE(d.variantChanged) << c.name;
-    EXPECT_EQ(d.variant, Offered) << c.name;
-    EXPECT_TRUE(SavesDeleted()) << c.name;
-    EXPECT_EQ(storage.ReadAll("previousVariant"), c.previous) << c.name;
-    EXPECT_EQ(storage.ReadAll("currentVariant"), Offered) << c.name;
+    EXPECT_TRUE(d.variantChanged);
+    EXPECT_EQ(d.variant, Offered);
+    EXPECT_EQ(storage.ReadAll("previousVariant"), c.previous);
+    EXPECT_EQ(storage.ReadAll("currentVariant"), Offered);
+    const std::string r = ".reset-20261223T043515Z";
+    std::vector<std::string> expected{
+        "currentVariant",           "currentVariant" + r,   "gameData2.pso" + r,
+        "gameData2.pso.bak" + r,    "previousVariant",      "tracking.sql" + r,
+        "tracking.sql-journal" + r, "tracking.sql-wal" + r, "visitorData2.pso" + r};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Files(), expected);
+    EXPECT_EQ(storage.ReadAll("gameData2.pso" + r), "game");
+    EXPECT_EQ(storage.ReadAll("gameData2.pso.bak" + r), "earlier game");
+    EXPECT_EQ(storage.ReadAll("visitorData2.pso" + r), "visitors");
   }
+}
+
+TEST_F(VariantFixture, TheFilesOfTheLastThreeResetsAreKept) {
+  // Five resets, two of them in the same second.
+  const engine::FileTime start = now;
+  for (int second : {0, 0, 1, 2, 3}) {
+    now = start.AddSeconds(second);
+    WriteSaves();
+    storage.Write("currentVariant", "Base/Retired");
+    EXPECT_TRUE(Decide().variantChanged);
+  }
+  std::vector<std::string> games;
+  for (const std::string& f : Files())
+    if (f.rfind("gameData2.pso.reset-", 0) == 0) games.push_back(f);
+  EXPECT_EQ(games, (std::vector<std::string>{"gameData2.pso.reset-20261223T043516Z",
+                                             "gameData2.pso.reset-20261223T043517Z",
+                                             "gameData2.pso.reset-20261223T043518Z"}));
+  for (const std::string& f : Files())
+    EXPECT_EQ(f.find("043515Z"), std::string::npos) << f << " belongs to a dropped reset";
 }
 
 TEST_F(VariantFixture, LineEndInTheStoredVariantDoesNotResetTheGame) {

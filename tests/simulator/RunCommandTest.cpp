@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "tests/support/ToolRun.h"
+#include "tools/simulator/GraphicalViews.h"
 
 namespace fs = std::filesystem;
 
@@ -22,7 +23,7 @@ using testsupport::SimRun;
 
 SimRun Sim(std::vector<std::string> args) {
   args.insert(args.begin(), "run");
-  return testsupport::RunSim(args);
+  return testsupport::RunSim(args, sim::GraphicalRunViews());
 }
 
 class RunCommandTest : public ::testing::Test {
@@ -44,13 +45,27 @@ class RunCommandTest : public ::testing::Test {
 };
 
 TEST_F(RunCommandTest, ShortRunMatchesTheGoldenFiles) {
-  // Twenty simulated minutes, printed every five, with the third workshop built on the way.
-  const std::string csv = PathOf("run.csv");
-  const SimRun run = Sim({"--ticks", "1200", "--every", "300", "--csv", csv});
-  ASSERT_EQ(run.code, 0) << run.err;
-  EXPECT_EQ(run.err, "");  // no progress bar off a terminal
-  ExpectGolden("run-1200-every-300.txt", run.out);
-  ExpectGolden("run-1200.csv", ReadFile(csv));
+  // Twenty simulated minutes, printed every five: in Base (the third workshop built on the way) and
+  // in the default, the variant of a new installation.
+  const struct {
+    std::vector<std::string> variant;
+    const char* text;
+    const char* csv;
+  } cases[] = {
+      {{"--variant", "Base"}, "run-1200-every-300.txt", "run-1200.csv"},
+      {{}, "run-1200-every-300-default.txt", "run-1200-default.csv"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::string csv = PathOf("run.csv");
+    std::vector<std::string> args = {"--ticks", "1200", "--every", "300", "--csv", csv};
+    args.insert(args.end(), c.variant.begin(), c.variant.end());
+    const SimRun run = Sim(args);
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.err, "");  // no progress bar off a terminal
+    ExpectGolden(c.text, run.out);
+    ExpectGolden(c.csv, ReadFile(csv));
+  }
 }
 
 TEST_F(RunCommandTest, StopRules) {
@@ -71,12 +86,14 @@ TEST_F(RunCommandTest, StopRules) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
-    const SimRun run = Sim(c.args);
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--variant", "Base"});  // the ticks above are Base's
+    const SimRun run = Sim(args);
     ASSERT_EQ(run.code, 0) << run.err;
     EXPECT_EQ(run.out.substr(0, run.out.find('\n')), c.header);
     EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '='), 4) << "one block only";
   }
-  const SimRun four = Sim({"--until-workshops", "4"});
+  const SimRun four = Sim({"--until-workshops", "4", "--variant", "Base"});
   EXPECT_NE(four.out.find("Building 4 (0:13:50)"), std::string::npos) << four.out;
 }
 
@@ -112,12 +129,18 @@ TEST_F(RunCommandTest, SameArgumentsGiveTheSameBytes) {
 }
 
 TEST_F(RunCommandTest, VariantPricesChangeTheRun) {
-  const SimRun base = Sim({"--ticks", "60"});
+  const SimRun base = Sim({"--ticks", "60", "--variant", "Base"});
   const SimRun doubled = Sim({"--ticks", "60", "--variant", "Base/DoublePrice/"});
   ASSERT_EQ(base.code, 0);
   ASSERT_EQ(doubled.code, 0);
   EXPECT_NE(base.out.find("idle cash:              4/s"), std::string::npos) << base.out;
   EXPECT_NE(doubled.out, base.out);
+  // Without --variant the run plays what a new installation gets.
+  const SimRun byDefault = Sim({"--ticks", "60"});
+  const SimRun shipped =
+      Sim({"--ticks", "60", "--variant", "Base/DoublePrice/NewBuyerBehaviour/MoneyCollect"});
+  EXPECT_EQ(byDefault.out, shipped.out);
+  EXPECT_NE(byDefault.out, base.out);
 }
 
 TEST_F(RunCommandTest, WrongArgumentsAreRefusedWithAMessage) {

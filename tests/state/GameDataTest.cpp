@@ -29,8 +29,8 @@ TEST_F(GameDataTest, PropertySettersRaiseTheirChannels) {
   g.SetNumberOfVisitors(3);
   g.SetIdleBalance(7);
   g.SetSupplierUpgradeLevel(2);
-  g.SetMegaBosstActiveUntil(10);
-  g.SetMegaBoostCooldownUntil(20);
+  g.SetMegaBosstActiveUntil(engine::FileTime(10));
+  g.SetMegaBoostCooldownUntil(engine::FileTime(20));
   g.SetVersion(5);
   g.SetBuildingSlots({BuildingData()});
   EXPECT_EQ(log.lines, (std::vector<std::string>{"balance", "visitors", "idle", "supplier", "mega", "mega"}));

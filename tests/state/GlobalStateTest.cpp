@@ -148,6 +148,28 @@ TEST_F(GlobalStateTest, AGameInProgressKeepsItsBalance) {
   EXPECT_EQ(gameData().balance(), PseudoCash(5000));
 }
 
+// Weeks of play: at 2^21 s a float sum no longer moves by a 30th of a second, but play time does; the
+// save still holds it as a float, made when the record is written.
+TEST_F(GlobalStateTest, PlayTimeKeepsGrowingEveryFrameAfterWeeksOfPlay) {
+  GameInProgress(5000);
+  gameData().runtime = 2'097'152.0f;  // 2^21 s
+  BuildMarket();
+  world->Step(0.0f);
+  double before = gameData().runtime.seconds();
+  for (int frame = 0; frame < 90; ++frame) {
+    world->Step(1.0f / 30.0f);
+    const double now = gameData().runtime.seconds();
+    ASSERT_NEAR(now - before, 1.0 / 30.0, 1e-6) << "frame " << frame;
+    before = now;
+  }
+  EXPECT_NEAR(gameData().runtime.seconds(), 2'097'155.0, 1e-4);
+
+  world->SetApplicationPaused(true);
+  GameData saved = GameData::Fresh();
+  SaveJson::Overwrite(SaveContainer::Unwrap(*storage->ReadAll("gameData2.pso")), saved);
+  EXPECT_FLOAT_EQ(saved.runtime, 2'097'155.0f);
+}
+
 TEST_F(GlobalStateTest, AddBuildingChecksSlotAndPriceAndRecordsTheBuild) {
   GameInProgress(0);
   gameData().SetBuildingSlots({BuildingData(0, BuildingType::none, 0, {}, 0, 0)});
@@ -165,7 +187,7 @@ TEST_F(GlobalStateTest, AddBuildingChecksSlotAndPriceAndRecordsTheBuild) {
   EXPECT_TRUE(gameData().statsEntries.empty());
 
   gameData().SetBalance(price);
-  gameData().sessionBlockUntil = 77;
+  gameData().sessionBlockUntil = engine::FileTime(77);
   gameData().buildingSlots().push_back(BuildingData(1, BuildingType::none, 0, {}, 0, 0));
   log.lines.clear();
   telemetry.calls.clear();
@@ -174,7 +196,7 @@ TEST_F(GlobalStateTest, AddBuildingChecksSlotAndPriceAndRecordsTheBuild) {
   EXPECT_EQ(gameData().buildingSlots()[0].sellerCharacterIndex, 2);
   EXPECT_EQ(log.lines, (std::vector<std::string>{"balance", "slot 0 false", "idle"}));
   EXPECT_EQ(telemetry.calls, (std::vector<std::string>{"spent " + price.ToString(), "built 0"}));
-  EXPECT_EQ(gameData().sessionBlockUntil, 0);
+  EXPECT_EQ(gameData().sessionBlockUntil, engine::FileTime());
   EXPECT_FALSE(root->AddBuilding(lamp, true)) << "the slot is taken";
 
   // A second workshop 90.7 s later, restored without paying.
@@ -189,7 +211,7 @@ TEST_F(GlobalStateTest, AddBuildingChecksSlotAndPriceAndRecordsTheBuild) {
   EXPECT_EQ(newest.name, "Slot 1");
   EXPECT_EQ(newest.deltaToLast, 90);
   EXPECT_EQ(newest.lastSellerLevel, 1);
-  EXPECT_EQ(newest.timestamp, clock.UtcNow().ticks);
+  EXPECT_EQ(newest.timestamp, clock.UtcNow());
   EXPECT_EQ(gameData().statsEntries[1].name, "Slot 0");
   EXPECT_EQ(gameData().statsEntries[1].deltaToLast, 0);
   EXPECT_EQ(gameData().statsEntries[1].lastSellerLevel, 0);
@@ -232,7 +254,7 @@ TEST_F(GlobalStateTest, IdleCashIsPaidSilentlyBelow300SecondsAndThroughTheDialog
   for (const Case c : {Case{299, false}, Case{300, true}, Case{std::int64_t{86400} * 400, true}}) {
     SCOPED_TRACE(c.awaySeconds);
     GameInProgress(1000);
-    gameData().saveTime = clock.UtcNow().ticks - c.awaySeconds * Second;
+    gameData().saveTime = engine::FileTime(clock.UtcNow().ticks - c.awaySeconds * Second);
     telemetry.calls.clear();
     sellerInfo = nullptr;
     BuildMarket();
@@ -282,8 +304,9 @@ TEST_F(GlobalStateTest, AMegaBoostThatEndedWhileAwayPaysItsPartBoosted) {
     SCOPED_TRACE(c.boostEndAfterSave);
     GameInProgress(0);
     const std::int64_t now = clock.UtcNow().ticks;
-    gameData().saveTime = now - 1000 * Second;
-    gameData().SetMegaBosstActiveUntil(gameData().saveTime + c.boostEndAfterSave * Second);
+    gameData().saveTime = engine::FileTime(now - 1000 * Second);
+    gameData().SetMegaBosstActiveUntil(
+        engine::FileTime(gameData().saveTime.ticks + c.boostEndAfterSave * Second));
     shared->gameData.SetTutorialState(c.tutorial);
     if (c.tutorial == TutorialState::step04_06) {
       // The tutorial state only rises: start this record over.
@@ -319,7 +342,7 @@ TEST_F(GlobalStateTest, AMegaBoostThatEndedWhileAwayPaysItsPartBoosted) {
 
 TEST_F(GlobalStateTest, NothingIsPaidForAClockSetBackANewGameOrDuringTheEarlyTutorial) {
   GameInProgress(1000);
-  gameData().saveTime = clock.UtcNow().ticks + 3600 * Second;  // saved "in the future"
+  gameData().saveTime = engine::FileTime(clock.UtcNow().ticks + 3600 * Second);  // saved "in the future"
   BuildMarket();
   world->Step(0.0f);
   EXPECT_TRUE(idleDialog->shown.empty());
@@ -327,13 +350,13 @@ TEST_F(GlobalStateTest, NothingIsPaidForAClockSetBackANewGameOrDuringTheEarlyTut
 
   // Times at the ends of the range, as a damaged save may hold them, neither overflow nor pay for
   // a clock set back.
-  gameData().saveTime = INT64_MAX;
-  gameData().SetMegaBosstActiveUntil(INT64_MIN);
-  gameData().statsEntries.push_back({"W.Built", "Slot 0", INT64_MIN, 0, 0, 0});
+  gameData().saveTime = engine::FileTime(INT64_MAX);
+  gameData().SetMegaBosstActiveUntil(engine::FileTime(INT64_MIN));
+  gameData().statsEntries.push_back({"W.Built", "Slot 0", engine::FileTime(INT64_MIN), 0, 0, 0});
   root->idleCashEligible = true;
   root->ApplyIdleCash();
   EXPECT_TRUE(idleDialog->shown.empty());
-  gameData().saveTime = INT64_MIN;
+  gameData().saveTime = engine::FileTime(INT64_MIN);
   root->idleCashEligible = true;
   root->ApplyIdleCash();
   ASSERT_EQ(idleDialog->shown.size(), 1u) << "no upper limit on the time away";
@@ -346,7 +369,7 @@ TEST_F(GlobalStateTest, NothingIsPaidForAClockSetBackANewGameOrDuringTheEarlyTut
   GameData early = GameData::Fresh(&shared->channels);
   early.SetTutorialState(TutorialState::step04_05);
   early.SetBuildingSlots(gameData().buildingSlots());
-  early.saveTime = clock.UtcNow().ticks - 5000 * Second;
+  early.saveTime = engine::FileTime(clock.UtcNow().ticks - 5000 * Second);
   shared->gameData = early;
   root->idleCashEligible = true;
   root->ApplyIdleCash();
@@ -357,7 +380,7 @@ TEST_F(GlobalStateTest, NothingIsPaidForAClockSetBackANewGameOrDuringTheEarlyTut
 
 TEST_F(GlobalStateTest, PauseSavesAfterTheTelemetryAndResumePaysIdleCashUnlessAnAdRan) {
   GameInProgress(1000);
-  gameData().saveTime = clock.UtcNow().ticks - 10 * Second;
+  gameData().saveTime = engine::FileTime(clock.UtcNow().ticks - 10 * Second);
   BuildMarket();
   world->Step(0.0f);
   EXPECT_FALSE(root->idleCashEligible);
@@ -375,7 +398,7 @@ TEST_F(GlobalStateTest, PauseSavesAfterTheTelemetryAndResumePaysIdleCashUnlessAn
   EXPECT_TRUE(root->idleCashEligible);
   GameData saved = GameData::Fresh();
   SaveJson::Overwrite(SaveContainer::Unwrap(*storage->ReadAll("gameData2.pso")), saved);
-  EXPECT_EQ(saved.saveTime, clock.UtcNow().ticks);
+  EXPECT_EQ(saved.saveTime, clock.UtcNow());
 
   clock.AdvanceSeconds(100);
   world->SetApplicationPaused(false);

@@ -1,8 +1,11 @@
 // Writing and loading the two save files: backups, torn writes and unreadable files.
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -170,15 +173,128 @@ TEST_F(SaveFilesTest, ReadOnlyLoadingFailsWithoutTouchingAnything) {
   EXPECT_EQ(Files(), (std::vector<std::string>{"gameData2.pso", "gameData2.pso.bak"}));
 }
 
-TEST_F(SaveFilesTest, AStaleBackupWithoutItsSaveIsIgnoredAndDropped) {
-  // The variant reset deleted the saves; the backup of the old game must not come back.
-  storage->Write("gameData2.pso.bak", SaveContainer::Wrap(SaveJson::Write(GameWithBalance(99))));
-  GameData g = GameData::Fresh();
+// Whatever stands in place of the game file, a readable backup brings the player's game back, nothing
+// blocks, and what was there is kept for support.
+TEST_F(SaveFilesTest, ABackupIsLoadedWheneverTheSaveItselfCannotBe) {
+  const struct {
+    const char* what;
+    std::function<void(const fs::path&)> damage;  // on the path of gameData2.pso
+    bool keptAside;                               // the damaged thing is moved aside
+  } cases[] = {
+      {"missing", [](const fs::path& p) { fs::remove(p); }, false},
+      {"dangling link",
+       [](const fs::path& p) {
+         fs::remove(p);
+         fs::create_symlink(p.parent_path() / "nowhere", p);
+       },
+       true},
+      {"FIFO",
+       [](const fs::path& p) {
+         fs::remove(p);
+         ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0);
+       },
+       true},
+      {"directory",
+       [](const fs::path& p) {
+         fs::remove(p);
+         fs::create_directory(p);
+       },
+       true},
+      {"empty file", [](const fs::path& p) { std::ofstream(p, std::ios::trunc); }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& f : fs::directory_iterator(dir()))
+      fs::remove_all(f.path());
+    SaveFiles files(disk);
+    files.WriteGameData(GameWithBalance(50));
+    files.WriteGameData(GameWithBalance(51));
+    c.damage(dir() / "gameData2.pso");
+
+    GameData back = GameData::Fresh();
+    VisitorPersister visitors;
+    const LoadReport report = LoadInto(back, visitors);
+    EXPECT_TRUE(report.loadedGame);
+    EXPECT_EQ(back.balance(), PseudoCash(50)) << "the backup's game";
+    EXPECT_EQ(Read("gameData2.pso"), Read("gameData2.pso.bak")) << "put back in place";
+    const auto files_ = Files();
+    EXPECT_EQ(std::count_if(files_.begin(), files_.end(),
+                            [](const std::string& f) { return f.find(".corrupt-") != std::string::npos; }),
+              c.keptAside ? 1 : 0);
+
+    // The game plays on and saves; the next start reads its own save.
+    back.SetBalance(52);
+    files.WriteGameData(back);
+    GameData again = GameData::Fresh();
+    EXPECT_TRUE(LoadInto(again, visitors).problems.empty());
+    EXPECT_EQ(again.balance(), PseudoCash(52));
+  }
+}
+
+// A full disk: the unreadable save is set aside, but the backup cannot be copied back. Once space is
+// freed, the next start must still find the backup's game rather than begin anew.
+TEST_F(SaveFilesTest, ABackupThatCouldNotBePutBackIsStillLoadedAtTheNextStart) {
+  SaveFiles files(disk);
+  files.WriteGameData(GameWithBalance(60));
+  files.WriteGameData(GameWithBalance(61));
+  storage->Write("gameData2.pso", "torn");
+  disk.crashOn = "gameData2.pso";
+  GameData first = GameData::Fresh();
   VisitorPersister visitors;
-  EXPECT_FALSE(LoadInto(g, visitors).loadedGame);
-  EXPECT_EQ(g.balance(), PseudoCash::Zero);
-  SaveFiles(disk).WriteGameData(g);
-  EXPECT_EQ(Files(), (std::vector<std::string>{"gameData2.pso"}));
+  EXPECT_EQ(LoadInto(first, visitors).loadedGame, true);
+  EXPECT_EQ(first.balance(), PseudoCash(60));
+  EXPECT_FALSE(storage->Exists("gameData2.pso"));
+  // The game dies without a save (its saves fail too).
+  EXPECT_THROW(files.WriteGameData(first), engine::StorageError);
+  EXPECT_TRUE(storage->Exists("gameData2.pso.bak"));
+
+  disk.crashOn.clear();
+  GameData second = GameData::Fresh();
+  const LoadReport report = LoadInto(second, visitors);
+  EXPECT_TRUE(report.loadedGame);
+  EXPECT_EQ(second.balance(), PseudoCash(60));
+  SaveFiles(disk).WriteGameData(second);
+  EXPECT_TRUE(storage->Exists("gameData2.pso.bak")) << "writing after such a start keeps the backup";
+}
+
+// The balance text that is not an integer reads as 0 (the game's rule), but the file as read is kept.
+TEST_F(SaveFilesTest, ABalanceTextThatIsNotAnIntegerIsLoggedAndTheFileKept) {
+  GameData g = GameWithBalance(70);
+  std::string json = SaveJson::Write(g);
+  const std::string good = "\"_balanceString\":\"70\"";
+  ASSERT_NE(json.find(good), std::string::npos);
+  json.replace(json.find(good), good.size(), "\"_balanceString\":\"7O\"");
+  const std::string bytes = SaveContainer::Wrap(json);
+  storage->Write("gameData2.pso", bytes);
+
+  clock.Set(engine::FileTime::FromUnixSeconds(1'798'000'515));
+  GameData back = GameData::Fresh();
+  VisitorPersister visitors;
+  const LoadReport report = LoadInto(back, visitors);
+  EXPECT_TRUE(report.loadedGame);
+  EXPECT_EQ(back.balance(), PseudoCash::Zero);
+  EXPECT_EQ(back.runtime, 70.0f) << "the rest of the game is loaded";
+  ASSERT_EQ(report.notes.size(), 1u);
+  EXPECT_NE(report.notes[0].find("\"7O\" is not an integer"), std::string::npos) << report.notes[0];
+  EXPECT_EQ(Read("gameData2.pso.corrupt-20261223T043515Z"), bytes);
+  SaveFiles(disk).WriteGameData(back);
+  EXPECT_EQ(Read("gameData2.pso.corrupt-20261223T043515Z"), bytes) << "the next save keeps the copy";
+}
+
+// The inspector loads as the game would, falling back to the backup, but changes nothing.
+TEST_F(SaveFilesTest, LoadingInPlaceFallsBackToTheBackupWithoutTouchingAFile) {
+  SaveFiles files(disk);
+  files.WriteGameData(GameWithBalance(80));
+  files.WriteGameData(GameWithBalance(81));
+  storage->Write("gameData2.pso", "torn");
+  GameData back = GameData::Fresh();
+  VisitorPersister visitors;
+  const LoadReport report = LoadInto(back, visitors, UnreadableSave::leaveInPlace);
+  EXPECT_TRUE(report.loadedGame);
+  EXPECT_EQ(back.balance(), PseudoCash(80));
+  EXPECT_EQ(report.problems.size(), 1u);
+  EXPECT_EQ(Files(), (std::vector<std::string>{"gameData2.pso", "gameData2.pso.bak"}));
+  EXPECT_EQ(Read("gameData2.pso"), "torn");
 }
 
 TEST_F(SaveFilesTest, EachFileFallsBackOnItsOwn) {

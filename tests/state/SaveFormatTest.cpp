@@ -98,7 +98,7 @@ TEST(SaveJson, WritesAFreshRecordCompactInDeclarationOrder) {
   VisitorPersister v;
   v.Add(VisitorData(VisitorState::attractionQueue, 2, {1.5f, -3, 0}, 4, 0.125f, {5, 0, 0}, true,
                     WalkingDirection::down, 7, true));
-  v.SetSaveTime(133'000'000'000'000'000);
+  v.SetSaveTime(engine::FileTime(133'000'000'000'000'000));
   EXPECT_EQ(SaveJson::Write(v),
             R"({"_visitors":[{"position":{"x":1.5,"y":-3,"z":0},"state":2,"followPathNextIndex":4,)"
             R"("followPathOffset":0.125,"followPathFirstNodePosition":{"x":5,"y":0,"z":0},)"
@@ -121,20 +121,20 @@ TEST(SaveJson, EveryFieldSurvivesARoundTrip) {
   g.supplierState = SupplierState::load;
   g.supplierPosition = {-100.25f, 1e-7f, 3.4028235e38f};
   g.supplierBalance = 31;
-  g.sessionBlockUntil = -5;
+  g.sessionBlockUntil = engine::FileTime(-5);
   g.sessionBlockState = SessionBlockState::running;
-  g.saveTime = INT64_MAX;
-  g.SetMegaBosstActiveUntil(INT64_MIN);
+  g.saveTime = engine::FileTime(INT64_MAX);
+  g.SetMegaBosstActiveUntil(engine::FileTime(INT64_MIN));
   g.SetTutorialState(TutorialState::step04_06);
-  g.statsEntries.push_back({"W.Built", "Slot \"0\"\n\\", 1, 2, 3, 4});
+  g.statsEntries.push_back({"W.Built", "Slot \"0\"\n\\", engine::FileTime(1), 2, 3, 4});
   MarketManagerData m;
   m._assignedSlot = 3;
-  m.activeUntil = 11;
+  m.activeUntil = engine::FileTime(11);
   m.specIndex = 14;
   g.marketManagers.push_back(m);
   PierManagerData p;
   p._assigned = true;
-  p.cooldownUntil = 12;
+  p.cooldownUntil = engine::FileTime(12);
   g.pierManagers.push_back(p);
   g.explainedSessionBlocker = true;
 

@@ -29,9 +29,10 @@ struct SimRun {
   std::string err;
 };
 
-inline SimRun RunSim(const std::vector<std::string>& args) {
+// `views`: the graphical outputs for `run --chart`/`--window` (the calculator's tests leave them out).
+inline SimRun RunSim(const std::vector<std::string>& args, const sim::RunViews& views = {}) {
   std::ostringstream out, err;
-  const int code = sim::Dispatch(args, out, err);
+  const int code = sim::Dispatch(args, out, err, views);
   return {code, out.str(), err.str()};
 }
 

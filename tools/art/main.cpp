@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
   int y = margin + (title.empty() ? 0 : 28);
   int rowHeight = 0;
   for (auto& c : cells) {
-    const int w = std::max(c.width, 60);
+    const int w = std::max(c.width, static_cast<int>(c.label.size()) * 6 + 4);
     if (x + w + margin > sheetWidth && x > margin) {
       x = margin;
       y += rowHeight + labelHeight + margin;

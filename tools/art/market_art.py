@@ -126,9 +126,9 @@ TYPES = [
     ("one_ring",            "#b8323f", GOLD,      "#f6e1dc"),
     ("voodoo_doll",         "#6b7d2f", "#e3d5b0", "#eef0d8"),
     ("love_potion",         "#e06a9a", "#fbe0ec", "#fbe8ef"),
-    ("holy_grenade",        "#3f6fb5", "#f6efe0", "#e3ecf7"),
+    ("holy_grenade",        "#5fa8d8", "#f6efe0", "#e3ecf7"),
     ("flute",               "#2a9d8f", "#f6efe0", "#dff3ef"),
-    ("mjorn",               "#4f6d8f", "#c9d3dc", "#e4e9ee"),
+    ("mjorn",               "#64748b", "#f0d64a", "#e4e9ee"),
     ("seven_league_boots",  "#a0612e", "#f0a848", "#f6e6d2"),
     ("necronomicon",        "#3b3440", "#a8323e", "#e4dde6"),
     ("beans",               "#6fae3a", "#f4e27a", "#edf6dc"),
@@ -148,12 +148,12 @@ def item_body(name):
                  + P(sparkle_path(440, 70, 34), "#e9d6ff", 10))
         return G(P(sparkle_path(430, 80, 40), "#e9d6ff", 12) + gi("magic-lamp", "#e8a93a"), "scale(0.25)")
     if name == "one_ring":
-        return G(C(256, 300, 150, "none", 28, "#ff8a3d", ' stroke-opacity="0.45"')
-                 + gi("power-ring", GOLD), "scale(0.25)")
+        return G(gi("power-ring", GOLD) + P(sparkle_path(420, 90, 48), "#fff6cf", 12), "scale(0.25)")
     if name == "voodoo_doll":
         return g("voodoo-doll", "#c9a66b")
     if name == "love_potion":
-        return g("heart-bottle", "#ef7fb0")
+        return G(gi("heart-bottle", "#f4c6dc")
+                 + P("M282 352 C 196 296 214 222 282 254 C 350 222 368 296 282 352 Z", "#d8433f", 12), "scale(0.25)")
     if name == "holy_grenade":
         return g("holy-hand-grenade", GOLD)
     if name == "flute":
@@ -250,7 +250,7 @@ def look(idx, level):
 
     # Back wall.
     if level == 0:
-        body += R(26, 128, 388, 100, shade(trim, 1.0) if trim != GOLD else wall, 6)
+        body += R(26, 128, 388, 100, wall, 6)
         for x in range(60, 414, 48):
             body += L(x, 132, x, 224, shade(wall, 0.85), 3)
     elif level == 1:
@@ -277,6 +277,11 @@ def look(idx, level):
         body += R(130, 118, 60, 80, "#2c4a6e", 30, 4) + R(250, 118, 60, 80, "#2c4a6e", 30, 4)
         body += P(sparkle_path(160, 150, 12), GOLD_PALE, 2) + P(sparkle_path(280, 150, 12), GOLD_PALE, 2)
 
+    # Goods on show: two items hanging on the back wall's left half (the shelf covers the right end).
+    for x, y in ((66, 176), (116, 170)) if level < 2 else ((62, 178), (104, 178)):
+        body += L(x, y - 24, x, y - 16, INK, 3) + C(x, y - 26, 3, WOOD_DARK, 0)
+        body += G(item_body(name), f"translate({x - 19} {y - 19}) scale(0.30)")
+
     # Posts or columns at both ends.
     if level == 0:
         for x in (30, 410):
@@ -297,19 +302,19 @@ def look(idx, level):
 
     # Roof.
     if level == 0:
-        body += awning(14, 426, 62, 48, roof, CLOTH_WHITE, 8)
+        body += awning(14, 426, 62, 48, roof, trim, 8)
     elif level == 1:
         body += P(f"M4 112 L 40 36 L 400 36 L 436 112 Z", roof, OUT)
         for y in (56, 76, 96):
             body += L(4 + (112 - y) * 0.47, y, 436 - (112 - y) * 0.47, y, shade(roof, 0.7), 3)
-        body += R(0, 108, 440, 14, shade(roof, 0.7), 4, 4)
+        body += R(0, 108, 440, 14, trim, 4, 4)
     elif level == 2:
         body += P("M2 120 L 60 30 L 380 30 L 438 120 Z", roof, OUT)
         for y in (50, 70, 90, 110):
             for x in range(30, 420, 36):
                 body += P(f"M{x} {y} q 18 14 36 0", "none", 3, shade(roof, 0.72))
         body += P("M150 120 L 220 8 L 290 120 Z", shade(roof, 0.85), OUT)
-        body += R(0, 116, 440, 14, WOOD_DARK, 4, 4)
+        body += R(0, 116, 440, 14, trim, 4, 4)
         # Bunting under the eaves.
         for i, x in enumerate(range(40, 400, 40)):
             col = [trim, roof, GOLD][i % 3]
@@ -330,7 +335,7 @@ def look(idx, level):
     # The sign with the item.
     if level == 0:
         body += L(196, 110, 196, 126, INK, 3) + L(244, 110, 244, 126, INK, 3)
-        body += emblem(name, 220, 150, 70, level, trim)
+        body += emblem(name, 220, 156, 84, level, trim)
     elif level == 1:
         body += L(220, 120, 220, 128, INK, 4)
         body += emblem(name, 220, 100, 96, level, trim)
@@ -433,7 +438,8 @@ def session_block():
 
 
 # ---------------------------------------------------------------------------------------------
-# Sellers: 90 x 140 px (0.9 x 1.4 units), pivot at the feet (bottom centre).
+# Sellers: drawn on a 90 x 140 grid and written at 0.8 of it, 72 x 112 px (0.72 x 1.12 units, a little
+# taller than the visitors' 1-unit figures), pivot at the feet (bottom centre).
 
 SELLERS = [
     # shirt, apron, hair, skin, hat
@@ -444,6 +450,11 @@ SELLERS = [
 ]
 
 SW, SH = 90, 140
+SELLER_SCALE = 0.8
+
+
+def seller_svg(path, body, comment):
+    svg(path, round(SW * SELLER_SCALE), round(SH * SELLER_SCALE), G(body, f"scale({SELLER_SCALE})"), comment)
 
 
 def seller_side(c, pose):
@@ -452,16 +463,17 @@ def seller_side(c, pose):
     legs = {"idle": (0, 0), "walk0": (-9, 9), "walk1": (9, -9), "carry0": (-9, 9), "carry1": (9, -9),
             "unload": (0, 0), "load": (0, 0)}[pose]
     b = ""
-    # Legs and shoes.
+    # Legs (outlined strokes from the hip) and shoes.
     for dx in legs:
-        b += R(38 + dx, 104, 14, 28, "#4a3a30", 4, 4)
-        b += R(32 + dx, 126, 22, 10, INK, 4, 0)
+        b += L(46, 104, 46 + dx, 128, INK, 20) + L(46, 104, 46 + dx, 128, "#4a3a30", 11)
+    for dx in legs:
+        b += R(34 + dx, 126, 22, 10, INK, 4, 0)
     # Body.
     b += R(26, 62, 40, 50, shirt, 14)
     b += P("M30 76 L 58 76 L 60 112 L 28 112 Z", apron, 4)
     # Head.
     b += C(46, 40, 22, skin)
-    b += P("M24 38 Q 26 14 48 16 Q 70 18 68 40 Q 60 26 46 30 Q 40 34 40 42 Q 30 40 24 38 Z", hair, 4)
+    b += P("M26 32 Q 32 14 50 16 Q 72 20 68 46 Q 66 56 58 58 Q 60 42 52 36 Q 40 30 26 32 Z", hair, 4)
     if hat:
         b += P("M22 26 Q 46 2 70 26 Z", hat, 4) + R(18, 24, 56, 8, shade(hat, 0.75), 4, 4)
     b += C(34, 42, 3.5, INK, 0)
@@ -517,16 +529,16 @@ def sellers():
     for c in range(len(SELLERS)):
         for pose in ("idle", "walk0", "walk1", "carry0", "carry1", "unload"):
             body = seller_side(c, pose)
-            svg(os.path.join(MARKET, f"seller_{c}_left_{pose}.svg"), SW, SH, body,
+            seller_svg(os.path.join(MARKET, f"seller_{c}_left_{pose}.svg"), body,
                 f"Seller {c} facing left: {pose}.")
         for pose in ("idle", "walk0", "walk1", "carry0", "carry1", "load"):
             body = G(seller_side(c, pose), f"translate({SW} 0) scale(-1 1)")
-            svg(os.path.join(MARKET, f"seller_{c}_right_{pose}.svg"), SW, SH, body,
+            seller_svg(os.path.join(MARKET, f"seller_{c}_right_{pose}.svg"), body,
                 f"Seller {c} facing right: {pose}.")
         for pose in ("idle", "walk0", "walk1", "carry0", "carry1"):
-            svg(os.path.join(MARKET, f"seller_{c}_down_{pose}.svg"), SW, SH, seller_front(c, pose),
+            seller_svg(os.path.join(MARKET, f"seller_{c}_down_{pose}.svg"), seller_front(c, pose),
                 f"Seller {c} facing the viewer: {pose}.")
-            svg(os.path.join(MARKET, f"seller_{c}_up_{pose}.svg"), SW, SH, seller_front(c, pose, back=True),
+            seller_svg(os.path.join(MARKET, f"seller_{c}_up_{pose}.svg"), seller_front(c, pose, back=True),
                 f"Seller {c} seen from behind: {pose}.")
 
 
@@ -651,35 +663,62 @@ def pier():
 
 def bridges():
     # A stream crossing the market (900 x 160, over the full column width) and its bridge.
-    s = R(-4, 20, 908, 120, WATER, 0, 0)
-    s += R(-4, 20, 908, 16, "#2f6fa3", 0, 0) + R(-4, 124, 908, 16, "#4c97cc", 0, 0)
-    s += R(-4, 0, 908, 22, STONE, 0, 0) + L(-4, 22, 904, 22, INK, 5)
-    s += R(-4, 138, 908, 22, STONE, 0, 0) + L(-4, 138, 904, 138, INK, 5)
-    for x in range(0, 900, 50):
+    # The river (0 … 300) stays visible: the stream starts at the bank and flows into it.
+    s = R(296, 20, 608, 120, WATER, 0, 0)
+    s += R(296, 20, 608, 16, "#2f6fa3", 0, 0) + R(296, 124, 608, 16, "#4c97cc", 0, 0)
+    s += R(300, 0, 604, 22, STONE, 0, 0) + L(300, 22, 904, 22, INK, 5)
+    s += R(300, 138, 604, 22, STONE, 0, 0) + L(300, 138, 904, 138, INK, 5)
+    s += L(300, 0, 300, 22, INK, 5) + L(300, 138, 300, 160, INK, 5)
+    for x in range(325, 900, 50):
         s += L(x, 0, x, 20, STONE_DARK, 3) + L(x + 25, 140, x + 25, 160, STONE_DARK, 3)
-    for (x, y) in [(80, 60), (260, 100), (420, 70), (620, 96), (800, 66)]:
+    for (x, y) in [(360, 60), (480, 100), (620, 70), (760, 96), (840, 60)]:
         s += P(f"M{x} {y} q 12 -10 24 0 t 24 0", "none", 5, WATER_LIGHT, ' stroke-linecap="round"')
     svg(os.path.join(MARKET, "crossing_water.svg"), 900, 160, s, "A stream crossing the market street.")
-    # Finished bridge: planks running along the walking direction, railings on both sides (560 x 220).
-    b = R(20, 10, 520, 200, WOOD_LIGHT, 6)
+    # Finished bridge: planks across the walking direction, railings on both sides (520 x 220).
+    b = R(18, 10, 484, 200, WOOD_LIGHT, 6)
     for y in range(34, 210, 24):
-        b += L(24, y, 536, y, WOOD, 3)
-    for x in (20, 540):
+        b += L(22, y, 498, y, WOOD, 3)
+    for x in (16, 504):
         b += R(x - 12, 0, 24, 220, WOOD_DARK, 6, 5)
-        for y in (10, 110, 210):
+        for y in (12, 110, 208):
             b += C(x, y, 14, WOOD, 4)
-    svg(os.path.join(MARKET, "bridge.svg"), 560, 220, b, "The finished bridge over a crossing, from above.")
-    # Unfinished: posts in the water, a few planks, a warning ribbon.
+    svg(os.path.join(MARKET, "bridge.svg"), 520, 220, b, "The finished bridge over a crossing, from above.")
+    # The second crossing's bridge: stone, with a parapet on both sides.
+    b = R(22, 8, 476, 204, STONE_PALE, 4, 6)
+    for j, y in enumerate(range(8, 212, 34)):
+        off = 0 if j % 2 == 0 else 30
+        for x in range(22 + off, 498, 60):
+            b += L(x, y, x, min(y + 34, 212), STONE_DARK, 2)
+        b += L(22, y, 498, y, STONE_DARK, 2)
+    b += R(22, 8, 476, 204, "none", 4, 6)
+    for x in (14, 506):
+        b += R(x - 14, 0, 28, 220, STONE, 6, 5)
+        for y in range(20, 210, 40):
+            b += L(x - 12, y, x + 12, y, STONE_DARK, 3)
+    svg(os.path.join(MARKET, "bridge_stone.svg"), 520, 220, b, "The stone bridge of the second crossing.")
+    # The third crossing's bridge: white stone with gold railings and lamps.
+    b = R(22, 8, 476, 204, "#efe6d2", 4, 6)
+    for i, y in enumerate(range(8, 212, 34)):
+        if i % 2:
+            b += R(24, y, 472, 34, "#d8c9a8", 0, 0)
+    b += R(22, 8, 476, 204, "none", 4, 6) + R(180, 8, 160, 204, "#b8323f", 0, 4)
+    b += R(180, 8, 10, 204, GOLD, 0, 3) + R(330, 8, 10, 204, GOLD, 0, 3)
+    for x in (14, 506):
+        b += R(x - 10, 0, 20, 220, GOLD, 6, 5)
+        for y in (14, 110, 206):
+            b += C(x, y, 14, CLOTH_WHITE, 4) + C(x, y, 6, GOLD_PALE, 3)
+    svg(os.path.join(MARKET, "bridge_grand.svg"), 520, 220, b, "The grand bridge of the third crossing.")
+    # Unfinished: posts in the water, the first planks, a warning ribbon.
     u = ""
-    for x in (40, 280, 520):
+    for x in (30, 260, 490):
         for y in (30, 190):
             u += C(x, y, 14, WOOD_DARK, 4)
-    u += R(20, 20, 520, 24, WOOD_LIGHT, 0, 4) + R(20, 176, 520, 24, WOOD_LIGHT, 0, 4)
-    u += R(200, 60, 40, 100, WOOD_LIGHT, 2, 4)
-    for i, x in enumerate(range(20, 540, 40)):
-        u += R(x, 104, 40, 14, "#f2c94c" if i % 2 == 0 else INK, 0, 0)
-    u += R(20, 104, 520, 14, "none", 0, 3)
-    svg(os.path.join(MARKET, "bridge_unfinished.svg"), 560, 220, u, "A bridge not yet built: posts and a ribbon.")
+    u += R(16, 20, 488, 24, WOOD_LIGHT, 0, 4) + R(16, 176, 488, 24, WOOD_LIGHT, 0, 4)
+    u += R(190, 60, 40, 100, WOOD_LIGHT, 2, 4)
+    for i, x in enumerate(range(16, 504, 40)):
+        u += R(x, 104, min(40, 504 - x), 14, GOLD if i % 2 == 0 else INK, 0, 0)
+    u += R(16, 104, 488, 14, "none", 0, 3)
+    svg(os.path.join(MARKET, "bridge_unfinished.svg"), 520, 220, u, "A bridge not yet built: posts and a ribbon.")
 
 
 def construction():
@@ -749,7 +788,7 @@ def decorations():
         if v == 0:
             for x in (12, 128, 244):
                 f += R(x - 5, 20, 10, 44, WOOD, 2, 3)
-            f += P("M12 30 Q 70 44 128 30 Q 186 44 244 30", "none", 4, "#d8c9a3")
+            f += P("M12 30 Q 70 46 128 30 Q 186 46 244 30", "none", 6, "#a58a5c")
         elif v == 1:
             f += R(4, 34, 252, 10, WOOD, 2, 4)
             for x in range(10, 252, 30):
@@ -768,15 +807,22 @@ def decorations():
                 f += R(x - 8, 2, 16, 64, STONE_PALE, 3, 4) + C(x, 2, 8, GOLD, 3)
         svg(os.path.join(MARKET, f"fence_{v}.svg"), 260, 70, f, f"Fence beside a workshop, look {v}.")
     # Garden tiers (200 x 160 each, drawn over one another at the garden anchor).
-    g0 = E(100, 120, 94, 34, GRASS, 4) + C(40, 106, 22, LEAF, 4) + C(34, 100, 7, LEAF_LIGHT, 0)
+    g0 = R(8, 92, 184, 60, STONE, 26, 5) + R(18, 100, 164, 44, GRASS, 20, 4)
+    for (x, y) in [(36, 118), (80, 130), (128, 114), (164, 128)]:
+        g0 += P(f"M{x - 8} {y + 6} L {x - 4} {y - 6} L {x} {y + 4} L {x + 4} {y - 8} L {x + 8} {y + 6} Z", LEAF_LIGHT, 2.5, LEAF)
     g1 = ""
-    for (x, y, col) in [(80, 120, "#e06a9a"), (104, 130, GOLD), (128, 118, "#ffffff"), (150, 130, "#e06a9a"),
-                        (70, 138, GOLD), (120, 142, "#8e5bb5")]:
-        g1 += L(x, y + 4, x, y + 16, LEAF, 3) + C(x, y, 7, col, 3) + C(x, y, 2.5, GOLD_DARK, 0)
-    g2 = R(156, 70, 12, 60, WOOD_DARK, 3, 4) + C(162, 54, 32, LEAF, 5) + C(150, 44, 10, LEAF_LIGHT, 0)
-    g2 += C(172, 62, 5, "#c0504d", 2) + C(150, 64, 5, "#c0504d", 2)
-    g3 = E(60, 128, 34, 14, STONE, 4) + E(60, 124, 26, 9, WATER, 3) + R(54, 86, 12, 38, STONE_PALE, 3, 4)
-    g3 += C(60, 82, 10, WATER_LIGHT, 3) + P("M60 74 Q 50 88 44 112", "none", 3, WATER_LIGHT) + P("M60 74 Q 70 88 76 112", "none", 3, WATER_LIGHT)
+    for (x, y, col) in [(34, 118, "#e06a9a"), (56, 130, GOLD), (30, 138, "#ffffff"), (78, 138, "#8e5bb5"),
+                        (144, 118, "#8e5bb5"), (166, 130, GOLD), (122, 138, "#ffffff"), (170, 140, "#c0504d")]:
+        g1 += L(x, y + 6, x, y + 18, LEAF, 4)
+        for a in range(0, 360, 72):
+            g1 += C(x + 6 * math.cos(math.radians(a)), y + 6 * math.sin(math.radians(a)), 5.5, col, 2.5)
+        g1 += C(x, y, 4, GOLD_DARK, 2)
+    g2 = R(34, 62, 14, 50, WOOD_DARK, 3, 4) + C(41, 46, 30, LEAF, 5) + C(30, 36, 10, LEAF_LIGHT, 0)
+    g2 += C(52, 52, 5, "#c0504d", 2) + C(30, 56, 5, "#c0504d", 2) + C(46, 30, 5, "#c0504d", 2)
+    g2 += C(172, 96, 20, LEAF, 5) + C(166, 90, 7, LEAF_LIGHT, 0)
+    g3 = E(100, 104, 40, 16, STONE, 5) + E(100, 100, 31, 10, WATER, 3) + R(93, 52, 14, 46, STONE_PALE, 3, 4)
+    g3 += E(100, 52, 18, 7, STONE_PALE, 4) + C(100, 40, 8, WATER_LIGHT, 3)
+    g3 += P("M100 34 Q 84 44 76 96", "none", 4, WATER_LIGHT) + P("M100 34 Q 116 44 124 96", "none", 4, WATER_LIGHT)
     for k, g in enumerate((g0, g1, g2, g3)):
         svg(os.path.join(MARKET, f"garden_{k}.svg"), 200, 160, g, f"Garden decoration, tier {k}.")
 
@@ -849,5 +895,57 @@ def main():
     print(f"{len(written)} files written")
 
 
-if __name__ == "__main__":
+if __name__ == "__main__" and len(os.sys.argv) == 1:
     main()
+
+
+# ---------------------------------------------------------------------------------------------
+# A mock-up of a stretch of the market, composed from the files above, for looking at the pieces
+# together (not used by the game): python3 tools/art/market_art.py --mock OUT.svg
+
+def inline(rel, x, y, sx=1.0, sy=None):
+    """The content of an asset file placed with its top-left corner at (x, y)."""
+    text = open(os.path.join(ROOT, "assets", rel)).read()
+    inner = text[text.index(">", text.index("<svg")) + 1:text.rindex("</svg>")]
+    sy = sx if sy is None else sy
+    return f'  <g transform="translate({x} {y}) scale({sx} {sy})">\n{inner}  </g>\n'
+
+
+def mock(out_path):
+    W, H = 900, 1600  # 9 x 16 units: one screen at 540 x 960
+    b = inline("market/market_gate.svg", 0, 0)
+    for i in range(3):
+        b += inline("market/river_segment.svg", 0, 400 + i * 500)
+    b += inline("market/crossing_water.svg", 0, 1310)
+    b += inline("market/bridge_unfinished.svg", 380, 1280)
+    # Warehouse on the bank at the head, pier in the river.
+    b += inline("market/pier.svg", 0, 250)
+    b += inline("market/warehouse.svg", 0, 0, 0.8)
+    # Workshops in slots 0 and 1, the construction site in slot 2.
+    for slot, (t, v) in enumerate([("magic_lamp", 0), ("one_ring", 2)]):
+        top = 400 + slot * 500
+        plot_bottom = top + 445
+        left = 670 - 220
+        b += inline(f"market/boardwalk_{v}.svg", 670 - 230, plot_bottom)
+        b += inline(f"market/workshop_{t}_{v}.svg", left, plot_bottom - 400)
+        b += inline("market/shelf_2.svg", left + 372 - 60, plot_bottom - 40 - 172)
+        b += inline(f"market/item_{t}.svg", left + 372 - 60 + 15, plot_bottom - 40 - 172 + 20, 0.23)
+        b += inline(f"market/item_{t}.svg", left + 372 - 60 + 45, plot_bottom - 40 - 172 + 20, 0.23)
+        b += inline(f"market/seller_{slot}_left_idle.svg", left + 120 - 36, plot_bottom - 45 - 112)
+        b += inline(f"market/seller_{slot + 2}_right_load.svg", left + 300 - 36, plot_bottom - 45 - 112)
+        b += inline("market/fence_%d.svg" % v, 870 - 260, plot_bottom - 10)
+        for k in range(4):
+            b += inline("market/star.svg" if k < v else "market/star_off.svg", left + 150 + k * 36, top + 6, 0.7)
+        b += inline("market/money_coin.svg", left - 40, top + 40, 0.6)
+        b += inline("market/supply_tag.svg", left + 372 - 60, plot_bottom - 300, 0.8)
+    b += inline("market/construction_site.svg", 670 - 220, 400 + 2 * 500 + 445 - 400)
+    b += inline("market/boat_hull.svg", 75, 700)
+    b += inline("market/boat_goods.svg", 95, 740)
+    b += inline("market/boat_roof.svg", 80, 800)
+    b += inline("market/boat_rower_0.svg", 110, 900)
+    svg(out_path, W, H, b, "Mock-up of the market's top stretch.")
+
+
+if __name__ == "__main__" and len(os.sys.argv) == 3 and os.sys.argv[1] == "--mock":
+    written.clear()
+    mock(os.sys.argv[2])

@@ -2,9 +2,10 @@
 
 #include <iostream>
 
+#include "platform/core/CommandLine.h"
 #include "tools/l10n/L10nCommand.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  return RunL10n(args, std::cout, std::cerr);
+  return engine::FinishStandardOutput("bazaar-l10n", RunL10n(args, std::cout, std::cerr));
 }

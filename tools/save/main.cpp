@@ -37,14 +37,12 @@ class ToolError : public std::runtime_error {
 
 std::string ReadFile(const std::string& path) {
   std::error_code ec;
-  if (!fs::is_regular_file(path, ec))
-    throw ToolError(path + (fs::exists(path, ec) ? ": not a regular file" : ": no such file"));
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw ToolError(path + ": cannot be opened");
-  std::ostringstream s;
-  s << in.rdbuf();
-  if (in.bad()) throw ToolError(path + ": cannot be read");
-  return s.str();
+  if (!fs::exists(fs::symlink_status(path, ec))) throw ToolError(path + ": no such file");
+  try {
+    return engine::ReadRegularFile(path, engine::MaxDataFileBytes);
+  } catch (const engine::StorageError& e) {
+    throw ToolError(e.what());
+  }
 }
 
 void WriteFile(const std::string& path, const std::string& bytes) {
@@ -108,7 +106,7 @@ class ReadOnlyStorage : public SaveStorage {
   explicit ReadOnlyStorage(fs::path dir) : _dir(std::move(dir)) {}
   bool Exists(std::string_view name) const override {
     std::error_code ec;
-    return fs::exists(_dir / name, ec);
+    return fs::exists(fs::symlink_status(_dir / name, ec));
   }
   std::optional<std::string> ReadAll(std::string_view name) const override {
     try {
@@ -116,6 +114,14 @@ class ReadOnlyStorage : public SaveStorage {
     } catch (const ToolError&) {
       return std::nullopt;
     }
+  }
+  std::string WhyUnreadable(std::string_view name) const override {
+    try {
+      ReadFile((_dir / name).string());
+    } catch (const ToolError& e) {
+      return e.what();
+    }
+    return "the file cannot be read";
   }
   void WriteAtomic(std::string_view name, std::string_view) override { Refuse(name); }
   void Move(std::string_view from, std::string_view) override { Refuse(from); }
@@ -133,17 +139,24 @@ int Load(const engine::CommandLine& cl) {
   const auto dir = cl.Get("data-dir");
   if (!dir) throw engine::CommandLineError("load needs --data-dir DIR");
   std::error_code ec;
-  if (!fs::is_directory(*dir, ec)) throw ToolError(*dir + ": no such directory");
+  if (!fs::is_directory(*dir, ec))
+    throw ToolError(*dir + (fs::exists(*dir, ec) ? ": is a file, not a directory" : ": no such directory"));
 
   ReadOnlyStorage storage{fs::path(*dir)};
   GameData gameData = GameData::Fresh();
   VisitorPersister visitors;
   SaveFiles files(storage);
   const engine::FileTime now = engine::SystemWallClock().UtcNow();
-  try {
-    files.Load(gameData, visitors, UnreadableSave::fail, now);
-  } catch (const SaveFormatError& e) {
-    throw ToolError(std::string("cannot load: ") + e.what());
+  // As the game does: a file that cannot be read falls back to its backup.
+  const LoadReport report = files.Load(gameData, visitors, UnreadableSave::leaveInPlace, now);
+  for (const std::string& note : report.notes)
+    std::fprintf(stderr, "bazaar-save: %s\n", engine::Log::Escaped(note).c_str());
+  for (const std::string& problem : report.problems) {
+    const bool game = problem.rfind(files.names().gameDataFile, 0) == 0;
+    if ((game && !report.loadedGame) || (!game && !report.loadedVisitors))
+      throw ToolError("cannot load: " + problem);
+    std::fprintf(stderr, "bazaar-save: unreadable, the backup was used: %s\n",
+                 engine::Log::Escaped(problem).c_str());
   }
 
   // The variant of the installation decides prices and the supplier's levels.
@@ -176,7 +189,7 @@ engine::CommandLine MakeCommandLine() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   engine::CommandLine cl = MakeCommandLine();
   try {
     cl.Parse(argc, argv);
@@ -199,4 +212,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bazaar-save: %s\n", e.what());
     return 1;
   }
+}
+
+int main(int argc, char** argv) {
+  return engine::FinishStandardOutput("bazaar-save", Run(argc, argv));
 }

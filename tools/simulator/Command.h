@@ -6,9 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "tools/simulator/RunViews.h"
+
 namespace sim {
 
-using CommandFunction = int (*)(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// `views` are the graphical outputs, used only by `run --chart` and `run --window`.
+using CommandFunction = int (*)(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                                const RunViews& views);
 
 struct Command {
   const char* name;
@@ -19,8 +23,10 @@ struct Command {
 // Every command, in the order the help lists them.
 const std::vector<Command>& Commands();
 
-// Runs `args` (without the program name): the first word picks the command.
-int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// Runs `args` (without the program name): the first word picks the command. Without `views`
+// (the calculator alone) `run --chart` and `run --window` report that they are not available.
+int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+             const RunViews& views = {});
 
 // Exit codes.
 inline constexpr int ExitOk = 0;

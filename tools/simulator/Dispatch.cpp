@@ -7,8 +7,14 @@ namespace sim {
 
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
-      {"table", "print a balancing table as CSV (workshop, supplier, slots, managers)", &RunTable},
-      {"cash", "print the display form of cash amounts", &RunCash},
+      {"table", "print a balancing table as CSV (workshop, supplier, slots, managers)",
+       [](const std::vector<std::string>& a, std::ostream& o, std::ostream& e, const RunViews&) {
+         return RunTable(a, o, e);
+       }},
+      {"cash", "print the display form of cash amounts",
+       [](const std::vector<std::string>& a, std::ostream& o, std::ostream& e, const RunViews&) {
+         return RunCash(a, o, e);
+       }},
       {"run", "play the balancing simulator headless (or in a window): text, CSV, chart", &RunSimulation},
   };
   return commands;
@@ -26,7 +32,8 @@ void PrintHelp(std::ostream& out) {
 
 }  // namespace
 
-int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+             const RunViews& views) {
   if (args.empty()) {
     PrintHelp(err);
     return ExitUsage;
@@ -36,7 +43,8 @@ int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     return ExitOk;
   }
   for (const Command& c : Commands()) {
-    if (args[0] == c.name) return c.run(std::vector<std::string>(args.begin() + 1, args.end()), out, err);
+    if (args[0] == c.name)
+      return c.run(std::vector<std::string>(args.begin() + 1, args.end()), out, err, views);
   }
   err << "bazaar-sim: unknown command '" << args[0] << "' (see bazaar-sim --help)\n";
   return ExitUsage;

@@ -6,18 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "tools/simulator/SimulationRunner.h"
+#include "tools/simulator/RunViews.h"
 
 namespace sim {
 
-class RunChart final : public SimulationRunner::PurchaseListener {
+class RunChart final : public ChartRecorder {
  public:
-  // Notes the started runner's cash and idle rate.
-  void Begin(const SimulationRunner& runner);
+  void Begin(const SimulationRunner& runner) override;
   void OnPurchase(const SimulationRunner::Purchase& p) override;
-
-  // Draws the chart of the run up to the runner's present state. Throws engine::chart::ChartError.
-  void Save(const std::string& path, const SimulationRunner& runner, const std::string& variant) const;
+  // Throws engine::chart::ChartError (a std::runtime_error).
+  void Save(const std::string& path, const SimulationRunner& runner,
+            const std::string& variant) const override;
 
  private:
   struct Step {

@@ -9,16 +9,14 @@
 #include <iostream>
 #include <limits>
 #include <memory>
+#include <stdexcept>
 
-#include "platform/chart/Chart.h"
 #include "platform/core/CommandLine.h"
 #include "tools/simulator/Command.h"
 #include "tools/simulator/ProgressBar.h"
 #include "tools/simulator/PurchaseCsv.h"
-#include "tools/simulator/RunChart.h"
 #include "tools/simulator/RunOptions.h"
 #include "tools/simulator/SimulationRunner.h"
-#include "tools/simulator/SimulatorWindow.h"
 #include "tools/simulator/TextReport.h"
 
 namespace sim {
@@ -80,7 +78,8 @@ void RunHeadless(SimulationRunner& runner, const RunOptions& o, std::ostream& ou
 
 }  // namespace
 
-int RunSimulation(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunSimulation(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                  const RunViews& views) {
   RunOptions o;
   try {
     o = ParseRunOptions(args);
@@ -91,6 +90,11 @@ int RunSimulation(const std::vector<std::string>& args, std::ostream& out, std::
   if (o.help) {
     out << RunHelp();
     return ExitOk;
+  }
+  if ((o.window && views.runWindow == nullptr) || (!o.chartPath.empty() && views.makeChart == nullptr)) {
+    err << "bazaar-sim run: " << (o.window ? "--window" : "--chart")
+        << " is not available here (the graphical outputs are not linked)\n";
+    return ExitFailure;
   }
 
   // Open the outputs first, so that a bad path fails before a long run.
@@ -114,44 +118,49 @@ int RunSimulation(const std::vector<std::string>& args, std::ostream& out, std::
     }
   }
 
-  try {
-    SimulationRunner runner(o.flags);
-    PurchaseFanOut listeners;
-    std::unique_ptr<PurchaseCsv> csv;
-    RunChart chart;
-    if (csvFile.is_open()) {
-      csv = std::make_unique<PurchaseCsv>(csvFile);
-      listeners.Add(csv.get());
-    }
-    if (!o.chartPath.empty()) listeners.Add(&chart);
-    if (!listeners.empty()) runner.SetPurchaseListener(&listeners);
+  SimulationRunner runner(o.flags);
+  PurchaseFanOut listeners;
+  std::unique_ptr<PurchaseCsv> csv;
+  std::unique_ptr<ChartRecorder> chart;
+  if (csvFile.is_open()) {
+    csv = std::make_unique<PurchaseCsv>(csvFile);
+    listeners.Add(csv.get());
+  }
+  if (!o.chartPath.empty()) {
+    chart = views.makeChart();
+    listeners.Add(chart.get());
+  }
+  if (!listeners.empty()) runner.SetPurchaseListener(&listeners);
 
-    if (o.window) {
-      std::string error;
-      const int code = RunSimulatorWindow(runner, o, &chart, error);
-      if (code != ExitOk) {
-        err << "bazaar-sim run: " << error << '\n';
-        return code;
-      }
-      PrintState(out, runner);
-    } else {
-      runner.Start();
-      chart.Begin(runner);
-      ProgressBar progress(err, o.TickLimit(), o.untilWorkshops.value_or(0), ErrIsTerminal(err));
-      RunHeadless(runner, o, out, progress);
+  if (o.window) {
+    std::string error;
+    const int code = views.runWindow(runner, o, chart.get(), error);
+    if (code != ExitOk) {
+      err << "bazaar-sim run: " << error << '\n';
+      return code;
     }
+    PrintState(out, runner);
+  } else {
+    runner.Start();
+    if (chart) chart->Begin(runner);
+    ProgressBar progress(err, o.TickLimit(), o.untilWorkshops.value_or(0), ErrIsTerminal(err));
+    RunHeadless(runner, o, out, progress);
+  }
 
-    if (csvFile.is_open()) {
-      csvFile.flush();
-      if (!csvFile) {
-        err << "bazaar-sim run: writing '" << o.csvPath << "' failed\n";
-        return ExitFailure;
-      }
+  if (csvFile.is_open()) {
+    csvFile.flush();
+    if (!csvFile) {
+      err << "bazaar-sim run: writing '" << o.csvPath << "' failed\n";
+      return ExitFailure;
     }
-    if (!o.chartPath.empty()) chart.Save(o.chartPath, runner, o.variant);
-  } catch (const engine::chart::ChartError& e) {
-    err << "bazaar-sim run: chart: " << e.what() << '\n';
-    return ExitFailure;
+  }
+  if (chart) {
+    try {
+      chart->Save(o.chartPath, runner, o.variant);
+    } catch (const std::runtime_error& e) {
+      err << "bazaar-sim run: chart: " << e.what() << '\n';
+      return ExitFailure;
+    }
   }
   out.flush();
   return ExitOk;

@@ -22,7 +22,7 @@ engine::CommandLine MakeCommandLine() {
       .Option("until-workshops", "K",
               "stop at the end of the frame in which the K-th workshop is built (1-15)")
       .Option("max-ticks", "N", "stop after N simulated seconds at the latest (default 31536000, one year)")
-      .Option("variant", "V", std::string("balancing variant (default ") + RunOptions::DefaultVariant + ")")
+      .Option("variant", "V", "balancing variant (default " + DefaultSimulatorVariant() + ")")
       .Option("every", "T",
               "print the display elements every T simulated seconds (default: the final state only)")
       .Option("csv", "FILE",
@@ -45,6 +45,10 @@ std::int64_t RunOptions::TickLimit() const {
 
 std::string RunHelp() {
   return MakeCommandLine().Help();
+}
+
+std::string DefaultSimulatorVariant() {
+  return VariantDecider::ShippedAvailableVariants().front();
 }
 
 VariantFlags ParseSimulatorVariant(const std::string& variant) {

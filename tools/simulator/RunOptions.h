@@ -10,18 +10,19 @@
 
 namespace sim {
 
+// The variant the calculator and the simulator use unless told otherwise: the one a new installation
+// gets (the first of the variants handed out), so that a designer sees what players play.
+std::string DefaultSimulatorVariant();
+
 struct RunOptions {
   // One simulated year: every run ends by then unless told otherwise.
   static constexpr std::int64_t DefaultMaxTicks = 31536000;
-  // As the calculator: no price rule switched on (the shipped variant is
-  // Base/DoublePrice/NewBuyerBehaviour/MoneyCollect).
-  static constexpr const char* DefaultVariant = "Base";
 
   std::optional<std::int64_t> frames;
   std::optional<std::int64_t> ticks;
   std::optional<int> untilWorkshops;
   std::int64_t maxTicks = DefaultMaxTicks;
-  std::string variant = DefaultVariant;
+  std::string variant = DefaultSimulatorVariant();
   VariantFlags flags;
   std::optional<std::int64_t> every;  // print the displays every this many simulated seconds
   std::string csvPath;

@@ -1,14 +1,14 @@
 #include "tools/simulator/SimulatorScene.h"
 
+#include "platform/core/Color.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
-#include "platform/core/Color.h"
 #include "platform/widgets/Canvas.h"
 #include "platform/widgets/Image.h"
 #include "platform/widgets/Text.h"
 #include "platform/widgets/UiBuilder.h"
-#include "tools/simulator/RunChart.h"
+#include "tools/simulator/RunViews.h"
 #include "tools/simulator/SimulationRunner.h"
 
 namespace sim {

@@ -19,7 +19,7 @@ class SimulationRunner;
 
 namespace sim {
 
-class RunChart;
+class ChartRecorder;
 
 // The texts that show one SimulationDisplays.
 struct SimulatorView {
@@ -53,7 +53,7 @@ struct SimulatorView {
 class SimulationRunnerComponent final : public engine::Component {
  public:
   SimulationRunner* runner = nullptr;
-  RunChart* chart = nullptr;  // begun when the runner starts; may be null
+  ChartRecorder* chart = nullptr;  // begun when the runner starts; may be null
   SimulatorView view;
   std::int64_t tickLimit = 0;
   std::optional<int> untilWorkshops;

@@ -12,7 +12,7 @@
 
 namespace sim {
 
-int RunSimulatorWindow(SimulationRunner& runner, const RunOptions& options, RunChart* chart,
+int RunSimulatorWindow(SimulationRunner& runner, const RunOptions& options, ChartRecorder* chart,
                        std::string& error) {
   // Without a display SDL falls back to an invisible off-screen window: the run would play unseen
   // (for hours at the default bound) and end as a success. A driver chosen on purpose is kept.

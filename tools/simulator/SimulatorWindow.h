@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "tools/simulator/RunChart.h"
 #include "tools/simulator/RunOptions.h"
+#include "tools/simulator/RunViews.h"
 #include "tools/simulator/SimulationRunner.h"
 
 namespace sim {
@@ -13,7 +13,7 @@ namespace sim {
 // Starts `runner` in the simulator scene and runs it until the window closes or the options' stop
 // condition holds. `chart` (optional) is begun when the runner starts. Returns an exit code, with
 // `error` set when it is not 0.
-int RunSimulatorWindow(SimulationRunner& runner, const RunOptions& options, RunChart* chart,
+int RunSimulatorWindow(SimulationRunner& runner, const RunOptions& options, ChartRecorder* chart,
                        std::string& error);
 
 }  // namespace sim

@@ -49,7 +49,7 @@ void WorkshopTable(const engine::CommandLine& cl, std::ostream& out) {
   const int slot = static_cast<int>(*slotValue);
   const LevelRange range = ReadRange(cl);
   // Checked like the run command's variant: a misspelt segment must not silently price as Base.
-  const VariantFlags flags = ParseSimulatorVariant(cl.Get("variant").value_or("Base"));
+  const VariantFlags flags = ParseSimulatorVariant(cl.Get("variant").value_or(DefaultSimulatorVariant()));
   WriteRow(out,
            {"level", "unit_price", "unit_price_mega", "unit_price_cost", "service_time", "service_time_cost",
             "reload_time_cost", "capacity_cost", "shelf_capacity_cost", "upgrade_cost",
@@ -123,8 +123,9 @@ const Table Tables[] = {
      [](engine::CommandLine& cl) {
        cl.Option("slot", "S", "workshop slot, 0 to 14 (required)");
        AddRange(cl);
-       cl.Option("variant", "V",
-                 "balancing variant for the unit prices, e.g. Base/DoublePrice (default Base)");
+       cl.Option(
+           "variant", "V",
+           "balancing variant for the unit prices, e.g. Base (default " + DefaultSimulatorVariant() + ")");
      },
      &WorkshopTable},
     {"supplier", "the supplier boat's formulas per combined level",

@@ -5,10 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/CommandLine.h"
 #include "tools/simulator/Command.h"
+#include "tools/simulator/GraphicalViews.h"
 
 int main(int argc, char** argv) {
   std::setlocale(LC_MONETARY, "");  // display forms use the user's currency decimal separator
   const std::vector<std::string> args(argv + 1, argv + argc);
-  return sim::Dispatch(args, std::cout, std::cerr);
+  return engine::FinishStandardOutput(
+      "bazaar-sim", sim::Dispatch(args, std::cout, std::cerr, sim::GraphicalRunViews()));
 }

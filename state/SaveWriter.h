@@ -1,0 +1,44 @@
+#pragma once
+// The save writer: writes snapshots of the records on a thread of its own, so a periodic save costs
+// the game thread only the serialization. Only the newest snapshot matters: one still waiting when
+// another comes is replaced by it.
+
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "state/SaveFiles.h"
+
+class SaveWriter {
+ public:
+  explicit SaveWriter(SaveFiles& files);
+  // Finishes the write in progress and the one waiting.
+  ~SaveWriter();
+  SaveWriter(const SaveWriter&) = delete;
+  SaveWriter& operator=(const SaveWriter&) = delete;
+
+  void Post(SaveSnapshot snapshot);
+  // Blocks until nothing is waiting or being written.
+  void Wait();
+  // The files the last finished write could not write ("<file>: <why>"); empty after a good one.
+  std::vector<std::string> lastFailures() const;
+  // Snapshots written so far (finished, successfully or not).
+  int written() const;
+
+ private:
+  void Loop();
+
+  SaveFiles& _files;
+  mutable std::mutex _mutex;
+  std::condition_variable _wake;
+  std::condition_variable _idle;
+  std::optional<SaveSnapshot> _pending;
+  bool _busy = false;
+  bool _stopping = false;
+  int _written = 0;
+  std::vector<std::string> _lastFailures;
+  std::thread _thread;
+};

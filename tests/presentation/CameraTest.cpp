@@ -1,0 +1,191 @@
+// The scrolling camera: limits from the built workshops, flings that coast and stop within them,
+// smooth scrolls, fits to the screen's aspect, and touch reports that carry no time.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "MarketTouchFixture.h"
+#include "presentation/Scroller.h"
+
+namespace presentationtest {
+namespace {
+
+using engine::TouchScript;
+
+class CameraTest : public MarketTouchFixture {
+ protected:
+  // A fling: the finger moves `pixels` up per frame for `frames` frames from beside the workshops.
+  void Fling(float pixels, int frames) {
+    engine::Vector2 at = ScreenOf(3.5f, StartY);
+    TouchScript script;
+    script.Add(0, TouchScript::Down, 0, at);
+    for (int f = 1; f <= frames; ++f) {
+      at.y += pixels;
+      script.Add(f, TouchScript::Move, 0, at);
+    }
+    script.Add(frames + 1, TouchScript::Up, 0, at);
+    Play(script, 0);
+  }
+  void BuildWithWorkshops(int count) {
+    Build([this, count](engine::World& w) {
+      for (int s = 0; s < count; ++s)
+        AddWorkshop(w, s, 15.0f - 5.0f * static_cast<float>(s));
+    });
+  }
+};
+
+TEST_F(CameraTest, StartsAtTheTopWithLimitsFromTheLastWorkshop) {
+  BuildWithWorkshops(2);  // the last one at y 10
+  EXPECT_FLOAT_EQ(camera->scrollMax(), StartY);
+  EXPECT_FLOAT_EQ(CameraY(), StartY);
+  EXPECT_FLOAT_EQ(camera->scrollMin(), 10.0f + 8.0f - 13.0f);
+  EXPECT_FLOAT_EQ(camera->speed(), 1.0f / PixelsPerUnit);
+}
+
+TEST_F(CameraTest, LimitsFollowWorkshopsBuiltAfterTheCameraStartedAndRoomForABridge) {
+  // The camera starts before any workshop exists; the layout builds slot 0 later in the first frame.
+  Build([this](engine::World& w) { w.CreateObject("Layout").AddComponent<engine::Component>(); });
+  const float unbuilt = camera->scrollMin();  // nothing built yet: keeps its value
+  for (int s = 0; s <= 4; ++s)
+    AddWorkshop(*world, s, 15.0f - 5.0f * static_cast<float>(s));
+  shared->channels.onBuildingSlotChanged.Raise(4, false);
+  world->Step(kFrame);
+  // Slot 4 has a bridge after it: three more units of room below.
+  EXPECT_FLOAT_EQ(camera->scrollMin(), -5.0f + 8.0f - 13.0f - 3.0f);
+  EXPECT_NE(camera->scrollMin(), unbuilt);
+}
+
+TEST_F(CameraTest, FlingCoastsDecaysAndStopsWithinTheLimitsLoggingOnce) {
+  BuildWithWorkshops(4);  // scrollMin = 0 + 8 - 13 = -5
+  Fling(20.0f, 3);        // 1/3 unit per frame: 10 units per second
+  ASSERT_FALSE(camera->panning());
+  const float afterRelease = CameraY();
+  EXPECT_GT(camera->scrollVelocity(), 0.0f);
+  EXPECT_EQ(events.Count("Scrolled"), 0);
+  int frames = 0;
+  while (camera->scrollVelocity() != 0.0f && frames < 1000) {
+    world->Step(kFrame);
+    ++frames;
+    ASSERT_TRUE(std::isfinite(CameraY()));
+  }
+  EXPECT_LT(frames, 1000);
+  EXPECT_LT(CameraY(), afterRelease);
+  EXPECT_GE(CameraY(), camera->scrollMin());
+  EXPECT_EQ(events.Count("Scrolled"), 1);
+  EXPECT_FLOAT_EQ(events.scrolledAt.back(), CameraY());
+}
+
+TEST_F(CameraTest, CoastingPastTheEndPinsTheCameraWithoutBouncing) {
+  BuildWithWorkshops(1);  // scrollMin 10, nine units below the top
+  Fling(120.0f, 3);       // 60 units per second
+  float previous = CameraY();
+  for (int f = 0; f < 200; ++f) {
+    world->Step(kFrame);
+    EXPECT_LE(CameraY(), previous + 1e-5f);
+    EXPECT_GE(CameraY(), camera->scrollMin());
+    previous = CameraY();
+  }
+  EXPECT_FLOAT_EQ(CameraY(), camera->scrollMin());
+  EXPECT_EQ(camera->scrollVelocity(), 0.0f);
+}
+
+TEST_F(CameraTest, ANewPanDuringCoastingStopsItAndLogsTheInterruption) {
+  BuildWithWorkshops(4);
+  Fling(20.0f, 3);
+  world->Step(3, kFrame);
+  ASSERT_NE(camera->scrollVelocity(), 0.0f);
+  TouchScript script;
+  script.Add(0, TouchScript::Down, 0, ScreenOf(3.5f, 15.0f));
+  Play(script, 0);
+  const float y = CameraY();
+  EXPECT_EQ(camera->scrollVelocity(), 0.0f);
+  ASSERT_EQ(events.Count("Scrolled"), 1);
+  EXPECT_FLOAT_EQ(events.scrolledAt.back(), y);
+  world->Step(10, kFrame);
+  EXPECT_FLOAT_EQ(CameraY(), y);  // held by the finger
+}
+
+TEST_F(CameraTest, ScrollToReachesItsTargetOrTheNearestLimit) {
+  BuildWithWorkshops(4);
+  struct Case {
+    float target;
+    float expected;
+  };
+  const Case cases[] = {{12.0f, 12.0f}, {-100.0f, -5.0f}, {100.0f, StartY}, {0.0f, 0.0f}};
+  for (const Case& c : cases) {
+    camera->ScrollTo(c.target);
+    const bool reached = world->RunUntil(120, kFrame, [&] { return !camera->scrollingToTarget(); });
+    EXPECT_TRUE(reached) << c.target;
+    EXPECT_FLOAT_EQ(CameraY(), c.expected) << c.target;
+  }
+  // The named positions of the story teller.
+  Scroller& scroller = world->CreateObject("Scroller").AddComponent<Scroller>();
+  scroller.ScrollTo(Scroller::Top);
+  world->RunUntil(120, kFrame, [&] { return !camera->scrollingToTarget(); });
+  EXPECT_FLOAT_EQ(CameraY(), StartY);
+  scroller.ScrollTo(Scroller::FirstBuilding);
+  world->RunUntil(120, kFrame, [&] { return !camera->scrollingToTarget(); });
+  EXPECT_FLOAT_EQ(CameraY(), Scroller::FirstBuildingY);
+}
+
+TEST_F(CameraTest, ReportsWithoutTimeOrWithBrokenNumbersKeepTheCameraFiniteAndInside) {
+  BuildWithWorkshops(2);
+  const engine::Vector2 at = ScreenOf(3.5f, StartY);
+  // Two reports in the same instant: the move carries no time.
+  input.tracker().Down(0, at, 1.0);
+  input.BeginFrame(1.0);
+  world->Step(kFrame);
+  input.tracker().Move(0, at + engine::Vector2{0, 90}, 1.0);
+  input.BeginFrame(1.0);
+  ASSERT_EQ(input.touches().front().deltaTime, 0.0f);
+  world->Step(kFrame);
+  input.tracker().Up(0, at + engine::Vector2{0, 90}, 1.0);
+  input.BeginFrame(1.0);
+  world->Step(kFrame);
+  world->Step(60, kFrame);
+  EXPECT_TRUE(std::isfinite(CameraY()));
+  EXPECT_TRUE(std::isfinite(camera->scrollVelocity()));
+  EXPECT_NEAR(CameraY(), StartY - 1.5f, 1e-4f);
+
+  // Reports straight from a broken source.
+  engine::Touch broken;
+  broken.phase = engine::TouchMoved;
+  const engine::Touch reports[] = {{0, {}, {0, 1e30f}, 1e-30f, engine::TouchMoved},
+                                   {0, {}, {0, NAN}, kFrame, engine::TouchMoved},
+                                   {0, {}, {0, 30}, NAN, engine::TouchMoved},
+                                   {0, {}, {0, 30}, -1.0f, engine::TouchMoved}};
+  for (const engine::Touch& t : reports) {
+    camera->OnPanStart(t);
+    camera->OnPan(t);
+    camera->OnPanEnd(t);
+    world->Step(30, kFrame);
+    EXPECT_TRUE(std::isfinite(CameraY()));
+    EXPECT_TRUE(std::isfinite(camera->scrollVelocity()));
+    EXPECT_GE(CameraY(), camera->scrollMin());
+    EXPECT_LE(CameraY(), camera->scrollMax());
+  }
+}
+
+TEST_F(CameraTest, SetScrollPositionMayLeaveTheLimitsAndTheNextDragClampsFromThere) {
+  BuildWithWorkshops(1);
+  camera->SetScrollPosition(30.0f);
+  EXPECT_FLOAT_EQ(CameraY(), 30.0f);
+  TouchScript script;
+  script.Add(0, TouchScript::Down, 0, {400, 400}).Add(1, TouchScript::Move, 0, {400, 460});
+  Play(script, 0);
+  EXPECT_FLOAT_EQ(CameraY(), StartY);
+}
+
+TEST_F(CameraTest, ATallerScreenKeepsTheVisibleWidth) {
+  engine::Screen::SetSize(540, 1170);  // 9:19.5
+  BuildWithWorkshops(1);
+  const auto* c = camera->gameObject().GetComponent<engine::Camera>();
+  EXPECT_FLOAT_EQ(c->orthographicSize, 8.0f * 19.5f / 16.0f);
+  EXPECT_FLOAT_EQ(camera->scrollMax(), 27.0f - c->orthographicSize);
+  EXPECT_EQ(camera->gameObject().GetComponent<engine::PixelPerfectCamera>()->refResolutionY, 2340);
+  engine::Screen::SetSize(540, 960);
+}
+
+}  // namespace
+}  // namespace presentationtest
