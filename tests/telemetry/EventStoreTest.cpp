@@ -12,6 +12,7 @@ using telemetry::EventRow;
 
 class EventStoreTest : public TelemetryFixture {
  protected:
+  EventStoreTest() { uploads = false; }
   std::filesystem::path DbFile() const { return dataDir() / "tracking.sql"; }
   db::Database Inspect() { return db::Database::Open(DbFile()); }
   std::vector<std::string> Types() {

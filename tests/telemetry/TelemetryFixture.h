@@ -75,7 +75,7 @@ class TelemetryFixture : public ::testing::Test {
 
   // The client on a scene object, configured and started (Init) as the fan-out would.
   CustomTracking& StartClient(bool init = true) {
-    if (!http)
+    if (!http && uploads)
       http = engine::net::CreateCurlHttpClient(
           {settings.connectTimeoutMilliseconds, settings.requestTimeoutMilliseconds});
     client = &world->CreateObject("Telemetry").AddComponent<CustomTracking>();
@@ -122,6 +122,7 @@ class TelemetryFixture : public ::testing::Test {
   std::unique_ptr<engine::net::HttpClient> http;
   std::unique_ptr<collector::Collector> server;
   CustomTracking* client = nullptr;
+  bool uploads = true;  // false: the client gets no HTTP client and sends nothing
 
  private:
   std::filesystem::path _dir;

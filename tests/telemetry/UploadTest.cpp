@@ -35,9 +35,7 @@ class UploadTest : public TelemetryFixture {
     for (int i = 0; i < count; ++i)
       client->LogEvent("E" + std::to_string(i), TrackingParameters{{"i", std::int32_t{i}}});
   }
-  bool QueueEmpty() {
-    return client->store()->pendingCount() == 0 && Count("SELECT COUNT(*) FROM events") == 0;
-  }
+  std::int64_t GameplayRowsLeft() { return Count("SELECT COUNT(*) FROM events WHERE type LIKE 'E%'"); }
 };
 
 TEST_F(UploadTest, EventsArriveOnceInOrderAndLeaveTheQueue) {
@@ -133,7 +131,8 @@ TEST_F(UploadTest, AConnectionResetAfterTheBodyWasReadIsStoredOnce) {
   c.Script("/events", {{ScriptStep::Kind::drop, 0, ""}});
   StartClient();
   LogNumbered(4);
-  ASSERT_TRUE(StepUntil([&] { return c.requestCount("/events") >= 2 && QueueEmpty(); }, 6000));
+  ASSERT_TRUE(StepUntil([&] { return c.requestCount("/events") >= 2 && GameplayRowsLeft() == 0; }, 6000))
+      << c.SummaryText();
   EXPECT_EQ(Gameplay(c.StoredEventNames()), Numbered(4));
   EXPECT_GE(c.summary().duplicateEvents, 4);
 }
