@@ -208,7 +208,7 @@ int main(int argc, char** argv) {
     engine::Renderer* renderer = nullptr;
     if (cl.Has("headless")) {
       offscreen = engine::Renderer::CreateOffscreen(size.width, size.height);
-      engine::Screen::SetSize(size.width, size.height);
+      world.screen().SetSize(size.width, size.height);
       renderer = offscreen.get();
       host = std::make_unique<engine::HeadlessHost>();
       if (touches) {

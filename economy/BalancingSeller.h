@@ -24,8 +24,8 @@ inline constexpr int RevenueFactor = 2;
 inline constexpr int UpgradesPerLevelMin = 1;
 inline constexpr int UpgradesPerLevelMax = 6;  // exclusive
 inline constexpr float sellerPathLength = 3.2f;
-// Highest combined seller level; the root sets it again at start.
-inline int UpgradeMaxLevel = 500;
+// Highest combined seller level.
+inline constexpr int UpgradeMaxLevel = 500;
 
 struct UpgradeLevels {
   std::int32_t revenueLevel = 0;

@@ -34,3 +34,32 @@ constexpr float SlotCenterY(int i) {
 inline constexpr float BottomY = TopY - GateHeight - SlotHeight * SlotCount - EndHeight;
 
 }  // namespace MarketLayout
+
+namespace MarketLayout {
+
+// ---- The workshop template, in units from the workshop's pivot (its look's bottom centre) ----
+// The look covers the plot: 4.4 x 4 units, its pivot 0.55 units above its slot piece's bottom edge.
+inline constexpr float WorkshopAboveSlotBottom = 0.55f;
+// The seller walks 3.2 units between the counter (node 0) and the shelf (node 1).
+inline constexpr float SellerCounterX = -1.2f;
+inline constexpr float SellerShelfX = 2.0f;
+inline constexpr float SellerFloorY = 0.45f;
+inline constexpr float ShelfX = 1.52f;
+inline constexpr float ShelfY = 0.4f;
+inline constexpr float ShelfItemSize = 0.3f;
+// The boat's landing in the river beside the workshop.
+inline constexpr float SupplierStopX = -5.2f;
+inline constexpr float SupplierStopY = -1.0f;
+// Visitors: the street runs down the left of the plots; the queue ends at the counter.
+inline constexpr float StreetX = -2.65f;
+inline constexpr float QueueEntryY = 4.2f;
+inline constexpr float CounterY = 0.75f;
+inline constexpr float CounterX = -2.25f;
+inline constexpr float NextSlotY = -0.7f;  // where a visitor leaves the slot downwards
+inline constexpr float LevelButtonX = 1.55f;
+inline constexpr float LevelButtonY = 3.05f;
+inline constexpr float SupplyTagY = 2.35f;
+inline constexpr float StarsY = 3.85f;
+inline constexpr float StarSpacing = 0.32f;
+
+}  // namespace MarketLayout

@@ -1,7 +1,201 @@
-#include "market/MarketTemplates.h"
+#include <string>
 
+#include "market/Building.h"
+#include "market/CapacityDisplay.h"
+#include "market/FollowPath.h"
+#include "market/MarketArt.h"
+#include "market/MarketLayout.h"
+#include "market/MarketTemplates.h"
+#include "market/ProgressBar.h"
+#include "market/Seller.h"
+#include "market/SellerCharacters.h"
+#include "market/WorldText.h"
+#include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
+#include "platform/physics/BoxCollider2D.h"
+#include "platform/render/SpriteRenderer.h"
+
+namespace {
+
+namespace L = MarketLayout;
+
+engine::GameObject& Node(engine::GameObject& parent, const std::string& name, engine::Vector3 at) {
+  engine::GameObject& o = parent.CreateChild(name);
+  o.SetLocalPosition(at);
+  return o;
+}
+
+engine::SpriteRenderer& Sprite(engine::GameObject& parent, const std::string& name, const std::string& art,
+                               engine::Vector2 pivot, engine::Vector3 at) {
+  engine::GameObject& o = Node(parent, name, at);
+  auto& sr = o.AddComponent<engine::SpriteRenderer>();
+  sr.sprite = MarketArt::Load(art, pivot);
+  return sr;
+}
+
+WorldText& Text(engine::GameObject& parent, const std::string& name, engine::Vector3 at, float height) {
+  auto& t = Node(parent, name, at).AddComponent<WorldText>();
+  t.height = height;
+  return t;
+}
+
+engine::GameObject& PathOf(engine::GameObject& parent, const std::string& name,
+                           std::initializer_list<engine::Vector3> nodes) {
+  engine::GameObject& path = parent.CreateChild(name);
+  int i = 0;
+  for (const engine::Vector3& p : nodes)
+    Node(path, "Node" + std::to_string(i++), p);
+  return path;
+}
+
+ProgressBar& Bar(engine::GameObject& parent, const std::string& name, engine::Vector3 at) {
+  engine::GameObject& o = Node(parent, name, at);
+  auto& bar = o.AddComponent<ProgressBar>();
+  Sprite(o, "Back", "progress_back", {0.5f, 0.5f}, {0, 0, 0});
+  bar.fill = &Sprite(o, "Fill", "progress_fill", {0.5f, 0.5f}, {0, 0, -0.01f}).gameObject();
+  bar.width = 1.2f;
+  return bar;
+}
+
+}  // namespace
 
 engine::Prefab WorkshopTemplate() {
-  return [](engine::GameObject& /*root*/) {};
+  return [](engine::GameObject& root) {
+    // Nearer parts have smaller z: boardwalk, look, shelf and items, seller, fence, texts.
+    std::vector<engine::GameObject*> boardwalks, fences;
+    for (int v = 0; v < 4; ++v) {
+      auto& b = Sprite(root, "Boardwalk" + std::to_string(v), "boardwalk_" + std::to_string(v), {0.5f, 1.0f},
+                       {0, 0.05f, 0.4f});
+      boardwalks.push_back(&b.gameObject());
+    }
+    auto& lookAlt = Sprite(root, "LookAlt", "workshop_magic_lamp_0", {0.5f, 0.0f}, {0, 0, 0.31f});
+    lookAlt.gameObject().SetActive(false);
+    auto& look = Sprite(root, "Look", "workshop_magic_lamp_0", {0.5f, 0.0f}, {0, 0, 0.3f});
+    auto& icon = Sprite(root, "Icon", "item_magic_lamp", {0.5f, 0.5f}, {-1.55f, 3.35f, 0.2f});
+    icon.size = engine::Vector2{0.55f, 0.55f};
+
+    auto& shelf = Sprite(root, "Shelf", "shelf_0", {0.5f, 0.0f}, {L::ShelfX, L::ShelfY, 0.2f});
+    for (int i = 0; i < 12; ++i) {
+      auto& item = Sprite(
+          shelf.gameObject(), "Item" + std::to_string(i), "item_magic_lamp", {0.5f, 0.0f},
+          {-0.3f + 0.3f * static_cast<float>(i % 3), 0.34f + 0.44f * static_cast<float>(i / 3), -0.01f});
+      item.size = engine::Vector2{L::ShelfItemSize, L::ShelfItemSize};
+    }
+    engine::GameObject& tagWrapper = Node(root, "SupplyCount", {L::ShelfX, L::SupplyTagY, -0.3f});
+    Sprite(tagWrapper, "Tag", "supply_tag", {0.5f, 0.5f}, {0, 0, 0.01f});
+    WorldText& supply = Text(tagWrapper, "Text", {0, 0, 0}, 0.36f);
+
+    engine::GameObject& levelButton =
+        Node(root, "LevelButton", {L::LevelButtonX - 2.9f, L::LevelButtonY - 1.1f, -0.3f});
+    Sprite(levelButton, "Badge", "level_badge", {0.5f, 0.5f}, {0, 0, 0.01f});
+    WorldText& levelText = Text(levelButton, "Text", {0, 0, 0}, 0.34f);
+    auto& marker =
+        Sprite(levelButton, "UpgradeMarker", "upgrade_arrow", {0.5f, 0.5f}, {0.45f, 0.35f, -0.01f});
+    marker.size = engine::Vector2{0.45f, 0.45f};
+    marker.gameObject().SetActive(false);
+
+    std::vector<engine::SpriteRenderer*> stars;
+    for (int i = 0; i < 3; ++i) {
+      auto& star = Sprite(root, "Star" + std::to_string(i), "star", {0.5f, 0.5f},
+                          {-1.55f + (static_cast<float>(i) - 1.0f) * L::StarSpacing, L::StarsY, 0.1f});
+      star.size = engine::Vector2{0.3f, 0.3f};
+      stars.push_back(&star);
+    }
+    for (int v = 0; v < 4; ++v) {
+      auto& f = Sprite(root, "Fence" + std::to_string(v), "fence_" + std::to_string(v), {0.5f, 0.0f},
+                       {0.9f, -0.45f, -0.2f});
+      fences.push_back(&f.gameObject());
+    }
+    auto& gold = Sprite(root, "GoldPile", "gold_pile", {0.5f, 0.0f}, {-0.6f, 0.35f, 0.05f});
+    auto& sessionBlock = Sprite(root, "SessionBlock", "session_block", {0.5f, 0.0f}, {-2.8f, 3.2f, 0.35f});
+    sessionBlock.gameObject().SetActive(false);
+    engine::GameObject& garden = Node(root, "GardenAnchor", {3.4f, -0.4f, -0.15f});
+    engine::GameObject& managerButtons = Node(root, "ManagerButtons", {0, 4.2f, -0.4f});
+
+    // Paths (world positions follow the workshop).
+    engine::GameObject& sellerPath = PathOf(
+        root, "SellerPath", {{L::SellerCounterX, L::SellerFloorY, 0}, {L::SellerShelfX, L::SellerFloorY, 0}});
+    engine::GameObject& queue = PathOf(
+        root, "QueuePath",
+        {{L::StreetX, L::QueueEntryY, 0}, {L::StreetX, L::CounterY, 0}, {L::CounterX, L::CounterY, 0}});
+    engine::GameObject& exit = PathOf(
+        root, "ExitPath",
+        {{L::StreetX, L::CounterY, 0}, {L::StreetX, L::NextSlotY, 0}, {L::StreetX, L::NextSlotY - 0.6f, 0}});
+    engine::GameObject& exitMarket =
+        PathOf(root, "ExitMarketPath",
+               {{L::StreetX - 0.35f, L::CounterY, 0}, {L::StreetX - 0.35f, L::NextSlotY, 0}});
+    engine::GameObject& earlyExit =
+        PathOf(root, "EarlyExitMarketPath",
+               {{L::StreetX - 0.35f, L::QueueEntryY, 0}, {L::StreetX - 0.35f, L::NextSlotY, 0}});
+    engine::GameObject& exitLast =
+        PathOf(root, "ExitMarketLastBuildingPath",
+               {{L::StreetX - 0.35f, L::CounterY, 0}, {L::StreetX - 0.35f, L::NextSlotY, 0}});
+    engine::GameObject& supplierPath =
+        PathOf(root, "SupplierPath", {{L::SupplierStopX, L::SupplierStopY, 0}});
+
+    // The seller, standing at the counter.
+    engine::GameObject& sellerObject = Node(root, "Seller", {L::SellerCounterX, L::SellerFloorY, 0.0f});
+    auto& walker = sellerObject.AddComponent<FollowPath>();
+    auto& seller = sellerObject.AddComponent<Seller>();
+    seller.sellerPath = &sellerPath;
+    seller.followPath = &walker;
+    seller.stateProgressBar = &Bar(sellerObject, "ProgressBar", {0, 1.65f, -0.3f});
+    seller.enhancedStateProgressBar = &Bar(sellerObject, "EnhancedProgressBar", {0, 1.65f, -0.3f});
+    auto& bubble =
+        Sprite(sellerObject, "ExpressionBubble", "expression_bubble", {0.2f, 0.0f}, {0.1f, 1.35f, -0.35f});
+    bubble.gameObject().SetActive(false);
+    engine::GameObject& bling = Node(sellerObject, "EarnMoney", {0, 2.2f, -0.4f});
+    seller.earnMoneyAnimator = &bling.AddComponent<engine::Animator>();
+    seller.earnMoneyAnimationValue = &Text(bling, "Value", {0, 0, 0}, 0.36f);
+    seller.earnMoneyAnimationBoostedValue = &Text(bling, "Boosted", {0, -0.4f, 0}, 0.3f);
+    seller.earnMoneyAnimationBoostedValue->color = engine::Color::FromRgb(0xF2C94C);
+    auto& aura = Sprite(sellerObject, "ActiveEffect", "manager_aura", {0.5f, 0.5f}, {0, 0.7f, 0.05f});
+    aura.gameObject().SetActive(false);
+    seller.activeEffectWrapper = &aura.gameObject();
+    auto& package = Sprite(root, "PackagePush", "package", {0.5f, 0.5f}, {L::ShelfX - 0.6f, 1.2f, -0.25f});
+    package.size = engine::Vector2{0.5f, 0.5f};
+    package.gameObject().SetActive(false);
+    seller.anchorAnimator = &package.gameObject().AddComponent<engine::Animator>();
+    engine::GameObject& capacityObject =
+        Node(root, "CapacityDisplay", {L::SellerCounterX - 0.75f, 2.0f, -0.3f});
+    auto& capacity = capacityObject.AddComponent<CapacityDisplay>();
+    capacity.label = &capacityObject.AddComponent<WorldText>();
+    capacity.label->height = 0.3f;
+
+    // Taps anywhere on the workshop.
+    auto& box = root.AddComponent<engine::BoxCollider2D>();
+    box.size = {4.4f, 4.0f};
+    box.offset = {0.0f, 2.0f};
+
+    auto& b = root.AddComponent<Building>();
+    b.supplyCount = &supply;
+    b.supplyCountWrapper = &tagWrapper;
+    b.shelfes = &shelf;
+    b.packagePush = &package;
+    b.goldPileAnchor = &gold.gameObject();
+    b.seller = &seller;
+    seller.building = &b;
+    b.QueuePath = &queue;
+    b.ExitPath = &exit;
+    b.ExitMarketPath = &exitMarket;
+    b.EarlyExitMarketPath = &earlyExit;
+    b.ExitMarketLastBuildingPath = &exitLast;
+    b.SupplierPath = &supplierPath;
+    b.workshopSprite = &look;
+    b.workshopSpriteAlt = &lookAlt;
+    b.iconSprite = &icon;
+    b.sellerLevelButton = &levelButton;
+    b.sellerLevelButtonText = &levelText;
+    b.GardenAnchor = &garden;
+    b.sessionBlock = &sessionBlock.gameObject();
+    b.boardwalks = boardwalks;
+    b.fences = fences;
+    b.stars = stars;
+    b.sellerUpgradeIndicatorSimple = &marker.gameObject();
+    b.managerButtons = &managerButtons;
+    b.capacityDisplay = &capacity;
+    b.animator = &root.AddComponent<engine::Animator>();
+    b.shelfSprites = {MarketArt::Shelves(), MarketArt::Shelves(), MarketArt::Shelves()};
+    b.availableSellers = SellerCharacterTemplates();
+  };
 }

@@ -7,6 +7,7 @@
 #include "economy/GlobalConstants.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
+#include "platform/core/World.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
 #include "state/GlobalState.h"
@@ -62,7 +63,7 @@ void MainCamera::Start() {
     const float aspect = myCamera->aspect();
     // Keeps the visible width of a 9:16 portrait layout on every screen.
     if (aspect > 0.0f) myCamera->orthographicSize *= NineBySixteen / aspect;
-    const float height = static_cast<float>(engine::Screen::height());
+    const float height = static_cast<float>(world().screen().height());
     if (height > 0.0f)
       _speed = std::abs(myCamera->ScreenToWorldPoint({0, height, 0}).y -
                         myCamera->ScreenToWorldPoint({0, 0, 0}).y) /

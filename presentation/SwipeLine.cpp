@@ -9,7 +9,7 @@
 
 void SwipeLine::Draw(engine::Renderer& renderer, const engine::Camera& camera) {
   if (points.size() < 2 || color.a <= 0.0f) return;
-  const float screenHeight = static_cast<float>(engine::Screen::height());
+  const float screenHeight = static_cast<float>(camera.pixelHeight());
   const int half = std::max(1, widthPixels / 2);
   // Square stamps every pixel along the segment: enough for a thin debug mark.
   const engine::Vector3 a = camera.WorldToScreenPoint(points[0]);

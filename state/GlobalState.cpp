@@ -56,7 +56,6 @@ void GlobalState::Awake() {
     _gameData->SetBalance(PseudoCash::Zero);
     AddBalance(NewGameCash);
   }
-  Balancing::Seller::UpgradeMaxLevel = 500;
   if (scrollHelper) scrollHelper->SetActive(GlobalConstants::isDebugDevice);
   if (buildingTemplateSellerPath && buildingTemplateSellerPath->children().size() == 2) {
     const auto& nodes = buildingTemplateSellerPath->children();
@@ -72,7 +71,7 @@ void GlobalState::Start() {
     if (sfxAudioSource && !_gameData->sfxEnabled) sfxAudioSource->SetMute(true);
   }
   if (GlobalConstants::isDebugDevice) Show(debugHUD);
-  engine::Screen::SetSleepAllowed(false);  // the display never dims while the market runs
+  world().screen().SetSleepAllowed(false);  // the display never dims while the market runs
   if (pierManagerButtons) pierManagerButtons->SetActive(false);
   if (!_gameData) return;
   _gameData->RaiseAll();
@@ -90,7 +89,6 @@ void GlobalState::Update() {
         _gameData->runtime > static_cast<float>(GlobalConstants::NoScreenshotsAfterTime))
       screenshotHandler->SetStandBy();
   }
-  ++_counter;
 }
 
 // The whole pause sequence, in its order: the telemetry notes the pause (or the resume) first; a pause
@@ -108,6 +106,11 @@ void GlobalState::OnApplicationPause(bool paused) {
     return;
   }
   ApplyIdleCash();
+}
+
+std::uint32_t GlobalState::counter() {
+  const GlobalState* root = Instance();
+  return root ? static_cast<std::uint32_t>(root->clock().frameCount()) : 0;  // wraps as documented
 }
 
 void GlobalState::OnDestroy() {

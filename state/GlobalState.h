@@ -28,8 +28,8 @@ class GlobalState : public engine::Component {
  public:
   // The root of the running market; nullptr before its creation step has finished.
   static GlobalState* Instance() { return engine::InstanceSlot<GlobalState>::Get(); }
-  // Frames since the start of the run, wrapping at 2^32.
-  static std::uint32_t counter() { return _counter; }
+  // Frames since the start of the run (the game clock's frame count), wrapping at 2^32; 0 without a root.
+  static std::uint32_t counter();
 
   float sellerPathLength() const { return _sellerPathLength; }
   void SetSellerPathLength(float length) { _sellerPathLength = length; }
@@ -127,7 +127,6 @@ class GlobalState : public engine::Component {
   TutorialState LiveTutorialState() const;
   PseudoCash EstimateNow(bool megaBoost, bool blockedByTutorial) const;
 
-  static inline std::uint32_t _counter = 0;
   float _sellerPathLength = 0.0f;
   GameData* _gameData = nullptr;
   VariantManager* _variantManager = nullptr;

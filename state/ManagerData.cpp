@@ -6,16 +6,18 @@
 void MarketManagerData::SetAssignedSlot(std::int32_t slot) {
   _assignedSlot = slot;
   GlobalState* root = GlobalState::Instance();
-  _assignedBuilding = root ? root->BuildingSlotToBuilding(slot) : nullptr;
+  _assignedBuilding =
+      engine::Handle<BuildingInterface>::From(root ? root->BuildingSlotToBuilding(slot) : nullptr);
   if (SharedState* shared = SharedState::Instance()) shared->channels.onMarketManagerChanged.Raise(slot);
 }
 
 BuildingInterface* MarketManagerData::assignedBuilding() {
-  if (_assignedBuilding == nullptr) {
+  if (!_assignedBuilding) {
     if (GlobalState* root = GlobalState::Instance())
-      _assignedBuilding = root->BuildingSlotToBuilding(_assignedSlot);
+      _assignedBuilding =
+          engine::Handle<BuildingInterface>::From(root->BuildingSlotToBuilding(_assignedSlot));
   }
-  return _assignedBuilding;
+  return _assignedBuilding.Get();
 }
 
 std::string MarketManagerData::ToString() const {

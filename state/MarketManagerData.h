@@ -3,9 +3,11 @@
 
 #include <cstdint>
 #include <string>
-#include "platform/core/Time.h"
 
-class BuildingInterface;
+#include "platform/core/Handle.h"
+#include "platform/core/Time.h"
+#include "state/SceneInterfaces.h"
+
 class GameDataMarketManagerEvent;
 
 class MarketManagerData {
@@ -14,7 +16,8 @@ class MarketManagerData {
   // Stores the slot, caches the workshop standing there (none for −1 or an empty slot) and raises
   // the market manager channel with the new slot.
   void SetAssignedSlot(std::int32_t slot);
-  // The cached workshop; looked up by slot (and cached) when none is cached.
+  // The cached workshop; looked up by slot (and cached) when none is cached, or when the cached one
+  // was removed from the market (then nullptr until a workshop stands in the slot again).
   BuildingInterface* assignedBuilding();
   std::string ToString() const;
 
@@ -33,5 +36,5 @@ class MarketManagerData {
   }
 
  private:
-  BuildingInterface* _assignedBuilding = nullptr;  // not saved
+  engine::Handle<BuildingInterface> _assignedBuilding;  // not saved
 };

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+
 #include "platform/core/Time.h"
 
 struct StatsEntry {

@@ -108,9 +108,9 @@ void RunFrames(benchmark::State& state, const std::function<void(engine::World&)
                bool directBlit = true) {
   const int width = static_cast<int>(state.range(0));
   const int height = width * 16 / 9;
-  engine::Screen::SetSize(width, height);
   engine::FakeWallClock wall;
   engine::World world(wall);
+  world.screen().SetSize(width, height);
   auto renderer = engine::Renderer::CreateOffscreen(width, height);
   renderer->SetDirectBlit(directBlit);
   engine::SceneRenderer scene(world, *renderer);

@@ -1,6 +1,7 @@
 #include "platform/core/World.h"
 
 #include <algorithm>
+#include <atomic>
 #include <stdexcept>
 
 #include "platform/core/Log.h"
@@ -8,6 +9,11 @@
 namespace engine {
 
 World::World(const WallClock& wallClock) : _wallClock(&wallClock) {}
+
+std::size_t World::NextOwnedId() {
+  static std::atomic<std::size_t> next{0};
+  return next++;
+}
 
 World::~World() {
   _mainThreadQueue->Clear();

@@ -31,6 +31,7 @@
 #include "platform/core/HandleTable.h"
 #include "platform/core/MainThreadQueue.h"
 #include "platform/core/Routine.h"
+#include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 
 namespace engine {
@@ -90,6 +91,20 @@ class World {
     return out;
   }
 
+  // The screen the world is shown on (size, safe area, dpi, sleep); the host sets it.
+  Screen& screen() { return _screen; }
+  const Screen& screen() const { return _screen; }
+
+  // State that an engine module keeps per world (WorldRegistry's lists and the like): made on first
+  // use, destroyed with the world after its objects. `T` must be default-constructible.
+  template <class T>
+  T& Owned() const {
+    const std::size_t id = OwnedId<T>();
+    if (id >= _owned.size()) _owned.resize(id + 1);
+    if (!_owned[id]) _owned[id] = std::make_unique<OwnedHolder<T>>();
+    return static_cast<OwnedHolder<T>&>(*_owned[id]).value;
+  }
+
   // The slots behind Handle (Handle.h).
   const std::shared_ptr<HandleTable>& handles() const { return _handles; }
 
@@ -145,6 +160,20 @@ class World {
     bool stopped = false;
   };
 
+  struct OwnedBase {
+    virtual ~OwnedBase() = default;
+  };
+  template <class T>
+  struct OwnedHolder final : OwnedBase {
+    T value;
+  };
+  static std::size_t NextOwnedId();
+  template <class T>
+  static std::size_t OwnedId() {
+    static const std::size_t id = NextOwnedId();
+    return id;
+  }
+
   void ResumeRoutines(bool endOfFrame);
   void Resume(RunningRoutine& r);
   void Awaken(Component& c);
@@ -161,8 +190,11 @@ class World {
   void CompactRoutines();
   void CollectSubtree(GameObject& o, std::vector<GameObject*>& out);
 
+  // Declared first, destroyed last: components reach it while the objects are torn down.
+  mutable std::vector<std::unique_ptr<OwnedBase>> _owned;
   GameClock _clock;
   const WallClock* _wallClock;
+  Screen _screen;
   std::shared_ptr<MainThreadQueue> _mainThreadQueue = std::make_shared<MainThreadQueue>();
   std::unordered_map<GameObject*, std::unique_ptr<GameObject>> _objects;  // every object, owned here
   std::vector<GameObject*> _roots;

@@ -2,9 +2,17 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Screen.h"
+#include "platform/core/World.h"
 #include "platform/core/WorldRegistry.h"
 
 namespace engine {
+
+namespace {
+// The screen of the world a component lives in.
+const Screen& ScreenOf(const Component& c) {
+  return c.gameObject().world().screen();
+}
+}  // namespace
 
 void Camera::OnEnable() {
   WorldRegistry<Camera>::Add(world(), this);
@@ -14,20 +22,23 @@ void Camera::OnDisable() {
 }
 
 Rect Camera::pixelRect() const {
-  return {0.0f, 0.0f, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+  return {0.0f, 0.0f, static_cast<float>(ScreenOf(*this).width()),
+          static_cast<float>(ScreenOf(*this).height())};
 }
 int Camera::pixelWidth() const {
-  return Screen::width();
+  return ScreenOf(*this).width();
 }
 int Camera::pixelHeight() const {
-  return Screen::height();
+  return ScreenOf(*this).height();
 }
 float Camera::aspect() const {
-  return Screen::height() > 0 ? static_cast<float>(Screen::width()) / static_cast<float>(Screen::height())
-                              : 1.0f;
+  return ScreenOf(*this).height() > 0
+             ? static_cast<float>(ScreenOf(*this).width()) / static_cast<float>(ScreenOf(*this).height())
+             : 1.0f;
 }
 float Camera::pixelsPerUnit() const {
-  return orthographicSize > 0.0f ? static_cast<float>(Screen::height()) / (2.0f * orthographicSize) : 1.0f;
+  return orthographicSize > 0.0f ? static_cast<float>(ScreenOf(*this).height()) / (2.0f * orthographicSize)
+                                 : 1.0f;
 }
 
 Rect Camera::visibleWorldRect() const {
@@ -40,15 +51,15 @@ Rect Camera::visibleWorldRect() const {
 Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
   const Vector3 c = gameObject().position();
   const float ppu = pixelsPerUnit();
-  return {(world.x - c.x) * ppu + static_cast<float>(Screen::width()) * 0.5f,
-          (world.y - c.y) * ppu + static_cast<float>(Screen::height()) * 0.5f, world.z};
+  return {(world.x - c.x) * ppu + static_cast<float>(ScreenOf(*this).width()) * 0.5f,
+          (world.y - c.y) * ppu + static_cast<float>(ScreenOf(*this).height()) * 0.5f, world.z};
 }
 
 Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
   const Vector3 c = gameObject().position();
   const float ppu = pixelsPerUnit();
-  return {(screen.x - static_cast<float>(Screen::width()) * 0.5f) / ppu + c.x,
-          (screen.y - static_cast<float>(Screen::height()) * 0.5f) / ppu + c.y, screen.z};
+  return {(screen.x - static_cast<float>(ScreenOf(*this).width()) * 0.5f) / ppu + c.x,
+          (screen.y - static_cast<float>(ScreenOf(*this).height()) * 0.5f) / ppu + c.y, screen.z};
 }
 
 Camera* Camera::Main(const World& world) {

@@ -4,19 +4,27 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Screen.h"
+#include "platform/core/World.h"
 #include "platform/core/WorldScale.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
 
 namespace engine {
 
+namespace {
+// The screen of the world a component lives in.
+const Screen& ScreenOf(const Component& c) {
+  return c.gameObject().world().screen();
+}
+}  // namespace
+
 PixelRect WorldToViewportPixels(const Camera& camera, Rect world) {
   const Vector3 lo = camera.WorldToScreenPoint({world.x, world.y, 0.0f});
   const Vector3 hi = camera.WorldToScreenPoint({world.xMax(), world.yMax(), 0.0f});
   const int x0 = static_cast<int>(std::lround(lo.x));
   const int x1 = static_cast<int>(std::lround(hi.x));
-  const int top = static_cast<int>(std::lround(static_cast<float>(Screen::height()) - hi.y));
-  const int bottom = static_cast<int>(std::lround(static_cast<float>(Screen::height()) - lo.y));
+  const int top = static_cast<int>(std::lround(static_cast<float>(ScreenOf(camera).height()) - hi.y));
+  const int bottom = static_cast<int>(std::lround(static_cast<float>(ScreenOf(camera).height()) - lo.y));
   return {x0, top, x1 - x0, bottom - top};
 }
 

@@ -80,7 +80,6 @@ void WindowHost::OnWindowResized() {
   _renderer->Retarget(surface);
   _gameArea = Letterbox(surface->w, surface->h);
   _renderer->SetViewport(_gameArea);
-  Screen::SetSize(_gameArea.width, _gameArea.height);
 }
 
 Vector2 WindowHost::ToScreen(int windowX, int windowY) const {
@@ -255,8 +254,9 @@ bool WindowHost::PollEvents(World& world) {
     HandleEvent(world, e, quit);
   quit |= hangup.load();
   if (_input) _input->BeginFrame(Now());
-  if (Screen::sleepAllowed() != (SDL_IsScreenSaverEnabled() == SDL_TRUE)) {
-    if (Screen::sleepAllowed())
+  world.screen().SetSize(_gameArea.width, _gameArea.height);
+  if (world.screen().sleepAllowed() != (SDL_IsScreenSaverEnabled() == SDL_TRUE)) {
+    if (world.screen().sleepAllowed())
       SDL_EnableScreenSaver();
     else
       SDL_DisableScreenSaver();

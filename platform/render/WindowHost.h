@@ -3,8 +3,9 @@
 // into. The game area keeps 9:16 inside it with black bars. The mouse acts as finger 0 and the touch
 // screen's fingers get the next free ids; losing focus or being minimised pauses the app, regaining
 // focus resumes it, closing the window quits. The mouse wheel and the navigation keys (Page Up/Down,
-// Home, End, arrows) reach the input as wheel steps and keys. The screen saver follows
-// Screen::sleepAllowed().
+// Home, End, arrows) reach the input as wheel steps and keys. The screen saver follows the world's
+// Screen::sleepAllowed(), and the world's screen size follows the game area, both applied as each
+// frame's events are polled.
 
 #include <cstdint>
 #include <map>

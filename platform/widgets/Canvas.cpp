@@ -4,12 +4,20 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Screen.h"
+#include "platform/core/World.h"
 #include "platform/render/Renderer.h"
 #include "platform/widgets/CanvasGroup.h"
 #include "platform/widgets/Graphic.h"
 #include "platform/widgets/RectTransform.h"
 
 namespace engine {
+
+namespace {
+// The screen of the world a component lives in.
+const Screen& ScreenOf(const Component& c) {
+  return c.gameObject().world().screen();
+}
+}  // namespace
 
 float GroupAlpha(const GameObject& object) {
   float a = 1.0f;
@@ -31,7 +39,8 @@ bool GroupsBlockRaycasts(const GameObject& object) {
 }
 
 float Canvas::scaleFactor() const {
-  const float sw = static_cast<float>(Screen::width()), sh = static_cast<float>(Screen::height());
+  const float sw = static_cast<float>(ScreenOf(*this).width()),
+              sh = static_cast<float>(ScreenOf(*this).height());
   if (sw <= 0 || sh <= 0 || referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1.0f;
   const float logW = std::log2(sw / referenceResolution.x);
   const float logH = std::log2(sh / referenceResolution.y);
@@ -40,15 +49,15 @@ float Canvas::scaleFactor() const {
 
 Vector2 Canvas::size() const {
   const float s = scaleFactor();
-  return {static_cast<float>(Screen::width()) / s, static_cast<float>(Screen::height()) / s};
+  return {static_cast<float>(ScreenOf(*this).width()) / s, static_cast<float>(ScreenOf(*this).height()) / s};
 }
 
 PixelRect Canvas::ToPixels(Rect r) const {
   const float s = scaleFactor();
   const int x0 = static_cast<int>(std::lround(r.x * s));
   const int x1 = static_cast<int>(std::lround(r.xMax() * s));
-  const int top = static_cast<int>(std::lround(static_cast<float>(Screen::height()) - r.yMax() * s));
-  const int bottom = static_cast<int>(std::lround(static_cast<float>(Screen::height()) - r.y * s));
+  const int top = static_cast<int>(std::lround(static_cast<float>(ScreenOf(*this).height()) - r.yMax() * s));
+  const int bottom = static_cast<int>(std::lround(static_cast<float>(ScreenOf(*this).height()) - r.y * s));
   return {x0, top, x1 - x0, bottom - top};
 }
 

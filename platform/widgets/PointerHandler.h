@@ -2,9 +2,9 @@
 // What interface components implement to receive touches from the event system. A touch goes to
 // the nearest handler that wants presses (buttons) and the nearest that wants drags (scroll views),
 // looking from the touched graphic up through its parents. Once a finger moves past the drag
-// threshold inside a drag handler, its press is given up and it becomes a drag.
-
-#include <unordered_set>
+// threshold inside a drag handler, its press is given up and it becomes a drag. Handlers are
+// components; the event system holds them by generation-checked handles, since a pressed button may be
+// destroyed before the finger lifts.
 
 #include "platform/core/Vector.h"
 
@@ -19,14 +19,10 @@ struct PointerEvent {
 
 class PointerHandler {
  public:
-  PointerHandler() { Live().insert(this); }
+  PointerHandler() = default;
   PointerHandler(const PointerHandler&) = delete;
   PointerHandler& operator=(const PointerHandler&) = delete;
-  virtual ~PointerHandler() { Live().erase(this); }
-  // Whether `handler` still exists (a pressed button may be destroyed before the finger lifts).
-  static bool Alive(const PointerHandler* handler) {
-    return handler && Live().count(const_cast<PointerHandler*>(handler)) != 0;
-  }
+  virtual ~PointerHandler() = default;
 
   virtual bool WantsPress() const { return false; }
   virtual bool WantsDrag() const { return false; }
@@ -41,12 +37,6 @@ class PointerHandler {
   virtual void OnBeginDrag(const PointerEvent&) {}
   virtual void OnDrag(const PointerEvent&) {}
   virtual void OnEndDrag(const PointerEvent&) {}
-
- private:
-  static std::unordered_set<PointerHandler*>& Live() {
-    static std::unordered_set<PointerHandler*> live;
-    return live;
-  }
 };
 
 }  // namespace engine

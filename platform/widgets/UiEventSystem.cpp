@@ -35,7 +35,7 @@ void UiEventSystem::OnDisable() {
   if (_hitTestOn) _hitTestOn->SetInterfaceHitTest(nullptr);
   _hitTestOn = nullptr;
   _pointers.clear();
-  _selected = nullptr;
+  _selected.Reset();
 }
 
 Graphic* UiEventSystem::RaycastAll(const World& world, Vector2 screen) {
@@ -50,15 +50,16 @@ Graphic* UiEventSystem::RaycastAll(const World& world, Vector2 screen) {
   return nullptr;
 }
 
-PointerHandler* UiEventSystem::HandlerAt(Vector2 screen, bool press) const {
+Handle<PointerHandler> UiEventSystem::HandlerAt(Vector2 screen, bool press) const {
   Graphic* g = RaycastAll(world(), screen);
-  if (!g) return nullptr;
+  if (!g) return {};
   for (const GameObject* o = &g->gameObject(); o; o = o->parent())
     for (const auto& c : o->components()) {
       auto* h = dynamic_cast<PointerHandler*>(c.get());
-      if (h && c->isActiveAndEnabled() && (press ? h->WantsPress() : h->WantsDrag())) return h;
+      if (h && c->isActiveAndEnabled() && (press ? h->WantsPress() : h->WantsDrag()))
+        return Handle<PointerHandler>::From(h);
     }
-  return nullptr;
+  return {};
 }
 
 void UiEventSystem::Update() {
@@ -72,10 +73,10 @@ void UiEventSystem::Update() {
       p.press = HandlerAt(t.position, true);
       p.drag = HandlerAt(t.position, false);
       p.pressPosition = t.position;
-      p.inside = p.press != nullptr;
-      if (PointerHandler::Alive(_selected) && _selected != p.press)
-        if (auto* b = dynamic_cast<Button*>(_selected)) b->Deselect();
-      _selected = nullptr;
+      p.inside = static_cast<bool>(p.press);
+      if (_selected && !(_selected == p.press))
+        if (auto* b = dynamic_cast<Button*>(_selected.Get())) b->Deselect();
+      _selected.Reset();
       if (p.press) p.press->OnPointerDown(e);
       _pointers[t.fingerId] = p;
       continue;
@@ -84,14 +85,14 @@ void UiEventSystem::Update() {
     if (it == _pointers.end()) continue;
     Pointer& p = it->second;
     e.pressPosition = p.pressPosition;
-    if (!PointerHandler::Alive(p.press)) p.press = nullptr;
-    if (!PointerHandler::Alive(p.drag)) p.drag = nullptr, p.dragging = false;
+    if (!p.press) p.press.Reset();
+    if (!p.drag) p.drag.Reset(), p.dragging = false;
     if (t.phase == TouchMoved || t.phase == TouchStationary) {
       const Vector2 moved = t.position - p.pressPosition;
       if (!p.dragging && p.drag && moved.Length() >= dragThreshold) {
         p.dragging = true;
         if (p.press) p.press->OnPointerUp(e);
-        p.press = nullptr;
+        p.press.Reset();
         p.drag->OnBeginDrag(e);
       }
       if (p.dragging && t.phase == TouchMoved) p.drag->OnDrag(e);

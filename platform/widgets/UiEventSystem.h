@@ -6,6 +6,7 @@
 #include <map>
 
 #include "platform/core/Component.h"
+#include "platform/core/Handle.h"
 #include "platform/core/Vector.h"
 #include "platform/widgets/PointerHandler.h"
 
@@ -29,8 +30,8 @@ class UiEventSystem final : public Component {
 
  private:
   struct Pointer {
-    PointerHandler* press = nullptr;
-    PointerHandler* drag = nullptr;
+    Handle<PointerHandler> press;  // empty once its component is gone
+    Handle<PointerHandler> drag;
     Vector2 pressPosition;
     bool dragging = false;
     bool inside = false;
@@ -38,10 +39,10 @@ class UiEventSystem final : public Component {
   Input* TheInput() const;
   // Points the input's pointer-over-interface test at this world's canvases.
   void InstallHitTest();
-  PointerHandler* HandlerAt(Vector2 screen, bool press) const;
+  Handle<PointerHandler> HandlerAt(Vector2 screen, bool press) const;
 
   std::map<int, Pointer> _pointers;
-  PointerHandler* _selected = nullptr;
+  Handle<PointerHandler> _selected;
   Input* _hitTestOn = nullptr;
 };
 

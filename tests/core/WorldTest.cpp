@@ -3,6 +3,7 @@
 #include "Recorder.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/core/World.h"
+#include "platform/core/WorldRegistry.h"
 
 using coretest::Log;
 using coretest::Recorder;
@@ -161,6 +162,24 @@ TEST(World, TemplateComponentsWakeOnceTheWholeObjectIsBuilt) {
   EXPECT_EQ(log, (Log{"Body.Awake", "Body.OnEnable"}));
   world.Step(kFrame);
   EXPECT_EQ(log.back(), "Body.Update");
+}
+
+// Two worlds (a game and a tool's preview, or two tests) share no screen and no registry.
+TEST(World, ScreenAndRegistriesBelongToTheirWorld) {
+  engine::FakeWallClock wall;
+  engine::World game(wall), preview(wall);
+  game.screen().SetSize(1080, 1920);
+  game.screen().SetSleepAllowed(false);
+  EXPECT_EQ(preview.screen().width(), 540);
+  EXPECT_TRUE(preview.screen().sleepAllowed());
+  int a = 0, b = 0;
+  engine::WorldRegistry<int>::Add(game, &a);
+  engine::WorldRegistry<int>::Add(game, &a);  // once only
+  engine::WorldRegistry<int>::Add(preview, &b);
+  EXPECT_EQ(engine::WorldRegistry<int>::Of(game), (std::vector<int*>{&a}));
+  EXPECT_EQ(engine::WorldRegistry<int>::Of(preview), (std::vector<int*>{&b}));
+  engine::WorldRegistry<int>::Remove(game, &a);
+  EXPECT_TRUE(engine::WorldRegistry<int>::Of(game).empty());
 }
 
 }  // namespace

@@ -36,13 +36,17 @@ TEST(LetterboxTest, KeepsNineBySixteenCentredInAnyWindow) {
 }
 
 TEST(LetterboxTest, WiderWindowLetterboxesTheGameAreaAndItsTouches) {
+  FakeWallClock clock;
+  World world(clock);
   Input input;
   WindowHost host(WindowHost::Options{}, &input);
   EXPECT_EQ(host.gameArea(), (PixelRect{0, 0, 540, 960}));
   host.Resize(1200, 960);
   EXPECT_EQ(host.gameArea(), (PixelRect{330, 0, 540, 960}));
-  EXPECT_EQ(Screen::width(), 540);
-  EXPECT_EQ(Screen::height(), 960);
+  world.screen().SetSize(1, 1);
+  EXPECT_TRUE(host.PollEvents(world));
+  EXPECT_EQ(world.screen().width(), 540);
+  EXPECT_EQ(world.screen().height(), 960);
   EXPECT_EQ(host.renderer().viewport(), host.gameArea());
   // The window's top-left corner of the game area is the screen's top-left pixel (origin bottom left).
   EXPECT_EQ(host.ToScreen(330, 0), (Vector2{0, 960}));
@@ -77,9 +81,8 @@ TEST(WindowHostTest, FocusPausesCloseQuitsAndTheMouseIsFingerZero) {
   EXPECT_FALSE(world.applicationPaused());
   EXPECT_EQ(probe.pauses, (std::vector<bool>{true, false}));
   EXPECT_FALSE(host.ApplyWindowEvent(world, WindowHost::CloseRequested));
-  Screen::SetSleepAllowed(false);  // the game keeps the screen awake
+  world.screen().SetSleepAllowed(false);  // the game keeps the screen awake
   EXPECT_TRUE(host.PollEvents(world));
-  Screen::SetSleepAllowed(true);
 
   host.ApplyMouse(WindowHost::MouseMove, 400, 100);  // no button: nothing
   host.ApplyMouse(WindowHost::MouseDown, 400, 100);

@@ -26,7 +26,7 @@ namespace {
 
 class RenderTest : public ::testing::Test {
  protected:
-  void SetUp() override { Screen::SetSize(200, 100); }
+  void SetUp() override { world.screen().SetSize(200, 100); }
   Camera& MakeCamera(float orthoSize = 5.0f) {
     GameObject& o = world.CreateObject("Main Camera");
     o.tag = "MainCamera";
@@ -179,7 +179,6 @@ TEST(AssetsTest, SpritesLoadOnceAndBadFilesAreNamed) {
 }
 
 TEST(MarketSceneTest, ScreenshotIsTheRightSizeAndNotBlank) {
-  Screen::SetSize(540, 960);
   // What the game installs before its scenes: a data directory and the shared record.
   const auto dataDir =
       std::filesystem::temp_directory_path() / ("bazaar-market-scene-test-" + std::to_string(::getpid()));
@@ -193,6 +192,7 @@ TEST(MarketSceneTest, ScreenshotIsTheRightSizeAndNotBlank) {
   } uninstall;
   FakeWallClock clock;
   World world(clock);
+  world.screen().SetSize(540, 960);
   auto renderer = Renderer::CreateOffscreen(540, 960);
   SceneRenderer scene(world, *renderer);
   app::RegisterScenes(world);

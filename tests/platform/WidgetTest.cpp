@@ -31,7 +31,7 @@ constexpr float Dt = 1.0f / 30.0f;
 class WidgetTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Screen::SetSize(540, 960);
+    world.screen().SetSize(540, 960);
     canvas = &Ui::CreateCanvas(world, "Canvas");
     auto& es = world.CreateObject("EventSystem").AddComponent<UiEventSystem>();
     es.input = &input;
@@ -251,13 +251,13 @@ TEST_F(WidgetTest, SafeAreaPanelKeepsItsContentOffTheNotchAndTheBars) {
   bar.pivot = {0.5f, 1.0f};
   EXPECT_EQ(panel.canvasRect(), (Rect{0, 0, 1080, 1920}));  // no safe area: the whole screen
 
-  Screen::SetSafeArea({0, 30, 540, 890});
+  world.screen().SetSafeArea({0, 30, 540, 890});
   world.Step(Dt);
   EXPECT_EQ(panel.canvasRect(), (Rect{0, 60, 1080, 1780}));
   EXPECT_EQ(bar.canvasRect(), (Rect{40, 1740, 1000, 100}));  // below the notch
   EXPECT_EQ(canvas->ToPixels(bar.canvasRect()), (PixelRect{20, 40, 500, 50}));
 
-  Screen::ClearSafeArea();
+  world.screen().ClearSafeArea();
   world.Step(Dt);
   EXPECT_EQ(panel.canvasRect(), (Rect{0, 0, 1080, 1920}));
 }

@@ -178,13 +178,13 @@ TEST_F(CameraTest, SetScrollPositionMayLeaveTheLimitsAndTheNextDragClampsFromThe
 }
 
 TEST_F(CameraTest, ATallerScreenKeepsTheVisibleWidth) {
-  engine::Screen::SetSize(540, 1170);  // 9:19.5
+  world->screen().SetSize(540, 1170);  // 9:19.5
   BuildWithWorkshops(1);
   const auto* c = camera->gameObject().GetComponent<engine::Camera>();
   EXPECT_FLOAT_EQ(c->orthographicSize, 8.0f * 19.5f / 16.0f);
   EXPECT_FLOAT_EQ(camera->scrollMax(), 27.0f - c->orthographicSize);
   EXPECT_EQ(camera->gameObject().GetComponent<engine::PixelPerfectCamera>()->refResolutionY, 2340);
-  engine::Screen::SetSize(540, 960);
+  world->screen().SetSize(540, 960);
 }
 
 }  // namespace

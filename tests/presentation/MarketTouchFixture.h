@@ -94,7 +94,7 @@ class MarketTouchFixture : public StateFixture {
   static constexpr float PixelsPerUnit = 60.0f;
 
   MarketTouchFixture() {
-    engine::Screen::SetSize(540, 960);
+    world->screen().SetSize(540, 960);
     engine::InstanceSlot<engine::Input>::Install(&input);
     Tracking::InstallSink(&events);
   }

@@ -92,7 +92,7 @@ TEST_F(VisitorArtTest, EverySlotHasChoicesAndEveryLeftPartItsMirror) {
 }
 
 TEST_F(VisitorArtTest, DressedFiguresComposeIntoLoadableImages) {
-  engine::Screen::SetSize(540, 960);
+  world.screen().SetSize(540, 960);
   auto renderer = engine::Renderer::CreateOffscreen(540, 960);
   engine::GameObject& cam = world.CreateObject("Main Camera");
   cam.tag = "MainCamera";

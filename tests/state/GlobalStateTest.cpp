@@ -55,6 +55,16 @@ class FakeSlotDialog : public engine::Component, public SlotDialogInterface {
   void SetSlot(int s) override { slot = s; }
 };
 
+// Stand-in for a workshop in a slot.
+class FakeWorkshop : public engine::Component, public BuildingInterface {
+ public:
+  explicit FakeWorkshop(int s) : _slot(s) {}
+  int BuildingSlot() const override { return _slot; }
+
+ private:
+  int _slot;
+};
+
 class FakeTutorial : public TutorialInterface {
  public:
   TutorialState current = TutorialState::finished;
@@ -128,13 +138,12 @@ TEST_F(GlobalStateTest, ANewGameStartsWith150AndAnnouncesTheWholeState) {
   EXPECT_EQ(gameData().balance(), PseudoCash(150));
   EXPECT_EQ(log.lines, (std::vector<std::string>{"balance", "balance"})) << "set to 0, then 150 added";
   log.lines.clear();
-  engine::Screen::SetSleepAllowed(true);
+  world->screen().SetSleepAllowed(true);
   world->Step(1.0f / 30.0f);  // the start step announces the state once
   EXPECT_EQ(log.lines, (std::vector<std::string>{"balance", "visitors", "idle", "mega"}));
   EXPECT_TRUE(idleDialog->shown.empty()) << "never saved: no idle cash";
   EXPECT_EQ(world->targetFrameRate(), 30);
-  EXPECT_FALSE(engine::Screen::sleepAllowed()) << "the screen stays awake";
-  engine::Screen::SetSleepAllowed(true);
+  EXPECT_FALSE(world->screen().sleepAllowed()) << "the screen stays awake";
 
   const std::uint32_t before = GlobalState::counter();
   world->Step(10, 0.5f);
@@ -168,6 +177,28 @@ TEST_F(GlobalStateTest, PlayTimeKeepsGrowingEveryFrameAfterWeeksOfPlay) {
   GameData saved = GameData::Fresh();
   SaveJson::Overwrite(SaveContainer::Unwrap(*storage->ReadAll("gameData2.pso")), saved);
   EXPECT_FLOAT_EQ(saved.runtime, 2'097'155.0f);
+}
+
+// A manager keeps the workshop of its slot; once the player's workshop is removed, the manager reads
+// it as gone from the next frame on (no dangling workshop), and finds the one built in its place.
+TEST_F(GlobalStateTest, AManagersWorkshopReadsAsGoneInTheFrameAfterItsRemoval) {
+  GameInProgress(5000);
+  BuildMarket();
+  engine::GameObject& anchor = world->CreateObject("Buildings");
+  root->buildingAnchor = &anchor;
+  engine::GameObject& first = anchor.CreateChild("Workshop 0");
+  auto& workshop = first.AddComponent<FakeWorkshop>(0);
+  MarketManagerData manager;
+  manager.SetAssignedSlot(0);
+  EXPECT_EQ(manager.assignedBuilding(), &workshop);
+
+  world->Destroy(first);
+  EXPECT_EQ(manager.assignedBuilding(), &workshop) << "still there until the frame ends";
+  world->Step(1.0f / 30.0f);
+  EXPECT_EQ(manager.assignedBuilding(), nullptr);
+
+  auto& rebuilt = anchor.CreateChild("Workshop 0").AddComponent<FakeWorkshop>(0);
+  EXPECT_EQ(manager.assignedBuilding(), &rebuilt);
 }
 
 TEST_F(GlobalStateTest, AddBuildingChecksSlotAndPriceAndRecordsTheBuild) {

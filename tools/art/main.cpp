@@ -8,6 +8,7 @@
 // the art's 100 px per unit).
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -90,8 +91,9 @@ int main(int argc, char** argv) {
       auto sprite = engine::Sprite::Load(f);
       Cell c;
       c.label = f.stem().string();
-      c.width = std::max(1, static_cast<int>(static_cast<float>(sprite->rect().width) * scale + 0.5f));
-      c.height = std::max(1, static_cast<int>(static_cast<float>(sprite->rect().height) * scale + 0.5f));
+      c.width = std::max(1, static_cast<int>(std::lround(static_cast<float>(sprite->rect().width) * scale)));
+      c.height =
+          std::max(1, static_cast<int>(std::lround(static_cast<float>(sprite->rect().height) * scale)));
       c.sprite = std::move(sprite);
       cells.push_back(std::move(c));
     } catch (const std::exception& e) {

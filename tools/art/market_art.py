@@ -150,7 +150,7 @@ def item_body(name):
     if name == "one_ring":
         return G(gi("power-ring", GOLD) + P(sparkle_path(420, 90, 48), "#fff6cf", 12), "scale(0.25)")
     if name == "voodoo_doll":
-        return g("voodoo-doll", "#c9a66b")
+        return G(gi("voodoo-doll", "#c9a66b") + C(50, 222, 24, "#d8433f", 12), "scale(0.25)")
     if name == "love_potion":
         return G(gi("heart-bottle", "#f4c6dc")
                  + P("M282 352 C 196 296 214 222 282 254 C 350 222 368 296 282 352 Z", "#d8433f", 12), "scale(0.25)")
@@ -183,8 +183,8 @@ def item_body(name):
         return G(P("M256 40 C 300 60 320 10 360 30 C 330 70 380 90 340 130 Z", "#4fc3e8", 10)
                  + gi("spartan-helmet", "#6f7a8c"), "scale(0.25)")
     if name == "excalibur":
-        return G(P("M256 10 L 300 120 L 420 90 L 320 170 L 420 250 L 290 210 Z", "#fff6cf", 0)
-                 + gi("sword-in-stone", "#cfd8e0"), "scale(0.25)")
+        return G(gi("sword-in-stone", "#cfd8e0") + P(sparkle_path(380, 110, 70), "#fff6cf", 12)
+                 + P(sparkle_path(300, 330, 34), "#ffffff", 8), "scale(0.25)")
     if name == "ark_of_the_covenant":
         return G(gi("locked-chest", "#e8b83a")
                  + R(8, 330, 496, 36, WOOD, 16, 12) , "scale(0.25)")
@@ -308,6 +308,8 @@ def look(idx, level):
         for y in (56, 76, 96):
             body += L(4 + (112 - y) * 0.47, y, 436 - (112 - y) * 0.47, y, shade(roof, 0.7), 3)
         body += R(0, 108, 440, 14, trim, 4, 4)
+        for i, x in enumerate(range(26, 414, 32)):  # a valance in the type's colours under the eaves
+            body += P(f"M{x} 122 L {x + 32} 122 L {x + 32} 132 Q {x + 16} 146 {x} 132 Z", roof if i % 2 == 0 else trim, 3)
     elif level == 2:
         body += P("M2 120 L 60 30 L 380 30 L 438 120 Z", roof, OUT)
         for y in (50, 70, 90, 110):

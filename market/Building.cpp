@@ -1,0 +1,563 @@
+#include "market/Building.h"
+
+#include <algorithm>
+#include <climits>
+#include <string>
+
+#include "economy/BalancingBuilding.h"
+#include "economy/BalancingGeneral.h"
+#include "economy/BalancingSeller.h"
+#include "economy/GlobalConstants.h"
+#include "market/CapacityDisplay.h"
+#include "market/FollowPath.h"
+#include "market/MarketText.h"
+#include "market/WorldText.h"
+#include "platform/anim/Animator.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/core/World.h"
+#include "platform/render/SpriteRenderer.h"
+#include "presentation/CharacterSetup.h"
+#include "state/GameData.h"
+#include "state/GlobalSharedObjects.h"
+#include "state/GlobalState.h"
+#include "state/SharedState.h"
+#include "state/SoundEffects.h"
+#include "state/Tracking.h"
+
+namespace {
+
+void SetActive(engine::GameObject* o, bool active) {
+  if (o && o->activeSelf() != active) o->SetActive(active);
+}
+
+GameData* FindGameData() {
+  if (GlobalState* root = GlobalState::Instance(); root && root->gameData()) return root->gameData();
+  if (GlobalSharedObjects* registry = GlobalSharedObjects::Instance(); registry && registry->gameData)
+    return registry->gameData;
+  if (SharedState* shared = SharedState::Instance()) return &shared->gameData;
+  return nullptr;
+}
+
+const engine::Color GreyStar{0.8f, 0.8f, 0.8f, 0.8f};
+
+}  // namespace
+
+// ---- record ----
+
+BuildingData& Building::buildingData() {
+  if (_liveRecord && _gameData) {
+    auto& slots = _gameData->buildingSlots();
+    if (static_cast<std::size_t>(_slot) < slots.size()) return slots[static_cast<std::size_t>(_slot)];
+  }
+  return _ownRecord;
+}
+
+const BuildingData& Building::buildingData() const {
+  return const_cast<Building*>(this)->buildingData();
+}
+
+void Building::Set(const BuildingData& record) {
+  if (!_gameData) _gameData = FindGameData();
+  _slot = record.slot;
+  _liveRecord = false;
+  if (_gameData && _slot >= 0 && static_cast<std::size_t>(_slot) < _gameData->buildingSlots().size() &&
+      &_gameData->buildingSlots()[static_cast<std::size_t>(_slot)] == &record) {
+    _liveRecord = true;
+  } else {
+    _ownRecord = record;
+  }
+  BuildingData& data = buildingData();
+  BuildingLevel& l = data.upgradeLevels;
+  // Every level of a built workshop starts at 1; a save holding less would stall the formulas.
+  for (int BuildingLevel::*level :
+       {&BuildingLevel::service, &BuildingLevel::sellerCapacity, &BuildingLevel::reload,
+        &BuildingLevel::unitPrice, &BuildingLevel::shelfCapacity}) {
+    if (l.*level < 1) {
+      engine::Log::Warning("workshop in slot " + std::to_string(_slot) + ": level " +
+                           std::to_string(l.*level) + " raised to 1");
+      l.*level = 1;
+    }
+  }
+  // Levels bought in bulk raise only the combined level, so a saved one above the sum is kept.
+  const int recomputed = l.service + l.sellerCapacity + l.reload + l.unitPrice + l.shelfCapacity - 4;
+  data.upgradeLevel = std::max(data.upgradeLevel, recomputed);
+  _totalCapacity = l.shelfCapacity;
+  if (data.currentCapacity > _totalCapacity || data.currentCapacity < 0) {
+    engine::Log::Warning("workshop in slot " + std::to_string(_slot) + ": shelf stock " +
+                         std::to_string(data.currentCapacity) + " kept within 0 … " +
+                         std::to_string(_totalCapacity));
+    data.currentCapacity = std::clamp(data.currentCapacity, 0, _totalCapacity);
+  }
+  RedrawShelf();
+  UpdateStallDisplay();
+}
+
+int Building::AddItems(int n) {
+  BuildingData& data = buildingData();
+  const int added = std::clamp(n, 0, std::max(0, _totalCapacity - data.currentCapacity));
+  data.currentCapacity += added;
+  RedrawStock();
+  return added;
+}
+
+int Building::RemoveItems(int n) {
+  BuildingData& data = buildingData();
+  const int removed = std::clamp(n, 0, std::max(0, data.currentCapacity));
+  data.currentCapacity -= removed;
+  RedrawStock();
+  return removed;
+}
+
+void Building::AddBalance(const PseudoCash& amount) {
+  buildingData().balance = buildingData().balance + amount;
+  RedrawStock();
+}
+
+void Building::RemoveBalance(const PseudoCash& amount) {
+  buildingData().balance = buildingData().balance - amount;
+  RedrawStock();
+}
+
+void Building::SetTotalCapacity(int capacity) {
+  _totalCapacity = capacity;
+  RedrawShelf();
+}
+
+bool Building::isLastBuilding() const {
+  return _gameData && static_cast<int>(_gameData->buildingSlots().size()) == _slot + 2;
+}
+
+const Balancing::Seller::UpgradeLevels& Building::sellerUpgradeLevels() const {
+  static const Balancing::Seller::UpgradeLevels none;
+  return seller ? seller->upgradeLevels() : none;
+}
+
+void Building::SetActiveManagerSpecs(const Balancing::MarketManager::Spec& spec) {
+  _activeManagerSpecs = spec;
+  if (seller) seller->ManagerChanged();
+  OnBalanceChanged();
+}
+
+// ---- lifecycle ----
+
+void Building::Awake() {
+  if (!_gameData) _gameData = FindGameData();
+  _globalSate = GlobalState::Instance();
+  _activeManagerSpecs = Balancing::MarketManager::IdenditySpec();
+  SetActive(capacityDisplay ? &capacityDisplay->gameObject() : nullptr, true);
+  SetActive(goldPileAnchor, false);
+  if (shelfes) SetActive(&shelfes->gameObject(), true);
+}
+
+void Building::OnEnable() {
+  if (!_gameData || !_gameData->channels()) return;
+  GameChannels& c = *_gameData->channels();
+  _balanceSubscription = c.onBalanceChanged.Subscribe([this] { OnBalanceChanged(); });
+  _megaBoostSubscription = c.onMegaBoostChanged.Subscribe([this] { OnMegaBoostChanged(); });
+}
+
+void Building::OnDisable() {
+  _balanceSubscription.Reset();
+  _megaBoostSubscription.Reset();
+}
+
+void Building::CreateSellerCharacter() {
+  if (!seller || !seller->followPath || availableSellers.empty()) return;
+  int index = buildingData().sellerCharacterIndex;
+  if (index < 0 || index >= static_cast<int>(availableSellers.size())) {
+    engine::Log::Warning("workshop in slot " + std::to_string(_slot) + ": seller character " +
+                         std::to_string(index) + " does not exist, using 0");
+    index = 0;
+  }
+  engine::GameObject& character = world().Instantiate(availableSellers[static_cast<std::size_t>(index)],
+                                                      "Character", &seller->gameObject());
+  seller->followPath->characterSetup = character.GetComponent<CharacterSetup>();
+}
+
+void Building::Start() {
+  if (!hasRecord()) return;
+  if (!screenshotHandler && _globalSate) screenshotHandler = _globalSate->screenshotHandler;
+  _visualLevel = CalculateVisualLevel();
+  ShowVisualLevel(_visualLevel);
+  CreateSellerCharacter();
+  if (seller) seller->Begin();
+  SetActive(sessionBlock, Balancing::General::SessionBlockAfter(_slot - 1) != nullptr);
+  _megaboost = IsMegaBoostActive();
+  UpdateSellerUpgradeCosts(10);
+  UpdateServiceSalesRevenue();
+  RedrawStock();
+  RedrawShelf();
+  OnBalanceChanged();
+}
+
+void Building::Update() {
+  if (!hasRecord()) return;
+  PruneQueue();
+  // The service handshake with the customer at the counter.
+  if (_isBeingServiced && !_hasBeenServiced) {
+    if (_wantStartBeingBusy) {
+      if (manualMode && !_clickedToStart) return;  // waits for the tap: nothing else this frame
+      _wantStartBeingBusy = false;
+      if (seller) seller->StartService(_currentVisitorIsJoker);
+      _clickedToStart = false;
+    }
+    if (!seller || !seller->IsBusy()) _hasBeenServiced = true;
+  }
+  if (_update_visuals && !(_globalSate && _globalSate->isModalOpen)) ApplyVisualUpgrade();
+  if (sellerUpgradeIndicatorSimple && sellerUpgradeIndicatorSimple->activeSelf()) {
+    timeUpgradeable += clock().deltaTime();
+    if (timeUpgradeable >= UpgradeableRecordDelta) {
+      if (screenshotHandler)
+        screenshotHandler->RecordFor(static_cast<float>(GlobalConstants::FirstSecondsToRecord));
+      timeUpgradeable = 0.0f;
+    }
+  } else {
+    timeUpgradeable = 0.0f;
+  }
+}
+
+void Building::Destroy() {
+  world().Destroy(gameObject());
+}
+
+// ---- queue and service ----
+
+void Building::PruneQueue() {
+  const auto before = _personsInQueue.size();
+  std::erase_if(_personsInQueue, [](const engine::Handle<QueueMember>& h) { return !h; });
+  if (_personsInQueue.size() != before) Renumber();
+}
+
+void Building::Renumber() {
+  for (std::size_t i = 0; i < _personsInQueue.size(); ++i)
+    if (QueueMember* m = _personsInQueue[i].Get()) m->SetQueuePosition(static_cast<int>(i) + 1);
+}
+
+void Building::EnterQueue(QueueMember& visitor) {
+  for (const auto& h : _personsInQueue)
+    if (h.Get() == &visitor) return;
+  _personsInQueue.push_back(engine::Handle<QueueMember>::From(&visitor));
+  visitor.SetQueuePosition(static_cast<int>(_personsInQueue.size()));
+}
+
+void Building::LeaveQueue(QueueMember& visitor) {
+  const auto it = std::find_if(_personsInQueue.begin(), _personsInQueue.end(),
+                               [&](const engine::Handle<QueueMember>& h) { return h.Get() == &visitor; });
+  if (it == _personsInQueue.end()) return;
+  _personsInQueue.erase(it);
+  visitor.SetQueuePosition(-1);
+  Renumber();
+}
+
+bool Building::RegisterForService(bool isJoker) {
+  // One customer at a time: a second registration in the same frame (the seller has not started yet)
+  // would overwrite the first one's joker flag and leave it unserved.
+  if ((seller && seller->IsBusy()) || _isBeingServiced) return false;
+  _currentVisitorIsJoker = isJoker;
+  _hasBeenServiced = false;
+  _wantStartBeingBusy = true;
+  _isBeingServiced = true;
+  return true;
+}
+
+bool Building::HasBeenServiced() {
+  if (!_hasBeenServiced) return false;
+  _hasBeenServiced = false;
+  _wantStartBeingBusy = false;
+  _isBeingServiced = false;
+  return true;
+}
+
+Seller::State Building::ServiceState() const {
+  return seller ? seller->state() : Seller::State::idle;
+}
+
+// ---- one-kind upgrades ----
+
+PseudoCash Building::ServiceUpgradeCost() const {
+  return Balancing::Seller::ServiceTimeCost(buildingData().upgradeLevels.service, _slot);
+}
+PseudoCash Building::SellerCapacityUpgradeCost() const {
+  return Balancing::Seller::CapacityCost(buildingData().upgradeLevels.sellerCapacity, _slot);
+}
+PseudoCash Building::ShelfCapacityUpgradeCost() const {
+  return Balancing::Building::ShelfCapacityCost(buildingData().upgradeLevels.shelfCapacity, _slot);
+}
+PseudoCash Building::ReloadTimeUpgradeCost() const {
+  return Balancing::Seller::ReloadTimeCost(buildingData().upgradeLevels.reload, _slot);
+}
+PseudoCash Building::UnitPriceUpgradeCost() const {
+  return Balancing::Seller::UnitPriceCost(buildingData().upgradeLevels.unitPrice, _slot);
+}
+
+namespace {
+bool Affordable(const GlobalState* root, const GameData* data, const PseudoCash& price) {
+  if (root) return root->CanAfford(price);
+  return data && price <= data->balance();
+}
+}  // namespace
+
+bool Building::CanUpgradeService() const {
+  return Affordable(_globalSate, _gameData, ServiceUpgradeCost());
+}
+bool Building::CanUpgradeSellerCapacity() const {
+  return Affordable(_globalSate, _gameData, SellerCapacityUpgradeCost());
+}
+bool Building::CanUpgradeShelfCapacity() const {
+  return Affordable(_globalSate, _gameData, ShelfCapacityUpgradeCost());
+}
+bool Building::CanUpgradeReloadTime() const {
+  return Affordable(_globalSate, _gameData, ReloadTimeUpgradeCost());
+}
+bool Building::CanUpgradeUnitPrice() const {
+  return Affordable(_globalSate, _gameData, UnitPriceUpgradeCost());
+}
+
+bool Building::Upgrade(int BuildingLevel::*level, const PseudoCash& price, int kind) {
+  if (!_globalSate || !_globalSate->CanAfford(price)) return false;
+  _globalSate->SubtractBalance(price);
+  BuildingData& data = buildingData();
+  data.upgradeLevels.*level += 1;
+  data.upgradeLevel += 1;
+  if (level == &BuildingLevel::sellerCapacity && seller)
+    seller->SetTotalCapacity(data.upgradeLevels.sellerCapacity);
+  if (level == &BuildingLevel::shelfCapacity) SetTotalCapacity(data.upgradeLevels.shelfCapacity);
+  _globalSate->UpdateIdleBalance();
+  Tracking::LogWorkshopUpgrade(_slot, data.upgradeLevels.*level, 1,
+                               static_cast<Tracking::WorkshopUpgradeKind>(kind));
+  UpdateStallDisplay();
+  if (level == &BuildingLevel::unitPrice) UpdateServiceSalesRevenue();
+  return true;
+}
+
+void Building::UpgradeService() {
+  Upgrade(&BuildingLevel::service, ServiceUpgradeCost(),
+          static_cast<int>(Tracking::WorkshopUpgradeKind::service));
+}
+void Building::UpgradeSellerCapacity() {
+  Upgrade(&BuildingLevel::sellerCapacity, SellerCapacityUpgradeCost(),
+          static_cast<int>(Tracking::WorkshopUpgradeKind::sellerCapacity));
+}
+void Building::UpgradeShelfCapacity() {
+  Upgrade(&BuildingLevel::shelfCapacity, ShelfCapacityUpgradeCost(),
+          static_cast<int>(Tracking::WorkshopUpgradeKind::shelfCapacity));
+}
+void Building::UpgradeReloadTime() {
+  Upgrade(&BuildingLevel::reload, ReloadTimeUpgradeCost(),
+          static_cast<int>(Tracking::WorkshopUpgradeKind::reload));
+}
+void Building::UpgradeUnitPrice() {
+  Upgrade(&BuildingLevel::unitPrice, UnitPriceUpgradeCost(),
+          static_cast<int>(Tracking::WorkshopUpgradeKind::unitPrice));
+}
+
+// ---- combined seller levels ----
+
+void Building::UpdateSellerUpgradeCosts(int n) {
+  const int level = buildingData().upgradeLevel;
+  if (!_sellerUpgradeCostsMade) {
+    _sellerUpgradeCosts = {Balancing::Seller::UpgradeCosts(_slot, level),
+                           Balancing::Seller::UpgradeCosts(_slot, level + 1)};
+    _sellerUpgradeLevelCostCalc = level;
+    _sellerUpgradeCostsMade = true;
+  }
+  const bool untilUnaffordable = n == INT_MAX;
+  PseudoCash sum;
+  const PseudoCash balance = _gameData ? _gameData->balance() : PseudoCash::Zero;
+  // Entries are the prices from the cache start on; the start moves up to the level below.
+  while (static_cast<int>(_sellerUpgradeCosts.size()) < n) {
+    const PseudoCash price = Balancing::Seller::UpgradeCosts(
+        _slot, _sellerUpgradeLevelCostCalc + static_cast<int>(_sellerUpgradeCosts.size()));
+    _sellerUpgradeCosts.push_back(price);
+    if (untilUnaffordable) {
+      sum = sum + price;
+      if (sum > balance) break;
+    }
+  }
+  while (_sellerUpgradeLevelCostCalc < level) {
+    const int count = static_cast<int>(_sellerUpgradeCosts.size());
+    std::rotate(_sellerUpgradeCosts.begin(), _sellerUpgradeCosts.begin() + 1, _sellerUpgradeCosts.end());
+    _sellerUpgradeCosts.back() = Balancing::Seller::UpgradeCosts(_slot, _sellerUpgradeLevelCostCalc + count);
+    ++_sellerUpgradeLevelCostCalc;
+  }
+}
+
+PseudoCash Building::CostWithManager(const PseudoCash& price) const {
+  const float f = _activeManagerSpecs.costFactor;
+  if (f == 1.0f) return price;
+  return price * static_cast<std::int64_t>(f * 1000.0f) / 1000;
+}
+
+int Building::AffordableSellerUpgrades(int limit) {
+  limit = std::min(limit, Balancing::Seller::UpgradeMaxLevel - buildingData().upgradeLevel);
+  if (limit <= 0) return 0;
+  UpdateSellerUpgradeCosts(limit);
+  const PseudoCash balance = _gameData ? _gameData->balance() : PseudoCash::Zero;
+  PseudoCash sum;
+  int count = 0;
+  while (count < limit && count < static_cast<int>(_sellerUpgradeCosts.size())) {
+    sum = sum + CostWithManager(_sellerUpgradeCosts[static_cast<std::size_t>(count)]);
+    if (sum > balance) break;
+    ++count;
+  }
+  return count;
+}
+
+PseudoCash Building::SellerUpgradeCosts(int n) {
+  UpdateSellerUpgradeCosts(n);
+  PseudoCash sum;
+  for (int i = 0; i < n && i < static_cast<int>(_sellerUpgradeCosts.size()); ++i)
+    sum = sum + CostWithManager(_sellerUpgradeCosts[static_cast<std::size_t>(i)]);
+  return sum;
+}
+
+void Building::UpgradeSeller(int n) {
+  if (n <= 0 || AffordableSellerUpgrades(n) != n) return;
+  const PseudoCash price = SellerUpgradeCosts(n);
+  BuildingData& data = buildingData();
+  const int newLevel = data.upgradeLevel + n;
+  if (seller)
+    seller->SetUpgradeLevel(newLevel);
+  else
+    data.upgradeLevel = newLevel;
+  UpdateStallDisplay();
+  UpdateSellerUpgradeCosts(10);
+  UpdateServiceSalesRevenue();
+  if (_isBeingServiced && newLevel == n) _wantStartBeingBusy = true;
+  if (_globalSate) {
+    _globalSate->SubtractBalance(price);
+    _globalSate->UpdateIdleBalance();
+  }
+  Tracking::LogWorkshopUpgrade(_slot, newLevel, n, Tracking::WorkshopUpgradeKind::none);
+  ScheduleVisualUpgrade();
+}
+
+// ---- revenue, marker, taps ----
+
+bool Building::IsMegaBoostActive() const {
+  return _gameData && world().wallClock().UtcNow() < _gameData->megaBosstActiveUntil();
+}
+
+void Building::UpdateServiceSalesRevenue() {
+  _serviceSalesRevenue =
+      Balancing::Seller::UnitPrice(buildingData().upgradeLevels.unitPrice, _slot, _megaboost);
+  if (_gameData && _gameData->channels()) _gameData->channels()->onBuildingRevenueChanged.Raise(_slot);
+}
+
+void Building::OnMegaBoostChanged() {
+  if (!hasRecord()) return;
+  _megaboost = IsMegaBoostActive();
+  UpdateServiceSalesRevenue();
+}
+
+void Building::OnBalanceChanged() {
+  if (!hasRecord() || !sellerUpgradeIndicatorSimple) return;
+  const bool affordable = CanUpgradeService() || CanUpgradeSellerCapacity() || CanUpgradeReloadTime() ||
+                          CanUpgradeUnitPrice() || CanUpgradeShelfCapacity();
+  SetActive(sellerUpgradeIndicatorSimple, affordable);
+}
+
+void Building::OnTouchDown() {
+  if (manualMode && _isBeingServiced && !_hasBeenServiced && _wantStartBeingBusy && currentCapacity() > 0)
+    _clickedToStart = true;
+}
+
+void Building::OnTouchPressed() {
+  if (!manualMode && seller) seller->PushPackageToCapacity();
+}
+
+void Building::OnSellerInfo() {
+  if (_globalSate) _globalSate->ShowSellerInfo(_slot);
+}
+
+void Building::OnManagerOpen() {
+  if (_globalSate) _globalSate->ShowMarketManagerModal(_slot);
+}
+
+// ---- looks ----
+
+int Building::CalculateVisualLevel() const {
+  const int level = hasRecord() ? buildingData().upgradeLevel : 0;
+  int count = 0;
+  for (int threshold : Balancing::Building::UpgradeVisualLevels)
+    if (level >= threshold) ++count;
+  const int cap = std::max(0, static_cast<int>(workshopSprites.size()) - 1);
+  return std::min(count, cap);
+}
+
+void Building::UpdateStallDisplay() {
+  if (sellerLevelButtonText)
+    sellerLevelButtonText->SetText(
+        MarketText("building.sellerLevelButton", {std::to_string(buildingData().upgradeLevel)}, "{0}"));
+  ScheduleVisualUpgrade();
+}
+
+void Building::ScheduleVisualUpgrade() {
+  const int level = CalculateVisualLevel();
+  if (level > _visualLevel) {
+    _update_visuals = true;
+    _updateVisualsFrom = _visualLevel;
+    _updateVisualsTo = level;
+  }
+}
+
+void Building::ShowVisualLevel(int level) {
+  if (workshopSprite && level >= 0 && level < static_cast<int>(workshopSprites.size()))
+    workshopSprite->sprite = workshopSprites[static_cast<std::size_t>(level)];
+  for (auto* list : {&boardwalks, &fences}) {
+    for (engine::GameObject* o : *list)
+      SetActive(o, false);
+    if (level >= 0 && level < static_cast<int>(list->size()))
+      SetActive((*list)[static_cast<std::size_t>(level)], true);
+  }
+  for (std::size_t i = 0; i < stars.size(); ++i)
+    if (stars[i]) stars[i]->color = static_cast<int>(i) < level ? engine::Color::White() : GreyStar;
+}
+
+void Building::ApplyVisualUpgrade() {
+  _update_visuals = false;
+  _visualLevel = _updateVisualsTo;
+  if (workshopSpriteAlt && _updateVisualsFrom < static_cast<int>(workshopSprites.size()))
+    workshopSpriteAlt->sprite = workshopSprites[static_cast<std::size_t>(_updateVisualsFrom)];
+  if (workshopSprite && _updateVisualsTo < static_cast<int>(workshopSprites.size()))
+    workshopSprite->sprite = workshopSprites[static_cast<std::size_t>(_updateVisualsTo)];
+  for (const auto& h : _personsInQueue)
+    if (QueueMember* m = h.Get()) m->PlayPurchaseAnimation(0.0f);
+  if (seller) seller->PlayPurchaseAnimation(0.0f);
+  if (animator) animator->Play("WorkshopVisualUpdate");
+  SoundEffects::Firework();
+  ShowVisualLevel(_visualLevel);
+  RedrawShelf();
+}
+
+void Building::RedrawShelf() {
+  if (shelfes) {
+    const auto& list = shelfSprites[static_cast<std::size_t>(std::clamp(_visualLevel, 0, 2))];
+    if (!list.empty()) {
+      const int index = std::clamp(_totalCapacity - 1, 0, static_cast<int>(list.size()) - 1);
+      shelfes->sprite = list[static_cast<std::size_t>(index)];
+    }
+    if (itemIcon)
+      for (engine::GameObject* item : shelfes->gameObject().children())
+        if (auto* sr = item->GetComponent<engine::SpriteRenderer>()) sr->sprite = itemIcon;
+  }
+  if (packagePush && itemIcon) packagePush->sprite = itemIcon;
+  if (iconSprite && itemIcon) iconSprite->sprite = itemIcon;
+  RedrawStock();
+}
+
+void Building::RedrawStock() {
+  if (!hasRecord()) return;
+  const int stock = currentCapacity();
+  if (supplyCount) {
+    supplyCount->SetText(std::to_string(stock) + "/" + std::to_string(_totalCapacity));
+    supplyCount->color = GlobalConstants::TextColorWhite;
+  }
+  if (shelfes) {
+    const auto& items = shelfes->gameObject().children();
+    for (std::size_t i = 0; i < items.size(); ++i)
+      SetActive(items[i], stock >= static_cast<int>(i) + 1);
+  }
+}

@@ -1,0 +1,26 @@
+#pragma once
+// A single-line text drawn in the scene at its object's position (centred), sized in world units,
+// for the texts that stand on workshops, the boat and the construction site. Lines split at '\n'
+// are stacked. The inline coin tag of cash texts is dropped from the drawn string.
+
+#include <string>
+
+#include "platform/core/Color.h"
+#include "platform/render/Drawable.h"
+
+class WorldText : public engine::Drawable {
+ public:
+  float height = 0.4f;  // world units per line
+  bool bold = true;
+  engine::Color color = engine::Color::White();
+  engine::Color outline{0.22f, 0.13f, 0.06f, 1.0f};  // drawn around the letters for contrast
+  bool hasOutline = true;
+
+  const std::string& text() const { return _text; }
+  void SetText(std::string text) { _text = std::move(text); }
+
+  void Draw(engine::Renderer& renderer, const engine::Camera& camera) override;
+
+ private:
+  std::string _text;
+};
