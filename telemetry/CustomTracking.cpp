@@ -11,10 +11,10 @@
 #include "economy/GlobalConstants.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/Screen.h"
 #include "platform/core/Storage.h"
 #include "platform/core/World.h"
 #include "platform/crypto/Hmac.h"
-#include "platform/render/Screen.h"
 #include "state/SharedState.h"
 #include "state/Tracking.h"
 #include "telemetry/EventJson.h"
@@ -52,11 +52,6 @@ std::string TwoDecimals(float v) {
 
 DeviceFacts ReadDeviceFacts() {
   DeviceFacts f;
-  f.screenWidth = engine::Screen::width();
-  f.screenHeight = engine::Screen::height();
-  f.dpi = engine::Screen::dpi();
-  f.pixelWidth = static_cast<float>(f.screenWidth);
-  f.pixelHeight = static_cast<float>(f.screenHeight);
   utsname name{};
   if (uname(&name) == 0) {
     f.osVersion = std::string(name.sysname) + " " + name.release;
@@ -164,7 +159,13 @@ void CustomTracking::Init() {
                         " screenshot files without a row");
   });
 
-  const DeviceFacts device = _services.deviceFacts ? _services.deviceFacts() : DeviceFacts{};
+  DeviceFacts device = _services.deviceFacts ? _services.deviceFacts() : DeviceFacts{};
+  const engine::Screen& screen = world().screen();
+  device.screenWidth = screen.width();
+  device.screenHeight = screen.height();
+  device.dpi = screen.dpi();
+  device.pixelWidth = static_cast<float>(screen.width());  // the camera renders the whole screen
+  device.pixelHeight = static_cast<float>(screen.height());
   LogEvent(
       "deviceinfo",
       TrackingParameters{

@@ -40,7 +40,7 @@ struct DeviceFacts {
   std::string deviceModel, processorType, osVersion, installMode, engineVersion, platform;
   int systemMemoryMegabytes = 0;
 };
-// What this machine reports (uname, /proc), with the current screen.
+// What this machine reports (uname, /proc); the screen's part is filled from the world's screen.
 DeviceFacts ReadDeviceFacts();
 
 class CustomTracking : public engine::Component, public TelemetryInterface {

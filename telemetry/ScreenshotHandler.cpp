@@ -3,17 +3,19 @@
 #include <algorithm>
 
 #include "platform/core/Log.h"
+#include "platform/core/Screen.h"
 #include "platform/core/Storage.h"
 #include "platform/core/Time.h"
+#include "platform/core/World.h"
 #include "platform/image/Jpeg.h"
 #include "platform/render/FrameCapture.h"
-#include "platform/render/Screen.h"
 #include "state/Tracking.h"
 
 void ScreenshotHandler::Awake() {
-  const int w = std::max(1, engine::Screen::width());
+  const engine::Screen& screen = world().screen();
+  const int w = std::max(1, screen.width());
   _targetHeight = static_cast<int>(static_cast<float>(_targetWidth) / static_cast<float>(w) *
-                                   static_cast<float>(engine::Screen::height()));
+                                   static_cast<float>(screen.height()));
   _bottomHeight = _targetHeight / 2;
   _topHeight = _targetHeight - _bottomHeight;
   if (!frameCapture) frameCapture = engine::FrameCapture::Instance();

@@ -1,7 +1,7 @@
 // The screenshot recorder's intervals, picture size and request rules (the capture itself needs a
 // drawn frame and is covered by the game's headless run).
 
-#include "platform/render/Screen.h"
+#include "platform/core/Screen.h"
 #include "telemetry/ScreenshotHandler.h"
 #include "tests/telemetry/TelemetryFixture.h"
 
@@ -16,12 +16,11 @@ class ScreenshotHandlerTest : public TelemetryFixture {
 };
 
 TEST_F(ScreenshotHandlerTest, AFullHdScreenGivesHalvesOf266And267Rows) {
-  engine::Screen::SetSize(1080, 1920);
+  world->screen().SetSize(1080, 1920);
   Make();
   EXPECT_EQ(handler->targetHeight(), 533);
   EXPECT_EQ(handler->bottomHeight(), 266);
   EXPECT_EQ(handler->topHeight(), 267);
-  engine::Screen::SetSize(540, 960);
 }
 
 TEST_F(ScreenshotHandlerTest, DenseWhileRecordingThenIdleThenStandBy) {
