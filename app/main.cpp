@@ -87,12 +87,16 @@ FrameSize ParseSize(const std::string& text) {
 }
 
 engine::TouchScript LoadTouchScript(const std::string& file) {
-  std::ifstream in(file);
-  if (!in) throw engine::CommandLineError("--touches: cannot read '" + file + "'");
-  std::stringstream text;
-  text << in.rdbuf();
+  // A regular file of bounded size only: a directory, FIFO or /dev/zero is refused.
+  constexpr std::size_t MaxTouchScriptBytes = 16u << 20;
+  std::string text;
   try {
-    return engine::TouchScript::Parse(text.str());
+    text = engine::ReadRegularFile(file, MaxTouchScriptBytes);
+  } catch (const engine::StorageError& e) {
+    throw engine::CommandLineError(std::string("--touches: ") + e.what());
+  }
+  try {
+    return engine::TouchScript::Parse(text);
   } catch (const std::invalid_argument& e) {
     throw engine::CommandLineError("--touches " + file + ": " + e.what());
   }
@@ -166,6 +170,14 @@ int main(int argc, char** argv) {
     // Locales: read once at start.
     if (auto code = cl.Get("locale")) settings.Set(LocaleLibrary::LocaleSetting, *code);
     if (auto variant = cl.Get("variant")) settings.Set("forceVariant", *variant);
+    // A forced variant from settings.json or --set is checked as --variant is.
+    if (const std::string forced = settings.GetOr("forceVariant", ""); !forced.empty()) {
+      if (const std::string problem = VariantTextProblem(forced); !problem.empty()) {
+        std::fprintf(stderr, "bazaar: setting forceVariant '%s': %s\n", engine::Log::Escaped(forced).c_str(),
+                     problem.c_str());
+        return 2;
+      }
+    }
     LocaleLibrary locales = LocaleLibrary::FromSettings(&settings);
     if (auto code = cl.Get("locale"); code && !locales.Has(*code)) {
       std::fprintf(stderr, "bazaar: --locale: no locale '%s' (available: %s)\n", code->c_str(),

@@ -51,18 +51,26 @@ const std::array<Spec, 15>& AvailableSpecs() {
   return specs;
 }
 
+namespace {
+// The factor after the i-th manager (i >= 1) from the one before it; the division truncates.
+PseudoCash GrowFactor(int i, const PseudoCash& c) {
+  if (i <= 2) return c * 2;
+  if (i == 3) return c * 4;
+  return c * 45 / 10;
+}
+}  // namespace
+
 PseudoCash Cost(int boughtManagers) {
   PseudoCash c(10);
-  for (int i = 1; i <= boughtManagers; ++i) {
-    if (i <= 2) {
-      c = c * 2;
-    } else if (i == 3) {
-      c = c * 4;
-    } else {
-      c = c * 45 / 10;
-    }
-  }
+  for (int i = 1; i <= boughtManagers; ++i)
+    c = GrowFactor(i, c);
   return Building::CostBase(0) * c;
+}
+
+PseudoCash CostSeries::Next() {
+  ++_bought;
+  if (_bought > 0) _factor = GrowFactor(_bought, _factor);
+  return Building::CostBase(0) * _factor;
 }
 
 }  // namespace Balancing::MarketManager

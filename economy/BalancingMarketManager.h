@@ -30,5 +30,15 @@ const Spec& IdenditySpec();
 const std::array<Spec, 15>& AvailableSpecs();
 // Price of the next manager after `boughtManagers` bought.
 PseudoCash Cost(int boughtManagers);
+// The prices for 0, 1, 2, ... managers bought, each derived from the previous one (a table of N rows
+// costs N steps, not N^2). Next() of the i-th call equals Cost(i).
+class CostSeries {
+ public:
+  PseudoCash Next();
+
+ private:
+  int _bought = -1;
+  PseudoCash _factor{10};  // Cost(n) = CostBase(0) x _factor
+};
 
 }  // namespace Balancing::MarketManager

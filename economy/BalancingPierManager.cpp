@@ -54,4 +54,10 @@ PseudoCash Cost(int boughtManagers) {
   return Utils::Pow(3.0, 4 * boughtManagers + 8, 1.0);
 }
 
+PseudoCash CostSeries::Next() {
+  _cost = _started ? _cost * 81 : Cost(0);
+  _started = true;
+  return _cost;
+}
+
 }  // namespace Balancing::PierManager

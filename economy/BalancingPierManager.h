@@ -30,5 +30,15 @@ const Spec& IdenditySpec();
 const std::array<Spec, 15>& AvailableSpecs();
 // Price of the next pier manager after `boughtManagers` bought: 3^(4b + 8).
 PseudoCash Cost(int boughtManagers);
+// The prices for 0, 1, 2, ... managers bought: Cost(n) is exactly 3^(4n + 8), so each is 81 times the
+// one before. Next() of the i-th call equals Cost(i).
+class CostSeries {
+ public:
+  PseudoCash Next();
+
+ private:
+  bool _started = false;
+  PseudoCash _cost;
+};
 
 }  // namespace Balancing::PierManager

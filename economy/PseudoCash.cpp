@@ -296,6 +296,10 @@ std::string PseudoCash::ToPseudoCashString() const {
   }
   const std::size_t length = s.size();
   const std::size_t unit = (length - 1) / 3;
+  if (unit > LastSuffixUnit) {
+    // Beyond "zz": the first digit and two more, cut, and the power of ten ("1.23e5000").
+    return sign + s.substr(0, 1) + DecimalSeparator() + s.substr(1, 2) + "e" + std::to_string(length - 1);
+  }
   const std::size_t lead = std::min(length, (length - 1) % 3 + 1);
   const std::size_t decimals = std::min<std::size_t>(2, length - lead);
   std::string text = sign + s.substr(0, lead);

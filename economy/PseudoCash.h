@@ -88,8 +88,12 @@ class PseudoCash {
   // Plain decimal digits of the amount, "-" first when negative.
   std::string ToString() const;
   // Display form: at most two decimals cut (never rounded) and a magnitude suffix:
-  // 1999 -> "1.99K", 10^15 -> "1.00aa". The separator is the locale's currency decimal point.
+  // 1999 -> "1.99K", 10^15 -> "1.00aa", up to "zz" (10^2040 to below 10^2043). Larger amounts show
+  // their first three digits, cut, and the power of ten: 1.234 x 10^5000 -> "1.23e5000". The
+  // separator is the locale's currency decimal point.
   std::string ToPseudoCashString() const;
+  // The suffix unit (thousands' power) of "zz", the last two-letter suffix.
+  static constexpr std::size_t LastSuffixUnit = 5 + 26 * 26 - 1;
   // The amount, or 2147483647 when it does not fit a signed 32-bit int (whatever its sign).
   std::int32_t ToInteger() const;
   // The amount as a GMP integer.

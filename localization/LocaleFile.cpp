@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/core/Storage.h"
+
 namespace {
 
 using nlohmann::json;
@@ -220,12 +222,15 @@ ReadResult Parse(std::string_view text) {
 ReadResult ReadFile(const std::filesystem::path& path) {
   std::error_code error;
   if (std::filesystem::is_directory(path, error)) return Failure(0, "is a directory, not a locale file");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Failure(0, "cannot open the file");
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) return Failure(0, "cannot read the file");
-  return Parse(text.str());
+  // Only a regular file of bounded size: /dev/zero would grow without end, a FIFO would block.
+  constexpr std::size_t MaxLocaleFileBytes = 16u << 20;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(path, error)))
+    return Failure(0, "cannot open the file");
+  try {
+    return Parse(engine::ReadRegularFile(path, MaxLocaleFileBytes));
+  } catch (const engine::StorageError& e) {
+    return Failure(0, e.what());
+  }
 }
 
 std::string Serialize(const LocalizationData& data) {

@@ -11,6 +11,7 @@
 #include "state/SaveContainer.h"
 #include "state/SaveFiles.h"
 #include "state/SaveJson.h"
+#include "state/SaveWriter.h"
 
 namespace {
 
@@ -115,6 +116,28 @@ void BM_SaveToDisk(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SaveToDisk)->Unit(benchmark::kMillisecond);
+
+// The game thread's part of a periodic save: both records serialized and handed to the save writer,
+// which writes them (backup, atomic write, fsync) on its own thread. "of_frame" is the share of one
+// frame at 30 frames per second; the writer's disk time (BM_SaveToDisk) is not on the game thread.
+void BM_PeriodicSaveOnGameThread(benchmark::State& state) {
+  TempDir dir;
+  engine::Storage storage(dir.path);
+  EngineSaveStorage disk(storage);
+  SaveFiles files(disk);
+  SaveWriter writer(files);
+  for (auto _ : state) {
+    SaveSnapshot snapshot;
+    snapshot.gameDataJson = SaveJson::Write(Game().game);
+    snapshot.visitorsJson = SaveJson::Write(Game().visitors);
+    writer.Post(std::move(snapshot));
+  }
+  writer.Wait();  // outside the timed loop
+  if (!writer.lastFailures().empty()) state.SkipWithError("the writer failed");
+  state.counters["of_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) / 30.0,
+                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_PeriodicSaveOnGameThread)->Unit(benchmark::kMicrosecond);
 
 // The load step on both files: read, container, JSON, Recover, migrations.
 void BM_LoadFromDisk(benchmark::State& state) {

@@ -4,17 +4,23 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/core/Storage.h"
+
 namespace engine {
 
 Settings Settings::LoadFile(const std::filesystem::path& file) {
   Settings s;
-  std::ifstream in(file);
-  if (!in) return s;
-  std::stringstream text;
-  text << in.rdbuf();
+  std::error_code ec;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec))) return s;  // all defaults
+  std::string text;
+  try {
+    text = ReadRegularFile(file, MaxDataFileBytes);
+  } catch (const StorageError& e) {
+    throw SettingsError(std::string("settings file: ") + e.what());
+  }
   nlohmann::json j;
   try {
-    j = nlohmann::json::parse(text.str());
+    j = nlohmann::json::parse(text);
   } catch (const nlohmann::json::parse_error& e) {
     throw SettingsError("settings file '" + file.string() + "' is not valid JSON: " + e.what());
   }

@@ -57,6 +57,13 @@ TEST(BalancingGeneralTest, ManagerPrices) {
     c = c * 45 / 10;
     EXPECT_EQ(MarketManager::Cost(b), PseudoCash(27) * c) << b;
   }
+  // The series the tables print step by step give the same prices, far into the chunked powers.
+  MarketManager::CostSeries marketSeries;
+  PierManager::CostSeries pierSeries;
+  for (int b = 0; b <= 120; ++b) {
+    EXPECT_EQ(marketSeries.Next(), MarketManager::Cost(b)) << b;
+    EXPECT_EQ(pierSeries.Next(), PierManager::Cost(b)) << b;
+  }
 }
 
 TEST(BalancingGeneralTest, ManagerCatalogues) {

@@ -42,6 +42,17 @@ TEST(PseudoCashTest, DisplayFormCutsToTwoDecimalsAndAddsSuffix) {
   // Unit 30 is the last one of the first letter, 31 the first of the second.
   EXPECT_EQ(PseudoCash(mpz_class("1" + std::string(90, '0'), 10)).ToPseudoCashString(), "1.00az");
   EXPECT_EQ(PseudoCash(mpz_class("1" + std::string(93, '0'), 10)).ToPseudoCashString(), "1.00ba");
+  // "zz" is the last suffix (10^2040 up to below 10^2043); beyond it the power of ten is shown, so no
+  // two magnitudes read the same and the text stays ASCII.
+  const auto power = [](int zeros, const char* lead = "1") {
+    return PseudoCash(mpz_class(lead + std::string(static_cast<std::size_t>(zeros), '0'), 10));
+  };
+  EXPECT_EQ(power(2040).ToPseudoCashString(), "1.00zz");
+  EXPECT_EQ(power(2038, "99999").ToPseudoCashString(), "999.99zz");
+  EXPECT_EQ(power(2043).ToPseudoCashString(), "1.00e2043");
+  EXPECT_EQ(power(4997, "1239").ToPseudoCashString(), "1.23e5000");
+  EXPECT_EQ(power(20168).ToPseudoCashString(), "1.00e20168");
+  EXPECT_EQ((-power(2043)).ToPseudoCashString(), "-1.00e2043");
   // Displaying does not depend on how the amount was written.
   EXPECT_EQ(Cash("0001999").ToPseudoCashString(), "1.99K");
 }

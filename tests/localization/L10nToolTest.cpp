@@ -2,6 +2,9 @@
 
 #include "tools/l10n/L10nCommand.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -103,8 +106,11 @@ TEST(L10nToolTest, GetFormatsLikeTheGame) {
   };
   for (const Case& c : cases) {
     ToolRun run = Tool(c.args);
-    EXPECT_EQ(run.status, 0) << c.args[1] << ": " << run.err;
+    // A missing key prints the game's text but fails, so scripts notice.
+    const bool missing = c.out.rfind("No localization for <", 0) == 0;
+    EXPECT_EQ(run.status, missing ? 1 : 0) << c.args[1] << ": " << run.err;
     EXPECT_EQ(run.out, c.out) << c.args[1];
+    if (missing) EXPECT_NE(run.err.find("no text for key"), std::string::npos) << run.err;
   }
 }
 
@@ -153,6 +159,16 @@ TEST(L10nToolTest, UnreadableFilesGetAClearMessage) {
   ToolRun missing = Tool({"check", kFixtures + "absent.json"});
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.err, "bazaar-l10n: " + kFixtures + "absent.json: cannot open the file\n");
+  // Devices and FIFOs are refused at once instead of read without end or waited on.
+  const std::string fifo = ::testing::TempDir() + "bazaar-l10n-fifo-" + std::to_string(::getpid());
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  for (const auto& [file, kind] :
+       {std::pair<std::string, std::string>{"/dev/zero", "a device"}, {fifo, "a FIFO"}}) {
+    ToolRun run = Tool({"check", file});
+    EXPECT_EQ(run.status, 1) << file;
+    EXPECT_NE(run.err.find("is " + kind + ", not a file"), std::string::npos) << run.err;
+  }
+  ::unlink(fifo.c_str());
 }
 
 TEST(L10nToolTest, WrongArgumentsExitWithUsageStatus) {

@@ -76,6 +76,23 @@ TEST_F(CameraTest, FlingCoastsDecaysAndStopsWithinTheLimitsLoggingOnce) {
   EXPECT_FLOAT_EQ(events.scrolledAt.back(), CameraY());
 }
 
+TEST_F(CameraTest, AFlingOfTenUnitsPerSecondAtSixtyFramesStopsAfterNinetyTwoFrames) {
+  BuildWithWorkshops(18);  // a long column: no limit in reach
+  constexpr float dt = 1.0f / 60.0f;
+  engine::Touch move{0, {}, {0, 12.5f}, dt, engine::TouchMoved};  // 12.5 px in 1/60 s, weighted 0.8: 10 u/s
+  camera->OnPanStart(move);
+  camera->OnPan(move);
+  camera->OnPanEnd(move);
+  ASSERT_FLOAT_EQ(camera->scrollVelocity(), 10.0f);
+  int frames = 0;
+  while (camera->scrollVelocity() != 0.0f && frames < 500) {
+    world->Step(dt);
+    ++frames;
+  }
+  EXPECT_EQ(frames, 92);
+  EXPECT_EQ(events.Count("Scrolled"), 1);
+}
+
 TEST_F(CameraTest, CoastingPastTheEndPinsTheCameraWithoutBouncing) {
   BuildWithWorkshops(1);  // scrollMin 10, nine units below the top
   Fling(120.0f, 3);       // 60 units per second

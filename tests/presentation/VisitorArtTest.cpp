@@ -83,7 +83,8 @@ TEST_F(VisitorArtTest, EverySlotHasChoicesAndEveryLeftPartItsMirror) {
   for (bool female : {false, true})
     for (const DollSpritePtr& s : female ? r._downFemaleSprites : r._downMaleSprites) {
       // Male weapons are drawn for the front only; the bare female torso is the template's.
-      if (s->name().find("Weapon") != std::string::npos || s->name() == "down_chest" || s->name() == "down_body")
+      if (s->name().find("Weapon") != std::string::npos || s->name() == "down_chest" ||
+          s->name() == "down_body")
         continue;
       for (const char* view : {"up", "side"})
         EXPECT_NE(art->Find(female, PaperDollSetup::DerivedName(s->name(), view)), nullptr)

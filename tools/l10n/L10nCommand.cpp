@@ -89,11 +89,16 @@ int Get(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   const std::vector<std::string>& positionals = cl.positionals();
   const std::string& key = positionals.front();
   const bool newSeller = cl.Has("new-seller");
-  if (positionals.size() == 1) {
-    out << manager.Get(key, newSeller) << "\n";
-  } else {
-    out << manager.Get(key, newSeller, std::vector<std::string>(positionals.begin() + 1, positionals.end()))
-        << "\n";
+  const std::string text =
+      positionals.size() == 1
+          ? manager.Get(key, newSeller)
+          : manager.Get(key, newSeller, std::vector<std::string>(positionals.begin() + 1, positionals.end()));
+  out << text << "\n";
+  // The game's text for a missing key is printed as the game shows it, but a script must see the miss.
+  const std::string looked = newSeller ? LocalizationManager::NewSellerKey(key) : key;
+  if (text == LocalizationManager::MissingText(looked)) {
+    err << "bazaar-l10n: no text for key '" << looked << "'\n";
+    return 1;
   }
   return 0;
 }

@@ -4,7 +4,13 @@
 //   bazaar-save load --data-dir DIR      run the game's load step on DIR without writing anything and
 //                                        print {"gameData": ..., "visitors": ..., "idleBalance": "..."}
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -45,23 +51,44 @@ std::string ReadFile(const std::string& path) {
   }
 }
 
+// What stands at `path`, when it is something pack must not replace ("a directory", "a FIFO", ...).
+std::string NotAFile(const std::string& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) return {};
+  if (S_ISDIR(info.st_mode)) return "a directory";
+  if (S_ISLNK(info.st_mode)) return "a symbolic link";
+  if (S_ISFIFO(info.st_mode)) return "a FIFO";
+  if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) return "a device";
+  return "not a regular file";
+}
+
+// Replaces (or creates) the regular file `path` atomically; anything else at that name is refused.
 void WriteFile(const std::string& path, const std::string& bytes) {
+  if (const std::string kind = NotAFile(path); !kind.empty())
+    throw ToolError(path + " is " + kind + "; only a regular file is replaced");
   const std::string temp = path + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out) {
-      std::error_code ec;
-      fs::remove(temp, ec);
-      throw ToolError(path + ": cannot be written");
-    }
+  if (const std::string kind = NotAFile(temp); !kind.empty())
+    throw ToolError(temp + " (the temporary file) is " + kind + "; remove it first");
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) throw ToolError(path + ": cannot be written (" + std::strerror(errno) + ")");
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
   }
-  std::error_code ec;
-  fs::rename(temp, path, ec);
-  if (ec) {
-    fs::remove(temp, ec);
-    throw ToolError(path + ": cannot be written (" + ec.message() + ")");
+  const bool ok = done == bytes.size() && ::fsync(fd) == 0;
+  const int error = errno;
+  ::close(fd);
+  if (!ok) {
+    ::unlink(temp.c_str());
+    throw ToolError(path + ": cannot be written (" + std::strerror(error) + ")");
+  }
+  if (::rename(temp.c_str(), path.c_str()) != 0) {
+    const int renameError = errno;
+    ::unlink(temp.c_str());
+    throw ToolError(path + ": cannot be written (" + std::strerror(renameError) + ")");
   }
 }
 

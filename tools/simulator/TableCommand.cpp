@@ -102,8 +102,10 @@ void SlotsTable(const engine::CommandLine&, std::ostream& out) {
 void ManagersTable(const engine::CommandLine& cl, std::ostream& out) {
   const int count = static_cast<int>(cl.GetInt("count", 1, 10000).value_or(20));
   WriteRow(out, {"bought", "market_cost", "pier_cost"});
+  MarketManager::CostSeries market;
+  PierManager::CostSeries pier;
   for (int bought = 0; bought < count; ++bought) {
-    WriteRow(out, {Field(bought), Field(MarketManager::Cost(bought)), Field(PierManager::Cost(bought))});
+    WriteRow(out, {Field(bought), Field(market.Next()), Field(pier.Next())});
   }
 }
 
