@@ -96,6 +96,7 @@ void MainCamera::OnPanStart(const engine::Touch& /*touch*/) {
 void MainCamera::OnPan(const engine::Touch& touch) {
   const float moveY = touch.deltaPosition.y;
   if (!Finite(moveY)) return;
+  _lastPanTime = clock().time();
   _drag = scrollPosition() - moveY * _speed;
   _scrollPosition.y = _drag;
   const float previous = _scrollVelocityValue;
@@ -118,6 +119,12 @@ void MainCamera::StopCoasting() {
 
 void MainCamera::OnPanEnd(const engine::Touch& /*touch*/) {
   _panning = false;
+  // Resting reports do not reach the camera, so the velocity still holds the last movement: a finger
+  // that stopped before lifting must not fling the column on.
+  if (_scrollVelocityValue != 0.0f && clock().time() - _lastPanTime > FlingMaxRestSeconds) {
+    _scrollVelocityValue = 0.0f;
+    Tracking::LogScrolled(scrollPosition());
+  }
 }
 
 void MainCamera::Update() {

@@ -15,6 +15,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Instance.h"
+#include "platform/core/Time.h"
 #include "platform/core/Vector.h"
 #include "platform/input/Touch.h"
 #include "state/Channels.h"
@@ -30,6 +31,8 @@ class MainCamera final : public engine::Component, public GameDataBuildingSlotEv
   static constexpr float TopOffset = 27.0f;         // world y of the top edge of the market
   static constexpr float NineBySixteen = 0.5625f;   // the aspect the layout's width is made for
   static constexpr float TargetTolerance = 0.001f;  // a smooth scroll within this of its target is there
+  // A finger that rested this long before lifting places the camera rather than flinging it.
+  static constexpr double FlingMaxRestSeconds = 0.1;
 
   static MainCamera* Instance() { return engine::InstanceSlot<MainCamera>::Get(); }
 
@@ -100,6 +103,7 @@ class MainCamera final : public engine::Component, public GameDataBuildingSlotEv
   float _drag = 0.0f;  // unclamped y that drag and coasting integrate
   std::optional<engine::Vector3> _scrollTotarget;
   engine::Vector3 _scrollToVelocity;
-  bool _constraintsDirty = false;  // recompute at the end of the frame (the layout may still be building)
+  engine::GameSeconds _lastPanTime;  // game time of the latest movement report
+  bool _constraintsDirty = false;    // recompute at the end of the frame (the layout may still be building)
   GameDataBuildingSlotEvent* _slotChannel = nullptr;
 };

@@ -93,6 +93,27 @@ TEST_F(CameraTest, AFlingOfTenUnitsPerSecondAtSixtyFramesStopsAfterNinetyTwoFram
   EXPECT_EQ(events.Count("Scrolled"), 1);
 }
 
+TEST_F(CameraTest, AFingerThatRestsBeforeLiftingPlacesTheCameraWithoutAFling) {
+  BuildWithWorkshops(4);
+  struct Case {
+    int restFrames;
+    bool coasts;
+  };
+  for (const Case c : {Case{0, true}, Case{1, true}, Case{5, false}}) {
+    camera->SetScrollPosition(StartY);
+    engine::Vector2 at = ScreenOf(3.5f, StartY);
+    TouchScript script;
+    script.Add(0, TouchScript::Down, 0, at);
+    for (int f = 1; f <= 3; ++f)
+      script.Add(f, TouchScript::Move, 0, at = at + engine::Vector2{0, 20});
+    script.Add(4 + c.restFrames, TouchScript::Up, 0, at);
+    Play(script, 0);
+    EXPECT_EQ(camera->scrollVelocity() != 0.0f, c.coasts) << c.restFrames;
+    world->Step(120, kFrame);
+    EXPECT_EQ(CameraY() < StartY - 1.0f - 1e-3f, c.coasts) << c.restFrames;
+  }
+}
+
 TEST_F(CameraTest, CoastingPastTheEndPinsTheCameraWithoutBouncing) {
   BuildWithWorkshops(1);  // scrollMin 10, nine units below the top
   Fling(120.0f, 3);       // 60 units per second

@@ -137,8 +137,11 @@ class MarketTouchFixture : public StateFixture {
     return {270.0f + x * PixelsPerUnit, 480.0f + (y - cameraY) * PixelsPerUnit};
   }
 
+  // Plays the script, then reads the input once more so later frames see no touches (as the host
+  // does before every frame).
   void Play(const engine::TouchScript& script, int extraFrames = 1) {
     script.Run(*world, input, kFrame, extraFrames);
+    input.BeginFrame((script.lastFrame() + extraFrames + 1) * static_cast<double>(kFrame));
   }
   float CameraY() const { return camera->scrollPosition(); }
 

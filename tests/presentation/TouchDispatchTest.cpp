@@ -23,7 +23,7 @@ class TouchDispatchTest : public MarketTouchFixture {
 TEST_F(TouchDispatchTest, DownAndUpOnAWorkshopIsOnePressInTheFrameOfTheRelease) {
   TouchScript script;
   script.Tap(0, 0, OnWorkshop(), 2);
-  script.Run(*world, input, kFrame, 0);  // frames 0..2: down, stationary, up
+  Play(script, 0);  // frames 0..2: down, stationary, up
   EXPECT_EQ(log, (Log{"workshop down", "workshop over", "workshop up", "workshop pressed"}));
   EXPECT_EQ(events.Count("Clicked"), 1);
   EXPECT_FLOAT_EQ(CameraY(), StartY);  // a tap pans without movement
