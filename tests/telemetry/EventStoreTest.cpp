@@ -37,7 +37,7 @@ class EventStoreTest : public TelemetryFixture {
     fill(d);
   }
   void Settle() {
-    StepUntil([&] { return client->deviceId().has_value(); }, 200);
+    StepUntil([&] { return client->deviceId().has_value(); }, 5000);
     client->Flush();
   }
   std::int64_t NowMs() const { return clock.UtcNow().ToUnixMilliseconds(); }

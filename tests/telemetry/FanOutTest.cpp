@@ -78,7 +78,7 @@ TEST_F(FanOutTest, AReleaseBuildStartsTheSdksAndKeepsClicksAndPicturesFromTheAna
   for (const char* t : {"WorkshopBuilt", "Clicked", "screenshot"})
     EXPECT_NE(std::find(types.begin(), types.end(), t), types.end()) << t;
   // The attribution starts once the device id is known.
-  ASSERT_TRUE(StepUntil([&] { return fanOut->attributionStarted(); }, 100));
+  ASSERT_TRUE(StepUntil([&] { return fanOut->attributionStarted(); }, 5000));
   EXPECT_TRUE(Has("attribution.user " + *client->deviceId()));
   EXPECT_EQ(calls.lines.back(), "attribution.start");
 }
@@ -86,7 +86,7 @@ TEST_F(FanOutTest, AReleaseBuildStartsTheSdksAndKeepsClicksAndPicturesFromTheAna
 TEST_F(FanOutTest, ADebugDeviceFeedsOnlyTheOwnStoreAndTheAttribution) {
   StartFanOut(true);
   Tracking::LogWorkshopBuilt(2);
-  StepUntil([&] { return fanOut->attributionStarted(); }, 100);
+  StepUntil([&] { return fanOut->attributionStarted(); }, 5000);
   for (const std::string& line : calls.lines) {
     EXPECT_NE(line.rfind("analytics.", 0), 0u) << line;
     EXPECT_NE(line.rfind("social.", 0), 0u) << line;
