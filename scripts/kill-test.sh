@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Kill test of the saves. Each round runs the game headless on one data directory, storms it with
+# pause and resume signals (every pause saves, a periodic save may run too), kills it with SIGKILL at
+# a random moment, and checks that `bazaar-save load` still loads the directory. Then SIGTERM and
+# SIGHUP must quit cleanly with a save and exit status 0.
+#   scripts/kill-test.sh [ROUNDS] [BAZAAR] [BAZAAR_SAVE]     (default 100 rounds, binaries of build/)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+rounds="${1:-100}"
+game="${2:-build/app/bazaar}"
+tool="${3:-build/tools/save/bazaar-save}"
+data="$(mktemp -d "${TMPDIR:-/tmp}/bazaar-kill-test.XXXXXX")"
+trap 'rm -rf "$data"' EXIT
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+
+fail() {
+  echo "kill-test: $*" >&2
+  ls -la "$data" >&2
+  exit 1
+}
+
+check_loads() {
+  local out
+  out="$("$tool" load --data-dir "$data" 2>&1)" || fail "round $1: the saves no longer load: $out"
+  [[ "$out" == *'"_version":71'* ]] || fail "round $1: unexpected load output: $out"
+}
+
+for ((round = 1; round <= rounds; round++)); do
+  "$game" --headless --frames 1000000000 --fps 0 --data-dir "$data" --log-level error &
+  pid=$!
+  sleep 0.3  # past start-up: the signal handlers are installed
+  storm=$((RANDOM % 40 + 1))
+  for ((i = 0; i < storm; i++)); do
+    kill -USR1 "$pid" 2>/dev/null || break
+    kill -USR2 "$pid" 2>/dev/null || break
+    sleep "0.0$((RANDOM % 10))"
+  done
+  kill -KILL "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  check_loads "$round"
+done
+echo "kill-test: $rounds rounds of SIGKILL during pause storms; the saves always loaded"
+
+for sig in TERM HUP; do
+  rm -f "$data/gameData2.pso"
+  "$game" --headless --frames 1000000000 --fps 0 --data-dir "$data" --log-level error &
+  pid=$!
+  sleep 0.5
+  kill "-$sig" "$pid"
+  status=0
+  wait "$pid" || status=$?
+  [[ $status -eq 0 ]] || fail "SIG$sig: exit status $status"
+  [[ -f "$data/gameData2.pso" ]] || fail "SIG$sig: the game quit without saving"
+  check_loads "SIG$sig"
+done
+echo "kill-test: SIGTERM and SIGHUP quit cleanly and saved"

@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# What a hostile or unlucky user does to the data directory, one case each, on a fresh directory whose
+# saves are packed with bazaar-save from tests/fixtures: the game starts (and quits) on it, and the
+# player's game must still load afterwards (its play time 4242 s; its backup's 1212 s).
+#   tests/app/save-faults.sh BAZAAR BAZAAR_SAVE SOURCE_DIR
+set -uo pipefail
+game="$1" tool="$2" source="$3"
+fixture="$source/tests/fixtures/saves/v071/gameData2.json"
+work="$(mktemp -d "${TMPDIR:-/tmp}/bazaar-save-faults.XXXXXX")"
+trap 'rm -rf "$work"' EXIT
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+offered="Base/DoublePrice/NewBuyerBehaviour/MoneyCollect"
+failures=0
+
+sed 's/"runtime": 7000/"runtime": 4242/' "$fixture" >"$work/player.json"
+sed 's/"runtime": 7000/"runtime": 1212/' "$fixture" >"$work/backup.json"
+sed 's/"_balanceString": "5000"/"_balanceString": "50O0"/' "$work/player.json" >"$work/balance.json"
+
+# A data directory as the game leaves it: save, backup, variant file.
+setup() {
+  d="$work/$1"
+  mkdir -p "$d"
+  "$tool" pack "$work/player.json" "$d/gameData2.pso" && "$tool" pack "$work/backup.json" "$d/gameData2.pso.bak" &&
+    printf '%s' "$offered" >"$d/currentVariant"
+}
+run_game() { timeout 30 "$game" --headless --frames 3 --data-dir "$d" --log-level warning >"$d.log" 2>&1; }
+# The play time of the game that loads from the directory now (the tool loads as the game does).
+loaded_runtime() { "$tool" load --data-dir "$d" 2>/dev/null | grep -o '"runtime":[0-9]*' | head -1 | cut -d: -f2; }
+expect() {  # name, condition text, result
+  if [[ "$3" != ok ]]; then
+    echo "FAIL $1: $2 ($3)"
+    sed 's/^/    /' "$d.log" 2>/dev/null | head -20
+    failures=$((failures + 1))
+  else
+    echo "ok   $1: $2"
+  fi
+}
+check() { if eval "$1"; then echo ok; else echo "not: $1"; fi; }
+
+# Resets move the game aside; the moved save still holds the player's game.
+for c in "variant-missing:rm \$d/currentVariant" "variant-damaged:printf 'Base/DoublePrice/NewBuyerBehaviour/MoneyCollecx' >\$d/currentVariant" \
+  "saves-copied-alone:rm \$d/currentVariant \$d/gameData2.pso.bak"; do
+  name="${c%%:*}"
+  setup "$name"
+  eval "${c#*:}"
+  run_game
+  moved="$(ls "$d"/gameData2.pso.reset-* 2>/dev/null | head -1)"
+  expect "$name" "the game is moved aside, not deleted" "$(check '[[ -n "$moved" ]] && "$tool" dump "$moved" | grep -q "\"runtime\": *4242"')"
+done
+
+# A save that cannot be read, for any reason: the backup is loaded, nothing hangs.
+for c in "save-missing:rm \$d/gameData2.pso" "dangling-link:rm \$d/gameData2.pso; ln -s nowhere \$d/gameData2.pso" \
+  "fifo:rm \$d/gameData2.pso; mkfifo \$d/gameData2.pso" "torn:head -c 40 \$d/gameData2.pso.bak > \$d/gameData2.pso" \
+  "directory:rm \$d/gameData2.pso; mkdir \$d/gameData2.pso"; do
+  name="${c%%:*}"
+  setup "$name"
+  eval "${c#*:}"
+  before="$(loaded_runtime)"
+  run_game
+  status=$?
+  expect "$name" "the inspector loads the backup before the game runs" "$(check '[[ "$before" == 1212 ]]')"
+  expect "$name" "the game starts from the backup and saves it" "$(check '[[ $status -eq 0 && "$(loaded_runtime)" == 1212 ]]')"
+done
+
+# A balance text that is not an integer: balance 0 (the game's rule), the file as read kept.
+setup balance-text
+"$tool" pack --raw "$work/balance.json" "$d/gameData2.pso"
+run_game
+kept="$(ls "$d"/gameData2.pso.corrupt-* 2>/dev/null | head -1)"
+expect balance-text "the game loads and a copy of the file is kept" "$(check '[[ "$(loaded_runtime)" == 4242 && -n "$kept" ]] && "$tool" dump "$kept" | grep -q 50O0')"
+
+# A second game on the same directory stops at once and names it.
+setup locked
+flock "$d/bazaar.lock" sleep 20 &
+holder=$!
+sleep 0.2
+run_game
+status=$?
+kill "$holder" 2>/dev/null
+wait "$holder" 2>/dev/null
+expect locked "the second game stops with the directory named" "$(check '[[ $status -ne 0 ]] && grep -q "$d'"'"' is in use" "$d.log" && [[ "$(loaded_runtime)" == 4242 ]]')"
+
+# The final save fails: non-zero exit, the error says where and why, the last save still loads.
+setup unwritable
+mkdir "$d/gameData2.pso.tmp"
+run_game
+status=$?
+expect unwritable "exit status non-zero with file and reason" "$(check '[[ $status -ne 0 ]] && grep -q "not saved: gameData2.pso: .*gameData2.pso.tmp.*Is a directory" "$d.log" && [[ "$(loaded_runtime)" == 4242 ]]')"
+
+[[ $failures -eq 0 ]] || { echo "$failures case(s) failed"; exit 1; }
+echo "all save fault cases passed"
