@@ -7,6 +7,8 @@
 #include "localization/LocaleLibrary.h"
 #include "localization/LocalizationManager.h"
 #include "market/MarketScene.h"
+#include "market/Supplier.h"
+#include "presentation/MainCamera.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Assets.h"
@@ -41,6 +43,17 @@ inline constexpr float CashIconSize = 96.0f;
 inline constexpr float CashFontSize = 64.0f;
 }  // namespace HudLayout
 namespace L = HudLayout;
+
+// Development: puts the scrolling camera over a market slot once the camera has started.
+class CameraSlotPlacement : public engine::Component {
+ public:
+  int slot = 0;
+  void Start() override {
+    GlobalState* root = GlobalState::Instance();
+    if (MainCamera* camera = MainCamera::Instance(); camera && root)
+      camera->SetScrollPosition(root->BuildingPosition(slot).y + 2.0f);
+  }
+};
 
 // The variant manager decides the run's variant when it is created and stays for the whole run;
 // the scene decider then loads the market scene in place of this one.
@@ -99,7 +112,11 @@ void BuildMarketScene(engine::World& world, const SceneOptions& options) {
   MarketSceneOptions marketOptions;
   marketOptions.cameraSlot = options.cameraSlot;
   const MarketSceneObjects market = MarketScene::Build(world, globalState, marketOptions);
+  saveData.supplier = market.supplier;
+  saveData.visitorAnchor = market.visitors;
   PresentationScene::Build(world, globalState, *market.camera);
+  if (options.cameraSlot)
+    world.CreateObject("CameraSlotPlacement").AddComponent<CameraSlotPlacement>().slot = *options.cameraSlot;
   BuildHud(world);
 }
 

@@ -85,6 +85,14 @@ engine::GameObject& BuildRiverColumn(engine::World& world, const SlotGeometry& g
     AddBackgroundPiece(column, "Slot " + std::to_string(i), "market/river_segment.svg",
                        SlotTop(g, i) - L::SlotHeight / 2);
     if (Balancing::General::SessionBlockAfter(i) && i + 1 < L::SlotCount) {
+      // The river runs on under the stream: a slot piece behind it fills the gap.
+      engine::GameObject& under = column.CreateChild("Under crossing " + std::to_string(i));
+      under.SetLocalPosition(
+          {L::ColumnCenterX, SlotTop(g, i + 1) + L::CrossingHeight / 2, L::BackgroundZ + 1.0f});
+      under.sortingOrder = L::BackgroundSortingOrder;
+      auto& river = under.AddComponent<engine::SpriteRenderer>();
+      river.sprite = engine::Assets::LoadSprite("market/river_segment.svg", L::ArtPixelsPerUnit);
+      river.size = engine::Vector2{L::ColumnWidth, L::CrossingHeight};
       engine::GameObject& crossing = column.CreateChild("Crossing " + std::to_string(i));
       crossing.SetLocalPosition(
           {L::ColumnCenterX, SlotTop(g, i + 1) + L::CrossingHeight / 2, L::BackgroundZ - 0.5f});
@@ -226,6 +234,7 @@ MarketSceneObjects MarketScene::Build(engine::World& world, GlobalState& root,
   root.entryPathTransform = &entry;
   root.exitPathTransform = &exit;
   root.visitorAnchor = &visitors;
+  made.visitors = &visitors;
 
   // The layout first, so that everything starting later finds the workshops.
   made.factory = &made.market->AddComponent<BuildingFactory>();

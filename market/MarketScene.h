@@ -27,6 +27,7 @@ struct MarketSceneObjects {
   BuildingFactory* factory = nullptr;
   Supplier* supplier = nullptr;
   Pier* pier = nullptr;
+  engine::GameObject* visitors = nullptr;  // parent of every visitor (the root's visitorAnchor)
 };
 
 class MarketScene {
