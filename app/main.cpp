@@ -52,7 +52,8 @@ engine::CommandLine MakeCommandLine() {
       .Option("screenshot", "FILE.png", "write the last drawn frame to FILE.png when the run ends")
       .Option(
           "touches", "FILE",
-          "headless: play the touch script FILE (lines '<frame> down|move|up|cancel <finger> [<x> <y>]')");
+          "headless: play the touch script FILE (lines '<frame> down|move|up|cancel <finger> [<x> <y>]',\n"
+          "'<frame> wheel <steps>', '<frame> key pageup|pagedown|home|end|up|down')");
   return cl;
 }
 

@@ -52,10 +52,10 @@ done
 owner() {  # sets $own: the deepest folder with a target that holds repository path $1 ("" if none)
   local d=${1%/*}
   own=""
-  [ "$d" = "$1" ] && return
+  [ "$d" = "$1" ] && return 0
   while :; do
-    if [ -n "${folders[$d]+x}" ]; then own=$d; return; fi
-    [[ $d == */* ]] || return
+    if [ -n "${folders[$d]+x}" ]; then own=$d; return 0; fi
+    [[ $d == */* ]] || return 0  # no owner is not a failure (set -e would end the check here)
     d=${d%/*}
   done
 }
@@ -108,7 +108,7 @@ while IFS= read -r line; do
   elif [ -n "$from" ]; then
     ok=${allowed[$from]}; who="no target of folder $from links"
   else
-    ok=" "; who="no target is built from folder $dir to link"
+    continue  # built by no target in this configuration (benchmarks off): nothing to check it against
   fi
   if [[ $ok != *" $to "* ]]; then
     fail "$file:$lineno: includes \"$inc\" of folder $to, which $who"

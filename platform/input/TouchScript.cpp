@@ -1,6 +1,8 @@
 #include "platform/input/TouchScript.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
@@ -30,6 +32,28 @@ TouchScript& TouchScript::Drag(int frame, int fingerId, Vector2 from, Vector2 to
   return Add(frame + steps + 1, Up, fingerId, to);
 }
 
+namespace {
+
+std::optional<Input::NavigationKey> KeyByName(const std::string& name) {
+  if (name == "pageup") return Input::KeyPageUp;
+  if (name == "pagedown") return Input::KeyPageDown;
+  if (name == "home") return Input::KeyHome;
+  if (name == "end") return Input::KeyEnd;
+  if (name == "up") return Input::KeyUp;
+  if (name == "down") return Input::KeyDown;
+  return std::nullopt;
+}
+
+}  // namespace
+
+TouchScript& TouchScript::Wheel(int frame, float steps) {
+  return Add(frame, WheelSteps, 0, {0, steps});
+}
+
+TouchScript& TouchScript::Key(int frame, Input::NavigationKey key) {
+  return Add(frame, KeyPress, static_cast<int>(key), {});
+}
+
 TouchScript TouchScript::Parse(const std::string& text) {
   TouchScript script;
   std::istringstream lines(text);
@@ -46,7 +70,28 @@ TouchScript TouchScript::Parse(const std::string& text) {
       throw std::invalid_argument("touch script line " + std::to_string(number) +
                                   ": expected a frame number");
     }
-    if (!(in >> word >> finger) || frame < 0)
+    if (!(in >> word) || frame < 0)
+      throw std::invalid_argument("touch script line " + std::to_string(number) +
+                                  ": expected '<frame> <action> <finger> [<x> <y>]'");
+    if (word == "wheel") {
+      float steps = 0.0f;
+      if (!(in >> steps) || !std::isfinite(steps))
+        throw std::invalid_argument("touch script line " + std::to_string(number) +
+                                    ": wheel needs a number of steps");
+      script.Wheel(frame, steps);
+      continue;
+    }
+    if (word == "key") {
+      std::string name;
+      in >> name;
+      const auto key = KeyByName(name);
+      if (!key)
+        throw std::invalid_argument("touch script line " + std::to_string(number) +
+                                    ": key must be pageup, pagedown, home, end, up or down");
+      script.Key(frame, *key);
+      continue;
+    }
+    if (!(in >> finger))
       throw std::invalid_argument("touch script line " + std::to_string(number) +
                                   ": expected '<frame> <action> <finger> [<x> <y>]'");
     Action action;
@@ -90,6 +135,12 @@ void TouchScript::Apply(int frame, Input& input, double time) const {
         break;
       case Cancel:
         t.Cancel(e.fingerId, time);
+        break;
+      case WheelSteps:
+        input.AddWheel(e.position.y);
+        break;
+      case KeyPress:
+        input.PressKey(static_cast<Input::NavigationKey>(e.fingerId));
         break;
     }
   }

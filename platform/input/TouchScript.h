@@ -14,12 +14,12 @@ class World;
 
 class TouchScript {
  public:
-  enum Action { Down = 0, Move = 1, Up = 2, Cancel = 3 };
+  enum Action { Down = 0, Move = 1, Up = 2, Cancel = 3, WheelSteps = 4, KeyPress = 5 };
   struct Event {
     int frame;
     Action action;
-    int fingerId;
-    Vector2 position;
+    int fingerId;      // the key for KeyPress
+    Vector2 position;  // y: the steps for WheelSteps
   };
 
   TouchScript& Add(int frame, Action action, int fingerId, Vector2 position = {});
@@ -27,7 +27,11 @@ class TouchScript {
   TouchScript& Tap(int frame, int fingerId, Vector2 position, int holdFrames = 1);
   // A drag from `from` to `to` in `steps` moves, one per frame, starting at `frame`, then up.
   TouchScript& Drag(int frame, int fingerId, Vector2 from, Vector2 to, int steps);
-  // Parses lines "<frame> down|move|up|cancel <finger> [<x> <y>]"; '#' starts a comment.
+  // Mouse wheel steps (positive: towards the top) and a navigation key in a frame.
+  TouchScript& Wheel(int frame, float steps);
+  TouchScript& Key(int frame, Input::NavigationKey key);
+  // Parses lines "<frame> down|move|up|cancel <finger> [<x> <y>]", "<frame> wheel <steps>" and
+  // "<frame> key pageup|pagedown|home|end|up|down"; '#' starts a comment.
   // Throws std::invalid_argument naming the line on malformed input.
   static TouchScript Parse(const std::string& text);
 

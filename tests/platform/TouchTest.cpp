@@ -126,13 +126,27 @@ TEST(TouchTest, ParsedScriptMatchesBuiltOneAndBadLinesAreNamed) {
   const auto frames = Play(parsed);
   EXPECT_EQ(frames[1].touches[0].deltaPosition, (Vector2{0, 20}));
   EXPECT_EQ(frames[2].touches[0].phase, TouchEnded);
-  for (const char* bad : {"x down 0 1 1", "0 jump 0 1 1", "0 down 0 1", "-1 down 0 1 1", "3 up"}) {
+  for (const char* bad : {"x down 0 1 1", "0 jump 0 1 1", "0 down 0 1", "-1 down 0 1 1", "3 up", "1 wheel",
+                          "1 wheel nan", "1 key", "1 key escape"}) {
     try {
       TouchScript::Parse(std::string("0 down 0 5 5\n") + bad);
       ADD_FAILURE() << "accepted: " << bad;
     } catch (const std::invalid_argument& e) {
       EXPECT_NE(std::string(e.what()).find("line 2"), std::string::npos) << e.what();
     }
+  }
+}
+
+TEST(TouchTest, ScriptedWheelAndKeysArriveInTheirFrameOnly) {
+  const TouchScript parsed = TouchScript::Parse("1 wheel -1.5\n1 wheel -0.5\n2 key pagedown\n2 key home\n");
+  Input input;
+  for (int f = 0; f <= 3; ++f) {
+    parsed.Apply(f, input, f / 30.0);
+    EXPECT_EQ(input.wheel(), f == 1 ? -2.0f : 0.0f) << f;
+    EXPECT_EQ(input.keys(), f == 2 ? (std::vector<Input::NavigationKey>{Input::KeyPageDown, Input::KeyHome})
+                                   : std::vector<Input::NavigationKey>{})
+        << f;
+    EXPECT_TRUE(input.touches().empty());
   }
 }
 
