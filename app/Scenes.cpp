@@ -23,6 +23,7 @@
 #include "state/GlobalState.h"
 #include "state/SaveData.h"
 #include "state/SharedState.h"
+#include "telemetry/TelemetryRuntime.h"
 
 namespace app {
 
@@ -76,7 +77,7 @@ void BuildHud(engine::World& world) {
   cash.bold = true;
 }
 
-void BuildMarketScene(engine::World& world) {
+void BuildMarketScene(engine::World& world, const SceneOptions& options) {
   // First object of the scene, so its texts are loaded before any other component is created.
   // Wired before its Awake, which runs once the whole scene is built.
   auto& localization = world.CreateObject("Localization").AddComponent<LocalizationManager>();
@@ -87,19 +88,26 @@ void BuildMarketScene(engine::World& world) {
   // step reads the loaded record.
   world.CreateObject("GlobalSharedObjects").AddComponent<GlobalSharedObjects>();
   auto& saveData = world.CreateObject("SaveData").AddComponent<SaveData>();
+  // The telemetry before the root, so its fan-out has started when the root's first events come.
+  telemetry::TelemetryObjects telemetry;
+  if (const auto* runtime = telemetry::TelemetryRuntime::Instance())
+    telemetry = telemetry::BuildTelemetry(world, *runtime);
   auto& globalState = world.CreateObject("GlobalState").AddComponent<GlobalState>();
   globalState.saveData = &saveData;
+  telemetry.Connect(globalState);
   globalState.targetFrameRate = world.targetFrameRate();  // the run's choice (30 unless --fps or headless)
-  const MarketSceneObjects market = MarketScene::Build(world, globalState);
+  MarketSceneOptions marketOptions;
+  marketOptions.cameraSlot = options.cameraSlot;
+  const MarketSceneObjects market = MarketScene::Build(world, globalState, marketOptions);
   PresentationScene::Build(world, globalState, *market.camera);
   BuildHud(world);
 }
 
 }  // namespace
 
-void RegisterScenes(engine::World& world) {
+void RegisterScenes(engine::World& world, const SceneOptions& options) {
   world.RegisterScene(StartScenePath, BuildStartScene);
-  world.RegisterScene(MarketScenePath, BuildMarketScene);
+  world.RegisterScene(MarketScenePath, [options](engine::World& w) { BuildMarketScene(w, options); });
 }
 
 }  // namespace app
