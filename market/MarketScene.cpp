@@ -3,6 +3,7 @@
 #include <string>
 
 #include "market/MarketLayout.h"
+#include "market/VisitorScene.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/render/Assets.h"
@@ -47,10 +48,12 @@ engine::GameObject& BuildRiverColumn(engine::World& world) {
 
 }  // namespace
 
-MarketSceneObjects MarketScene::Build(engine::World& world, GlobalState& /*root*/) {
+MarketSceneObjects MarketScene::Build(engine::World& world, GlobalState& root) {
   MarketSceneObjects made;
   made.market = &world.CreateObject("Market");
   made.camera = &BuildCamera(world);
   made.river = &BuildRiverColumn(world);
+  // Visitors last: their factory restores visitors into the workshops when it starts.
+  VisitorScene::Build(world, root, *made.market);
   return made;
 }
