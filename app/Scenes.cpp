@@ -23,6 +23,7 @@
 #include "state/GlobalState.h"
 #include "state/SaveData.h"
 #include "state/SharedState.h"
+#include "telemetry/TelemetryRuntime.h"
 
 namespace app {
 
@@ -87,8 +88,13 @@ void BuildMarketScene(engine::World& world) {
   // step reads the loaded record.
   world.CreateObject("GlobalSharedObjects").AddComponent<GlobalSharedObjects>();
   auto& saveData = world.CreateObject("SaveData").AddComponent<SaveData>();
+  // The telemetry before the root, so its fan-out has started when the root's first events come.
+  telemetry::TelemetryObjects telemetry;
+  if (const auto* runtime = telemetry::TelemetryRuntime::Instance())
+    telemetry = telemetry::BuildTelemetry(world, *runtime);
   auto& globalState = world.CreateObject("GlobalState").AddComponent<GlobalState>();
   globalState.saveData = &saveData;
+  telemetry.Connect(globalState);
   globalState.targetFrameRate = world.targetFrameRate();  // the run's choice (30 unless --fps or headless)
   const MarketSceneObjects market = MarketScene::Build(world, globalState);
   PresentationScene::Build(world, globalState, *market.camera);

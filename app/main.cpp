@@ -33,6 +33,7 @@
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/WindowHost.h"
 #include "state/SharedState.h"
+#include "telemetry/TelemetryRuntime.h"
 
 namespace {
 
@@ -185,6 +186,10 @@ int main(int argc, char** argv) {
       return 2;
     }
     engine::InstanceSlot<LocaleLibrary>::Install(&locales);
+
+    // Telemetry settings, HTTP and the SDK stand-ins: before the world, whose teardown still uses them.
+    telemetry::TelemetryRuntime telemetryRuntime(settings, storage);
+    engine::InstanceSlot<telemetry::TelemetryRuntime>::Install(&telemetryRuntime);
 
     // The game record, the visitor list and the channels live for the whole run (declared before
     // the world, so they outlive its teardown, which saves them).

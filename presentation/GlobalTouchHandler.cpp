@@ -38,6 +38,14 @@ void GlobalTouchHandler::ResolveReferences() {
   if (!input) input = engine::Input::Instance();
   if (!camera && mainCamera) camera = mainCamera->gameObject().GetComponent<engine::Camera>();
   if (!camera) camera = engine::Camera::Main(world());
+  // The story teller's receiver, from the root's story teller object when the scene did not set one.
+  if (!storyTeller && root && root->storyTeller) {
+    for (const auto& c : root->storyTeller->components())
+      if (auto* r = dynamic_cast<engine::TouchReceiver*>(c.get()); r && !c->destroyed()) {
+        storyTeller = r;
+        break;
+      }
+  }
 }
 
 engine::GameObject* GlobalTouchHandler::TargetAt(engine::Vector2 point) const {

@@ -37,8 +37,9 @@ class GlobalTouchHandler final : public engine::Component {
  public:
   // Scene settings; the defaults are the installed instances.
   MainCamera* mainCamera = nullptr;
-  ClickIndicator* clickIndicator = nullptr;      // the debug overlay; none on release builds
-  engine::TouchReceiver* storyTeller = nullptr;  // gets OnTouchDown while the story teller is open
+  ClickIndicator* clickIndicator = nullptr;  // the debug overlay; none on release builds
+  // Gets OnTouchDown while the story teller is open; default: the receiver on the root's storyTeller.
+  engine::TouchReceiver* storyTeller = nullptr;
   GlobalState* root = nullptr;
   engine::Input* input = nullptr;
   engine::Camera* camera = nullptr;  // default: the main camera's
