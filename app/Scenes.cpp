@@ -77,7 +77,7 @@ void BuildHud(engine::World& world) {
   cash.bold = true;
 }
 
-void BuildMarketScene(engine::World& world) {
+void BuildMarketScene(engine::World& world, const SceneOptions& options) {
   // First object of the scene, so its texts are loaded before any other component is created.
   // Wired before its Awake, which runs once the whole scene is built.
   auto& localization = world.CreateObject("Localization").AddComponent<LocalizationManager>();
@@ -96,16 +96,18 @@ void BuildMarketScene(engine::World& world) {
   globalState.saveData = &saveData;
   telemetry.Connect(globalState);
   globalState.targetFrameRate = world.targetFrameRate();  // the run's choice (30 unless --fps or headless)
-  const MarketSceneObjects market = MarketScene::Build(world, globalState);
+  MarketSceneOptions marketOptions;
+  marketOptions.cameraSlot = options.cameraSlot;
+  const MarketSceneObjects market = MarketScene::Build(world, globalState, marketOptions);
   PresentationScene::Build(world, globalState, *market.camera);
   BuildHud(world);
 }
 
 }  // namespace
 
-void RegisterScenes(engine::World& world) {
+void RegisterScenes(engine::World& world, const SceneOptions& options) {
   world.RegisterScene(StartScenePath, BuildStartScene);
-  world.RegisterScene(MarketScenePath, BuildMarketScene);
+  world.RegisterScene(MarketScenePath, [options](engine::World& w) { BuildMarketScene(w, options); });
 }
 
 }  // namespace app
