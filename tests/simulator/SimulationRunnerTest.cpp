@@ -65,7 +65,8 @@ TEST(SimulationRunnerTest, StartEstimatesOneWorkshopAndChoosesBeforeTheFirstTick
   EXPECT_EQ(d.buildingDisplays[1].titleText, "Not Build yet - 2620 ()");
   EXPECT_EQ(d.buildingDisplays[1].unitPrice, "0");
   EXPECT_EQ(d.buildingDisplays[2].titleText, "");
-  EXPECT_EQ(d.ticksDisplay, "");  // nothing simulated yet
+  EXPECT_EQ(d.ticksDisplay, "0");  // nothing simulated yet, shown as such
+  EXPECT_EQ(d.runtimeDisplay, "0:00:00");
 }
 
 TEST(SimulationRunnerTest, TheTickWhoseCashCoversThePriceBuysAndShowsTheWaitBeforeIt) {

@@ -159,7 +159,7 @@ class SimulationRunner {
 
   // The per-tick display texts are built on demand from the values the tick showed.
   SimulationDisplays _displays;
-  bool _tickDisplaysStale = false;
+  bool _tickDisplaysStale = true;  // derived on first use, so a run of no ticks shows its fields too
   std::int32_t _shownTicksSinceLastUpgrade = 0;
   std::int32_t _shownMaxTicksSinceLastUpgrade = 0;
 };
