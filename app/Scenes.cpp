@@ -26,6 +26,7 @@
 #include "state/GlobalState.h"
 #include "state/SaveData.h"
 #include "state/SharedState.h"
+#include "telemetry/TelemetryRuntime.h"
 
 namespace app {
 
@@ -81,7 +82,7 @@ engine::GameObject& BuildHud(engine::World& world) {
   return hud;
 }
 
-void BuildMarketScene(engine::World& world) {
+void BuildMarketScene(engine::World& world, const SceneOptions& options) {
   // First object of the scene, so its texts are loaded before any other component is created.
   // Wired before its Awake, which runs once the whole scene is built.
   auto& localization = world.CreateObject("Localization").AddComponent<LocalizationManager>();
@@ -92,10 +93,17 @@ void BuildMarketScene(engine::World& world) {
   // step reads the loaded record.
   world.CreateObject("GlobalSharedObjects").AddComponent<GlobalSharedObjects>();
   auto& saveData = world.CreateObject("SaveData").AddComponent<SaveData>();
+  // The telemetry before the root, so its fan-out has started when the root's first events come.
+  telemetry::TelemetryObjects telemetry;
+  if (const auto* runtime = telemetry::TelemetryRuntime::Instance())
+    telemetry = telemetry::BuildTelemetry(world, *runtime);
   auto& globalState = world.CreateObject("GlobalState").AddComponent<GlobalState>();
   globalState.saveData = &saveData;
+  telemetry.Connect(globalState);
   globalState.targetFrameRate = world.targetFrameRate();  // the run's choice (30 unless --fps or headless)
-  const MarketSceneObjects market = MarketScene::Build(world, globalState);
+  MarketSceneOptions marketOptions;
+  marketOptions.cameraSlot = options.cameraSlot;
+  const MarketSceneObjects market = MarketScene::Build(world, globalState, marketOptions);
   PresentationScene::Build(world, globalState, *market.camera);
   // Managers and the mega boost's end step run after the market's objects exist.
   world.CreateObject("GlobalManager").AddComponent<GlobalManager>();
@@ -105,9 +113,9 @@ void BuildMarketScene(engine::World& world) {
 
 }  // namespace
 
-void RegisterScenes(engine::World& world) {
+void RegisterScenes(engine::World& world, const SceneOptions& options) {
   world.RegisterScene(StartScenePath, BuildStartScene);
-  world.RegisterScene(MarketScenePath, BuildMarketScene);
+  world.RegisterScene(MarketScenePath, [options](engine::World& w) { BuildMarketScene(w, options); });
 }
 
 }  // namespace app

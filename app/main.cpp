@@ -33,6 +33,7 @@
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/WindowHost.h"
 #include "state/SharedState.h"
+#include "telemetry/TelemetryRuntime.h"
 
 namespace {
 
@@ -50,6 +51,7 @@ engine::CommandLine MakeCommandLine() {
       .Option("log-level", "LEVEL", "debug, info, warning or error (default info)")
       .Option("size", "WxH", "window or off-screen frame size in pixels (default 540x960)")
       .Option("screenshot", "FILE.png", "write the last drawn frame to FILE.png when the run ends")
+      .Option("camera-slot", "N", "development: start with the camera over market slot N (0 ... 17)")
       .Option(
           "touches", "FILE",
           "headless: play the touch script FILE (lines '<frame> down|move|up|cancel <finger> [<x> <y>]',\n"
@@ -132,6 +134,7 @@ int main(int argc, char** argv) {
   FrameSize size;
   std::optional<std::filesystem::path> screenshot;
   std::optional<engine::TouchScript> touches;
+  app::SceneOptions sceneOptions;
   try {
     cl.Parse(argc, argv);
     if (cl.helpRequested()) {
@@ -145,6 +148,7 @@ int main(int argc, char** argv) {
     if (cl.Has("headless") && frames < 0) throw engine::CommandLineError("--headless needs --frames N");
     if (auto s = cl.Get("size")) size = ParseSize(*s);
     if (auto s = cl.Get("screenshot")) screenshot = CheckScreenshotPath(*s);
+    if (auto slot = cl.GetInt("camera-slot", 0, 17)) sceneOptions.cameraSlot = static_cast<int>(*slot);
     if (auto file = cl.Get("touches")) {
       if (!cl.Has("headless")) throw engine::CommandLineError("--touches needs --headless");
       touches = LoadTouchScript(*file);
@@ -185,6 +189,10 @@ int main(int argc, char** argv) {
       return 2;
     }
     engine::InstanceSlot<LocaleLibrary>::Install(&locales);
+
+    // Telemetry settings, HTTP and the SDK stand-ins: before the world, whose teardown still uses them.
+    telemetry::TelemetryRuntime telemetryRuntime(settings, storage);
+    engine::InstanceSlot<telemetry::TelemetryRuntime>::Install(&telemetryRuntime);
 
     // The game record, the visitor list and the channels live for the whole run (declared before
     // the world, so they outlive its teardown, which saves them).
@@ -236,7 +244,7 @@ int main(int argc, char** argv) {
     sceneRenderer.AddFrameDrawnListener(
         [&frameCapture](engine::Renderer& r) { frameCapture.OnFrameDrawn(r); });
 
-    app::RegisterScenes(world);
+    app::RegisterScenes(world, sceneOptions);
     world.LoadScene(app::StartScenePath);
 
     engine::FrameLoop loop(world, *timer, scriptedHost ? *scriptedHost : *host);

@@ -10,6 +10,7 @@
 #include "economy/GlobalConstants.h"
 #include "market/CapacityDisplay.h"
 #include "market/FollowPath.h"
+#include "market/MarketRecord.h"
 #include "market/MarketText.h"
 #include "market/WorldText.h"
 #include "platform/anim/Animator.h"
@@ -30,14 +31,6 @@ namespace {
 
 void SetActive(engine::GameObject* o, bool active) {
   if (o && o->activeSelf() != active) o->SetActive(active);
-}
-
-GameData* FindGameData() {
-  if (GlobalState* root = GlobalState::Instance(); root && root->gameData()) return root->gameData();
-  if (GlobalSharedObjects* registry = GlobalSharedObjects::Instance(); registry && registry->gameData)
-    return registry->gameData;
-  if (SharedState* shared = SharedState::Instance()) return &shared->gameData;
-  return nullptr;
 }
 
 const engine::Color GreyStar{0.8f, 0.8f, 0.8f, 0.8f};

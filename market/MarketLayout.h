@@ -71,3 +71,18 @@ inline constexpr float ManagerButtonY = 4.55f;
 inline constexpr float ManagerButtonSize = 0.95f;
 
 }  // namespace MarketLayout
+
+namespace MarketLayout {
+
+// ---- The column around the slots ----
+inline constexpr int BackgroundSortingOrder = -100000;  // behind every object sorted by height
+inline constexpr float CrossingHeight = 3.0f;           // the stream before a slot behind a bridge
+inline constexpr float RiverX = -3.0f;                  // the middle of the river (the boat's lane)
+// The pier, its warehouse and the boat's berth, in the gate piece's river.
+inline constexpr float WarehouseX = 0.6f;
+inline constexpr float WarehouseYBelowTop = 3.6f;
+inline constexpr float PierYBelowTop = 1.7f;
+// Where visitors come in and leave (the street's left edge).
+inline constexpr float StreetWorldX = -0.45f;
+
+}  // namespace MarketLayout

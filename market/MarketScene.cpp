@@ -2,30 +2,72 @@
 
 #include <string>
 
+#include "economy/BalancingGeneral.h"
+#include "economy/GlobalConstants.h"
+#include "market/BuildingFactory.h"
+#include "market/FollowPath.h"
+#include "market/MarketArt.h"
 #include "market/MarketLayout.h"
+#include "market/Pier.h"
+#include "market/ProgressBar.h"
+#include "market/Supplier.h"
+#include "market/WorldText.h"
+#include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
+#include "platform/physics/BoxCollider2D.h"
 #include "platform/render/Assets.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
 #include "state/GlobalState.h"
+#include "state/SlotGeometry.h"
 
 namespace {
 
 namespace L = MarketLayout;
 
+// World y of the workshop pivot in slot 0: its look stands on the plot of the first slot piece.
+constexpr float FirstWorkshopY = L::TopY - L::GateHeight - L::SlotHeight + L::WorkshopAboveSlotBottom;
+
+SlotGeometry Geometry() {
+  SlotGeometry g;
+  g.buildingAnchor = {L::SlotPlotCenterX, FirstWorkshopY, 0.0f};
+  g.supplierStopY = L::SupplierStopY;
+  g.storagePathFirstNodeY = FirstWorkshopY + L::SupplierStopY + GlobalConstants::SupplierBasePathLength;
+  return g;
+}
+
+// The top edge of slot `i`'s background piece.
+float SlotTop(const SlotGeometry& g, int i) {
+  return g.BuildingPosition(i).y - L::WorkshopAboveSlotBottom + L::SlotHeight;
+}
+
+engine::GameObject& Node(engine::GameObject& parent, const std::string& name, engine::Vector3 at) {
+  engine::GameObject& o = parent.CreateChild(name);
+  o.SetLocalPosition(at);
+  return o;
+}
+
+engine::SpriteRenderer& Sprite(engine::GameObject& parent, const std::string& name, const std::string& art,
+                               engine::Vector2 pivot, engine::Vector3 at) {
+  auto& sr = Node(parent, name, at).AddComponent<engine::SpriteRenderer>();
+  sr.sprite = MarketArt::Load(art, pivot);
+  return sr;
+}
+
 void AddBackgroundPiece(engine::GameObject& parent, const std::string& name, const std::string& art,
                         float centerY) {
   engine::GameObject& piece = parent.CreateChild(name);
   piece.SetLocalPosition({L::ColumnCenterX, centerY, L::BackgroundZ});
+  piece.sortingOrder = L::BackgroundSortingOrder;
   auto& sr = piece.AddComponent<engine::SpriteRenderer>();
   sr.sprite = engine::Assets::LoadSprite(art, L::ArtPixelsPerUnit);
 }
 
-engine::GameObject& BuildCamera(engine::World& world) {
+engine::GameObject& BuildCamera(engine::World& world, float y) {
   engine::GameObject& cam = world.CreateObject("Main Camera");
   cam.tag = "MainCamera";
-  cam.SetPosition({L::ColumnCenterX, L::TopY - L::CameraOrthographicSize, L::CameraZ});
+  cam.SetPosition({L::ColumnCenterX, y, L::CameraZ});
   auto& camera = cam.AddComponent<engine::Camera>();
   camera.orthographicSize = L::CameraOrthographicSize;
   camera.backgroundColor = engine::Color::FromRgb(0x78B356);
@@ -36,21 +78,164 @@ engine::GameObject& BuildCamera(engine::World& world) {
   return cam;
 }
 
-engine::GameObject& BuildRiverColumn(engine::World& world) {
+engine::GameObject& BuildRiverColumn(engine::World& world, const SlotGeometry& g) {
   engine::GameObject& column = world.CreateObject("River");
   AddBackgroundPiece(column, "Gate", "market/market_gate.svg", L::TopY - L::GateHeight / 2);
-  for (int i = 0; i < L::SlotCount; ++i)
-    AddBackgroundPiece(column, "Slot " + std::to_string(i), "market/river_segment.svg", L::SlotCenterY(i));
-  AddBackgroundPiece(column, "End", "market/market_end.svg", L::BottomY + L::EndHeight / 2);
+  for (int i = 0; i < L::SlotCount; ++i) {
+    AddBackgroundPiece(column, "Slot " + std::to_string(i), "market/river_segment.svg",
+                       SlotTop(g, i) - L::SlotHeight / 2);
+    if (Balancing::General::SessionBlockAfter(i) && i + 1 < L::SlotCount) {
+      engine::GameObject& crossing = column.CreateChild("Crossing " + std::to_string(i));
+      crossing.SetLocalPosition(
+          {L::ColumnCenterX, SlotTop(g, i + 1) + L::CrossingHeight / 2, L::BackgroundZ - 0.5f});
+      crossing.sortingOrder = L::BackgroundSortingOrder;
+      auto& sr = crossing.AddComponent<engine::SpriteRenderer>();
+      sr.sprite = MarketArt::Load("crossing_water");
+      sr.size = engine::Vector2{L::ColumnWidth, L::CrossingHeight};
+    }
+  }
+  AddBackgroundPiece(column, "End", "market/market_end.svg",
+                     SlotTop(g, L::SlotCount - 1) - L::SlotHeight - L::EndHeight / 2);
   return column;
+}
+
+engine::GameObject& PathOf(engine::GameObject& parent, const std::string& name,
+                           std::initializer_list<engine::Vector3> nodes) {
+  engine::GameObject& path = parent.CreateChild(name);
+  int i = 0;
+  for (const engine::Vector3& p : nodes)
+    Node(path, "Node" + std::to_string(i++), p);
+  return path;
+}
+
+ProgressBar& Bar(engine::GameObject& parent, const std::string& name, engine::Vector3 at) {
+  engine::GameObject& o = Node(parent, name, at);
+  auto& bar = o.AddComponent<ProgressBar>();
+  Sprite(o, "Back", "progress_back", {0.5f, 0.5f}, {0, 0, 0});
+  bar.fill = &Sprite(o, "Fill", "progress_fill", {0.5f, 0.5f}, {0, 0, -0.01f}).gameObject();
+  bar.width = 1.2f;
+  return bar;
+}
+
+Supplier& BuildBoat(engine::World& world, engine::GameObject& market, engine::GameObject& storagePath,
+                    engine::Vector3 berth) {
+  engine::GameObject& o = world.CreateObject("Supplier", &market);
+  o.SetPosition(berth);
+  o.sortingOrder = -static_cast<int>(berth.y) + 2;
+  auto& walker = o.AddComponent<FollowPath>();
+  auto& supplier = o.AddComponent<Supplier>();
+  supplier.followPath = &walker;
+  supplier.storagePath = &storagePath;
+  auto& hull = Sprite(o, "Boat", "boat_hull", {0.5f, 0.5f}, {0, 0, 0.3f});
+  supplier.boat = &hull.gameObject();
+  supplier.boatAnimator = &hull.gameObject().AddComponent<engine::Animator>();
+  supplier.roofedBoat = &Sprite(o, "Roof", "boat_roof", {0.5f, 0.5f}, {0, 0.35f, 0.2f}).gameObject();
+  supplier.goodsTransform = &Sprite(o, "Goods", "boat_goods", {0.5f, 0.5f}, {0, 0, 0.25f}).gameObject();
+  supplier.rowerTransform =
+      &Sprite(o, "Rower", "boat_rower_0", {0.5f, 0.5f}, {-0.5f, -0.9f, 0.1f}).gameObject();
+  engine::GameObject& foam = Node(o, "Foam", {0, 1.6f, 0.35f});
+  Sprite(foam, "Puff", "boat_foam", {0.5f, 0.5f}, {0, 0, 0});
+  supplier.foamParticle = &foam;
+  engine::GameObject& cargo = Node(o, "Cargo", {0, 1.3f, -0.2f});
+  supplier.balanceTransform = &cargo;
+  supplier.balanceText = &cargo.AddComponent<WorldText>();
+  supplier.balanceText->height = 0.34f;
+  supplier.workProgress = &Bar(o, "WorkProgress", {0, -1.75f, -0.2f});
+  supplier.workProgress->gameObject().SetActive(false);
+  supplier.enhancedWorkProgress = &Bar(o, "EnhancedWorkProgress", {0, -1.75f, -0.2f});
+  auto& aura = Sprite(o, "ActiveEffect", "manager_aura", {0.5f, 0.5f}, {0, 0, 0.4f});
+  aura.gameObject().SetActive(false);
+  supplier.activeEffectWrapper = &aura.gameObject();
+  for (engine::GameObject* c : o.children())
+    c->sortingOrder = o.sortingOrder;
+  auto& box = o.AddComponent<engine::BoxCollider2D>();
+  box.size = {1.5f, 3.0f};
+  return supplier;
+}
+
+Pier& BuildPier(engine::World& world, engine::GameObject& market, Supplier& supplier) {
+  engine::GameObject& o = world.CreateObject("Pier", &market);
+  o.SetPosition({L::WarehouseX, L::TopY - L::WarehouseYBelowTop, 0.0f});
+  o.sortingOrder = -static_cast<int>(o.position().y);
+  Sprite(o, "Warehouse", "warehouse", {0.5f, 0.0f}, {0, 0, 0.3f}).gameObject().sortingOrder = o.sortingOrder;
+  auto& landing = Sprite(market, "Landing", "pier", {0.5f, 0.5f},
+                         {L::RiverX + 1.0f, L::TopY - L::PierYBelowTop - 1.2f, 0.5f});
+  landing.gameObject().sortingOrder = o.sortingOrder - 1;
+  auto& pier = o.AddComponent<Pier>();
+  pier.supplier = &supplier;
+  engine::GameObject& badge = Node(o, "LevelButton", {0.9f, 2.2f, -0.2f});
+  badge.sortingOrder = o.sortingOrder;
+  auto& badgeSprite = badge.AddComponent<engine::SpriteRenderer>();
+  badgeSprite.sprite = MarketArt::Load("level_badge");
+  badgeSprite.size = engine::Vector2{1.1f, 1.1f};
+  engine::GameObject& text = Node(badge, "Text", {0, 0, -0.01f});
+  text.sortingOrder = o.sortingOrder;
+  pier.levelButton = &text.AddComponent<WorldText>();
+  pier.levelButton->height = 0.26f;
+  auto& marker = Sprite(badge, "UpgradeMarker", "upgrade_arrow", {0.5f, 0.5f}, {0.5f, 0.45f, -0.02f});
+  marker.size = engine::Vector2{0.45f, 0.45f};
+  marker.gameObject().sortingOrder = o.sortingOrder;
+  marker.gameObject().SetActive(false);
+  pier.upgradeIndicaorSimple = &marker.gameObject();
+  auto& box = o.AddComponent<engine::BoxCollider2D>();
+  box.size = {3.2f, 3.0f};
+  box.offset = {0.0f, 1.5f};
+  return pier;
 }
 
 }  // namespace
 
-MarketSceneObjects MarketScene::Build(engine::World& world, GlobalState& /*root*/) {
+MarketSceneObjects MarketScene::Build(engine::World& world, GlobalState& root,
+                                      const MarketSceneOptions& options) {
+  const SlotGeometry g = Geometry();
   MarketSceneObjects made;
   made.market = &world.CreateObject("Market");
-  made.camera = &BuildCamera(world);
-  made.river = &BuildRiverColumn(world);
+  made.river = &BuildRiverColumn(world, g);
+
+  // The workshops' parent, and a stand-in of the workshop template whose paths tell the root the
+  // seller's path length and the height of the boat's landing.
+  engine::GameObject& anchor = world.CreateObject("Buildings", made.market);
+  anchor.SetPosition(g.buildingAnchor);
+  engine::GameObject& templateGeometry = anchor.CreateChild("WorkshopTemplate");
+  templateGeometry.SetActive(false);
+  engine::GameObject& sellerPath =
+      PathOf(templateGeometry, "SellerPath",
+             {{L::SellerCounterX, L::SellerFloorY, 0}, {L::SellerShelfX, L::SellerFloorY, 0}});
+  engine::GameObject& supplierPath =
+      PathOf(templateGeometry, "SupplierPath", {{L::SupplierStopX, L::SupplierStopY, 0}});
+
+  // The pier's path: one node at the berth, the base path length above the first landing.
+  engine::GameObject& storagePath = world.CreateObject("StoragePath", made.market);
+  const engine::Vector3 berth{L::RiverX, g.storagePathFirstNodeY, 0.0f};
+  Node(storagePath, "Berth", berth);
+
+  // The street: visitors come in at the gate and leave at the meadow.
+  const float streetBottom = SlotTop(g, L::SlotCount - 1) - L::SlotHeight;
+  engine::GameObject& entry = PathOf(
+      *made.market, "EntryPath", {{L::StreetWorldX, L::TopY - 0.5f, 0}, {L::StreetWorldX, SlotTop(g, 0), 0}});
+  engine::GameObject& exit =
+      PathOf(*made.market, "ExitPath",
+             {{L::StreetWorldX - 0.35f, streetBottom, 0}, {L::StreetWorldX - 0.35f, streetBottom - 2.0f, 0}});
+  engine::GameObject& visitors = world.CreateObject("Visitors", made.market);
+
+  root.buildingAnchor = &anchor;
+  root.buildingTemplate = &templateGeometry;
+  root.buildingTemplateSellerPath = &sellerPath;
+  root.buildingTemplateSupplierPath = &supplierPath;
+  root.storagePathTransform = &storagePath;
+  root.entryPathTransform = &entry;
+  root.exitPathTransform = &exit;
+  root.visitorAnchor = &visitors;
+
+  // The layout first, so that everything starting later finds the workshops.
+  made.factory = &made.market->AddComponent<BuildingFactory>();
+  made.factory->buildingAnchor = &anchor;
+  made.supplier = &BuildBoat(world, *made.market, storagePath, berth);
+  root.supplier = made.supplier;
+  made.pier = &BuildPier(world, *made.market, *made.supplier);
+
+  float cameraY = L::TopY - L::CameraOrthographicSize;
+  if (options.cameraSlot) cameraY = g.BuildingPosition(*options.cameraSlot).y + 2.0f;
+  made.camera = &BuildCamera(world, cameraY);
   return made;
 }

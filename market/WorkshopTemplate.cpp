@@ -108,7 +108,8 @@ engine::Prefab WorkshopTemplate() {
       fences.push_back(&f.gameObject());
     }
     auto& gold = Sprite(root, "GoldPile", "gold_pile", {0.5f, 0.0f}, {-0.6f, 0.35f, 0.05f});
-    auto& sessionBlock = Sprite(root, "SessionBlock", "session_block", {0.5f, 0.0f}, {-2.8f, 3.2f, 0.35f});
+    // Behind a river crossing: the finished bridge over it.
+    auto& sessionBlock = Sprite(root, "SessionBlock", "bridge", {0.5f, 0.5f}, {-0.3f, 5.95f, 0.35f});
     sessionBlock.gameObject().SetActive(false);
     engine::GameObject& garden = Node(root, "GardenAnchor", {3.4f, -0.4f, -0.15f});
     engine::GameObject& managerButtons =

@@ -38,6 +38,14 @@ void GlobalTouchHandler::ResolveReferences() {
   if (!input) input = engine::Input::Instance();
   if (!camera && mainCamera) camera = mainCamera->gameObject().GetComponent<engine::Camera>();
   if (!camera) camera = engine::Camera::Main(world());
+  // The story teller's receiver, from the root's story teller object when the scene did not set one.
+  if (!storyTeller && root && root->storyTeller) {
+    for (const auto& c : root->storyTeller->components())
+      if (auto* r = dynamic_cast<engine::TouchReceiver*>(c.get()); r && !c->destroyed()) {
+        storyTeller = r;
+        break;
+      }
+  }
 }
 
 engine::GameObject* GlobalTouchHandler::TargetAt(engine::Vector2 point) const {
@@ -98,12 +106,12 @@ void GlobalTouchHandler::Update() {
     if (!target) continue;
     switch (touch.phase) {
       case engine::TouchBegan:
-        _touchTargetPressed = target;
+        _touchTargetPressed = engine::Handle<engine::GameObject>(*target);
         _touchTargetPressedStartPosition = touch.position;
         Send(*target, &engine::TouchReceiver::OnTouchDown);
         break;
       case engine::TouchMoved:
-        _touchTargetPressed = nullptr;  // a drag: the release will not count as a press
+        _touchTargetPressed.Reset();  // a drag: the release will not count as a press
         Send(*target, &engine::TouchReceiver::OnTouchOver);
         break;
       case engine::TouchStationary:
@@ -113,8 +121,8 @@ void GlobalTouchHandler::Update() {
       case engine::TouchCanceled: {
         Send(*target, &engine::TouchReceiver::OnTouchUp);
         const bool pressed =
-            target == _touchTargetPressed && !(_touchTargetPressedStartPosition == engine::Vector2{});
-        _touchTargetPressed = nullptr;
+            target == _touchTargetPressed.Get() && !(_touchTargetPressedStartPosition == engine::Vector2{});
+        _touchTargetPressed.Reset();
         _touchTargetPressedStartPosition = {};
         if (pressed && !target->destroyed()) Send(*target, &engine::TouchReceiver::OnTouchPressed);
         break;

@@ -10,9 +10,15 @@
 
 namespace Balancing::General {
 
-IdleRevenueEstimate EstimateIdleRevenue(const std::vector<BuildingData>& buildings,
-                                        const Balancing::Supplier::Parameters& p, float supplierPathLength,
-                                        bool megaBoost, bool blockedByTutorial, const VariantFlags& flags) {
+namespace {
+
+// The estimate. `formulas` gives a workshop's time per visitor (CycleDurationPerVisitor(levels, slot))
+// and the money per second of a rate (SaleMoney(unitPriceLevel, slot, milliRate), the unit price
+// times the rate in thousandths, truncated), computed or remembered.
+template <typename Formulas>
+IdleRevenueEstimate Estimate(const std::vector<BuildingData>& buildings,
+                             const Balancing::Supplier::Parameters& p, float supplierPathLength,
+                             bool blockedByTutorial, Formulas& formulas) {
   IdleRevenueEstimate result;
   if (blockedByTutorial) return result;
 
@@ -29,20 +35,46 @@ IdleRevenueEstimate EstimateIdleRevenue(const std::vector<BuildingData>& buildin
 
   for (int i = 0; i + 1 < n; ++i) {
     const BuildingData& b = buildings[static_cast<std::size_t>(i)];
-    const float v = Balancing::Seller::CompleteCycleDurationPerVisitor(b.upgradeLevels, b.slot);
+    const float v = formulas.CycleDurationPerVisitor(b.upgradeLevels, b.slot);
     const float rate = std::min(
         {1.0f / v, static_cast<float>(b.upgradeLevels.shelfCapacity) / cycle, remainingSupplierRate, limit});
     limit = rate;  // visitors walk the workshops in order: no later one serves more of them
     // Rounded to thousandths, halves to even (the default rounding mode).
     const std::int64_t milliRate = std::llrint(rate * 1000.0f);
     result.moneyPerSecond =
-        result.moneyPerSecond +
-        Balancing::Seller::UnitPrice(b.upgradeLevels.unitPrice, b.slot, megaBoost, flags) * milliRate / 1000;
+        result.moneyPerSecond + formulas.SaleMoney(b.upgradeLevels.unitPrice, b.slot, milliRate);
     remainingSupplierRate -= rate;
     serveRateSum += 1.0f / v;
   }
   result.supplierRatio = supplierRate / serveRateSum;
   return result;
+}
+
+// The formulas themselves, for the plain estimate.
+struct DirectFormulas {
+  bool megaBoost;
+  const VariantFlags& flags;
+  float CycleDurationPerVisitor(const BuildingLevel& levels, int slot) const {
+    return Balancing::Seller::CompleteCycleDurationPerVisitor(levels, slot);
+  }
+  PseudoCash SaleMoney(int unitPriceLevel, int slot, std::int64_t milliRate) const {
+    return Balancing::Seller::UnitPrice(unitPriceLevel, slot, megaBoost, flags) * milliRate / 1000;
+  }
+};
+
+}  // namespace
+
+IdleRevenueEstimate EstimateIdleRevenue(const std::vector<BuildingData>& buildings,
+                                        const Balancing::Supplier::Parameters& p, float supplierPathLength,
+                                        bool megaBoost, bool blockedByTutorial, const VariantFlags& flags) {
+  DirectFormulas formulas{megaBoost, flags};
+  return Estimate(buildings, p, supplierPathLength, blockedByTutorial, formulas);
+}
+
+IdleRevenueEstimate EstimateIdleRevenue(const std::vector<BuildingData>& buildings,
+                                        const Balancing::Supplier::Parameters& p, float supplierPathLength,
+                                        bool blockedByTutorial, IdleEstimateCache& cache) {
+  return Estimate(buildings, p, supplierPathLength, blockedByTutorial, cache);
 }
 
 PseudoCash IdleRevenuePerSecond(const std::vector<BuildingData>& buildings,

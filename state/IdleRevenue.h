@@ -9,6 +9,7 @@
 #include "economy/PseudoCash.h"
 #include "economy/VariantFlags.h"
 #include "state/BuildingData.h"
+#include "state/IdleEstimateCache.h"
 
 struct IdleRevenueEstimate {
   PseudoCash moneyPerSecond;
@@ -25,6 +26,13 @@ IdleRevenueEstimate EstimateIdleRevenue(const std::vector<BuildingData>& buildin
                                         const Balancing::Supplier::Parameters& supplierParameters,
                                         float supplierPathLength, bool megaBoost, bool blockedByTutorial,
                                         const VariantFlags& flags);
+
+// The same estimate with what repeated estimates share kept in `cache` (whose variant and mega-boost
+// state it follows): identical results, far fewer big-number operations.
+IdleRevenueEstimate EstimateIdleRevenue(const std::vector<BuildingData>& buildings,
+                                        const Balancing::Supplier::Parameters& supplierParameters,
+                                        float supplierPathLength, bool blockedByTutorial,
+                                        IdleEstimateCache& cache);
 
 // The estimate's money per second with the run's variant. Unless blocked by the tutorial it also
 // stores the ratio as `Balancing::General::supplierRatio()` for the telemetry; that figure is shared

@@ -1,8 +1,12 @@
 // How fast the simulator plays: simulated seconds per wall-clock second, leaping over the ticks in
 // which nothing can be bought (headless) and tick by tick (the window's path), one runner per thread;
 // and the wall time of whole runs through the command: until the fifteenth workshop, and one year.
+// BM_EstimateCacheSpeedup plays the run to fifteen workshops with and without the runner's estimate
+// cache (the path before the cache existed) and reports both times and their ratio.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <sstream>
 
 #include "tools/simulator/Command.h"
@@ -56,6 +60,37 @@ void BM_RunUntilFifteenWorkshops(benchmark::State& state) {
   state.counters["simulated_s"] = tick;
 }
 BENCHMARK(BM_RunUntilFifteenWorkshops)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The run of `bazaar-sim run --until-workshops 15` (to the end of the frame that builds the fifteenth).
+std::int32_t RunToFifteen(const VariantFlags& flags, bool cacheEstimates) {
+  SimulationRunner runner(flags, cacheEstimates);
+  runner.Start();
+  while (runner.workshopCount() < 15)
+    runner.Advance(31536000 - runner.ticks());
+  while (runner.ticksIntoFrame() != 0)
+    runner.Tick();
+  return runner.ticks();
+}
+
+// Both paths in one run, alternating, best of several each; arg 0: Base, 1: the default variant.
+void BM_EstimateCacheSpeedup(benchmark::State& state) {
+  VariantFlags flags;
+  if (state.range(0) == 1) flags.hasDoublePrice = flags.hasNewBuyerBehaviour = flags.hasMoneyCollect = true;
+  using Clock = std::chrono::steady_clock;
+  double bestCached = 1e9, bestUncached = 1e9;
+  for (auto _ : state) {
+    for (const bool cached : {false, true}) {
+      const auto start = Clock::now();
+      benchmark::DoNotOptimize(RunToFifteen(flags, cached));
+      const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+      (cached ? bestCached : bestUncached) = std::min(cached ? bestCached : bestUncached, ms);
+    }
+  }
+  state.counters["uncached_ms"] = bestUncached;
+  state.counters["cached_ms"] = bestCached;
+  state.counters["speedup"] = bestUncached / bestCached;
+}
+BENCHMARK(BM_EstimateCacheSpeedup)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // `bazaar-sim run` with no stop option: the default bound of one simulated year.
 void BM_RunOneYear(benchmark::State& state) {

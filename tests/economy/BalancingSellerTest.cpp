@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "economy/Lookup.h"
+#include "economy/UnitPriceTable.h"
 
 namespace {
 
@@ -101,6 +102,23 @@ TEST(BalancingSellerTest, UnitPriceFollowsVariantAndMegaBoost) {
   }
   // Without an installed variant manager every flag is off.
   EXPECT_EQ(Seller::UnitPrice(1, 0, false), PseudoCash(70));
+}
+
+TEST(BalancingSellerTest, UnitPriceTableGivesTheFormulasPrices) {
+  VariantFlags doubled;
+  doubled.hasDoublePrice = true;
+  UnitPriceTable table(doubled, true);
+  const PseudoCash& first = table.Get(3, 1);  // stays valid while the rows grow
+  const PseudoCash copy = first;
+  // Cached levels in any order, levels outside the cached range, the last and the first slot.
+  for (const int level :
+       {1, 60, 2, 500, UnitPriceTable::MaxCachedLevel, 0, -3, UnitPriceTable::MaxCachedLevel + 1})
+    for (const int slot : {0, 2, 3, Lookup::SlotCount - 1})
+      EXPECT_EQ(table.Get(level, slot), Seller::UnitPrice(level, slot, true, doubled))
+          << level << ", " << slot;
+  EXPECT_EQ(first, copy);
+  EXPECT_EQ(&table.Get(3, 1), &first);
+  EXPECT_EQ(first, Seller::UnitPrice(3, 1, true, doubled));
 }
 
 TEST(BalancingSellerTest, AttributePrices) {

@@ -85,7 +85,13 @@ class MarketFixture : public ::testing::Test {
     return root;
   }
 
-  void Frames(int n) { world->Step(n, kStep); }
+  // Frames of 1/30 s; the wall clock moves with them, as it does while the game runs.
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) {
+      wall.AdvanceSeconds(kStep);
+      world->Step(kStep);
+    }
+  }
 
   engine::FakeWallClock wall;
   std::unique_ptr<engine::Storage> storage;

@@ -95,8 +95,10 @@ TEST_F(TouchDispatchTest, AnInterfaceButtonOverTheWorkshopTakesTheTouchYetItIsLo
 
 TEST_F(TouchDispatchTest, WhileTheStoryTellerIsOpenOnlyItGetsTheTap) {
   std::vector<std::string> storyLog;
+  // Found through the root's story teller object.
   engine::GameObject& teller = world->CreateObject("StoryTeller");
-  handler->storyTeller = &teller.AddComponent<LoggingReceiver>("story", storyLog);
+  teller.AddComponent<LoggingReceiver>("story", storyLog);
+  root->storyTeller = &teller;
   root->isStoryTellerOpen = true;
   const engine::Vector2 at = OnWorkshop();
   TouchScript script;

@@ -93,6 +93,11 @@ TEST_F(RunCommandTest, StopRules) {
     EXPECT_EQ(run.out.substr(0, run.out.find('\n')), c.header);
     EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '='), 4) << "one block only";
   }
+  // A run of no ticks shows its fields, not blanks.
+  const SimRun none = Sim({"--ticks", "0", "--variant", "Base"});
+  for (const char* line : {"\nticks:                  0\n", "\nruntime:                0:00:00\n",
+                           "\ncash:                   0\n"})
+    EXPECT_NE(none.out.find(line), std::string::npos) << line << none.out;
   const SimRun four = Sim({"--until-workshops", "4", "--variant", "Base"});
   EXPECT_NE(four.out.find("Building 4 (0:13:50)"), std::string::npos) << four.out;
 }
@@ -161,6 +166,7 @@ TEST_F(RunCommandTest, WrongArgumentsAreRefusedWithAMessage) {
       {{"--variant", ""}, 2, "must not be empty"},
       {{"--chart", "run.jpg"}, 2, "ending in .png"},
       {{"--window", "--every", "10"}, 2, "cannot be used with --window"},
+      {{"--ticks", "5", "--csv", "/tmp/../tmp/run.png", "--chart", "/tmp/run.png"}, 2, "name the same file"},
       {{"--ticks", "5", "stray"}, 2, "unexpected argument 'stray'"},
       {{"--ticks", "5", "--csv", "/nonexistent-dir/run.csv"}, 1, "cannot write '/nonexistent-dir/run.csv'"},
       {{"--ticks", "5", "--chart", "/nonexistent-dir/run.png"}, 1, "cannot write '/nonexistent-dir/run.png'"},

@@ -65,7 +65,8 @@ TEST(SimulationRunnerTest, StartEstimatesOneWorkshopAndChoosesBeforeTheFirstTick
   EXPECT_EQ(d.buildingDisplays[1].titleText, "Not Build yet - 2620 ()");
   EXPECT_EQ(d.buildingDisplays[1].unitPrice, "0");
   EXPECT_EQ(d.buildingDisplays[2].titleText, "");
-  EXPECT_EQ(d.ticksDisplay, "");  // nothing simulated yet
+  EXPECT_EQ(d.ticksDisplay, "0");  // nothing simulated yet, shown as such
+  EXPECT_EQ(d.runtimeDisplay, "0:00:00");
 }
 
 TEST(SimulationRunnerTest, TheTickWhoseCashCoversThePriceBuysAndShowsTheWaitBeforeIt) {
@@ -291,6 +292,40 @@ TEST(SimulationRunnerTest, AdvanceLeapsToTheSameStateAsTickByTick) {
   EXPECT_EQ(a.runtimeMaxSinceLastUpgradeDisplay, b.runtimeMaxSinceLastUpgradeDisplay);
   EXPECT_EQ(a.cashDisplay, b.cashDisplay);
   EXPECT_EQ(a.nextUpgradeDisplay, b.nextUpgradeDisplay);
+}
+
+TEST(SimulationRunnerTest, TheEstimateCacheChangesNoPurchase) {
+  // Every purchase, its price, the cash, the idle rate and the supplier ratio after it, with and
+  // without the cache, to the twelfth workshop (prices in the variants with and without double price).
+  VariantFlags doubled;
+  doubled.hasDoublePrice = true;
+  for (const VariantFlags& flags : {VariantFlags{}, doubled}) {
+    R cached(flags, true), plain(flags, false);
+    Recorder cachedLog, plainLog;
+    cached.SetPurchaseListener(&cachedLog);
+    plain.SetPurchaseListener(&plainLog);
+    cached.Start();
+    plain.Start();
+    while (plain.workshopCount() < 12)
+      plain.Advance(1 << 20);
+    while (cached.ticks() < plain.ticks())
+      cached.Advance(plain.ticks() - cached.ticks());
+    ASSERT_EQ(cachedLog.purchases.size(), plainLog.purchases.size());
+    ASSERT_GT(plainLog.purchases.size(), 500u);
+    for (std::size_t i = 0; i < plainLog.purchases.size(); ++i) {
+      const auto& a = plainLog.purchases[i];
+      const auto& b = cachedLog.purchases[i];
+      ASSERT_EQ(a.tick, b.tick) << i;
+      ASSERT_EQ(a.type, b.type) << i;
+      ASSERT_EQ(a.slot, b.slot) << i;
+      ASSERT_EQ(a.price, b.price) << i;
+      ASSERT_EQ(a.idleCashAfter, b.idleCashAfter) << i;
+      ASSERT_EQ(a.supplierRatioAfter, b.supplierRatioAfter) << i;
+    }
+    EXPECT_EQ(cached.cash(), plain.cash());
+    EXPECT_EQ(cached.displays().supplierRatioDisplay, plain.displays().supplierRatioDisplay);
+    EXPECT_EQ(cached.displays().nextUpgradeDisplay, plain.displays().nextUpgradeDisplay);
+  }
 }
 
 TEST(SimulationRunnerTest, AdvanceStopsAfterTheTickThatBought) {

@@ -8,6 +8,7 @@
 
 #include "economy/BalancingGeneral.h"
 #include "economy/BalancingSupplier.h"
+#include "state/IdleEstimateCache.h"
 #include "state/IdleRevenue.h"
 
 namespace {
@@ -100,4 +101,57 @@ TEST(IdleRevenue, NoWorkshopOrTutorialGivesNothing) {
   EXPECT_EQ(Balancing::General::IdleRevenuePerSecond(one, FirstLevelBoat(), 10.0f, false, true),
             PseudoCash::Zero);
   EXPECT_EQ(Balancing::General::supplierRatio(), ratio);
+}
+
+TEST(IdleRevenue, TheCachedEstimateEqualsThePlainOne) {
+  // Markets of 1 to 15 workshops whose levels differ per slot, estimated twice through one cache
+  // (the second time from what it kept) with the boats of several levels; slots 0 to 2 price by
+  // the variant. The cache keeps a few entries per slot, so the later markets also replace entries.
+  VariantFlags doubled;
+  doubled.hasDoublePrice = true;
+  VariantFlags tripled;
+  tripled.hasTripplePrice = true;
+  for (const VariantFlags& flags : {VariantFlags{}, doubled, tripled}) {
+    for (const bool megaBoost : {false, true}) {
+      IdleEstimateCache cache(flags, megaBoost);
+      for (int round = 0; round < 2; ++round) {
+        for (int workshops = 1; workshops <= 15; ++workshops) {
+          std::vector<BuildingData> market;
+          for (int s = 0; s < workshops; ++s)
+            market.push_back(
+                Workshop(s, BuildingLevel{1 + (s * 7 + workshops) % 40, 1 + s % 4, 1 + (s * 3) % 30,
+                                          1 + (s * 11 + workshops) % 60, 1 + (s + workshops) % 6}));
+          market.push_back(EmptyRecord(workshops));
+          // The market, and the market with one level of its last workshop raised by one, as the
+          // simulator scores its candidates.
+          std::vector<std::vector<BuildingData>> candidates = {market};
+          for (std::int32_t BuildingLevel::*level :
+               {&BuildingLevel::service, &BuildingLevel::sellerCapacity, &BuildingLevel::reload,
+                &BuildingLevel::unitPrice, &BuildingLevel::shelfCapacity}) {
+            candidates.push_back(market);
+            candidates.back()[static_cast<std::size_t>(workshops - 1)].upgradeLevels.*level += 1;
+          }
+          for (const int boatLevel : {1, 40, 120}) {
+            const auto p =
+                Balancing::Supplier::ComputeParameters(Balancing::Supplier::SplitUpgradeLevel(boatLevel));
+            for (std::size_t c = 0; c < candidates.size(); ++c) {
+              SCOPED_TRACE(::testing::Message()
+                           << "workshops " << workshops << ", boat " << boatLevel << ", candidate " << c);
+              const IdleRevenueEstimate plain = Balancing::General::EstimateIdleRevenue(
+                  candidates[c], p, Balancing::Supplier::BasePathLength, megaBoost, false, flags);
+              const IdleRevenueEstimate cached = Balancing::General::EstimateIdleRevenue(
+                  candidates[c], p, Balancing::Supplier::BasePathLength, false, cache);
+              EXPECT_EQ(cached.moneyPerSecond, plain.moneyPerSecond);
+              EXPECT_EQ(cached.supplierRatio, plain.supplierRatio);
+            }
+          }
+        }
+      }
+      EXPECT_EQ(Balancing::General::EstimateIdleRevenue({EmptyRecord(0)}, FirstLevelBoat(),
+                                                        Balancing::Supplier::BasePathLength, true, cache)
+                    .moneyPerSecond,
+                PseudoCash::Zero)
+          << "blocked by the tutorial";
+    }
+  }
 }

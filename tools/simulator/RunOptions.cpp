@@ -1,6 +1,7 @@
 #include "tools/simulator/RunOptions.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <limits>
 
 #include "economy/VariantDecider.h"
@@ -84,6 +85,10 @@ RunOptions ParseRunOptions(const std::vector<std::string>& args) {
     if (!png) throw engine::CommandLineError("--chart needs a file name ending in .png, got '" + p + "'");
     o.chartPath = p;
   }
+  if (!o.csvPath.empty() && !o.chartPath.empty() &&
+      std::filesystem::weakly_canonical(o.csvPath) == std::filesystem::weakly_canonical(o.chartPath))
+    throw engine::CommandLineError("--csv and --chart name the same file '" + o.chartPath +
+                                   "'; one would overwrite the other");
   o.window = cl.Has("window");
   if (o.window && o.every)
     throw engine::CommandLineError("--every prints text and cannot be used with --window");

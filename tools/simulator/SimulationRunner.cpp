@@ -110,8 +110,10 @@ void SimulationRunner::Start(std::vector<BuildingData> slots, std::int32_t suppl
     throw std::invalid_argument("the slot list must end with an empty record");
   if (supplierUpgradeLevel < 1) throw std::invalid_argument("the supplier level starts at 1");
   PurchaseListener* listener = _listener;
-  *this = SimulationRunner(_flags);
+  IdleEstimateCache estimates = std::move(_estimates);  // what it holds does not depend on the run
+  *this = SimulationRunner(_flags, _cacheEstimates);
   _listener = listener;
+  _estimates = std::move(estimates);
   _buildingSlots = std::move(slots);
   _supplierUpgradeLevel = supplierUpgradeLevel;
   _cash = cash;
@@ -143,8 +145,11 @@ const Balancing::Supplier::Parameters& SimulationRunner::Parameters(std::int32_t
 
 PseudoCash SimulationRunner::Idle(const std::vector<BuildingData>& slots,
                                   const Balancing::Supplier::Parameters& p) {
-  IdleRevenueEstimate e = Balancing::General::EstimateIdleRevenue(
-      slots, p, Balancing::Supplier::BasePathLength, false, false, _flags);
+  IdleRevenueEstimate e = _cacheEstimates
+                              ? Balancing::General::EstimateIdleRevenue(
+                                    slots, p, Balancing::Supplier::BasePathLength, false, _estimates)
+                              : Balancing::General::EstimateIdleRevenue(
+                                    slots, p, Balancing::Supplier::BasePathLength, false, false, _flags);
   _supplierRatio = e.supplierRatio;
   return std::move(e.moneyPerSecond);
 }

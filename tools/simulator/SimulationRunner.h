@@ -14,6 +14,7 @@
 #include "economy/PseudoCash.h"
 #include "economy/VariantFlags.h"
 #include "state/BuildingData.h"
+#include "state/IdleEstimateCache.h"
 #include "tools/simulator/SimulationDisplays.h"
 
 class SimulationRunner {
@@ -57,8 +58,12 @@ class SimulationRunner {
     virtual void OnPurchase(const Purchase& purchase) = 0;
   };
 
-  // `flags` are the balancing variant's rules (unit prices of the first slots).
-  explicit SimulationRunner(VariantFlags flags = {}) : _flags(flags) {}
+  // `flags` are the balancing variant's rules (unit prices of the first slots). `cacheEstimates`
+  // keeps what the estimates of one run share (IdleEstimateCache: unit prices by slot and level and
+  // more); without it every estimate computes everything anew, with the same results (the
+  // benchmark compares the two).
+  explicit SimulationRunner(VariantFlags flags = {}, bool cacheEstimates = true)
+      : _flags(flags), _cacheEstimates(cacheEstimates), _estimates(flags, false) {}
 
   // Starts the simulated market: one ring workshop in slot 0 with every attribute at level 1, the
   // empty record of slot 1, supplier level 1; then draws the slot displays, computes the idle rate and
@@ -117,6 +122,8 @@ class SimulationRunner {
   static BuildingData EmptyRecord(std::int32_t slot);
 
   VariantFlags _flags;
+  bool _cacheEstimates = true;
+  IdleEstimateCache _estimates;  // of this run's variant, without mega boost
   std::int32_t _ticksSinceLastUpgrade = 0;
   std::int32_t _maxTicksSinceLastUpgrade = 0;
   std::vector<BuildingData> _buildingSlots;
@@ -152,7 +159,7 @@ class SimulationRunner {
 
   // The per-tick display texts are built on demand from the values the tick showed.
   SimulationDisplays _displays;
-  bool _tickDisplaysStale = false;
+  bool _tickDisplaysStale = true;  // derived on first use, so a run of no ticks shows its fields too
   std::int32_t _shownTicksSinceLastUpgrade = 0;
   std::int32_t _shownMaxTicksSinceLastUpgrade = 0;
 };

@@ -1,0 +1,56 @@
+#pragma once
+// Creates the workshops and the construction site from the saved slot records and keeps them in step
+// with every slot change: exactly one object per slot record, whichever way a change arrives (the
+// layout's own start, the root's announcement of every slot, a purchase). The layout is built when
+// the factory is created, so the boat, restored visitors and managers find the workshops at their
+// start, whatever their order.
+
+#include <functional>
+#include <map>
+
+#include "market/BuildingTypes.h"
+#include "platform/core/Component.h"
+#include "platform/core/Handle.h"
+#include "platform/core/Subscription.h"
+#include "platform/core/World.h"
+
+namespace engine {
+class GameObject;
+}
+class Building;
+class BuildingData;
+class EmptyBuilding;
+class GameData;
+
+class BuildingFactory : public engine::Component {
+ public:
+  engine::Prefab workshopTemplate;          // default: WorkshopTemplate()
+  engine::Prefab constructionSiteTemplate;  // default: ConstructionSiteTemplate()
+  engine::GameObject* buildingAnchor = nullptr;
+  // Called when a construction site moves, so the camera can recompute its scroll limits.
+  std::function<void()> onLayoutChanged;
+
+  void OnBuildingSlotsChanged(int slot, bool recover);
+  void AddEmpty();
+  // The workshop or site standing in `slot` (nullptr when none).
+  Building* WorkshopAt(int slot) const;
+  EmptyBuilding* SiteAt(int slot) const;
+  const BuildingTypes& types() const { return _types; }
+
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  void Build();
+  void RemoveAt(int slot);
+  void Repair(BuildingData& record, int index);
+
+  GameData* _gameData = nullptr;
+  BuildingTypes _types;
+  std::map<int, engine::Handle<Building>> _workshops;
+  std::map<int, engine::Handle<EmptyBuilding>> _sites;
+  bool _initializing = true;
+  engine::Subscription _slotSubscription;
+  engine::Subscription _localeSubscription;
+};

@@ -1,0 +1,251 @@
+#include "market/EmptyBuilding.h"
+
+#include <cstdio>
+#include <string>
+
+#include "economy/BalancingGeneral.h"
+#include "economy/GlobalConstants.h"
+#include "market/BuildingTypes.h"
+#include "market/MarketRecord.h"
+#include "market/MarketText.h"
+#include "market/WorldButton.h"
+#include "market/WorldText.h"
+#include "platform/core/GameObject.h"
+#include "platform/render/SpriteRenderer.h"
+#include "state/SoundEffects.h"
+#include "state/Tracking.h"
+
+namespace {
+
+void SetActive(engine::GameObject* o, bool active) {
+  if (o && o->activeSelf() != active) o->SetActive(active);
+}
+template <class C>
+void SetActive(C* c, bool active) {
+  if (c) SetActive(&c->gameObject(), active);
+}
+
+std::string TwoDigits(long long v) {
+  char buf[24];
+  std::snprintf(buf, sizeof buf, "%02lld", v);
+  return buf;
+}
+
+void Colour(WorldButton* button, WorldText* label, WorldText* value, bool enabled) {
+  if (button) {
+    button->interactable = enabled;
+    if (auto* sr = button->gameObject().GetComponent<engine::SpriteRenderer>())
+      sr->color = enabled ? GlobalConstants::BackgroundColorButtonEnabled.normalColor
+                          : GlobalConstants::BackgroundColorButtonDisabled.normalColor;
+  }
+  const engine::Color text =
+      enabled ? GlobalConstants::TextColorButtonEnabled : GlobalConstants::TextColorGrayButtonDisabled;
+  if (label) label->color = text;
+  if (value) value->color = text;
+}
+
+}  // namespace
+
+EmptyBuilding::SessionBlockState EmptyBuilding::state() const {
+  return _gameData ? _gameData->sessionBlockState : SessionBlockState::none;
+}
+
+void EmptyBuilding::SetState(SessionBlockState s) {
+  if (_gameData) _gameData->sessionBlockState = s;
+}
+
+void EmptyBuilding::Awake() {
+  _gameData = FindGameData();
+  if (buildCostsButton) buildCostsButton->onPressed = [this] { OnNewMarketButton(); };
+  if (sessionBlockStartButton) sessionBlockStartButton->onPressed = [this] { OnSessionBlockerStart(); };
+  if (adButton) adButton->onPressed = [this] { TriggerAd(); };
+}
+
+void EmptyBuilding::OnEnable() {
+  if (!_gameData || !_gameData->channels()) return;
+  _balanceSubscription = _gameData->channels()->onBalanceChanged.Subscribe([this] { OnBalanceChanged(); });
+  _adSubscription = _gameData->channels()->onAdReady.Subscribe([this] { OnAdReady(); });
+}
+
+void EmptyBuilding::OnDisable() {
+  _balanceSubscription.Reset();
+  _adSubscription.Reset();
+}
+
+void EmptyBuilding::SetSlot(int s) {
+  if (!_gameData) _gameData = FindGameData();
+  _slot = s;
+  for (WorldButton* b : {buildCostsButton, sessionBlockStartButton, adButton})
+    if (b) b->slot = s;
+  if (s < 15 && _gameData) {
+    BuildingTypes types;
+    types.BuildTypeInfo(*_gameData);
+    _buildCosts = types.GetInfo(s).buildCosts();
+    if (buildCostsButtonLabel)
+      buildCostsButtonLabel->SetText(MarketText("building.newBuildingButtonLabel", {}, "New Market Stall"));
+    if (buildCostsButtonValue)
+      buildCostsButtonValue->SetText(MarketText("building.newBuildingButtonValue",
+                                                {_buildCosts.ToPseudoCashString()},
+                                                std::string(GlobalConstants::GoldIconTag) + " {0}"));
+  } else {
+    _buildCosts = PseudoCash::Zero;
+    if (buildCostsButtonLabel)
+      buildCostsButtonLabel->SetText(MarketText("building.noBuildingAvailable1", {}, "Market stall"));
+    if (buildCostsButtonValue)
+      buildCostsButtonValue->SetText(MarketText("building.noBuildingAvailable2", {}, "not available"));
+  }
+  InitSessionBlocker();
+}
+
+void EmptyBuilding::InitSessionBlocker() {
+  if (!_gameData) return;
+  const Balancing::General::SessionBlocker* block = Balancing::General::SessionBlockAfter(_slot - 1);
+  if (!block) {
+    SetState(SessionBlockState::none);
+  } else {
+    if (adText)
+      adText->SetText(MarketText("newBuilding.adButtonBonus", {std::to_string(block->videoBonus)}, "-{0}m"));
+    if (state() == SessionBlockState::none) SetState(SessionBlockState::notStarted);
+    if (state() == SessionBlockState::notStarted && sessionBlockStartButtonValue)
+      sessionBlockStartButtonValue->SetText(MarketText("newBuilding.startButtonValue",
+                                                       {block->buildCost.ToPseudoCashString()},
+                                                       std::string(GlobalConstants::GoldIconTag) + " {0}"));
+    if (state() == SessionBlockState::running) {
+      _sessionBlockActiveUntil = _gameData->sessionBlockUntil;
+      if (!(wallClock().UtcNow() < _sessionBlockActiveUntil)) {
+        // Finished while the game was closed.
+        SetState(SessionBlockState::finished);
+        if (_gameData->sessionBlockUntil > engine::FileTime()) {
+          _gameData->sessionBlockUntil = engine::FileTime();
+          Tracking::LogSessionBlockerStep(Tracking::SessionBlockerStep::buildFinished, _slot - 1);
+        }
+      }
+    }
+  }
+  RefreshDisplays();
+  OnBalanceChanged();
+}
+
+void EmptyBuilding::RefreshDisplays() {
+  const SessionBlockState s = state();
+  const bool blocked = s == SessionBlockState::notStarted || s == SessionBlockState::running;
+  SetActive(sessionBlockWrapper, s != SessionBlockState::none);
+  SetActive(sessionBlockBridge, s == SessionBlockState::finished);
+  SetActive(buildCostsButton, !blocked);
+  SetActive(sessionBlockUnreachablePanel, blocked);
+  SetActive(sessionBlockDisplayWrapper, blocked);
+  SetActive(sessionBlockStartButton, s == SessionBlockState::notStarted);
+  SetActive(sessionBlockDurationPanel, s == SessionBlockState::running);
+  SetActive(adButton, s == SessionBlockState::running);
+  if (s == SessionBlockState::finished && _gameData) _gameData->hasWatchedSessionBlockerAd = false;
+}
+
+void EmptyBuilding::OnBalanceChanged() {
+  if (!_gameData) return;
+  const SessionBlockState s = state();
+  if (s == SessionBlockState::none || s == SessionBlockState::finished) {
+    const bool a = _buildCosts <= _gameData->balance();
+    if (a == _upgradeInteractable) return;
+    _upgradeInteractable = a;
+    Colour(buildCostsButton, buildCostsButtonLabel, buildCostsButtonValue, a);
+  } else if (s == SessionBlockState::notStarted) {
+    const auto* block = Balancing::General::SessionBlockAfter(_slot - 1);
+    const bool a = block && block->buildCost <= _gameData->balance();
+    if (a == _startSessionBlockerInteractable) return;
+    _startSessionBlockerInteractable = a;
+    Colour(sessionBlockStartButton, sessionBlockStartButtonLabel, sessionBlockStartButtonValue, a);
+  }
+}
+
+void EmptyBuilding::Start() {
+  if (!_gameData) return;
+  InitSessionBlocker();
+  _upgradeInteractable = !(_buildCosts <= _gameData->balance());  // so the next step redraws once
+  OnBalanceChanged();
+  OnAdReady();
+}
+
+void EmptyBuilding::Update() {
+  if (!_gameData || state() != SessionBlockState::running) return;
+  const engine::FileTime now = wallClock().UtcNow();
+  const std::int64_t remaining = _sessionBlockActiveUntil.WholeSecondsSince(now);
+  if (sessionBlockDurationPanelValue && remaining > 0)
+    sessionBlockDurationPanelValue->SetText(
+        MarketText("newBuilding.durationPanelValue",
+                   {TwoDigits(remaining / 3600), TwoDigits(remaining / 60 % 60), TwoDigits(remaining % 60)},
+                   "{0}h {1}m {2}s"));
+  if (!(now < _sessionBlockActiveUntil)) Finish();
+}
+
+void EmptyBuilding::Finish() {
+  SetState(SessionBlockState::finished);
+  _gameData->sessionBlockUntil = engine::FileTime();
+  RefreshDisplays();
+  OnBalanceChanged();
+  Tracking::LogSessionBlockerStep(Tracking::SessionBlockerStep::buildFinished, _slot - 1);
+}
+
+void EmptyBuilding::OnNewMarketButton() {
+  if (_gameData && _slot < 15 && _buildCosts <= _gameData->balance()) {
+    if (GlobalState* root = GlobalState::Instance()) root->ShowInventory();
+  } else {
+    SoundEffects::NotPossible();
+  }
+}
+
+void EmptyBuilding::OnSessionBlockerStart() {
+  const auto* block = Balancing::General::SessionBlockAfter(_slot - 1);
+  if (!_gameData || !block || state() != SessionBlockState::notStarted ||
+      block->buildCost > _gameData->balance()) {
+    SoundEffects::NotPossible();
+    return;
+  }
+  if (GlobalState* root = GlobalState::Instance())
+    root->SubtractBalance(block->buildCost);
+  else
+    _gameData->SetBalance(_gameData->balance() - block->buildCost);
+  _sessionBlockActiveUntil = wallClock().UtcNow().AddSeconds(60.0 * block->duration);
+  _gameData->sessionBlockUntil = _sessionBlockActiveUntil;
+  SetState(SessionBlockState::running);
+  RefreshDisplays();
+  Tracking::LogSessionBlockerStep(Tracking::SessionBlockerStep::buildStarted, _slot - 1);
+}
+
+void EmptyBuilding::OnAdReady() {
+  SetActive(adTextLoading, !adReady);
+  SetActive(adText, adReady);
+  SetActive(videoImage, adReady);
+  if (_gameData && _gameData->hasWatchedSessionBlockerAd)
+    ShowAdUsed();
+  else if (adButton)
+    adButton->interactable = adReady;
+}
+
+void EmptyBuilding::TriggerAd() {
+  if (!adReady || (_gameData && _gameData->hasWatchedSessionBlockerAd) ||
+      state() != SessionBlockState::running) {
+    SoundEffects::NotPossible();  // no video ready
+    return;
+  }
+  Tracking::LogSessionBlockerStep(Tracking::SessionBlockerStep::adStarted, _slot - 1);
+}
+
+void EmptyBuilding::OnAdResult(bool success) {
+  const auto* block = Balancing::General::SessionBlockAfter(_slot - 1);
+  if (!success || !block || !_gameData || state() != SessionBlockState::running) return;
+  _sessionBlockActiveUntil = _sessionBlockActiveUntil.AddSeconds(-60.0 * block->videoBonus);
+  _gameData->sessionBlockUntil = _sessionBlockActiveUntil;
+  Tracking::LogSessionBlockerStep(Tracking::SessionBlockerStep::adFinished, _slot - 1);
+  ShowAdUsed();
+  _gameData->hasWatchedSessionBlockerAd = true;
+}
+
+void EmptyBuilding::ShowAdUsed() {
+  if (adButton) adButton->interactable = false;
+  const engine::Color faded{1.0f, 1.0f, 1.0f, 0.7f};
+  if (videoImage) videoImage->color = faded;
+  if (adText) {
+    adText->color = faded;
+    adText->SetText(MarketText("newBuilding.sessionBlockerAdWatched", {}, "Bonus used"));
+  }
+}

@@ -1,0 +1,83 @@
+#pragma once
+// The construction site in the first free slot: its build button (price of the promised workshop),
+// and for the slots behind a river crossing the bridge that must be bought and built first — a
+// wall-clock countdown that survives restarts through GameData.sessionBlockUntil and that a rewarded
+// video shortens once.
+
+#include "economy/PseudoCash.h"
+#include "platform/core/Component.h"
+#include "platform/core/Subscription.h"
+#include "platform/core/Time.h"
+#include "state/SavedEnums.h"
+
+namespace engine {
+class GameObject;
+class SpriteRenderer;
+}  // namespace engine
+class GameData;
+class WorldButton;
+class WorldText;
+
+class EmptyBuilding : public engine::Component {
+ public:
+  using SessionBlockState = ::SessionBlockState;
+
+  engine::GameObject* sessionBlockWrapper = nullptr;
+  engine::GameObject* sessionBlockBridge = nullptr;
+  WorldButton* buildCostsButton = nullptr;
+  WorldText* buildCostsButtonLabel = nullptr;
+  WorldText* buildCostsButtonValue = nullptr;
+  engine::GameObject* sessionBlockDisplayWrapper = nullptr;
+  WorldButton* sessionBlockStartButton = nullptr;
+  WorldText* sessionBlockStartButtonLabel = nullptr;
+  WorldText* sessionBlockStartButtonValue = nullptr;
+  engine::GameObject* sessionBlockDurationPanel = nullptr;
+  WorldText* sessionBlockDurationPanelValue = nullptr;
+  engine::GameObject* sessionBlockUnreachablePanel = nullptr;
+  WorldButton* adButton = nullptr;
+  WorldText* adText = nullptr;
+  engine::GameObject* adTextLoading = nullptr;
+  engine::SpriteRenderer* videoImage = nullptr;
+  engine::SpriteRenderer* iconSprite = nullptr;
+  // Whether a rewarded video can be shown; the ads wrapper sets it (no ads: never ready).
+  bool adReady = false;
+
+  int slot() const { return _slot; }
+  // Configures the site for slot `s`: price, texts, the bridge state.
+  void SetSlot(int s);
+  const PseudoCash& buildCosts() const { return _buildCosts; }
+  SessionBlockState state() const;
+  engine::FileTime sessionBlockActiveUntil() const { return _sessionBlockActiveUntil; }
+  bool upgradeInteractable() const { return _upgradeInteractable; }
+  bool startSessionBlockerInteractable() const { return _startSessionBlockerInteractable; }
+
+  void OnNewMarketButton();
+  void OnSessionBlockerStart();
+  void TriggerAd();
+  // The rewarded video's result: only a finished one shortens the construction.
+  void OnAdResult(bool success);
+  void OnAdReady();
+  void OnBalanceChanged();
+
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void Start() override;
+  void Update() override;
+
+ private:
+  void InitSessionBlocker();
+  void RefreshDisplays();
+  void SetState(SessionBlockState s);
+  void ShowAdUsed();
+  void Finish();
+
+  PseudoCash _buildCosts;
+  bool _upgradeInteractable = false;
+  bool _startSessionBlockerInteractable = true;
+  engine::FileTime _sessionBlockActiveUntil;
+  int _slot = -1;
+  GameData* _gameData = nullptr;
+  engine::Subscription _balanceSubscription;
+  engine::Subscription _adSubscription;
+};

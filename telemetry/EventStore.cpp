@@ -1,0 +1,154 @@
+#include "telemetry/EventStore.h"
+
+#include <chrono>
+
+#include "platform/core/Log.h"
+
+namespace telemetry {
+
+namespace {
+constexpr int ShutdownRetries = 3;
+}
+
+EventStore::EventStore(std::shared_ptr<engine::MainThreadQueue> mainThread, Options options)
+    : _mainThread(std::move(mainThread)), _options(options), _thread([this] { Loop(); }) {}
+
+EventStore::~EventStore() {
+  {
+    std::lock_guard lock(_mutex);
+    _stopping = true;
+  }
+  _wake.notify_all();
+  _thread.join();
+  if (_dropped.load() > 0)
+    engine::Log::Warning("[CustomTracking] " + std::to_string(_dropped.load()) +
+                         " events were dropped because too many were waiting");
+}
+
+void EventStore::Open(Opener opener) {
+  {
+    std::lock_guard lock(_mutex);
+    _items.emplace_front(std::move(opener));  // events queued before it wait for the database
+  }
+  _wake.notify_one();
+}
+
+void EventStore::Insert(EventRow row) {
+  bool wake = false;
+  {
+    std::lock_guard lock(_mutex);
+    if (_pendingInserts >= _options.maxPendingEvents) {
+      if (_dropped.fetch_add(1) == 0)
+        engine::Log::Warning("[CustomTracking] event queue full; further events are dropped and counted");
+      return;
+    }
+    _items.emplace_back(std::move(row));
+    ++_pendingInserts;
+    wake = _writerWaiting;
+  }
+  if (wake) _wake.notify_one();
+}
+
+void EventStore::Run(Job job) {
+  {
+    std::lock_guard lock(_mutex);
+    _items.emplace_back(std::move(job));
+  }
+  _wake.notify_one();
+}
+
+bool EventStore::Flush(int timeoutMilliseconds) {
+  std::unique_lock lock(_mutex);
+  _wake.notify_one();
+  return _idle.wait_for(lock, std::chrono::milliseconds(timeoutMilliseconds),
+                        [this] { return _items.empty() && !_working; });
+}
+
+std::size_t EventStore::pendingCount() const {
+  std::lock_guard lock(_mutex);
+  return _pendingInserts;
+}
+
+bool EventStore::WriteBatch(std::deque<EventRow>& batch) {
+  if (!_database) return false;
+  try {
+    if (!_insert)
+      _insert.emplace(
+          _database->Prepare("INSERT INTO events (ts, sessionId, type, parameters) VALUES (?, ?, ?, ?)"));
+    engine::db::InTransaction(*_database, [&] {
+      for (const EventRow& row : batch) {
+        _insert->Reset();
+        _insert->Bind(1, row.ts).Bind(2, row.sessionId).Bind(3, row.type).Bind(4, row.parameters);
+        _insert->Run();
+      }
+    });
+    _insert->Reset();
+    return true;
+  } catch (const engine::db::DatabaseError& e) {
+    if (_insert) _insert->Reset();
+    engine::Log::Warning(std::string("[CustomTracking] writing events failed, will retry: ") + e.what());
+    return false;
+  }
+}
+
+void EventStore::Loop() {
+  int failures = 0;
+  std::unique_lock lock(_mutex);
+  for (;;) {
+    _writerWaiting = true;
+    _wake.wait(lock, [this] { return !_items.empty() || _stopping; });
+    _writerWaiting = false;
+    if (_items.empty()) break;  // stopping with nothing left
+
+    if (std::holds_alternative<EventRow>(_items.front())) {
+      std::deque<EventRow> batch;
+      while (!_items.empty() && batch.size() < _options.batchSize &&
+             std::holds_alternative<EventRow>(_items.front())) {
+        batch.push_back(std::move(std::get<EventRow>(_items.front())));
+        _items.pop_front();
+      }
+      _working = true;
+      lock.unlock();
+      const bool ok = WriteBatch(batch);
+      lock.lock();
+      _working = false;
+      if (ok) {
+        _pendingInserts -= batch.size();
+        _written += batch.size();
+        failures = 0;
+      } else {
+        // Back to the front, in order, and try again after a pause (shorter at shutdown).
+        for (auto it = batch.rbegin(); it != batch.rend(); ++it)
+          _items.emplace_front(std::move(*it));
+        ++failures;
+        if (_stopping && failures > ShutdownRetries) break;
+        const auto pause = std::chrono::milliseconds(std::min(1000, 20 << std::min(failures, 6)));
+        _wake.wait_for(lock, pause, [this] { return _stopping; });
+      }
+    } else {
+      Item item = std::move(_items.front());
+      _items.pop_front();
+      _working = true;
+      lock.unlock();
+      try {
+        if (auto* opener = std::get_if<Opener>(&item)) {
+          _insert.reset();
+          _database = (*opener)();
+        } else {
+          std::get<Job>(item)(_database ? &*_database : nullptr);
+        }
+      } catch (const std::exception& e) {
+        engine::Log::Warning(std::string("[CustomTracking] database job failed: ") + e.what());
+      }
+      lock.lock();
+      _working = false;
+    }
+    if (_items.empty()) _idle.notify_all();
+  }
+  _idle.notify_all();
+  lock.unlock();
+  _insert.reset();
+  _database.reset();
+}
+
+}  // namespace telemetry

@@ -1,0 +1,36 @@
+#pragma once
+// Desktop stand-ins for the SDKs: each appends what it is given as JSON lines to its own log in the
+// data directory ("sdk-analytics.jsonl", "sdk-social.jsonl", "sdk-attribution.jsonl"). A log that
+// reaches its size cap is moved to "<name>.1" (replacing the older one) and started anew. Keys are
+// never written: an init line only says whether a key was set.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "telemetry/AnalyticsSdks.h"
+
+namespace telemetry {
+
+class JsonLinesLog {
+ public:
+  JsonLinesLog(std::filesystem::path file, std::uintmax_t maxBytes);
+  // Writes `{"call":..., <members>}` with `members` already JSON ("" for none).
+  void Write(std::string_view call, const std::string& members);
+  const std::filesystem::path& file() const { return _file; }
+
+ private:
+  std::filesystem::path _file;
+  std::uintmax_t _maxBytes;
+};
+
+inline constexpr std::uintmax_t SdkLogMaxBytes = 1'000'000;
+
+std::unique_ptr<ProductAnalyticsSdk> CreateProductAnalyticsStandIn(
+    const std::filesystem::path& dataDirectory);
+std::unique_ptr<SocialNetworkSdk> CreateSocialNetworkStandIn(const std::filesystem::path& dataDirectory);
+std::unique_ptr<InstallAttributionSdk> CreateInstallAttributionStandIn(
+    const std::filesystem::path& dataDirectory);
+
+}  // namespace telemetry

@@ -1,0 +1,186 @@
+// The market scene as the game builds it, stepped frame by frame with fake clocks: the layout, the
+// boat's round, restarts in the middle of a round and of a bridge construction.
+
+#include "MarketFixture.h"
+#include "economy/BalancingGeneral.h"
+#include "market/Building.h"
+#include "market/BuildingFactory.h"
+#include "market/EmptyBuilding.h"
+#include "market/MarketScene.h"
+#include "market/Supplier.h"
+#include "market/WorldButton.h"
+#include "platform/core/GameObject.h"
+
+namespace markettest {
+namespace {
+
+class MarketSceneTest : public MarketFixture {
+ protected:
+  // Five workshops (types 1 … 5), then the empty record the layout keeps after them.
+  void FiveWorkshops(int stock = 0) {
+    std::vector<BuildingData> slots;
+    for (int s = 0; s < 5; ++s)
+      slots.push_back(Workshop(s, static_cast<BuildingType>(s + 1), 1, stock));
+    gameData().SetBuildingSlots(slots);
+  }
+
+  // Builds the scene the way the game loads it: everything awakes once the whole scene is built.
+  MarketSceneObjects Load() {
+    MarketSceneObjects made;
+    world->RegisterScene("Market", [this, &made](engine::World& w) {
+      if (gameData().runtime.seconds() < 1.0) gameData().runtime = 1.0f;
+      w.CreateObject("GlobalSharedObjects").AddComponent<GlobalSharedObjects>(*shared);
+      GlobalState& root = w.CreateObject("GlobalState").AddComponent<GlobalState>();
+      made = MarketScene::Build(w, root);
+    });
+    world->LoadScene("Market");
+    return made;
+  }
+
+  // Tears the world down and builds the scene again on the same record (a restart).
+  MarketSceneObjects Restart() {
+    if (GlobalState* root = GlobalState::Instance(); root && root->supplier) root->supplier->Save();
+    gameData().saveTime = wall.UtcNow();
+    world->Shutdown();
+    world.reset();
+    world = std::make_unique<engine::World>(wall);
+    return Load();
+  }
+
+  int Count(const MarketSceneObjects& m, bool workshops) {
+    engine::GameObject* anchor = GlobalState::Instance()->buildingAnchor;
+    (void)m;
+    return workshops ? static_cast<int>(anchor->GetComponentsInChildren<Building>().size())
+                     : static_cast<int>(anchor->GetComponentsInChildren<EmptyBuilding>().size());
+  }
+};
+
+TEST_F(MarketSceneTest, OneObjectPerSlotRecordAfterTheFirstFrames) {
+  FiveWorkshops(1);
+  MarketSceneObjects m = Load();
+  Frames(3);  // the root announces every slot again at its start
+  EXPECT_EQ(Count(m, true), 5);
+  EXPECT_EQ(Count(m, false), 1);
+  EXPECT_EQ(gameData().buildingSlots().size(), 6u);
+  for (int s = 0; s < 5; ++s) {
+    Building* b = m.factory->WorkshopAt(s);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->slot(), s);
+    EXPECT_EQ(b->gameObject().position(), GlobalState::Instance()->BuildingPosition(s));
+  }
+  ASSERT_NE(m.factory->SiteAt(5), nullptr);
+
+  // Building the promised workshop: the site moves on, still one object per record.
+  gameData().SetBalance(Balancing::General::SessionBlockAfter(4)->buildCost * 100);
+  BuildingData sixth = Workshop(5, BuildingType::flute);
+  ASSERT_TRUE(GlobalState::Instance()->AddBuilding(sixth, true));
+  Frames(2);
+  EXPECT_EQ(Count(m, true), 6);
+  EXPECT_EQ(Count(m, false), 1);
+  EXPECT_NE(m.factory->SiteAt(6), nullptr);
+}
+
+TEST_F(MarketSceneTest, ANewGameStartsWithTheSiteOfSlotZero) {
+  MarketSceneObjects m = Load();
+  Frames(2);
+  EXPECT_EQ(Count(m, true), 0);
+  ASSERT_NE(m.factory->SiteAt(0), nullptr);
+  EXPECT_EQ(m.factory->types().GetInfo(0).type(), BuildingType::magicLamp);
+}
+
+TEST_F(MarketSceneTest, TheBoatFillsTheShelvesInSlotOrderAndComesBackAcrossARestart) {
+  FiveWorkshops(0);
+  gameData().SetSupplierUpgradeLevel(60);  // a boat that carries enough for every shelf
+  MarketSceneObjects m = Load();
+  Frames(1);
+  const int capacity = m.supplier->supplierParameters().totalCapacity;
+  ASSERT_GE(capacity, 5);
+  // The first stop ends at once: it loads and leaves for slot 0.
+  Frames(2);
+  EXPECT_EQ(gameData().supplierState, SupplierState::movingToBuilding);
+  EXPECT_EQ(gameData().supplierTargetBuildingIndex, 0);
+  EXPECT_EQ(gameData().supplierCurrentCapacity, capacity);
+  ASSERT_TRUE(world->RunUntil(30 * 60, kStep, [&] {
+    wall.AdvanceSeconds(kStep);
+    return gameData().supplierTargetBuildingIndex == 1;
+  }));
+  EXPECT_EQ(gameData().buildingSlots()[0].currentCapacity, 1);  // shelf capacity 1
+  EXPECT_EQ(gameData().supplierCurrentCapacity, capacity - 1);
+
+  // A restart on the way to slot 1: the boat resumes its way there from where it was.
+  const engine::Vector3 before = m.supplier->gameObject().position();
+  m = Restart();
+  Frames(1);
+  EXPECT_EQ(gameData().supplierState, SupplierState::movingToBuilding);
+  EXPECT_EQ(gameData().supplierTargetBuildingIndex, 1);
+  EXPECT_NEAR(m.supplier->gameObject().position().y, before.y, 0.5f);
+
+  ASSERT_TRUE(world->RunUntil(30 * 600, kStep, [&] {
+    wall.AdvanceSeconds(kStep);
+    return gameData().supplierState == SupplierState::pier;
+  }));
+  for (int s = 0; s < 5; ++s)
+    EXPECT_EQ(gameData().buildingSlots()[static_cast<std::size_t>(s)].currentCapacity, 1);
+  EXPECT_EQ(gameData().supplierCurrentCapacity, capacity - 5);
+  EXPECT_EQ(gameData().supplierTargetBuildingIndex, -1);
+}
+
+TEST_F(MarketSceneTest, TheBridgeCountdownRunsOnTheWallClockAcrossARestart) {
+  FiveWorkshops(1);
+  MarketSceneObjects m = Load();
+  Frames(2);
+  EmptyBuilding* site = m.factory->SiteAt(5);
+  ASSERT_NE(site, nullptr);
+  EXPECT_EQ(site->state(), SessionBlockState::notStarted);
+  const auto* block = Balancing::General::SessionBlockAfter(4);
+  ASSERT_NE(block, nullptr);
+  gameData().SetBalance(block->buildCost - 1);
+  site->OnSessionBlockerStart();  // not affordable: nothing
+  EXPECT_EQ(site->state(), SessionBlockState::notStarted);
+  gameData().SetBalance(block->buildCost);
+  site->OnSessionBlockerStart();
+  EXPECT_EQ(site->state(), SessionBlockState::running);
+  EXPECT_EQ(gameData().balance(), PseudoCash::Zero);
+  const engine::FileTime end = gameData().sessionBlockUntil;
+  EXPECT_EQ(end, wall.UtcNow().AddSeconds(60.0 * block->duration));
+
+  // Half the time passes while the game is closed; the countdown goes on after the restart.
+  wall.AdvanceSeconds(30.0 * block->duration);
+  m = Restart();
+  Frames(2);
+  site = m.factory->SiteAt(5);
+  ASSERT_NE(site, nullptr);
+  EXPECT_EQ(site->state(), SessionBlockState::running);
+  EXPECT_EQ(site->sessionBlockActiveUntil(), end);
+
+  // The rest passes while closed too: finished at the next start, the build button back.
+  wall.AdvanceSeconds(30.0 * block->duration + 1);
+  m = Restart();
+  Frames(2);
+  site = m.factory->SiteAt(5);
+  EXPECT_EQ(site->state(), SessionBlockState::finished);
+  EXPECT_EQ(gameData().sessionBlockUntil, engine::FileTime());
+  EXPECT_TRUE(site->buildCostsButton->gameObject().activeSelf());
+}
+
+TEST_F(MarketSceneTest, BulkSellerLevelsSurviveARestartWithTheirSpeed) {
+  FiveWorkshops(1);
+  MarketSceneObjects m = Load();
+  Frames(2);
+  Building* b = m.factory->WorkshopAt(0);
+  ASSERT_NE(b, nullptr);
+  gameData().SetBalance(PseudoCash::Pow(PseudoCash(10), 30));
+  b->UpgradeSeller(30);
+  const int level = b->buildingData().upgradeLevel;
+  ASSERT_EQ(level, 31);
+  const auto split = b->seller->upgradeLevels();
+  m = Restart();
+  Frames(2);
+  b = m.factory->WorkshopAt(0);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->buildingData().upgradeLevel, level);
+  EXPECT_EQ(b->seller->upgradeLevels(), split);
+}
+
+}  // namespace
+}  // namespace markettest
