@@ -123,7 +123,10 @@ void BuildMarketScene(engine::World& world, const SceneOptions& options) {
   if (options.cameraSlot)
     world.CreateObject("CameraSlotPlacement").AddComponent<CameraSlotPlacement>().slot = *options.cameraSlot;
   // Managers and the mega boost's end step run after the market's objects exist.
-  world.CreateObject("GlobalManager").AddComponent<GlobalManager>();
+  auto& managers = world.CreateObject("GlobalManager").AddComponent<GlobalManager>();
+  managers.supplier = market.supplier;
+  managers.pierManagerButtons = market.pierManagerButtons;
+  managers.activePierManagerEffectSprite = market.pierManagerIcon;
   world.CreateObject("MegaBoostClock").AddComponent<MegaBoostClock>();
   globalState.Hud = &BuildHud(world);
 }
