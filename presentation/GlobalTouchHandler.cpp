@@ -106,12 +106,12 @@ void GlobalTouchHandler::Update() {
     if (!target) continue;
     switch (touch.phase) {
       case engine::TouchBegan:
-        _touchTargetPressed = target;
+        _touchTargetPressed = engine::Handle<engine::GameObject>(*target);
         _touchTargetPressedStartPosition = touch.position;
         Send(*target, &engine::TouchReceiver::OnTouchDown);
         break;
       case engine::TouchMoved:
-        _touchTargetPressed = nullptr;  // a drag: the release will not count as a press
+        _touchTargetPressed.Reset();  // a drag: the release will not count as a press
         Send(*target, &engine::TouchReceiver::OnTouchOver);
         break;
       case engine::TouchStationary:
@@ -121,8 +121,8 @@ void GlobalTouchHandler::Update() {
       case engine::TouchCanceled: {
         Send(*target, &engine::TouchReceiver::OnTouchUp);
         const bool pressed =
-            target == _touchTargetPressed && !(_touchTargetPressedStartPosition == engine::Vector2{});
-        _touchTargetPressed = nullptr;
+            target == _touchTargetPressed.Get() && !(_touchTargetPressedStartPosition == engine::Vector2{});
+        _touchTargetPressed.Reset();
         _touchTargetPressedStartPosition = {};
         if (pressed && !target->destroyed()) Send(*target, &engine::TouchReceiver::OnTouchPressed);
         break;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Handle.h"
 #include "platform/core/Vector.h"
 #include "platform/input/Touch.h"
 #include "platform/physics/Physics2D.h"
@@ -50,12 +51,12 @@ class GlobalTouchHandler final : public engine::Component {
 
   // The receiver object under a world point, or nullptr (exposed for tests and tools).
   engine::GameObject* TargetAt(engine::Vector2 world) const;
-  engine::GameObject* pressedTarget() const { return _touchTargetPressed; }
+  engine::GameObject* pressedTarget() const { return _touchTargetPressed.Get(); }
 
  private:
   void Send(engine::GameObject& target, void (engine::TouchReceiver::*handler)()) const;
   void ResolveReferences();
 
-  engine::GameObject* _touchTargetPressed = nullptr;
-  engine::Vector2 _touchTargetPressedStartPosition;  // screen pixels; (0, 0) means none
+  engine::Handle<engine::GameObject> _touchTargetPressed;  // reads as none once the object is gone
+  engine::Vector2 _touchTargetPressedStartPosition;        // screen pixels; (0, 0) means none
 };
