@@ -204,9 +204,14 @@ void Tracking::LogBonusCash(const PseudoCash& amount, std::string_view reason) {
 void Tracking::LogDeadlock(const engine::Vector3& pos, WalkingDirection direction) {
   if (!_sink) return;
   RequestScreenshot();
-  Send("Deadlock",
-       {{"pos", "(" + OneDecimal(pos.x) + ", " + OneDecimal(pos.y) + ", " + OneDecimal(pos.z) + ")"},
-        {"direction", Name(direction)}});
+  std::string text = "(";
+  text += OneDecimal(pos.x);
+  text += ", ";
+  text += OneDecimal(pos.y);
+  text += ", ";
+  text += OneDecimal(pos.z);
+  text += ")";
+  Send("Deadlock", {{"pos", std::move(text)}, {"direction", Name(direction)}});
 }
 
 void Tracking::LogCashSpent(const PseudoCash& amount) {
