@@ -14,8 +14,11 @@ struct ChannelOf<void(Payload...)> {
 };
 }  // namespace channel_detail
 
+// A type name and a signature cannot take parentheses here.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define BAZAAR_DECLARE_CHANNEL(field, Type, Signature, Listener, Response) \
   class Type : public channel_detail::ChannelOf<Signature>::type {};
+// NOLINTEND(bugprone-macro-parentheses)
 BAZAAR_GAME_CHANNELS(BAZAAR_DECLARE_CHANNEL)
 #undef BAZAAR_DECLARE_CHANNEL
 

@@ -30,6 +30,7 @@ TEST(MainThreadQueue, PostsFromWorkerThreadsRunAtTheQueueStepOfTheNextFrame) {
   std::vector<std::vector<int>> seen(kThreads);
   std::vector<std::thread::id> ranOn;
   std::vector<std::thread> workers;
+  workers.reserve(kThreads);
   for (int t = 0; t < kThreads; ++t)
     workers.emplace_back([&, t] {
       for (int i = 0; i < kPerThread; ++i)
@@ -40,7 +41,7 @@ TEST(MainThreadQueue, PostsFromWorkerThreadsRunAtTheQueueStepOfTheNextFrame) {
     });
   for (auto& w : workers)
     w.join();
-  EXPECT_EQ(world.mainThreadQueue()->pendingCount(), std::size_t{kThreads * kPerThread});
+  EXPECT_EQ(world.mainThreadQueue()->pendingCount(), std::size_t{kThreads} * kPerThread);
   EXPECT_TRUE(seen[0].empty()) << "nothing runs before the next frame";
 
   world.Post([&] { log.push_back("task"); });
