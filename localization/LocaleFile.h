@@ -1,8 +1,8 @@
 #pragma once
-// Locale files: one JSON object per locale holding the nine stored lists under their field names
-// ("idleDialogEntries", ...), each a list of {"Key", "Value", "defaultArgs"} objects. See
-// assets/locales/README.md. Reading keeps the first entry of a key repeated within one list and
-// reports the repetition.
+// Locale files: one JSON object per locale holding the stored lists (the nine catalogue scopes and
+// our own "bazaarEntries") under their field names ("idleDialogEntries", ...), each a list of
+// {"Key", "Value", "defaultArgs"} objects. See assets/locales/README.md. Reading keeps the first
+// entry of a key repeated within one list and reports the repetition.
 
 #include <filesystem>
 #include <string>

@@ -17,6 +17,7 @@ LocalizationData::ScopeFields() {
        &StoryTellerDefaultEntries},
       {"newSellerStoryTeller", "newSellerStoryTellerEntries", &LocalizationData::newSellerStoryTellerEntries,
        &NewSellerStoryTellerDefaultEntries},
+      {"bazaar", "bazaarEntries", &LocalizationData::bazaarEntries, &BazaarDefaultEntries},
   }};
   return fields;
 }

@@ -1,6 +1,8 @@
 #pragma once
-// A locale's text table: nine stored lists, one per scope. Loading completes every list with the
-// built-in default entries whose keys it lacks, so an empty table is the complete default locale.
+// A locale's text table: one stored list per scope, the nine scopes of the built-in catalogue and our
+// own scope "bazaar" for the game's texts beyond it (see BazaarTexts.cpp). Loading completes every
+// list with the built-in default entries whose keys it lacks, so an empty table is the complete
+// default locale.
 
 #include <array>
 #include <string>
@@ -20,7 +22,8 @@ class LocalizationData {
     EntryList LocalizationData::*entries;
     EntryList (*defaultEntries)();
   };
-  static constexpr std::size_t kScopeCount = 9;
+  static constexpr std::size_t kCatalogueScopeCount = 9;  // the catalogue's scopes come first
+  static constexpr std::size_t kScopeCount = kCatalogueScopeCount + 1;
   // The scopes in table order (the order of loading, flattening and listing).
   static const std::array<ScopeField, kScopeCount>& ScopeFields();
 
@@ -40,6 +43,7 @@ class LocalizationData {
   EntryList managerEntries;
   EntryList storyTellerEntries;
   EntryList newSellerStoryTellerEntries;
+  EntryList bazaarEntries;  // our own texts beyond the catalogue
 
   // Loads the table: completes the stored lists with the defaults.
   void Load() { AddMissingDefaults(); }
@@ -63,4 +67,6 @@ class LocalizationData {
   static EntryList ManagerDefaultEntries();
   static EntryList StoryTellerDefaultEntries();
   static EntryList NewSellerStoryTellerDefaultEntries();
+  // Our own texts beyond the catalogue (scope "bazaar"), listed in BazaarTexts.cpp.
+  static EntryList BazaarDefaultEntries();
 };

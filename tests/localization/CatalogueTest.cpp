@@ -30,9 +30,12 @@ TEST(CatalogueTest, EmptyTableLoadsEveryDefaultInScopeOrder) {
       {"idleDialog", 5}, {"building", 67}, {"hud", 2},          {"newBuilding", 12},         {"supplier", 10},
       {"general", 30},   {"manager", 48},  {"storyTeller", 26}, {"newSellerStoryTeller", 30}};
   auto scopes = table.scopes();
-  ASSERT_EQ(scopes.size(), expected.size());
+  // The catalogue's nine scopes, then our own.
+  ASSERT_EQ(scopes.size(), expected.size() + 1);
+  EXPECT_EQ(scopes.back().name, "bazaar");
+  EXPECT_EQ(*scopes.back().entries, LocalizationData::BazaarDefaultEntries());
   std::size_t total = 0;
-  for (std::size_t i = 0; i < scopes.size(); ++i) {
+  for (std::size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(scopes[i].name, expected[i].first);
     EXPECT_EQ(scopes[i].entries->size(), expected[i].second) << scopes[i].name;
     std::vector<std::string> keys = Keys(*scopes[i].entries);

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "localization/LocalizationData.h"
+
 namespace {
 
 const std::string kFixtures = std::string(BAZAAR_SOURCE_DIR) + "/tests/localization/fixtures/";
@@ -39,7 +41,8 @@ TEST(L10nToolTest, ListPrintsTheDefaultTableInOrder) {
   ToolRun run = Tool({"list"});
   ASSERT_EQ(run.status, 0) << run.err;
   std::vector<std::string> lines = Lines(run.out);
-  ASSERT_EQ(lines.size(), 230u);
+  // The catalogue's 230 texts, then our own scope's.
+  ASSERT_EQ(lines.size(), 230u + LocalizationData::BazaarDefaultEntries().size());
   EXPECT_EQ(lines[0], R"({"key": "idleDialog.title", "text": "Idle Cash", "args": []})");
   EXPECT_EQ(
       lines[1],
@@ -66,9 +69,12 @@ TEST(L10nToolTest, ListMatchesTheReferenceCatalogue) {
   reference << in.rdbuf();
   std::vector<std::string> expected = Lines(reference.str());
   std::vector<std::string> actual = Lines(run.out);
-  ASSERT_EQ(actual.size(), expected.size());
+  ASSERT_EQ(actual.size(), expected.size() + LocalizationData::BazaarDefaultEntries().size());
   for (std::size_t i = 0; i < expected.size(); ++i)
     EXPECT_EQ(actual[i], expected[i]) << "entry " << i + 1;
+  for (std::size_t i = expected.size(); i < actual.size(); ++i)
+    EXPECT_EQ(actual[i].rfind(R"({"key": "bazaar.)", 0), 0u)
+        << "our own texts follow the catalogue: " << actual[i];
 }
 
 TEST(L10nToolTest, ListOfALocaleFileKeepsItsEntriesFirst) {
@@ -143,8 +149,8 @@ TEST(L10nToolTest, CheckReportsEveryKindOfProblemWithItsLine) {
                 ":11: defaultArgs of newBuilding.build has 0 names, the default 1\n" + file +
                 ":13: unknown field \"hudEntires\"; it is ignored\n" + file +
                 ":10: newBuilding.sessionBlockerAdWatched has no default text; the game requests it\n" +
-                file + ": 226 default keys are not translated; their default text is shown\n" + file +
-                ": 5 problems\n");
+                file + ": " + std::to_string(226 + LocalizationData::BazaarDefaultEntries().size()) +
+                " default keys are not translated; their default text is shown\n" + file + ": 5 problems\n");
 }
 
 TEST(L10nToolTest, UnreadableFilesGetAClearMessage) {

@@ -30,6 +30,20 @@ TEST(LocaleFileTest, ReadsTheStoredListsByFieldName) {
   EXPECT_EQ(result.entryLines[8], (std::vector<int>{7}));
 }
 
+TEST(LocaleFileTest, OurOwnScopeIsReadAndLoadedLikeTheCatalogueScopes) {
+  const std::string text = R"({"bazaarEntries": [{"Key": "example.greeting", "Value": "Hallo"}]})";
+  LocaleFile::ReadResult result = LocaleFile::Parse(text);
+  ASSERT_TRUE(result.ok) << result.error;
+  EXPECT_TRUE(result.findings.empty()) << "a known field";
+  EXPECT_EQ(result.data.bazaarEntries, (LocalizationData::EntryList{{"example.greeting", "Hallo", {}}}));
+  result.data.Load();
+  const auto scopes = result.data.scopes();
+  EXPECT_EQ(scopes.back().name, "bazaar");
+  ASSERT_FALSE(scopes.back().entries->empty());
+  EXPECT_EQ(scopes.back().entries->front().Value, "Hallo");  // stored ahead of the defaults
+  EXPECT_EQ(scopes.back().entries->size(), 1 + LocalizationData::BazaarDefaultEntries().size());
+}
+
 TEST(LocaleFileTest, RepeatedKeyKeepsTheFirstAndReportsItsLine) {
   const std::string text =
       "{\"hudEntries\": [\n"

@@ -1,0 +1,17 @@
+// The game's own texts beyond the built-in catalogue, with their English defaults: scope "bazaar",
+// stored in locale files as "bazaarEntries". Every locale can translate them, and `bazaar-l10n check`
+// knows them like the catalogue's keys.
+//
+// Adding a text: append an entry here, in a group of its feature, with a key that starts with the
+// feature ("settings.music", "adOverlay.loading", "timeToAfford.label", "notice.saved"); ask for it
+// with LocalizationManager::Get("bazaar.settings.music"). Give each placeholder {0}, {1}, ... a
+// default argument name. Then add its German text to assets/locales/de.json.
+
+#include "localization/LocalizationData.h"
+
+std::vector<TranslationEntry> LocalizationData::BazaarDefaultEntries() {
+  return {
+      // Settings, the ad overlay, time-to-afford labels, notices and the tools' messages shown in the
+      // game go here as their features arrive.
+  };
+}
