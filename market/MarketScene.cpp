@@ -12,6 +12,7 @@
 #include "market/ProgressBar.h"
 #include "market/Supplier.h"
 #include "market/WorldText.h"
+#include "market/VisitorScene.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
@@ -209,23 +210,11 @@ MarketSceneObjects MarketScene::Build(engine::World& world, GlobalState& root,
   const engine::Vector3 berth{L::RiverX, g.storagePathFirstNodeY, 0.0f};
   Node(storagePath, "Berth", berth);
 
-  // The street: visitors come in at the gate and leave at the meadow.
-  const float streetBottom = SlotTop(g, L::SlotCount - 1) - L::SlotHeight;
-  engine::GameObject& entry = PathOf(
-      *made.market, "EntryPath", {{L::StreetWorldX, L::TopY - 0.5f, 0}, {L::StreetWorldX, SlotTop(g, 0), 0}});
-  engine::GameObject& exit =
-      PathOf(*made.market, "ExitPath",
-             {{L::StreetWorldX - 0.35f, streetBottom, 0}, {L::StreetWorldX - 0.35f, streetBottom - 2.0f, 0}});
-  engine::GameObject& visitors = world.CreateObject("Visitors", made.market);
-
   root.buildingAnchor = &anchor;
   root.buildingTemplate = &templateGeometry;
   root.buildingTemplateSellerPath = &sellerPath;
   root.buildingTemplateSupplierPath = &supplierPath;
   root.storagePathTransform = &storagePath;
-  root.entryPathTransform = &entry;
-  root.exitPathTransform = &exit;
-  root.visitorAnchor = &visitors;
 
   // The layout first, so that everything starting later finds the workshops.
   made.factory = &made.market->AddComponent<BuildingFactory>();
@@ -233,6 +222,8 @@ MarketSceneObjects MarketScene::Build(engine::World& world, GlobalState& root,
   made.supplier = &BuildBoat(world, *made.market, storagePath, berth);
   root.supplier = made.supplier;
   made.pier = &BuildPier(world, *made.market, *made.supplier);
+  // Visitors after the layout: their factory restores visitors into the workshops when it starts.
+  VisitorScene::Build(world, root, *made.market);
 
   float cameraY = L::TopY - L::CameraOrthographicSize;
   if (options.cameraSlot) cameraY = g.BuildingPosition(*options.cameraSlot).y + 2.0f;

@@ -9,6 +9,7 @@
 #include "market/ProgressBar.h"
 #include "market/Seller.h"
 #include "market/SellerCharacters.h"
+#include "market/VisitorPaths.h"
 #include "market/WorldText.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
@@ -116,21 +117,6 @@ engine::Prefab WorkshopTemplate() {
     // Paths (world positions follow the workshop).
     engine::GameObject& sellerPath = PathOf(
         root, "SellerPath", {{L::SellerCounterX, L::SellerFloorY, 0}, {L::SellerShelfX, L::SellerFloorY, 0}});
-    engine::GameObject& queue = PathOf(
-        root, "QueuePath",
-        {{L::StreetX, L::QueueEntryY, 0}, {L::StreetX, L::CounterY, 0}, {L::CounterX, L::CounterY, 0}});
-    engine::GameObject& exit = PathOf(
-        root, "ExitPath",
-        {{L::StreetX, L::CounterY, 0}, {L::StreetX, L::NextSlotY, 0}, {L::StreetX, L::NextSlotY - 0.6f, 0}});
-    engine::GameObject& exitMarket =
-        PathOf(root, "ExitMarketPath",
-               {{L::StreetX - 0.35f, L::CounterY, 0}, {L::StreetX - 0.35f, L::NextSlotY, 0}});
-    engine::GameObject& earlyExit =
-        PathOf(root, "EarlyExitMarketPath",
-               {{L::StreetX - 0.35f, L::QueueEntryY, 0}, {L::StreetX - 0.35f, L::NextSlotY, 0}});
-    engine::GameObject& exitLast =
-        PathOf(root, "ExitMarketLastBuildingPath",
-               {{L::StreetX - 0.35f, L::CounterY, 0}, {L::StreetX - 0.35f, L::NextSlotY, 0}});
     engine::GameObject& supplierPath =
         PathOf(root, "SupplierPath", {{L::SupplierStopX, L::SupplierStopY, 0}});
 
@@ -176,12 +162,8 @@ engine::Prefab WorkshopTemplate() {
     b.goldPileAnchor = &gold.gameObject();
     b.seller = &seller;
     seller.building = &b;
-    b.QueuePath = &queue;
-    b.ExitPath = &exit;
-    b.ExitMarketPath = &exitMarket;
-    b.EarlyExitMarketPath = &earlyExit;
-    b.ExitMarketLastBuildingPath = &exitLast;
     b.SupplierPath = &supplierPath;
+    VisitorPaths::Build(root, b);  // queue and exit paths of the visitors
     b.workshopSprite = &look;
     b.workshopSpriteAlt = &lookAlt;
     b.iconSprite = &icon;
