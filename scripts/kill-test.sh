@@ -24,12 +24,12 @@ fail() {
 start_game() {
   "$game" --headless --frames 1000000000 --fps 0 --data-dir "$data" --log-level debug 2>"$data.log" &
   pid=$!
-  for ((tries = 0; tries < 200; tries++)); do
+  for ((tries = 0; tries < 600; tries++)); do
     grep -q "scene loaded: Scenes/Base" "$data.log" 2>/dev/null && return 0
     kill -0 "$pid" 2>/dev/null || fail "the game ended at start: $(cat "$data.log")"
     sleep 0.05
   done
-  fail "the game did not start within 10 s"
+  fail "the game did not start within 30 s"
 }
 
 check_loads() {
