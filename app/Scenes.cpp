@@ -6,7 +6,10 @@
 #include "economy/VariantManager.h"
 #include "localization/LocaleLibrary.h"
 #include "localization/LocalizationManager.h"
+#include "market/GlobalManager.h"
 #include "market/MarketScene.h"
+#include "market/MegaBoost.h"
+#include "platform/anim/Animator.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Assets.h"
@@ -50,7 +53,7 @@ void BuildStartScene(engine::World& world) {
 }
 
 // The HUD: a top bar with the cash counter (its text is filled by the HUD logic), inside the safe area.
-void BuildHud(engine::World& world) {
+engine::GameObject& BuildHud(engine::World& world) {
   engine::InlineSprites::Register("item_coin", engine::Assets::LoadSprite("hud/item_coin.svg"));
   world.CreateObject("EventSystem").AddComponent<engine::UiEventSystem>();
   engine::Canvas& canvas = engine::Ui::CreateCanvas(world, "Canvas");
@@ -75,6 +78,8 @@ void BuildHud(engine::World& world) {
       panel.gameObject(), "CashText", "", L::CashFontSize, {0.5f, 0.5f}, {L::CashIconSize / 2, 0},
       {L::CashPanelWidth - L::CashIconSize - 40, L::CashPanelHeight}, engine::Color::FromRgb(0xFFF6CF));
   cash.bold = true;
+  hud.AddComponent<engine::Animator>();  // the coin's collect fires "MoneyCollect" on it
+  return hud;
 }
 
 void BuildMarketScene(engine::World& world, const SceneOptions& options) {
@@ -100,7 +105,10 @@ void BuildMarketScene(engine::World& world, const SceneOptions& options) {
   marketOptions.cameraSlot = options.cameraSlot;
   const MarketSceneObjects market = MarketScene::Build(world, globalState, marketOptions);
   PresentationScene::Build(world, globalState, *market.camera);
-  BuildHud(world);
+  // Managers and the mega boost's end step run after the market's objects exist.
+  world.CreateObject("GlobalManager").AddComponent<GlobalManager>();
+  world.CreateObject("MegaBoostClock").AddComponent<MegaBoostClock>();
+  globalState.Hud = &BuildHud(world);
 }
 
 }  // namespace
