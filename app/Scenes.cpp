@@ -9,6 +9,7 @@
 #include "market/GlobalManager.h"
 #include "market/MarketScene.h"
 #include "market/MegaBoost.h"
+#include "market/Supplier.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
@@ -106,7 +107,10 @@ void BuildMarketScene(engine::World& world, const SceneOptions& options) {
   const MarketSceneObjects market = MarketScene::Build(world, globalState, marketOptions);
   PresentationScene::Build(world, globalState, *market.camera);
   // Managers and the mega boost's end step run after the market's objects exist.
-  world.CreateObject("GlobalManager").AddComponent<GlobalManager>();
+  auto& managers = world.CreateObject("GlobalManager").AddComponent<GlobalManager>();
+  managers.supplier = market.supplier;
+  managers.pierManagerButtons = market.pierManagerButtons;
+  managers.activePierManagerEffectSprite = market.pierManagerIcon;
   world.CreateObject("MegaBoostClock").AddComponent<MegaBoostClock>();
   globalState.Hud = &BuildHud(world);
 }
