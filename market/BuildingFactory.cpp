@@ -161,3 +161,7 @@ void BuildingFactory::AddEmpty() {
   if (GlobalState* root = GlobalState::Instance()) root->DeleteBuilding(slot);  // announces the slot
   if (!_slotSubscription.active()) OnBuildingSlotsChanged(slot, false);  // not listening yet (creation)
 }
+
+std::shared_ptr<const engine::Sprite> BuildingFactory::TypeToIconSprite(BuildingType type) {
+  return MarketArt::ItemIcon(type);
+}

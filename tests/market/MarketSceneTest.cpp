@@ -7,8 +7,10 @@
 #include "market/BuildingFactory.h"
 #include "market/EmptyBuilding.h"
 #include "market/MarketScene.h"
+#include "market/MarketTemplates.h"
 #include "market/Supplier.h"
 #include "market/WorldButton.h"
+#include "market/WorldText.h"
 #include "platform/core/GameObject.h"
 
 namespace markettest {
@@ -19,6 +21,7 @@ class MarketSceneTest : public MarketFixture {
   // Five workshops (types 1 … 5), then the empty record the layout keeps after them.
   void FiveWorkshops(int stock = 0) {
     std::vector<BuildingData> slots;
+    slots.reserve(5);
     for (int s = 0; s < 5; ++s)
       slots.push_back(Workshop(s, static_cast<BuildingType>(s + 1), 1, stock));
     gameData().SetBuildingSlots(slots);
@@ -212,6 +215,56 @@ TEST_F(MarketFixture, IdleIncomeReadsTheTutorialGateThatDefaultsToFinished) {
   root.UpdateIdleBalance();
   EXPECT_EQ(gameData().idleBalance(), PseudoCash::Zero);
   EXPECT_EQ(gameData().tutorialState(), TutorialState::none);  // nothing written into the save
+}
+
+}  // namespace
+}  // namespace markettest
+
+namespace markettest {
+namespace {
+
+class BridgeTest : public MarketFixture {};
+
+TEST_F(BridgeTest, TheVideoShortensARunningBridgeOnceAndTheCountdownReadsHoursMinutesSeconds) {
+  std::vector<BuildingData> slots;
+  slots.reserve(6);
+  for (int s = 0; s < 5; ++s)
+    slots.push_back(Workshop(s, static_cast<BuildingType>(s + 1)));
+  slots.push_back(BuildingData());
+  slots.back().slot = 5;
+  gameData().SetBuildingSlots(slots);
+  Root();
+  const auto* block = Balancing::General::SessionBlockAfter(4);
+  ASSERT_NE(block, nullptr);
+  engine::GameObject& o = world->Instantiate(ConstructionSiteTemplate(), "Site");
+  auto& site = *o.GetComponent<EmptyBuilding>();
+  site.SetSlot(5);
+  Frames(1);
+  gameData().SetBalance(block->buildCost);
+  site.OnSessionBlockerStart();
+  ASSERT_EQ(site.state(), SessionBlockState::running);
+  const engine::FileTime end = site.sessionBlockActiveUntil();
+
+  // 1 h 5 min 3 s before the end.
+  wall.Set(end.AddSeconds(-(3600.0 + 5 * 60 + 3)));
+  world->Step(0.0f);
+  EXPECT_EQ(site.sessionBlockDurationPanelValue->text(), "01h 05m 03s");
+
+  site.adReady = true;
+  site.OnAdResult(false);  // cancelled: nothing
+  EXPECT_EQ(site.sessionBlockActiveUntil(), end);
+  site.OnAdResult(true);
+  EXPECT_EQ(site.sessionBlockActiveUntil(), end.AddSeconds(-60.0 * block->videoBonus));
+  EXPECT_EQ(gameData().sessionBlockUntil, site.sessionBlockActiveUntil());
+  EXPECT_TRUE(gameData().hasWatchedSessionBlockerAd);
+  EXPECT_FALSE(site.adButton->interactable);
+
+  // The shortened end passes: finished, the build button back.
+  wall.Set(site.sessionBlockActiveUntil().AddSeconds(1.0));
+  world->Step(0.0f);
+  EXPECT_EQ(site.state(), SessionBlockState::finished);
+  EXPECT_TRUE(site.buildCostsButton->gameObject().activeSelf());
+  EXPECT_FALSE(gameData().hasWatchedSessionBlockerAd);
 }
 
 }  // namespace
