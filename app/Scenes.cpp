@@ -22,6 +22,7 @@
 #include "platform/widgets/Text.h"
 #include "platform/widgets/UiBuilder.h"
 #include "platform/widgets/UiEventSystem.h"
+#include "presentation/MainCamera.h"
 #include "presentation/PresentationScene.h"
 #include "state/GlobalSharedObjects.h"
 #include "state/GlobalState.h"
@@ -45,6 +46,17 @@ inline constexpr float CashIconSize = 96.0f;
 inline constexpr float CashFontSize = 64.0f;
 }  // namespace HudLayout
 namespace L = HudLayout;
+
+// Development: puts the scrolling camera over a market slot once the camera has started.
+class CameraSlotPlacement : public engine::Component {
+ public:
+  int slot = 0;
+  void Start() override {
+    GlobalState* root = GlobalState::Instance();
+    if (MainCamera* camera = MainCamera::Instance(); camera && root)
+      camera->SetScrollPosition(root->BuildingPosition(slot).y + 2.0f);
+  }
+};
 
 // The variant manager decides the run's variant when it is created and stays for the whole run;
 // the scene decider then loads the market scene in place of this one.
@@ -105,7 +117,11 @@ void BuildMarketScene(engine::World& world, const SceneOptions& options) {
   MarketSceneOptions marketOptions;
   marketOptions.cameraSlot = options.cameraSlot;
   const MarketSceneObjects market = MarketScene::Build(world, globalState, marketOptions);
+  saveData.supplier = market.supplier;
+  saveData.visitorAnchor = market.visitors;
   PresentationScene::Build(world, globalState, *market.camera);
+  if (options.cameraSlot)
+    world.CreateObject("CameraSlotPlacement").AddComponent<CameraSlotPlacement>().slot = *options.cameraSlot;
   // Managers and the mega boost's end step run after the market's objects exist.
   auto& managers = world.CreateObject("GlobalManager").AddComponent<GlobalManager>();
   managers.supplier = market.supplier;

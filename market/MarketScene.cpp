@@ -88,6 +88,14 @@ engine::GameObject& BuildRiverColumn(engine::World& world, const SlotGeometry& g
     AddBackgroundPiece(column, "Slot " + std::to_string(i), "market/river_segment.svg",
                        SlotTop(g, i) - L::SlotHeight / 2);
     if (Balancing::General::SessionBlockAfter(i) && i + 1 < L::SlotCount) {
+      // The river runs on under the stream: a slot piece behind it fills the gap.
+      engine::GameObject& under = column.CreateChild("Under crossing " + std::to_string(i));
+      under.SetLocalPosition(
+          {L::ColumnCenterX, SlotTop(g, i + 1) + L::CrossingHeight / 2, L::BackgroundZ + 1.0f});
+      under.sortingOrder = L::BackgroundSortingOrder;
+      auto& river = under.AddComponent<engine::SpriteRenderer>();
+      river.sprite = engine::Assets::LoadSprite("market/river_segment.svg", L::ArtPixelsPerUnit);
+      river.size = engine::Vector2{L::ColumnWidth, L::CrossingHeight};
       engine::GameObject& crossing = column.CreateChild("Crossing " + std::to_string(i));
       crossing.SetLocalPosition(
           {L::ColumnCenterX, SlotTop(g, i + 1) + L::CrossingHeight / 2, L::BackgroundZ - 0.5f});
@@ -244,6 +252,7 @@ MarketSceneObjects MarketScene::Build(engine::World& world, GlobalState& root,
       made.pierManagerIcon = icon->GetComponent<engine::SpriteRenderer>();
   // Visitors after the layout: their factory restores visitors into the workshops when it starts.
   VisitorScene::Build(world, root, *made.market);
+  made.visitors = root.visitorAnchor;
 
   float cameraY = L::TopY - L::CameraOrthographicSize;
   if (options.cameraSlot) cameraY = g.BuildingPosition(*options.cameraSlot).y + 2.0f;
