@@ -6,6 +6,7 @@
 #include "market/MarketArt.h"
 #include "market/MarketLayout.h"
 #include "market/MarketTemplates.h"
+#include "market/MoneyCoin.h"
 #include "market/ProgressBar.h"
 #include "market/Seller.h"
 #include "market/SellerCharacters.h"
@@ -112,7 +113,12 @@ engine::Prefab WorkshopTemplate() {
     auto& sessionBlock = Sprite(root, "SessionBlock", "bridge", {0.5f, 0.5f}, {-0.3f, 5.95f, 0.35f});
     sessionBlock.gameObject().SetActive(false);
     engine::GameObject& garden = Node(root, "GardenAnchor", {3.4f, -0.4f, -0.15f});
-    engine::GameObject& managerButtons = Node(root, "ManagerButtons", {0, 4.2f, -0.4f});
+    engine::GameObject& managerButtons =
+        Node(root, "ManagerButtons", {L::ManagerButtonX, L::ManagerButtonY, -0.6f});
+    ManagerButtonsTemplate()(managerButtons);
+    // The coin, in front of everything else on the workshop so its box takes the tap.
+    engine::GameObject& coinObject = Node(root, "MoneyCoin", {L::CoinX, L::CoinY, -0.7f});
+    MoneyCoinTemplate()(coinObject);
 
     // Paths (world positions follow the workshop).
     engine::GameObject& sellerPath = PathOf(
@@ -139,6 +145,11 @@ engine::Prefab WorkshopTemplate() {
     auto& aura = Sprite(sellerObject, "ActiveEffect", "manager_aura", {0.5f, 0.5f}, {0, 0.7f, 0.05f});
     aura.gameObject().SetActive(false);
     seller.activeEffectWrapper = &aura.gameObject();
+    // The active manager's icon in the glow (set by the managers).
+    auto& managerIcon =
+        Sprite(aura.gameObject(), "ManagerIcon", "manager_button", {0.5f, 0.5f}, {0.75f, 0.9f, -0.02f});
+    managerIcon.size = engine::Vector2{0.5f, 0.5f};
+    seller.activeManagerEffectSprite = &managerIcon.gameObject();
     auto& package = Sprite(root, "PackagePush", "package", {0.5f, 0.5f}, {L::ShelfX - 0.6f, 1.2f, -0.25f});
     package.size = engine::Vector2{0.5f, 0.5f};
     package.gameObject().SetActive(false);
@@ -177,6 +188,8 @@ engine::Prefab WorkshopTemplate() {
     b.sellerUpgradeIndicatorSimple = &marker.gameObject();
     b.managerButtons = &managerButtons;
     b.capacityDisplay = &capacity;
+    b.moneyCoin = coinObject.GetComponent<MoneyCoin>();
+    if (auto* coin = coinObject.GetComponent<MoneyCoin>()) coin->building = &b;
     b.animator = &root.AddComponent<engine::Animator>();
     b.shelfSprites = {MarketArt::Shelves(), MarketArt::Shelves(), MarketArt::Shelves()};
     b.availableSellers = SellerCharacterTemplates();
