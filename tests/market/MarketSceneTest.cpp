@@ -12,6 +12,7 @@
 #include "market/WorldButton.h"
 #include "market/WorldText.h"
 #include "platform/core/GameObject.h"
+#include "state/RewardedAds.h"
 
 namespace markettest {
 namespace {
@@ -223,7 +224,28 @@ TEST_F(MarketFixture, IdleIncomeReadsTheTutorialGateThatDefaultsToFinished) {
 namespace markettest {
 namespace {
 
-class BridgeTest : public MarketFixture {};
+// A video provider that keeps the request until the test answers it.
+class HeldVideo : public RewardedAdsInterface {
+ public:
+  bool ready() const override { return true; }
+  std::uint64_t ShowRewardedFullscreenAd(std::function<void(bool)> callback,
+                                         const engine::Component*) override {
+    pending = std::move(callback);
+    return ++requests;
+  }
+  void Answer(bool watched) {
+    auto cb = std::move(pending);
+    pending = nullptr;
+    if (cb) cb(watched);
+  }
+  std::function<void(bool)> pending;
+  std::uint64_t requests = 0;
+};
+
+class BridgeTest : public MarketFixture {
+ protected:
+  HeldVideo video;
+};
 
 TEST_F(BridgeTest, TheVideoShortensARunningBridgeOnceAndTheCountdownReadsHoursMinutesSeconds) {
   std::vector<BuildingData> slots;
@@ -250,10 +272,13 @@ TEST_F(BridgeTest, TheVideoShortensARunningBridgeOnceAndTheCountdownReadsHoursMi
   world->Step(0.0f);
   EXPECT_EQ(site.sessionBlockDurationPanelValue->text(), "01h 05m 03s");
 
-  site.adReady = true;
-  site.OnAdResult(false);  // cancelled: nothing
+  RewardedAds::Slot::Install(&video);
+  site.OnAdReady();
+  site.TriggerAd();
+  video.Answer(false);  // cancelled: nothing
   EXPECT_EQ(site.sessionBlockActiveUntil(), end);
-  site.OnAdResult(true);
+  site.TriggerAd();
+  video.Answer(true);
   EXPECT_EQ(site.sessionBlockActiveUntil(), end.AddSeconds(-60.0 * block->videoBonus));
   EXPECT_EQ(gameData().sessionBlockUntil, site.sessionBlockActiveUntil());
   EXPECT_TRUE(gameData().hasWatchedSessionBlockerAd);
