@@ -152,7 +152,7 @@ Collector::Collector(Options options) : _options(std::move(options)), _signer(_o
   _db->Exec("PRAGMA journal_mode=WAL");
   _db->Exec("PRAGMA synchronous=NORMAL");
   _db->Exec(Schema);
-  _server.SetMaxBodyBytes(16 * 1024 * 1024);
+  _server.SetMaxBodyBytes(std::size_t{16} * 1024 * 1024);
   _server.Handle("POST", "/events", [this](const HttpServerRequest& r) { return OnEvents(r); });
   _server.Handle("POST", "/screenshots", [this](const HttpServerRequest& r) { return OnScreenshots(r); });
   _server.Handle("GET", "/timediff", [this](const HttpServerRequest& r) { return OnTimeDiff(r); });
