@@ -6,7 +6,11 @@
 #include "economy/VariantManager.h"
 #include "localization/LocaleLibrary.h"
 #include "localization/LocalizationManager.h"
+#include "market/GlobalManager.h"
 #include "market/MarketScene.h"
+#include "market/MegaBoost.h"
+#include "market/Supplier.h"
+#include "platform/anim/Animator.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Assets.h"
@@ -18,6 +22,7 @@
 #include "platform/widgets/Text.h"
 #include "platform/widgets/UiBuilder.h"
 #include "platform/widgets/UiEventSystem.h"
+#include "presentation/MainCamera.h"
 #include "presentation/PresentationScene.h"
 #include "state/GlobalSharedObjects.h"
 #include "state/GlobalState.h"
@@ -42,6 +47,17 @@ inline constexpr float CashFontSize = 64.0f;
 }  // namespace HudLayout
 namespace L = HudLayout;
 
+// Development: puts the scrolling camera over a market slot once the camera has started.
+class CameraSlotPlacement : public engine::Component {
+ public:
+  int slot = 0;
+  void Start() override {
+    GlobalState* root = GlobalState::Instance();
+    if (MainCamera* camera = MainCamera::Instance(); camera && root)
+      camera->SetScrollPosition(root->BuildingPosition(slot).y + 2.0f);
+  }
+};
+
 // The variant manager decides the run's variant when it is created and stays for the whole run;
 // the scene decider then loads the market scene in place of this one.
 void BuildStartScene(engine::World& world) {
@@ -50,7 +66,7 @@ void BuildStartScene(engine::World& world) {
 }
 
 // The HUD: a top bar with the cash counter (its text is filled by the HUD logic), inside the safe area.
-void BuildHud(engine::World& world) {
+engine::GameObject& BuildHud(engine::World& world) {
   engine::InlineSprites::Register("item_coin", engine::Assets::LoadSprite("hud/item_coin.svg"));
   world.CreateObject("EventSystem").AddComponent<engine::UiEventSystem>();
   engine::Canvas& canvas = engine::Ui::CreateCanvas(world, "Canvas");
@@ -75,6 +91,8 @@ void BuildHud(engine::World& world) {
       panel.gameObject(), "CashText", "", L::CashFontSize, {0.5f, 0.5f}, {L::CashIconSize / 2, 0},
       {L::CashPanelWidth - L::CashIconSize - 40, L::CashPanelHeight}, engine::Color::FromRgb(0xFFF6CF));
   cash.bold = true;
+  hud.AddComponent<engine::Animator>();  // the coin's collect fires "MoneyCollect" on it
+  return hud;
 }
 
 void BuildMarketScene(engine::World& world, const SceneOptions& options) {
@@ -99,8 +117,18 @@ void BuildMarketScene(engine::World& world, const SceneOptions& options) {
   MarketSceneOptions marketOptions;
   marketOptions.cameraSlot = options.cameraSlot;
   const MarketSceneObjects market = MarketScene::Build(world, globalState, marketOptions);
+  saveData.supplier = market.supplier;
+  saveData.visitorAnchor = market.visitors;
   PresentationScene::Build(world, globalState, *market.camera);
-  BuildHud(world);
+  if (options.cameraSlot)
+    world.CreateObject("CameraSlotPlacement").AddComponent<CameraSlotPlacement>().slot = *options.cameraSlot;
+  // Managers and the mega boost's end step run after the market's objects exist.
+  auto& managers = world.CreateObject("GlobalManager").AddComponent<GlobalManager>();
+  managers.supplier = market.supplier;
+  managers.pierManagerButtons = market.pierManagerButtons;
+  managers.activePierManagerEffectSprite = market.pierManagerIcon;
+  world.CreateObject("MegaBoostClock").AddComponent<MegaBoostClock>();
+  globalState.Hud = &BuildHud(world);
 }
 
 }  // namespace

@@ -68,6 +68,27 @@ constexpr const char* KeyboardHelp =
     "  Page Up / Page Down scroll most of a screen\n"
     "  Home / End          go to the top / the bottom of the market\n";
 
+// Every key the game reads from settings.json; `--set` of any other key is a typo, refused as an
+// unknown option is. Add a new setting here when a subsystem starts reading it.
+constexpr const char* KnownSettings[] = {
+    "forceVariant", LocaleLibrary::LocaleSetting, LocaleLibrary::DirectorySetting,
+    // telemetry (telemetry/TelemetrySettings.cpp)
+    "telemetryEnabled", "serverAddress", "authId", "secret", "appId", "telemetryConnectTimeoutMs",
+    "telemetryRequestTimeoutMs", "productAnalyticsKey", "attributionDevKey", "attributionAppId"};
+
+void CheckSetOption(const std::string& assignment) {
+  const auto eq = assignment.find('=');
+  if (eq == std::string::npos || eq == 0)
+    throw engine::CommandLineError("--set expects KEY=VALUE, got '" + assignment + "'");
+  const std::string key = assignment.substr(0, eq);
+  std::string known;
+  for (const char* k : KnownSettings) {
+    if (key == k) return;
+    known += (known.empty() ? "" : ", ") + std::string(k);
+  }
+  throw engine::CommandLineError("--set: unknown setting '" + key + "' (known: " + known + ")");
+}
+
 struct FrameSize {
   int width = 540;
   int height = 960;
@@ -153,6 +174,8 @@ int main(int argc, char** argv) {
       if (!cl.Has("headless")) throw engine::CommandLineError("--touches needs --headless");
       touches = LoadTouchScript(*file);
     }
+    for (const auto& assignment : cl.GetAll("set"))
+      CheckSetOption(assignment);
     if (auto variant = cl.Get("variant"); variant) {
       if (const std::string problem = VariantTextProblem(*variant); !problem.empty())
         throw engine::CommandLineError("--variant '" + *variant + "': " + problem);

@@ -3,6 +3,7 @@
 #include "market/EmptyBuilding.h"
 #include "market/MarketArt.h"
 #include "market/MarketTemplates.h"
+#include "market/MarketText.h"
 #include "market/WorldButton.h"
 #include "market/WorldText.h"
 #include "platform/core/GameObject.h"
@@ -38,7 +39,9 @@ WorldButton& Board(engine::GameObject& parent, const std::string& name, engine::
   auto& box = o.AddComponent<engine::BoxCollider2D>();
   box.size = {3.4f, 1.2f};
   label = &Text(o, "Label", {0, 0.2f, -0.01f}, 0.34f);
+  label->maxWidth = 3.0f;
   value = &Text(o, "Value", {0, -0.25f, -0.01f}, 0.34f);
+  value->maxWidth = 3.0f;
   return o.AddComponent<WorldButton>();
 }
 
@@ -64,7 +67,12 @@ engine::Prefab ConstructionSiteTemplate() {
     engine::GameObject& display = Node(block, "Display", {0, 0, 0});
     site.sessionBlockDisplayWrapper = &display;
     Sprite(display, "Unfinished", "bridge_unfinished", {0.5f, 0.5f}, {-0.3f, 6.95f, 0.21f});
-    site.sessionBlockUnreachablePanel = &Node(display, "Unreachable", {0, 0, 0});
+    engine::GameObject& unreachable = Node(display, "Unreachable", {0.0f, 4.35f, -0.3f});
+    site.sessionBlockUnreachablePanel = &unreachable;
+    auto& unreachableText = unreachable.AddComponent<WorldText>();
+    unreachableText.height = 0.3f;
+    unreachableText.maxWidth = 4.0f;
+    unreachableText.SetText(MarketText("newBuilding.unreachablePanel", {}, "Construction site unreachable"));
     site.sessionBlockStartButton =
         &Board(display, "BridgeButton", {0.2f, 2.6f, -0.2f}, site.sessionBlockStartButtonLabel,
                site.sessionBlockStartButtonValue);
@@ -73,7 +81,9 @@ engine::Prefab ConstructionSiteTemplate() {
     bridgeIcon.size = engine::Vector2{0.6f, 0.6f};
     auto& panel = Sprite(display, "Duration", "timer_panel", {0.5f, 0.5f}, {0.2f, 2.6f, -0.2f});
     site.sessionBlockDurationPanel = &panel.gameObject();
-    site.sessionBlockDurationPanelValue = &Text(panel.gameObject(), "Value", {0.25f, 0, -0.01f}, 0.36f);
+    site.sessionBlockDurationPanelValue = &Text(panel.gameObject(), "Value", {0.25f, -0.12f, -0.01f}, 0.34f);
+    Text(panel.gameObject(), "Title", {0.25f, 0.75f, -0.01f}, 0.3f)
+        .SetText(MarketText("newBuilding.durationPanelTitle", {}, "Building bridge ..."));
     auto& hourglass = Sprite(panel.gameObject(), "Icon", "icon_hourglass", {0.5f, 0.5f}, {-1.1f, 0, -0.02f});
     hourglass.size = engine::Vector2{0.5f, 0.5f};
 

@@ -94,6 +94,8 @@ void EmptyBuilding::SetSlot(int s) {
     if (buildCostsButtonValue)
       buildCostsButtonValue->SetText(MarketText("building.noBuildingAvailable2", {}, "not available"));
   }
+  if (sessionBlockStartButtonLabel)
+    sessionBlockStartButtonLabel->SetText(MarketText("newBuilding.startButtonTitle", {}, "Build bridge"));
   InitSessionBlocker();
 }
 

@@ -20,3 +20,14 @@ class MoneyCoinInterface {
   virtual ~MoneyCoinInterface() = default;
   virtual void Add(const PseudoCash& amount) = 0;
 };
+
+namespace Balancing::PierManager {
+struct Spec;
+}
+
+// The boat as the managers see it: takes the active pier manager's spec (the identity spec when none).
+class PierManagerTarget {
+ public:
+  virtual ~PierManagerTarget() = default;
+  virtual void SetActiveManagerSpecs(const Balancing::PierManager::Spec& spec) = 0;
+};

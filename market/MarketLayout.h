@@ -50,17 +50,20 @@ inline constexpr float ShelfItemSize = 0.3f;
 // The boat's landing in the river beside the workshop.
 inline constexpr float SupplierStopX = -5.2f;
 inline constexpr float SupplierStopY = -1.0f;
-// Visitors: the street runs down the left of the plots; the queue ends at the counter.
-inline constexpr float StreetX = -2.65f;
-inline constexpr float QueueEntryY = 4.2f;
-inline constexpr float CounterY = 0.75f;
-inline constexpr float CounterX = -2.25f;
-inline constexpr float NextSlotY = -0.7f;  // where a visitor leaves the slot downwards
+// Visitors: their queue and exit paths at a workshop are in VisitorLayout.h.
 inline constexpr float LevelButtonX = 1.55f;
 inline constexpr float LevelButtonY = 3.05f;
 inline constexpr float SupplyTagY = 2.35f;
 inline constexpr float StarsY = 3.85f;
 inline constexpr float StarSpacing = 0.32f;
+// The money coin over the workshop (centre) and its drawn size.
+inline constexpr float CoinX = 0.9f;
+inline constexpr float CoinY = 4.55f;
+inline constexpr float CoinSize = 0.8f;
+// The manager boost button above the workshop's roof, left of the coin.
+inline constexpr float ManagerButtonX = -0.9f;
+inline constexpr float ManagerButtonY = 4.55f;
+inline constexpr float ManagerButtonSize = 0.95f;
 
 }  // namespace MarketLayout
 
@@ -74,7 +77,6 @@ inline constexpr float RiverX = -3.0f;                  // the middle of the riv
 inline constexpr float WarehouseX = 0.6f;
 inline constexpr float WarehouseYBelowTop = 3.6f;
 inline constexpr float PierYBelowTop = 1.7f;
-// Where visitors come in and leave (the street's left edge).
-inline constexpr float StreetWorldX = -0.45f;
+// Where visitors come in and leave: VisitorLayout.h.
 
 }  // namespace MarketLayout

@@ -6,11 +6,14 @@
 #include "economy/GlobalConstants.h"
 #include "market/BuildingFactory.h"
 #include "market/FollowPath.h"
+#include "market/ManagerButtons.h"
 #include "market/MarketArt.h"
 #include "market/MarketLayout.h"
+#include "market/MarketTemplates.h"
 #include "market/Pier.h"
 #include "market/ProgressBar.h"
 #include "market/Supplier.h"
+#include "market/VisitorScene.h"
 #include "market/WorldText.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
@@ -85,6 +88,14 @@ engine::GameObject& BuildRiverColumn(engine::World& world, const SlotGeometry& g
     AddBackgroundPiece(column, "Slot " + std::to_string(i), "market/river_segment.svg",
                        SlotTop(g, i) - L::SlotHeight / 2);
     if (Balancing::General::SessionBlockAfter(i) && i + 1 < L::SlotCount) {
+      // The river runs on under the stream: a slot piece behind it fills the gap.
+      engine::GameObject& under = column.CreateChild("Under crossing " + std::to_string(i));
+      under.SetLocalPosition(
+          {L::ColumnCenterX, SlotTop(g, i + 1) + L::CrossingHeight / 2, L::BackgroundZ + 1.0f});
+      under.sortingOrder = L::BackgroundSortingOrder;
+      auto& river = under.AddComponent<engine::SpriteRenderer>();
+      river.sprite = engine::Assets::LoadSprite("market/river_segment.svg", L::ArtPixelsPerUnit);
+      river.size = engine::Vector2{L::ColumnWidth, L::CrossingHeight};
       engine::GameObject& crossing = column.CreateChild("Crossing " + std::to_string(i));
       crossing.SetLocalPosition(
           {L::ColumnCenterX, SlotTop(g, i + 1) + L::CrossingHeight / 2, L::BackgroundZ - 0.5f});
@@ -146,6 +157,10 @@ Supplier& BuildBoat(engine::World& world, engine::GameObject& market, engine::Ga
   auto& aura = Sprite(o, "ActiveEffect", "manager_aura", {0.5f, 0.5f}, {0, 0, 0.4f});
   aura.gameObject().SetActive(false);
   supplier.activeEffectWrapper = &aura.gameObject();
+  // The active pier manager's icon in the glow (set by the managers).
+  auto& managerIcon =
+      Sprite(aura.gameObject(), "ManagerIcon", "manager_button", {0.5f, 0.5f}, {0.7f, 0.9f, -0.02f});
+  managerIcon.size = engine::Vector2{0.5f, 0.5f};
   for (engine::GameObject* c : o.children())
     c->sortingOrder = o.sortingOrder;
   auto& box = o.AddComponent<engine::BoxCollider2D>();
@@ -177,6 +192,13 @@ Pier& BuildPier(engine::World& world, engine::GameObject& market, Supplier& supp
   marker.gameObject().sortingOrder = o.sortingOrder;
   marker.gameObject().SetActive(false);
   pier.upgradeIndicaorSimple = &marker.gameObject();
+  // The pier manager's boost button beside the level badge (shown while a manager is assigned).
+  engine::GameObject& managerButtons = Node(o, "ManagerButtons", {-0.9f, 2.2f, -0.3f});
+  ManagerButtonsTemplate()(managerButtons);
+  for (engine::GameObject* c : managerButtons.children())
+    c->sortingOrder = o.sortingOrder;
+  managerButtons.sortingOrder = o.sortingOrder;
+  managerButtons.SetActive(false);
   auto& box = o.AddComponent<engine::BoxCollider2D>();
   box.size = {3.2f, 3.0f};
   box.offset = {0.0f, 1.5f};
@@ -209,23 +231,11 @@ MarketSceneObjects MarketScene::Build(engine::World& world, GlobalState& root,
   const engine::Vector3 berth{L::RiverX, g.storagePathFirstNodeY, 0.0f};
   Node(storagePath, "Berth", berth);
 
-  // The street: visitors come in at the gate and leave at the meadow.
-  const float streetBottom = SlotTop(g, L::SlotCount - 1) - L::SlotHeight;
-  engine::GameObject& entry = PathOf(
-      *made.market, "EntryPath", {{L::StreetWorldX, L::TopY - 0.5f, 0}, {L::StreetWorldX, SlotTop(g, 0), 0}});
-  engine::GameObject& exit =
-      PathOf(*made.market, "ExitPath",
-             {{L::StreetWorldX - 0.35f, streetBottom, 0}, {L::StreetWorldX - 0.35f, streetBottom - 2.0f, 0}});
-  engine::GameObject& visitors = world.CreateObject("Visitors", made.market);
-
   root.buildingAnchor = &anchor;
   root.buildingTemplate = &templateGeometry;
   root.buildingTemplateSellerPath = &sellerPath;
   root.buildingTemplateSupplierPath = &supplierPath;
   root.storagePathTransform = &storagePath;
-  root.entryPathTransform = &entry;
-  root.exitPathTransform = &exit;
-  root.visitorAnchor = &visitors;
 
   // The layout first, so that everything starting later finds the workshops.
   made.factory = &made.market->AddComponent<BuildingFactory>();
@@ -233,6 +243,16 @@ MarketSceneObjects MarketScene::Build(engine::World& world, GlobalState& root,
   made.supplier = &BuildBoat(world, *made.market, storagePath, berth);
   root.supplier = made.supplier;
   made.pier = &BuildPier(world, *made.market, *made.supplier);
+  if (engine::GameObject* buttons = made.pier->gameObject().Find("ManagerButtons")) {
+    made.pierManagerButtons = buttons->GetComponent<ManagerButtons>();
+    root.pierManagerButtons = buttons;
+  }
+  if (engine::GameObject* aura = made.supplier->activeEffectWrapper)
+    if (engine::GameObject* icon = aura->Find("ManagerIcon"))
+      made.pierManagerIcon = icon->GetComponent<engine::SpriteRenderer>();
+  // Visitors after the layout: their factory restores visitors into the workshops when it starts.
+  VisitorScene::Build(world, root, *made.market);
+  made.visitors = root.visitorAnchor;
 
   float cameraY = L::TopY - L::CameraOrthographicSize;
   if (options.cameraSlot) cameraY = g.BuildingPosition(*options.cameraSlot).y + 2.0f;

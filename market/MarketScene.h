@@ -8,10 +8,12 @@
 
 namespace engine {
 class GameObject;
+class SpriteRenderer;
 class World;
 }  // namespace engine
 class BuildingFactory;
 class GlobalState;
+class ManagerButtons;
 class Pier;
 class Supplier;
 
@@ -27,6 +29,9 @@ struct MarketSceneObjects {
   BuildingFactory* factory = nullptr;
   Supplier* supplier = nullptr;
   Pier* pier = nullptr;
+  engine::GameObject* visitors = nullptr;  // parent of every visitor (the root's visitorAnchor)
+  ManagerButtons* pierManagerButtons = nullptr;       // the pier manager's boost button (hidden)
+  engine::SpriteRenderer* pierManagerIcon = nullptr;  // the pier manager's icon in the boat's glow
 };
 
 class MarketScene {

@@ -13,3 +13,5 @@ engine::Prefab ConstructionSiteTemplate();
 engine::Prefab VisitorTemplate();
 // The collectable coin of a workshop.
 engine::Prefab MoneyCoinTemplate();
+// The manager boost button of a workshop or the pier (icon, cooldown ring, seconds).
+engine::Prefab ManagerButtonsTemplate();

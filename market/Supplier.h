@@ -5,6 +5,7 @@
 
 #include "economy/BalancingPierManager.h"
 #include "economy/BalancingSupplier.h"
+#include "market/MarketInterfaces.h"
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Subscription.h"
@@ -23,7 +24,10 @@ class GameData;
 class ProgressBar;
 class WorldText;
 
-class Supplier : public engine::Component, public SupplierInterface, public engine::TouchReceiver {
+class Supplier : public engine::Component,
+                 public SupplierInterface,
+                 public PierManagerTarget,
+                 public engine::TouchReceiver {
  public:
   using State = SupplierState;
 
@@ -46,7 +50,7 @@ class Supplier : public engine::Component, public SupplierInterface, public engi
   engine::FileTime workingEndTime() const { return _workingEndTime; }
   float workingDuration() const { return _workingDuration; }
   const Balancing::PierManager::Spec& activeManagerSpecs() const { return _activeManagerSpecs; }
-  void SetActiveManagerSpecs(const Balancing::PierManager::Spec& spec);
+  void SetActiveManagerSpecs(const Balancing::PierManager::Spec& spec) override;
   Building* targetBuilding() const { return _targetBuildingInternal.Get(); }
   void SetTargetBuilding(Building* building);
   Balancing::Supplier::Parameters supplierParameters() const override { return _supplierParameters; }

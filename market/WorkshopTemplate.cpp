@@ -6,9 +6,11 @@
 #include "market/MarketArt.h"
 #include "market/MarketLayout.h"
 #include "market/MarketTemplates.h"
+#include "market/MoneyCoin.h"
 #include "market/ProgressBar.h"
 #include "market/Seller.h"
 #include "market/SellerCharacters.h"
+#include "market/VisitorPaths.h"
 #include "market/WorldText.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
@@ -112,26 +114,16 @@ engine::Prefab WorkshopTemplate() {
     auto& sessionBlock = Sprite(root, "SessionBlock", "bridge", {0.5f, 0.5f}, {-0.3f, 5.95f, 0.35f});
     sessionBlock.gameObject().SetActive(false);
     engine::GameObject& garden = Node(root, "GardenAnchor", {3.4f, -0.4f, -0.15f});
-    engine::GameObject& managerButtons = Node(root, "ManagerButtons", {0, 4.2f, -0.4f});
+    engine::GameObject& managerButtons =
+        Node(root, "ManagerButtons", {L::ManagerButtonX, L::ManagerButtonY, -0.6f});
+    ManagerButtonsTemplate()(managerButtons);
+    // The coin, in front of everything else on the workshop so its box takes the tap.
+    engine::GameObject& coinObject = Node(root, "MoneyCoin", {L::CoinX, L::CoinY, -0.7f});
+    MoneyCoinTemplate()(coinObject);
 
     // Paths (world positions follow the workshop).
     engine::GameObject& sellerPath = PathOf(
         root, "SellerPath", {{L::SellerCounterX, L::SellerFloorY, 0}, {L::SellerShelfX, L::SellerFloorY, 0}});
-    engine::GameObject& queue = PathOf(
-        root, "QueuePath",
-        {{L::StreetX, L::QueueEntryY, 0}, {L::StreetX, L::CounterY, 0}, {L::CounterX, L::CounterY, 0}});
-    engine::GameObject& exit = PathOf(
-        root, "ExitPath",
-        {{L::StreetX, L::CounterY, 0}, {L::StreetX, L::NextSlotY, 0}, {L::StreetX, L::NextSlotY - 0.6f, 0}});
-    engine::GameObject& exitMarket =
-        PathOf(root, "ExitMarketPath",
-               {{L::StreetX - 0.35f, L::CounterY, 0}, {L::StreetX - 0.35f, L::NextSlotY, 0}});
-    engine::GameObject& earlyExit =
-        PathOf(root, "EarlyExitMarketPath",
-               {{L::StreetX - 0.35f, L::QueueEntryY, 0}, {L::StreetX - 0.35f, L::NextSlotY, 0}});
-    engine::GameObject& exitLast =
-        PathOf(root, "ExitMarketLastBuildingPath",
-               {{L::StreetX - 0.35f, L::CounterY, 0}, {L::StreetX - 0.35f, L::NextSlotY, 0}});
     engine::GameObject& supplierPath =
         PathOf(root, "SupplierPath", {{L::SupplierStopX, L::SupplierStopY, 0}});
 
@@ -154,6 +146,11 @@ engine::Prefab WorkshopTemplate() {
     auto& aura = Sprite(sellerObject, "ActiveEffect", "manager_aura", {0.5f, 0.5f}, {0, 0.7f, 0.05f});
     aura.gameObject().SetActive(false);
     seller.activeEffectWrapper = &aura.gameObject();
+    // The active manager's icon in the glow (set by the managers).
+    auto& managerIcon =
+        Sprite(aura.gameObject(), "ManagerIcon", "manager_button", {0.5f, 0.5f}, {0.75f, 0.9f, -0.02f});
+    managerIcon.size = engine::Vector2{0.5f, 0.5f};
+    seller.activeManagerEffectSprite = &managerIcon.gameObject();
     auto& package = Sprite(root, "PackagePush", "package", {0.5f, 0.5f}, {L::ShelfX - 0.6f, 1.2f, -0.25f});
     package.size = engine::Vector2{0.5f, 0.5f};
     package.gameObject().SetActive(false);
@@ -177,12 +174,8 @@ engine::Prefab WorkshopTemplate() {
     b.goldPileAnchor = &gold.gameObject();
     b.seller = &seller;
     seller.building = &b;
-    b.QueuePath = &queue;
-    b.ExitPath = &exit;
-    b.ExitMarketPath = &exitMarket;
-    b.EarlyExitMarketPath = &earlyExit;
-    b.ExitMarketLastBuildingPath = &exitLast;
     b.SupplierPath = &supplierPath;
+    VisitorPaths::Build(root, b);  // queue and exit paths of the visitors
     b.workshopSprite = &look;
     b.workshopSpriteAlt = &lookAlt;
     b.iconSprite = &icon;
@@ -196,6 +189,8 @@ engine::Prefab WorkshopTemplate() {
     b.sellerUpgradeIndicatorSimple = &marker.gameObject();
     b.managerButtons = &managerButtons;
     b.capacityDisplay = &capacity;
+    b.moneyCoin = coinObject.GetComponent<MoneyCoin>();
+    if (auto* coin = coinObject.GetComponent<MoneyCoin>()) coin->building = &b;
     b.animator = &root.AddComponent<engine::Animator>();
     b.shelfSprites = {MarketArt::Shelves(), MarketArt::Shelves(), MarketArt::Shelves()};
     b.availableSellers = SellerCharacterTemplates();

@@ -1,5 +1,6 @@
 #include "market/WorldText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 #include <vector>
@@ -31,7 +32,7 @@ std::string Plain(const std::string& text) {
 
 void WorldText::Draw(engine::Renderer& renderer, const engine::Camera& camera) {
   if (_text.empty() || color.a <= 0.0f) return;
-  const int pixelSize = static_cast<int>(std::lround(height * camera.pixelsPerUnit()));
+  int pixelSize = static_cast<int>(std::lround(height * camera.pixelsPerUnit()));
   if (pixelSize < 4) return;
   const engine::FontStyle style = bold ? engine::FontBold : engine::FontRegular;
   std::vector<std::string> lines;
@@ -42,6 +43,15 @@ void WorldText::Draw(engine::Renderer& renderer, const engine::Camera& camera) {
     lines.push_back(plain.substr(start, nl == std::string::npos ? std::string::npos : nl - start));
     if (nl == std::string::npos) break;
     start = nl + 1;
+  }
+  if (maxWidth > 0.0f) {
+    const float limit = maxWidth * camera.pixelsPerUnit();
+    int widest = 0;
+    for (const std::string& line : lines)
+      widest = std::max(widest, renderer.fonts().Width(line, style, pixelSize));
+    if (static_cast<float>(widest) > limit)
+      pixelSize =
+          std::max(4, static_cast<int>(static_cast<float>(pixelSize) * limit / static_cast<float>(widest)));
   }
   const engine::Vector3 screen = camera.WorldToScreenPoint(gameObject().position());
   const int lineHeight = renderer.fonts().LineHeight(pixelSize);

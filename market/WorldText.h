@@ -15,6 +15,7 @@ class WorldText : public engine::Drawable {
   engine::Color color = engine::Color::White();
   engine::Color outline{0.22f, 0.13f, 0.06f, 1.0f};  // drawn around the letters for contrast
   bool hasOutline = true;
+  float maxWidth = 0.0f;  // world units a line may take (0: any); longer lines are drawn smaller
 
   const std::string& text() const { return _text; }
   void SetText(std::string text) { _text = std::move(text); }

@@ -41,15 +41,12 @@ void MainCamera::Awake() {
 }
 
 void MainCamera::OnEnable() {
-  if (SharedState* shared = SharedState::Instance()) {
-    _slotChannel = &shared->channels.onBuildingSlotChanged;
-    _slotChannel->RegisterListener(this);
-  }
+  if (SharedState* shared = SharedState::Instance())
+    _slotSubscription = shared->channels.onBuildingSlotChanged.Subscribe(*this);
 }
 
 void MainCamera::OnDisable() {
-  if (_slotChannel) _slotChannel->UnregisterListener(this);
-  _slotChannel = nullptr;
+  _slotSubscription.Reset();
 }
 
 void MainCamera::OnDestroy() {

@@ -15,6 +15,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Instance.h"
+#include "platform/core/Subscription.h"
 #include "platform/core/Time.h"
 #include "platform/core/Vector.h"
 #include "platform/input/Touch.h"
@@ -105,5 +106,5 @@ class MainCamera final : public engine::Component, public GameDataBuildingSlotEv
   engine::Vector3 _scrollToVelocity;
   engine::GameSeconds _lastPanTime;  // game time of the latest movement report
   bool _constraintsDirty = false;    // recompute at the end of the frame (the layout may still be building)
-  GameDataBuildingSlotEvent* _slotChannel = nullptr;
+  engine::Subscription _slotSubscription;  // to the slot channel while enabled
 };

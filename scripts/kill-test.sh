@@ -10,13 +10,26 @@ rounds="${1:-100}"
 game="${2:-build/app/bazaar}"
 tool="${3:-build/tools/save/bazaar-save}"
 data="$(mktemp -d "${TMPDIR:-/tmp}/bazaar-kill-test.XXXXXX")"
-trap 'rm -rf "$data"' EXIT
+trap 'rm -rf "$data" "$data.log"' EXIT
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 
 fail() {
   echo "kill-test: $*" >&2
   ls -la "$data" >&2
   exit 1
+}
+
+# Starts the game in the background ($pid) and waits until its market scene is loaded, so its signal
+# handlers are installed.
+start_game() {
+  "$game" --headless --frames 1000000000 --fps 0 --data-dir "$data" --log-level debug 2>"$data.log" &
+  pid=$!
+  for ((tries = 0; tries < 600; tries++)); do
+    grep -q "scene loaded: Scenes/Base" "$data.log" 2>/dev/null && return 0
+    kill -0 "$pid" 2>/dev/null || fail "the game ended at start: $(cat "$data.log")"
+    sleep 0.05
+  done
+  fail "the game did not start within 30 s"
 }
 
 check_loads() {
@@ -26,9 +39,8 @@ check_loads() {
 }
 
 for ((round = 1; round <= rounds; round++)); do
-  "$game" --headless --frames 1000000000 --fps 0 --data-dir "$data" --log-level error &
-  pid=$!
-  sleep 0.3  # past start-up: the signal handlers are installed
+  start_game
+  sleep "0.$((RANDOM % 3))"
   storm=$((RANDOM % 40 + 1))
   for ((i = 0; i < storm; i++)); do
     kill -USR1 "$pid" 2>/dev/null || break
@@ -43,9 +55,8 @@ echo "kill-test: $rounds rounds of SIGKILL during pause storms; the saves always
 
 for sig in TERM HUP; do
   rm -f "$data/gameData2.pso"
-  "$game" --headless --frames 1000000000 --fps 0 --data-dir "$data" --log-level error &
-  pid=$!
-  sleep 0.5
+  start_game
+  sleep 0.2
   kill "-$sig" "$pid"
   status=0
   wait "$pid" || status=$?

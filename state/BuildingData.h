@@ -11,7 +11,7 @@
 class BuildingData {
  public:
   BuildingData() = default;
-  // `balance` and `deliveringAmount` start at 0, `currentCapacity` at 1.
+  // `balance`, `deliveringAmount` and `coinAmount` start at 0, `currentCapacity` at 1.
   BuildingData(std::int32_t slot, BuildingType type, std::int32_t upgradeLevel, BuildingLevel upgradeLevels,
                std::int32_t sellerCharacterIndex, std::int32_t gardenIndex);
 
@@ -29,4 +29,7 @@ class BuildingData {
   PseudoCash balance;                // value the workshop holds
   PseudoCash deliveringAmount;       // value on its way with the supplier
   std::int32_t currentCapacity = 1;  // items on the shelf
+  // Cash gathered in the workshop's coin and not yet collected (money-collect variant). Saved under
+  // its own key, so a save without it reads 0 and older readers skip it.
+  PseudoCash coinAmount;
 };

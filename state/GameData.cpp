@@ -47,6 +47,7 @@ bool GameData::Recover() {
   for (BuildingData& b : _buildingSlots) {
     b.balance.Recover();
     b.deliveringAmount.Recover();
+    b.coinAmount.Recover();
   }
   return balanceRead;
 }

@@ -13,6 +13,7 @@
 #include "economy/PseudoCash.h"
 #include "platform/core/Component.h"
 #include "platform/core/Instance.h"
+#include "platform/core/World.h"
 #include "state/BuildingData.h"
 #include "state/GameData.h"
 #include "state/SceneInterfaces.h"
@@ -66,6 +67,12 @@ class GlobalState : public engine::Component {
   // Hides every shown direct child of `ModalsAnchor`.
   void CloseAllModals();
 
+  // The running tutorial's state; "finished" when the scene has no tutorial.
+  TutorialState LiveTutorialState() const;
+  // The saved tutorial state as the idle income reads it; "finished" for a record that never met a
+  // tutorial while the scene has none (a record with tutorial progress keeps its gate).
+  TutorialState SavedTutorialGate() const;
+
   // Idle cash.
   void UpdateIdleBalance();
   void ApplyIdleCash();
@@ -91,6 +98,9 @@ class GlobalState : public engine::Component {
   engine::GameObject* storagePathTransform = nullptr;  // the pier's path; its first child is the first node
   engine::GameObject* buildingAnchor = nullptr;
   engine::GameObject* visitorAnchor = nullptr;
+  // Visitor characters: the templates dressed at random, and the joker (never dressed).
+  std::vector<engine::Prefab> availableCharacters;
+  engine::Prefab jokerCharacter;
   engine::GameObject* ModalsAnchor = nullptr;
   engine::GameObject* pierManagerButtons = nullptr;
   engine::GameObject* buildingTemplate = nullptr;
@@ -124,7 +134,6 @@ class GlobalState : public engine::Component {
 
  private:
   bool DialogBlocked() const { return isModalOpen; }
-  TutorialState LiveTutorialState() const;
   PseudoCash EstimateNow(bool megaBoost, bool blockedByTutorial) const;
 
   float _sellerPathLength = 0.0f;

@@ -56,6 +56,7 @@ void BuildingFields(Self& b, V&& v) {
   v("balance", b.balance);
   v("deliveringAmount", b.deliveringAmount);
   v("currentCapacity", b.currentCapacity);
+  v("coinAmount", b.coinAmount);
 }
 
 // Calls `Fields`-style visitation for any record type the save holds.

@@ -58,9 +58,9 @@ note "$tmp/c3.wav" 0.45 sine 1175 -6
 sox -m "$tmp/c1.wav" "$tmp/c2.wav" "$tmp/c3.wav" "$tmp/c.wav" pad 0.32
 finish constructBuilding.wav -3 "$tmp/k.wav" "$tmp/k2.wav" "$tmp/c.wav"
 
-# Not possible: two soft low notes going down, muffled.
-"${SOX[@]}" "$tmp/a.wav" synth 0.11 square 311 gain -6 fade q 0.005 0.11 0.05 lowpass 1200
-"${SOX[@]}" "$tmp/b.wav" synth 0.16 square 233 gain -6 fade q 0.005 0.16 0.1 lowpass 1000 pad 0.12
+# Not possible: two soft low notes going down, muffled (triangles through two low-pass filters).
+"${SOX[@]}" "$tmp/a.wav" synth 0.11 triangle 311 gain -6 fade q 0.01 0.11 0.05 lowpass 900 lowpass 900
+"${SOX[@]}" "$tmp/b.wav" synth 0.16 triangle 233 gain -6 fade q 0.01 0.16 0.1 lowpass 800 lowpass 800 pad 0.12
 finish notPossible.wav -6 "$tmp/a.wav" "$tmp/b.wav"
 
 # A manager's boost: a rising shimmer.

@@ -52,8 +52,11 @@ class Handle {
   bool alive() const { return Get() != nullptr; }
   void Reset() { *this = Handle(); }
 
-  // Two handles are equal when they name the same slot generation (both empty counts as equal).
-  friend bool operator==(const Handle& a, const Handle& b) { return a._id == b._id; }
+  // Two handles are equal when they name the same slot generation of the same world (two empty
+  // handles are equal).
+  friend bool operator==(const Handle& a, const Handle& b) {
+    return a._id == b._id && (a._id == HandleTable::Id() || a._table == b._table);
+  }
 
  private:
   struct Source {

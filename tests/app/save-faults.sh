@@ -71,13 +71,11 @@ expect balance-text "the game loads and a copy of the file is kept" "$(check '[[
 
 # A second game on the same directory stops at once and names it.
 setup locked
-flock "$d/bazaar.lock" sleep 20 &
-holder=$!
-sleep 0.2
+exec 9>"$d/bazaar.lock"
+flock -n 9  # this script stands in for the running game
 run_game
 status=$?
-kill "$holder" 2>/dev/null
-wait "$holder" 2>/dev/null
+exec 9>&-
 expect locked "the second game stops with the directory named" "$(check '[[ $status -ne 0 ]] && grep -q "$d'"'"' is in use" "$d.log" && [[ "$(loaded_runtime)" == 4242 ]]')"
 
 # The final save fails: non-zero exit, the error says where and why, the last save still loads.

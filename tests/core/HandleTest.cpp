@@ -106,6 +106,11 @@ TEST(Handle, EmptyHandlesAndHandlesThatOutliveTheirWorldReadAsGone) {
     EXPECT_EQ(keptObject->GetComponent<Workshop>(), nullptr);
   }
   EXPECT_FALSE(keptObject) << "the world is gone";
+  // The first object of two worlds takes the same slot, yet they are different objects.
+  engine::FakeWallClock wall;
+  engine::World one(wall), two(wall);
+  EXPECT_FALSE(engine::Handle<engine::GameObject>(one.CreateObject("a")) ==
+               engine::Handle<engine::GameObject>(two.CreateObject("a")));
   EXPECT_FALSE(engine::Handle<Workshop>());
   EXPECT_FALSE(engine::Handle<SlotHolder>::From(nullptr));
   struct NotAComponent : SlotHolder {

@@ -1,9 +1,14 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <filesystem>
 #include <fstream>
 
+#include "platform/core/DataDirectoryLock.h"
+#include "platform/core/Log.h"
 #include "platform/core/Storage.h"
 
 namespace {
@@ -72,6 +77,78 @@ TEST_F(StorageFixture, FailedWriteReportsError) {
   storage.CreateDirectory("blocked");
   EXPECT_THROW(storage.Write("blocked", "x"), engine::StorageError);          // a directory
   EXPECT_THROW(storage.WriteAtomic("missing/f", "x"), engine::StorageError);  // no parent
+}
+
+// Only regular files of bounded size are read, and nothing blocks: a FIFO is refused at once.
+TEST_F(StorageFixture, ReadsOnlyBoundedRegularFiles) {
+  fs::create_directories(dir);
+  std::ofstream(dir / "small") << "12345";
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
+  fs::create_symlink(dir / "small", dir / "link");
+  fs::create_symlink(dir / "nowhere", dir / "dangling");
+  const struct {
+    fs::path path;
+    std::size_t limit;
+    const char* error;  // nullptr: read
+  } cases[] = {
+      {dir / "small", 5, nullptr},
+      {dir / "link", 5, nullptr},
+      {dir / "small", 4, "is larger than 4 bytes"},
+      {dir / "fifo", 100, "is a FIFO, not a file"},
+      {dir, 100, "is a directory, not a file"},
+      {"/dev/zero", 100, "is a device, not a file"},
+      {dir / "dangling", 100, "No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path.string());
+    if (!c.error) {
+      EXPECT_EQ(engine::ReadRegularFile(c.path, c.limit), "12345");
+      continue;
+    }
+    try {
+      engine::ReadRegularFile(c.path, c.limit);
+      ADD_FAILURE() << "read";
+    } catch (const engine::StorageError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.path.string()), std::string::npos) << "names the file";
+    }
+  }
+  engine::Storage storage(dir);
+  EXPECT_EQ(storage.ReadAll("fifo"), std::nullopt);
+}
+
+TEST_F(StorageFixture, OneGameAtATimeLocksTheDataDirectory) {
+  fs::create_directories(dir);
+  {
+    engine::DataDirectoryLock first(dir);
+    try {
+      engine::DataDirectoryLock second(dir);
+      ADD_FAILURE() << "locked twice";
+    } catch (const engine::DataDirectoryInUse& e) {
+      EXPECT_NE(std::string(e.what()).find("'" + dir.string() + "' is in use"), std::string::npos)
+          << e.what();
+    }
+  }
+  engine::DataDirectoryLock again(dir);  // released with its holder
+}
+
+TEST(LogTest, LinesEscapeBytesThatAreNotUtf8AndControlCharacters) {
+  const struct {
+    std::string in, out;
+  } cases[] = {
+      {"plain text", "plain text"},
+      {"gr\xC3\xBC\xC3\x9F"
+       "e \xE2\x82\xAC \xF0\x9F\x8E\x88",
+       "gr\xC3\xBC\xC3\x9F"
+       "e \xE2\x82\xAC \xF0\x9F\x8E\x88"},  // valid UTF-8 stays
+      {"bad \xFF\xC3 end", "bad \\xFF\\xC3 end"},
+      {"overlong \xC0\xAF", "overlong \\xC0\\xAF"},
+      {"surrogate \xED\xA0\x80", "surrogate \\xED\\xA0\\x80"},
+      {"cut \xE2\x82", "cut \\xE2\\x82"},
+      {"line\nbreak\x1B[31m\ttab", "line\\x0Abreak\\x1B[31m\ttab"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(engine::Log::Escaped(c.in), c.out) << c.in;
 }
 
 TEST(StorageDirectory, ExplicitThenEnvironmentThenXdg) {

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <concepts>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <type_traits>
 
 #include "platform/core/Channel.h"
 #include "platform/core/CommandLine.h"
@@ -33,6 +36,13 @@ TEST(Clocks, GameClockIsScaledAndCountsFrames) {
   clock.SetTimeScale(-1.0f);
   EXPECT_FLOAT_EQ(clock.timeScale(), 0.0f);
 }
+
+// The two clocks do not mix: neither moment converts to the other, nor does a raw tick count.
+static_assert(!std::is_convertible_v<engine::GameSeconds, engine::FileTime>);
+static_assert(!std::is_convertible_v<engine::FileTime, engine::GameSeconds>);
+static_assert(!std::is_convertible_v<std::int64_t, engine::FileTime>);
+static_assert(!std::is_convertible_v<double, engine::GameSeconds>);
+static_assert(!std::equality_comparable_with<engine::GameSeconds, engine::FileTime>);
 
 TEST(Clocks, GameClockKeepsAdvancingAfterWeeksOfPlay) {
   engine::GameClock clock;

@@ -185,3 +185,35 @@ TEST_F(MarketSceneTest, BulkSellerLevelsSurviveARestartWithTheirSpeed) {
 
 }  // namespace
 }  // namespace markettest
+
+namespace markettest {
+namespace {
+
+// A scene without a tutorial counts as past it: a record that never saw the tutorial still earns idle
+// income, while a running tutorial before its step 4.6 blocks it.
+class TutorialAt : public TutorialInterface {
+ public:
+  explicit TutorialAt(TutorialState s) : _s(s) {}
+  TutorialState state() const override { return _s; }
+
+ private:
+  TutorialState _s;
+};
+
+TEST_F(MarketFixture, IdleIncomeReadsTheTutorialGateThatDefaultsToFinished) {
+  gameData().SetBuildingSlots({Workshop(0, BuildingType::magicLamp, 3, 3), BuildingData()});
+  gameData().buildingSlots()[1].slot = 1;
+  ASSERT_EQ(gameData().tutorialState(), TutorialState::none);
+  GlobalState& root = Root();
+  Frames(1);
+  root.UpdateIdleBalance();
+  EXPECT_GT(gameData().idleBalance(), PseudoCash::Zero);
+  TutorialAt early(TutorialState::step04_01);
+  root.tutorial = &early;
+  root.UpdateIdleBalance();
+  EXPECT_EQ(gameData().idleBalance(), PseudoCash::Zero);
+  EXPECT_EQ(gameData().tutorialState(), TutorialState::none);  // nothing written into the save
+}
+
+}  // namespace
+}  // namespace markettest

@@ -106,6 +106,26 @@ TEST(SaveJson, WritesAFreshRecordCompactInDeclarationOrder) {
             R"("currentBuildingSlot":2,"isJoker":true}],"_saveTime":133000000000000000})");
 }
 
+TEST(SaveJson, ACoinAmountIsSavedWithItsWorkshopAndOlderSavesReadZero) {
+  GameData older = GameData::Fresh();
+  older.buildingSlots().push_back(BuildingData(0, BuildingType::magicLamp, 1, {1, 1, 1, 1, 1}, 0, 0));
+  older.buildingSlots()[0].coinAmount = 5;  // kept in memory only while no save says otherwise
+  SaveJson::Overwrite(R"({"_buildingSlots":[{"slot":0,"type":1,"balance":{"_valueString":"7"}}]})", older);
+  older.Recover();
+  EXPECT_EQ(older.buildingSlots()[0].coinAmount, PseudoCash::Zero);
+  EXPECT_EQ(older.buildingSlots()[0].balance, PseudoCash(7));  // its own meaning, untouched
+
+  GameData g = GameData::Fresh();
+  g.buildingSlots().push_back(BuildingData(0, BuildingType::magicLamp, 1, {1, 1, 1, 1, 1}, 0, 0));
+  g.buildingSlots()[0].coinAmount = 50;
+  const std::string json = SaveJson::Write(g);
+  EXPECT_NE(json.find(R"("currentCapacity":1,"coinAmount":{"_valueString":"50"}})"), std::string::npos);
+  GameData back;
+  SaveJson::Overwrite(json, back);
+  back.Recover();
+  EXPECT_EQ(back.buildingSlots()[0].coinAmount, PseudoCash(50));
+}
+
 TEST(SaveJson, EveryFieldSurvivesARoundTrip) {
   GameData g = GameData::Fresh();
   g.SetBalance(PseudoCash(std::string_view("-98765432109876543210")));
@@ -115,6 +135,7 @@ TEST(SaveJson, EveryFieldSurvivesARoundTrip) {
   b.balance = PseudoCash(std::string_view("0100"));  // saved text kept verbatim
   b.deliveringAmount = 9;
   b.currentCapacity = 3;
+  b.coinAmount = PseudoCash(std::string_view("123456789012345678901234567890"));
   g.SetBuildingSlots({b, BuildingData(1, BuildingType::none, 0, {}, 0, 0)});
   g.SetSupplierUpgradeLevel(9);
   g.supplierTravelSpeedLevel = 4;

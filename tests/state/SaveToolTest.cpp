@@ -1,5 +1,6 @@
 // bazaar-save as a user runs it: dump, pack and a read-only load of a data directory.
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -82,11 +83,26 @@ TEST_F(SaveToolTest, LoadPrintsTheMigratedRecordsAndTheEstimateAndWritesNothing)
   EXPECT_EQ(names, (std::vector<std::string>{"gameData2.pso", "visitorData2.pso"}));
 }
 
+// As the game would: a damaged save with a good backup loads the backup (and says so), nothing changes.
+TEST_F(SaveToolTest, LoadFallsBackToTheBackupAsTheGameDoes) {
+  fs::copy_file(fixtures / "v071/gameData2.pso", dir / "gameData2.pso.bak");
+  std::ofstream(dir / "gameData2.pso") << "torn";
+  const ToolRun run = Tool("load --data-dir " + dir.string());
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_NE(run.out.find("the backup was used: gameData2.pso: "), std::string::npos) << run.out;
+  const auto j = nlohmann::json::parse(run.out.substr(run.out.find("{\"gameData\"")));
+  EXPECT_EQ(j["gameData"]["runtime"], 7000);
+  EXPECT_EQ(Slurp(dir / "gameData2.pso"), "torn");
+}
+
 TEST_F(SaveToolTest, BadInputGetsAClearMessageAndAFailingExit) {
   std::ofstream(dir / "plain.json") << "{\"runtime\":1}";
   std::ofstream(dir / "broken.json") << "{\"runtime\":";
   fs::create_directories(dir / "bad");
   std::ofstream(dir / "bad/gameData2.pso") << "garbage";
+  fs::create_symlink(dir / "plain.json", dir / "link.pso");
+  ASSERT_EQ(::mkfifo((dir / "fifo.pso").c_str(), 0644), 0);
+  const std::string json = (fixtures / "v071/gameData2.json").string();
   struct Case {
     std::string args;
     int status;
@@ -99,6 +115,12 @@ TEST_F(SaveToolTest, BadInputGetsAClearMessageAndAFailingExit) {
       {"pack " + (dir / "broken.json").string() + " " + (dir / "x.pso").string(), 1, "not JSON"},
       {"load --data-dir " + (dir / "bad").string(), 1, "cannot load: gameData2.pso"},
       {"load --data-dir " + (dir / "nowhere").string(), 1, "no such directory"},
+      {"load --data-dir " + (dir / "plain.json").string(), 1, "plain.json: is a file, not a directory"},
+      // pack replaces only a regular file: never a link, FIFO, device or directory.
+      {"pack " + json + " " + (dir / "link.pso").string(), 1, "link.pso is a symbolic link"},
+      {"pack " + json + " " + (dir / "fifo.pso").string(), 1, "fifo.pso is a FIFO"},
+      {"pack " + json + " /dev/null", 1, "/dev/null is a device"},
+      {"pack " + json + " " + (dir / "bad").string(), 1, "bad is a directory"},
       {"load", 2, "needs --data-dir"},
       {"frobnicate", 2, "unknown command"},
       {"", 2, ""},
@@ -114,6 +136,8 @@ TEST_F(SaveToolTest, BadInputGetsAClearMessageAndAFailingExit) {
     }
   }
   EXPECT_EQ(Slurp(dir / "bad/gameData2.pso"), "garbage");
+  EXPECT_EQ(fs::read_symlink(dir / "link.pso"), dir / "plain.json");
+  EXPECT_TRUE(fs::is_fifo(dir / "fifo.pso"));
   EXPECT_FALSE(fs::exists(dir / "nowhere"));
   EXPECT_EQ(Tool("--help").status, 0);
 }

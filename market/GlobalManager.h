@@ -1,0 +1,85 @@
+#pragma once
+// The managers runtime: assigns market managers to workshop slots and pier managers to the pier,
+// activates them (their spec's factors replace the identity factors of the workshop or the boat for
+// the active time), turns an ended active phase into a cooldown and an ended cooldown into idle, keeps
+// the manager buttons in step, and re-applies everything after a restart.
+//
+// States of one manager: idle (both times 0) → active (activeUntil > 0) → cooldown (activeUntil 0,
+// cooldownUntil > 0) → idle. All times are UTC file times, so phases run on while the game is closed.
+// A wall clock set back never stretches a phase: its remaining time is capped at the full length.
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "economy/BalancingMarketManager.h"
+#include "economy/BalancingPierManager.h"
+#include "platform/core/Component.h"
+#include "platform/core/Instance.h"
+#include "platform/core/Time.h"
+
+namespace engine {
+class Sprite;
+class SpriteRenderer;
+}  // namespace engine
+class Building;
+class GameData;
+class ManagerButtons;
+class MarketManagerData;
+class PierManagerData;
+class PierManagerTarget;
+
+class GlobalManager : public engine::Component {
+ public:
+  using SpritePtr = std::shared_ptr<const engine::Sprite>;
+  // The icon names of the manager pictures, in the order of `managerIcons`.
+  static constexpr std::array<const char*, 15> IconNames = {
+      "blue0",  "blue1", "blue2", "orange0", "orange1", "orange2", "green0", "green1",
+      "green2", "red0",  "red1",  "red2",    "purple0", "purple1", "purple2"};
+
+  static GlobalManager* Instance() { return engine::InstanceSlot<GlobalManager>::Get(); }
+
+  // Scene settings.
+  ManagerButtons* pierManagerButtons = nullptr;
+  engine::SpriteRenderer* activePierManagerEffectSprite = nullptr;  // icon of the assigned pier manager
+  PierManagerTarget* supplier = nullptr;
+  // managerBlue0 … managerPurple2, by IconNames; loaded from assets/managers/ where unset.
+  std::array<SpritePtr, 15> managerIcons;
+  GameData* sharedGameData = nullptr;  // default: the run's record
+
+  GameData* gameData() const { return _gameData; }
+  // The icon of that name; nullptr for any other name.
+  SpritePtr GetSprite(const std::string& name) const;
+  // The first market manager assigned to `slot`, or nullptr.
+  MarketManagerData* GetManagerBySlot(int slot) const;
+
+  void Assign(MarketManagerData& manager, int slot);
+  void Assign(PierManagerData& manager);
+  void Unassign(MarketManagerData& manager);
+  void Unassign(PierManagerData& manager);
+  // Starts the active phase; false (nothing changed) when unassigned, active or cooling.
+  bool Activate(MarketManagerData& manager);
+  bool Activate(PierManagerData& manager);
+  void StartCooldown(MarketManagerData& manager);
+  void StartCooldown(PierManagerData& manager);
+  void EndCooldown(MarketManagerData& manager);
+  void EndCooldown(PierManagerData& manager);
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void OnDestroy() override;
+
+ private:
+  Building* WorkshopOf(MarketManagerData& manager) const;
+  ManagerButtons* ButtonsOf(MarketManagerData& manager) const;
+  int IndexOf(const MarketManagerData& manager) const;
+  int IndexOf(const PierManagerData& manager) const;
+  void ShowOnWorkshop(MarketManagerData& manager, Building& workshop);
+  void ShowOnPier(PierManagerData& manager);
+  void StepMarket(MarketManagerData& manager, engine::FileTime now);
+  void StepPier(PierManagerData& manager, engine::FileTime now);
+  engine::FileTime Now() const;
+
+  GameData* _gameData = nullptr;
+};

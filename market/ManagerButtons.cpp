@@ -1,0 +1,106 @@
+#include "market/ManagerButtons.h"
+
+#include <cmath>
+#include <string>
+
+#include "market/GlobalManager.h"
+#include "market/WorldText.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/render/SpriteRenderer.h"
+#include "state/GameData.h"
+#include "state/SharedState.h"
+#include "state/SoundEffects.h"
+
+namespace {
+
+GameData* Record() {
+  if (GlobalManager* g = GlobalManager::Instance()) return g->gameData();
+  SharedState* shared = SharedState::Instance();
+  return shared ? &shared->gameData : nullptr;
+}
+
+}  // namespace
+
+void ManagerButtons::Show(bool shown) {
+  if (gameObject().activeSelf() != shown) gameObject().SetActive(shown);
+}
+
+void ManagerButtons::SetMarketManagerData(int index) {
+  _market = index;
+  _pier = -1;
+  Show(index >= 0);
+}
+
+void ManagerButtons::SetPierManagerData(int index) {
+  _pier = index;
+  _market = -1;
+  Show(index >= 0);
+}
+
+MarketManagerData* ManagerButtons::marketManagerData() const {
+  GameData* data = Record();
+  if (!data || _market < 0 || static_cast<std::size_t>(_market) >= data->marketManagers.size())
+    return nullptr;
+  return &data->marketManagers[static_cast<std::size_t>(_market)];
+}
+
+PierManagerData* ManagerButtons::pierManagerData() const {
+  GameData* data = Record();
+  if (!data || _pier < 0 || static_cast<std::size_t>(_pier) >= data->pierManagers.size()) return nullptr;
+  return &data->pierManagers[static_cast<std::size_t>(_pier)];
+}
+
+void ManagerButtons::SetIcon(std::shared_ptr<const engine::Sprite> sprite) {
+  if (icon) icon->sprite = std::move(sprite);
+}
+
+void ManagerButtons::SetActiveAnimation(bool active) {
+  _active = active;
+  _pulse = 0.0;
+  if (activeAnimation) {
+    activeAnimation->SetActive(active);
+    activeAnimation->SetLocalScale({1.0f, 1.0f, 1.0f});
+  }
+}
+
+void ManagerButtons::SetCooldownFraction(float fraction) {
+  _fraction = fraction < 0.0f ? 0.0f : fraction > 1.0f ? 1.0f : fraction;
+  if (!shade) return;
+  shade->SetActive(_fraction > 0.0f);
+  // The shade's pivot is its bottom edge: it grows upwards from the bottom of the icon.
+  shade->SetLocalScale({shadeHeight, shadeHeight * _fraction, 1.0f});
+}
+
+void ManagerButtons::SetDisplaySeconds(long long s) {
+  _seconds = s;
+  if (!seconds) return;
+  if (s <= 0) {
+    seconds->SetText("");
+  } else {
+    const std::string ss = std::to_string(s % 60);
+    seconds->SetText(std::to_string(s / 60) + ":" + (ss.size() < 2 ? "0" + ss : ss));
+  }
+}
+
+void ManagerButtons::OnTouchPressed() {
+  GlobalManager* runtime = GlobalManager::Instance();
+  bool activated = false;
+  if (runtime) {
+    if (MarketManagerData* m = marketManagerData())
+      activated = runtime->Activate(*m);
+    else if (PierManagerData* p = pierManagerData())
+      activated = runtime->Activate(*p);
+  }
+  if (activated)
+    SoundEffects::Booster();
+  else
+    SoundEffects::NotPossible();
+}
+
+void ManagerButtons::Update() {
+  if (!_active || !activeAnimation) return;
+  _pulse += clock().deltaTime();
+  const float s = 1.0f + 0.08f * static_cast<float>(std::sin(_pulse * 6.0));
+  activeAnimation->SetLocalScale({s, s, 1.0f});
+}

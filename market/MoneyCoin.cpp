@@ -1,0 +1,71 @@
+#include "market/MoneyCoin.h"
+
+#include <string>
+
+#include "economy/GlobalConstants.h"
+#include "market/Building.h"
+#include "market/WorldText.h"
+#include "platform/anim/Animator.h"
+#include "platform/anim/ParticleSystem.h"
+#include "platform/core/GameObject.h"
+#include "state/GlobalState.h"
+#include "state/SoundEffects.h"
+
+// Without a tutorial in the scene the game counts as past it, as the root does.
+TutorialState MoneyCoin::LiveTutorialState() const {
+  const GlobalState* root = GlobalState::Instance();
+  return root && root->tutorial ? root->tutorial->state() : TutorialState::finished;
+}
+
+bool MoneyCoin::shown() const {
+  return visual && visual->activeSelf();
+}
+
+void MoneyCoin::SetShown(bool show) {
+  if (visual && visual->activeSelf() != show) visual->SetActive(show);
+}
+
+void MoneyCoin::Awake() {
+  if (!building) building = gameObject().GetComponentInParent<Building>();
+  SetShown(false);
+  Redraw();
+}
+
+void MoneyCoin::Start() {
+  // Cash left in the coin when the game stopped comes back.
+  if (building && building->hasRecord()) _amount = building->buildingData().coinAmount;
+  Redraw();
+  SetShown(_amount > PseudoCash::Zero && LiveTutorialState() > ShowAfter);
+}
+
+void MoneyCoin::Store() {
+  if (building && building->hasRecord()) building->buildingData().coinAmount = _amount;
+}
+
+void MoneyCoin::Redraw() {
+  if (_value) _value->SetText(std::string(GlobalConstants::GoldIconTag) + _amount.ToPseudoCashString());
+}
+
+void MoneyCoin::Add(const PseudoCash& cash) {
+  _amount = _amount + cash;
+  Store();
+  Redraw();
+  if (LiveTutorialState() > ShowAfter) SetShown(true);
+  // By index: a listener may subscribe another one.
+  for (std::size_t i = 0; i < onAdd.size(); ++i)
+    if (onAdd[i]) onAdd[i]();
+}
+
+void MoneyCoin::OnTouchDown() {
+  if (LiveTutorialState() <= CollectAfter) return;
+  SoundEffects::CoinCollect();
+  const PseudoCash collected = _amount;
+  _amount = PseudoCash::Zero;
+  Store();
+  if (GlobalState* root = GlobalState::Instance()) root->AddBalance(collected);
+  Redraw();
+  SetShown(false);
+  if (moneyCelebration) moneyCelebration->Play();
+  if (GlobalState* root = GlobalState::Instance(); root && root->Hud)
+    if (auto* hud = root->Hud->GetComponent<engine::Animator>()) hud->SetTrigger("MoneyCollect");
+}

@@ -1,0 +1,52 @@
+#include "market/VisitorPaths.h"
+
+#include <initializer_list>
+#include <string>
+
+#include "market/Building.h"
+#include "market/VisitorLayout.h"
+#include "platform/core/GameObject.h"
+
+namespace VisitorPaths {
+
+namespace {
+
+namespace V = VisitorLayout;
+
+engine::GameObject* Path(engine::GameObject& parent, const char* name,
+                         std::initializer_list<engine::Vector3> nodes) {
+  engine::GameObject& path = parent.CreateChild(name);
+  int i = 0;
+  for (const engine::Vector3& p : nodes)
+    path.CreateChild("Node" + std::to_string(i++)).SetLocalPosition(p);
+  return &path;
+}
+
+}  // namespace
+
+// A walker's path turns every segment axis-parallel, keeping the lane of the point before it; so each
+// path reaches a new lane only by a segment that is mostly sideways.
+void Build(engine::GameObject& workshop, Building& b) {
+  // Down the queue lane, then right to the counter.
+  b.QueuePath = Path(
+      workshop, "QueuePath",
+      {{V::QueueLaneX, V::QueueEntryY, 0}, {V::QueueLaneX, V::CounterY, 0}, {V::CounterX, V::CounterY, 0}});
+  // From the counter down below the queue, back into the queue lane, and on towards the next slot
+  // (the last workshop's visitors take only the first two nodes).
+  b.ExitPath = Path(workshop, "ExitPath",
+                    {{V::CounterX, V::BelowCounterY, 0},
+                     {V::QueueLaneX, V::BelowCounterY, 0},
+                     {V::QueueLaneX, V::LeaveSlotY, 0}});
+  // Below the counter into the exit lane: from the counter (no stock), the end of the exit path (a full
+  // queue ahead) or the last workshop.
+  b.ExitMarketPath = Path(workshop, "ExitMarketPath",
+                          {{V::CounterX, V::BelowCounterY, 0}, {V::ExitLaneX, V::BelowCounterY, 0}});
+  b.ExitMarketLastBuildingPath =
+      Path(workshop, "ExitMarketLastBuildingPath",
+           {{V::CounterX, V::BelowCounterY, 0}, {V::ExitLaneX, V::BelowCounterY, 0}});
+  // Out of the queue's tail: up the lane above the queue, then across into the exit lane.
+  b.EarlyExitMarketPath = Path(workshop, "EarlyExitMarketPath",
+                               {{V::QueueLaneX, V::QueueTopY, 0}, {V::ExitLaneX, V::QueueTopY, 0}});
+}
+
+}  // namespace VisitorPaths

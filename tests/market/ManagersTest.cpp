@@ -1,0 +1,196 @@
+// Managers at fake wall-clock times: activation, the active phase's effect on the workshop or the
+// boat, the cooldown, a restart in the middle, a clock set back, and reassignment.
+
+#include "MarketFixture.h"
+#include "market/GlobalManager.h"
+#include "market/ManagerButtons.h"
+#include "market/MarketArt.h"
+#include "market/MarketTemplates.h"
+#include "platform/core/GameObject.h"
+#include "state/SaveJson.h"
+
+namespace markettest {
+namespace {
+
+constexpr std::int64_t Noon = 1'767'268'800;  // 2026-01-01 12:00:00 UTC
+
+class BoatStandIn : public PierManagerTarget {
+ public:
+  Balancing::PierManager::Spec spec = Balancing::PierManager::IdenditySpec();
+  void SetActiveManagerSpecs(const Balancing::PierManager::Spec& s) override { spec = s; }
+};
+
+class ManagersTest : public MarketFixture {
+ protected:
+  ManagersTest() { wall.Set(BeforeFrame(engine::FileTime::FromUnixSeconds(Noon))); }
+  // The wall clock one frame before `t`: the next frame then runs at `t` exactly.
+  static engine::FileTime BeforeFrame(engine::FileTime t) {
+    return engine::FileTime(t.ticks - engine::FileTime().AddSeconds(kStep).ticks);
+  }
+
+  // A market with one workshop, the managers runtime and a pier button; `managers` market managers
+  // of spec 0 (service × 2, 60 s active, 30 s cooldown) and one pier manager of spec 0 (load × 2).
+  void Market(int managers = 1) {
+    if (gameData().buildingSlots().empty()) {
+      gameData().SetBuildingSlots(
+          {Workshop(0, BuildingType::magicLamp, 1, 1), Workshop(1, BuildingType::oneRing)});
+      gameData().marketManagers.resize(static_cast<std::size_t>(managers));
+      gameData().pierManagers.resize(1);
+    }
+    GlobalState& root = Root();
+    for (int slot : {0, 1}) {
+      engine::GameObject& o = world->Instantiate(WorkshopTemplate(), "Workshop", root.buildingAnchor);
+      auto* b = o.GetComponent<Building>();
+      b->managerButtons->SetActive(false);  // as the layout creates it
+      b->Set(gameData().buildingSlots()[static_cast<std::size_t>(slot)]);
+      workshops[slot] = b;
+    }
+    engine::GameObject& pierButtons = world->CreateObject("PierButtons");
+    ManagerButtonsTemplate()(pierButtons);
+    runtime = &world->CreateObject("GlobalManager").AddComponent<GlobalManager>();
+    runtime->supplier = &boat;
+    runtime->pierManagerButtons = pierButtons.GetComponent<ManagerButtons>();
+    Frames(1);
+  }
+  MarketManagerData& M(int i = 0) { return gameData().marketManagers[static_cast<std::size_t>(i)]; }
+  PierManagerData& P() { return gameData().pierManagers[0]; }
+  ManagerButtons& Buttons(int slot) {
+    return *workshops[slot]->managerButtons->GetComponent<ManagerButtons>();
+  }
+  void At(double secondsAfterNoon) {
+    wall.Set(BeforeFrame(engine::FileTime::FromUnixSeconds(Noon).AddSeconds(secondsAfterNoon)));
+    Frames(1);  // moves the wall clock on by the frame
+  }
+  void Restart() {
+    const std::string json = SaveJson::Write(gameData());
+    world->Shutdown();
+    world = std::make_unique<engine::World>(wall);
+    gameData() = GameData::Fresh(&shared->channels);
+    SaveJson::Overwrite(json, gameData());
+    gameData().Recover();
+    Market();
+  }
+
+  BoatStandIn boat;
+  GlobalManager* runtime = nullptr;
+  Building* workshops[2] = {};
+};
+
+TEST_F(ManagersTest, AnActiveManagerBoostsItsWorkshopForItsTimeThenCoolsDown) {
+  Market();
+  EXPECT_FALSE(runtime->Activate(M())) << "an unassigned manager cannot be activated";
+  runtime->Assign(M(), 0);
+  EXPECT_TRUE(workshops[0]->managerButtons->activeSelf());
+  EXPECT_EQ(workshops[0]->activeManagerSpecs().serviceFactor, 1.0f) << "assigning applies nothing";
+
+  ASSERT_TRUE(runtime->Activate(M()));
+  EXPECT_EQ(M().activeUntil, engine::FileTime::FromUnixSeconds(Noon + 60));
+  EXPECT_EQ(workshops[0]->activeManagerSpecs().serviceFactor, 2.0f);
+  EXPECT_TRUE(workshops[0]->seller->activeEffectWrapper->activeSelf());
+  EXPECT_FALSE(runtime->Activate(M())) << "already active";
+
+  At(15);
+  EXPECT_FLOAT_EQ(Buttons(0).cooldownFraction(), 0.25f);
+  EXPECT_EQ(Buttons(0).displaySeconds(), 45);
+  At(59.9);
+  EXPECT_GT(M().activeUntil, engine::FileTime());
+  At(60);  // the first frame at 12:01:00
+  EXPECT_EQ(M().activeUntil, engine::FileTime());
+  EXPECT_EQ(M().cooldownUntil, engine::FileTime::FromUnixSeconds(Noon + 90));
+  EXPECT_EQ(workshops[0]->activeManagerSpecs().serviceFactor, 1.0f);
+  EXPECT_FALSE(workshops[0]->seller->activeEffectWrapper->activeSelf());
+  EXPECT_FALSE(runtime->Activate(M())) << "cooling";
+
+  At(80);  // 10 of 30 s left
+  EXPECT_FLOAT_EQ(Buttons(0).cooldownFraction(), 1.0f / 3.0f);
+  EXPECT_EQ(Buttons(0).displaySeconds(), 10);
+  At(90);
+  EXPECT_EQ(M().cooldownUntil, engine::FileTime());
+  EXPECT_EQ(Buttons(0).displaySeconds(), 0);
+  EXPECT_TRUE(runtime->Activate(M()));
+}
+
+TEST_F(ManagersTest, PhasesRunOnAcrossARestart) {
+  Market();
+  runtime->Assign(M(), 0);
+  runtime->Assign(P());
+  runtime->Activate(M());
+  runtime->Activate(P());
+  EXPECT_EQ(boat.spec.loadFactor, 2.0f);
+
+  // Back 20 s later, in the middle of the active phase: the boost is applied again at start.
+  wall.Set(engine::FileTime::FromUnixSeconds(Noon + 20));
+  boat.spec = Balancing::PierManager::IdenditySpec();
+  Restart();
+  EXPECT_EQ(workshops[0]->activeManagerSpecs().serviceFactor, 2.0f);
+  EXPECT_EQ(boat.spec.loadFactor, 2.0f);
+  EXPECT_TRUE(Buttons(0).activeAnimationPlaying());
+  EXPECT_TRUE(runtime->pierManagerButtons->gameObject().activeSelf());
+
+  // Back 10 minutes later: the 30 s cooldown has run out already; cooling for one frame, then idle.
+  wall.Set(engine::FileTime::FromUnixSeconds(Noon + 600));
+  Restart();
+  EXPECT_EQ(M().activeUntil, engine::FileTime());
+  EXPECT_GT(M().cooldownUntil, engine::FileTime());
+  EXPECT_LE(M().cooldownUntil, wall.UtcNow());
+  EXPECT_EQ(workshops[0]->activeManagerSpecs().serviceFactor, 1.0f);
+  EXPECT_EQ(boat.spec.loadFactor, 1.0f);
+  Frames(1);
+  EXPECT_EQ(M().cooldownUntil, engine::FileTime());
+  EXPECT_EQ(P().cooldownUntil, engine::FileTime());
+  EXPECT_TRUE(runtime->Activate(M()));
+}
+
+TEST_F(ManagersTest, AClockSetBackNeverStretchesAPhase) {
+  Market();
+  runtime->Assign(M(), 0);
+  runtime->Assign(P());
+  runtime->Activate(M());
+  runtime->Activate(P());
+  At(-3600);  // the clock jumps an hour back
+  EXPECT_EQ(M().activeUntil, engine::FileTime::FromUnixSeconds(Noon - 3600 + 60));
+  EXPECT_EQ(P().activeUntil, engine::FileTime::FromUnixSeconds(Noon - 3600 + 60));
+  At(-3600 + 60);
+  EXPECT_EQ(M().activeUntil, engine::FileTime());
+  EXPECT_EQ(M().cooldownUntil, engine::FileTime::FromUnixSeconds(Noon - 3600 + 90));
+  At(-7200);  // and again, during the cooldown
+  EXPECT_EQ(M().cooldownUntil, engine::FileTime::FromUnixSeconds(Noon - 7200 + 30));
+  EXPECT_EQ(Buttons(0).displaySeconds(), 30);
+  At(-7200 + 30);
+  EXPECT_EQ(M().cooldownUntil, engine::FileTime());
+}
+
+TEST_F(ManagersTest, AssigningToAnOccupiedSlotReleasesTheOtherWithAFullCooldown) {
+  Market(2);
+  runtime->Assign(M(0), 0);
+  runtime->Activate(M(0));
+  At(20);
+  runtime->Assign(M(1), 0);
+  EXPECT_EQ(M(0).assignedSlot(), -1);
+  EXPECT_EQ(M(0).activeUntil, engine::FileTime());
+  EXPECT_EQ(M(0).cooldownUntil, engine::FileTime::FromUnixSeconds(Noon + 20 + 30));
+  EXPECT_EQ(runtime->GetManagerBySlot(0), &M(1));
+  EXPECT_EQ(workshops[0]->activeManagerSpecs().serviceFactor, 1.0f);
+  EXPECT_EQ(Buttons(0).marketManagerIndex(), 1);
+
+  // Moved to the other workshop, the released one shows there; unassigning hides the buttons again.
+  runtime->Assign(M(0), 1);
+  EXPECT_TRUE(workshops[1]->managerButtons->activeSelf());
+  runtime->Unassign(M(0));
+  EXPECT_FALSE(workshops[1]->managerButtons->activeSelf());
+  EXPECT_EQ(runtime->GetSprite("purple2"), runtime->managerIcons[14]);
+  EXPECT_EQ(runtime->GetSprite("gold"), nullptr);
+}
+
+TEST_F(ManagersTest, TheBoostButtonActivatesTheManagerItShows) {
+  Market();
+  runtime->Assign(M(), 0);
+  Buttons(0).OnTouchPressed();
+  EXPECT_GT(M().activeUntil, engine::FileTime());
+  runtime->Assign(P());
+  runtime->pierManagerButtons->OnTouchPressed();
+  EXPECT_EQ(boat.spec.loadFactor, 2.0f);
+}
+
+}  // namespace
+}  // namespace markettest
