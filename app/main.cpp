@@ -33,6 +33,7 @@
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/WindowHost.h"
 #include "state/SharedState.h"
+#include "telemetry/AdOptions.h"
 #include "telemetry/TelemetryRuntime.h"
 
 namespace {
@@ -205,6 +206,15 @@ int main(int argc, char** argv) {
         return 2;
       }
     }
+    // Rewarded videos: the local sponsored break, or none; a bad setting stops the run here.
+    AdOptions adOptions;
+    try {
+      adOptions = AdOptions::FromSettings(settings, cl.Has("headless"));
+    } catch (const engine::SettingsError& e) {
+      std::fprintf(stderr, "bazaar: %s\n", e.what());
+      return 2;
+    }
+    engine::InstanceSlot<AdOptions>::Install(&adOptions);
     LocaleLibrary locales = LocaleLibrary::FromSettings(&settings);
     if (auto code = cl.Get("locale"); code && !locales.Has(*code)) {
       std::fprintf(stderr, "bazaar: --locale: no locale '%s' (available: %s)\n", code->c_str(),
