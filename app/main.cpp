@@ -28,6 +28,7 @@
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/input/TouchScript.h"
+#include "platform/render/Clipboard.h"
 #include "platform/render/FrameCapture.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SceneRenderer.h"
@@ -274,6 +275,10 @@ int main(int argc, char** argv) {
     engine::SceneRenderer sceneRenderer(world, *renderer);
     engine::FrameCapture frameCapture;
     engine::InstanceSlot<engine::FrameCapture>::Install(&frameCapture);
+    engine::SystemClipboard systemClipboard;  // the debug log window copies here (in memory when headless)
+    engine::MemoryClipboard memoryClipboard;
+    engine::InstanceSlot<engine::Clipboard>::Install(
+        cl.Has("headless") ? static_cast<engine::Clipboard*>(&memoryClipboard) : &systemClipboard);
     sceneRenderer.AddFrameDrawnListener(
         [&frameCapture](engine::Renderer& r) { frameCapture.OnFrameDrawn(r); });
 

@@ -345,3 +345,37 @@ TEST(EventStoreQueue, WritesInOrderInBatchesAndCountsWhatItDropsPastItsCap) {
   EXPECT_EQ(read.front(), "E0");
   EXPECT_EQ(read.back(), "E9");
 }
+
+TEST(EventStoreQueue, ABusyDatabaseIsRetriedUntilTheEventsAreWritten) {
+  const auto dir = std::filesystem::temp_directory_path() / ("bazaar-busy-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const auto file = dir / "tracking.sql";
+  auto queue = std::make_shared<engine::MainThreadQueue>();
+  {
+    telemetry::EventStore store(queue);
+    telemetry::StartFacts facts;
+    facts.sessionId = "s";
+    store.Open([&] {
+      telemetry::OpenResult result;
+      return telemetry::OpenTrackingDatabase(file, facts, result);
+    });
+    ASSERT_TRUE(store.Flush());
+    // Another process holds the write lock for longer than the busy time-out (2 s).
+    auto other = db::Database::Open(file);
+    other.Exec("BEGIN EXCLUSIVE");
+    for (int i = 0; i < 50; ++i)
+      store.Insert(EventRow{0, i, "s", "Busy", "{}"});
+    std::thread release([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+      other.Exec("COMMIT");
+    });
+    EXPECT_TRUE(store.Flush(15'000));
+    release.join();
+    EXPECT_EQ(store.droppedEvents(), 0u);
+  }
+  auto d = db::Database::Open(file);
+  auto s = d.Prepare("SELECT COUNT(*) FROM events WHERE type = 'Busy'");
+  ASSERT_TRUE(s.Step());
+  EXPECT_EQ(s.Int64(0), 50);
+  std::filesystem::remove_all(dir);
+}
