@@ -28,6 +28,9 @@
 #include "state/GlobalState.h"
 #include "state/SaveData.h"
 #include "state/SharedState.h"
+#include "telemetry/AdOptions.h"
+#include "telemetry/GlobalAds.h"
+#include "telemetry/LocalAdNetwork.h"
 #include "telemetry/TelemetryRuntime.h"
 
 namespace app {
@@ -95,6 +98,15 @@ engine::GameObject& BuildHud(engine::World& world) {
   return hud;
 }
 
+// Rewarded videos: the gateway and the run's provider (the local sponsored break, or none).
+void BuildAds(engine::World& world) {
+  engine::GameObject& o = world.CreateObject("Ads");
+  auto& provider = o.AddComponent<LocalAdNetwork>();
+  if (const AdOptions* options = AdOptions::Instance()) provider.options = *options;
+  auto& ads = o.AddComponent<GlobalAds>();
+  ads.network = &provider;
+}
+
 void BuildMarketScene(engine::World& world, const SceneOptions& options) {
   // First object of the scene, so its texts are loaded before any other component is created.
   // Wired before its Awake, which runs once the whole scene is built.
@@ -129,6 +141,7 @@ void BuildMarketScene(engine::World& world, const SceneOptions& options) {
   managers.activePierManagerEffectSprite = market.pierManagerIcon;
   world.CreateObject("MegaBoostClock").AddComponent<MegaBoostClock>();
   globalState.Hud = &BuildHud(world);
+  BuildAds(world);
 }
 
 }  // namespace
