@@ -128,7 +128,7 @@ engine::TouchScript LoadTouchScript(const std::string& file) {
 }
 
 std::filesystem::path CheckScreenshotPath(const std::string& text) {
-  const std::filesystem::path path(text);
+  std::filesystem::path path(text);  // returned by move
   if (path.extension() != ".png")
     throw engine::CommandLineError("--screenshot must name a .png file, got '" + text + "'");
   const auto dir = path.parent_path();

@@ -117,7 +117,9 @@ TEST(L10nToolTest, GetFormatsLikeTheGame) {
     const bool missing = c.out.rfind("No localization for <", 0) == 0;
     EXPECT_EQ(run.status, missing ? 1 : 0) << c.args[1] << ": " << run.err;
     EXPECT_EQ(run.out, c.out) << c.args[1];
-    if (missing) EXPECT_NE(run.err.find("no text for key"), std::string::npos) << run.err;
+    if (missing) {
+      EXPECT_NE(run.err.find("no text for key"), std::string::npos) << run.err;
+    }
   }
 }
 

@@ -19,6 +19,7 @@ class MarketSceneTest : public MarketFixture {
   // Five workshops (types 1 … 5), then the empty record the layout keeps after them.
   void FiveWorkshops(int stock = 0) {
     std::vector<BuildingData> slots;
+    slots.reserve(5);
     for (int s = 0; s < 5; ++s)
       slots.push_back(Workshop(s, static_cast<BuildingType>(s + 1), 1, stock));
     gameData().SetBuildingSlots(slots);

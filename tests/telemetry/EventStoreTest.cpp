@@ -240,7 +240,7 @@ TEST_F(EventStoreTest, TheNewestPicturesUpToTheCapStayAndTheRestAreReported) {
     db::InTransaction(d, [&] {
       for (int i = 0; i < 450; ++i) {  // 50,000 bytes each, newest last
         ins.Reset();
-        ins.Bind(1, now - 450'000 + i * 1000);
+        ins.Bind(1, now - 450'000 + std::int64_t{i} * 1000);
         ins.Bind(2, "{\"top_image\":\"screenshots/" + std::to_string(i) +
                         "_top.jpg\",\"bottom_image\":\"screenshots/" + std::to_string(i) +
                         "_bottom.jpg\",\"top_byte_count\":25000,\"bottom_byte_count\":25000}");
@@ -251,9 +251,11 @@ TEST_F(EventStoreTest, TheNewestPicturesUpToTheCapStayAndTheRestAreReported) {
   StartClient();
   Settle();
   EXPECT_EQ(Count("SELECT COUNT(*) FROM events WHERE type = 'screenshot'"), 401);
-  EXPECT_EQ(Count("SELECT MIN(ts) FROM events WHERE type = 'screenshot'"), now - 450'000 + 49 * 1000);
-  EXPECT_EQ(Parameters("ScreenshotsDeleted"),
-            "{\"deleted_till\":" + std::to_string(now - 450'000 + 48 * 1000) + ",\"amount\":49}");
+  EXPECT_EQ(Count("SELECT MIN(ts) FROM events WHERE type = 'screenshot'"),
+            now - 450'000 + std::int64_t{49} * 1000);
+  EXPECT_EQ(
+      Parameters("ScreenshotsDeleted"),
+      "{\"deleted_till\":" + std::to_string(now - 450'000 + std::int64_t{48} * 1000) + ",\"amount\":49}");
 }
 
 TEST_F(EventStoreTest, PicturesWithoutARowFromAnEarlierRunAreRemovedAtStart) {
