@@ -105,6 +105,8 @@ void BuildAds(engine::World& world) {
   if (const AdOptions* options = AdOptions::Instance()) provider.options = *options;
   auto& ads = o.AddComponent<GlobalAds>();
   ads.network = &provider;
+  ads.gameId = provider.options.gameId;
+  ads.rewardedPlacementId = provider.options.placementId;
 }
 
 void BuildMarketScene(engine::World& world, const SceneOptions& options) {

@@ -36,6 +36,9 @@ AdOptions AdOptions::FromSettings(const engine::Settings& settings, bool headles
                                   *text + "'");
   }
   o.preview = settings.GetBool("ads.preview", false);
+  o.gameId = settings.GetOr("ads.gameId", o.gameId);
+  o.placementId = settings.GetOr("ads.placementId", o.placementId);
+  if (o.placementId.empty()) throw engine::SettingsError("setting ads.placementId must not be empty");
   return o;
 }
 

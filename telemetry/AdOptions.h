@@ -4,6 +4,7 @@
 //   ads.duration     seconds of the break, 1 … 120 (default 15)
 //   ads.forcedResult "finished", "skipped" or "failed": every show reports it at once, without the break
 //   ads.preview      true: play one break as soon as it is ready, for nobody (to look at it)
+//   ads.gameId, ads.placementId  the game's id and the rewarded placement at the ad network
 // Headless runs have no screen to show the break on: they take the forced result at once, "finished"
 // when none is set.
 
@@ -25,6 +26,8 @@ struct AdOptions {
   std::optional<ShowResult> forcedResult;
   bool headless = false;
   bool preview = false;
+  std::string gameId = "1234567";
+  std::string placementId = "rewardedVideo";
 
   // Throws engine::SettingsError with the setting's name and what it accepts for a bad value.
   static AdOptions FromSettings(const engine::Settings& settings, bool headless);

@@ -73,8 +73,8 @@ void LocalAdNetwork::Update() {
     _sinceInit += dt;
     if (_sinceInit >= ReadyAfterSeconds) {
       _readyReported = true;
-      if (_listener) _listener->OnAdReady("rewardedVideo");
-      if (options.preview) Show("rewardedVideo");
+      if (_listener) _listener->OnAdReady(options.placementId);
+      if (options.preview) Show(options.placementId);
     }
   }
   if (!showing()) return;

@@ -7,6 +7,7 @@
 #include "market/EmptyBuilding.h"
 #include "market/MarketTemplates.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Settings.h"
 #include "platform/widgets/Button.h"
 #include "telemetry/GlobalAds.h"
 #include "telemetry/LocalAdNetwork.h"
@@ -223,6 +224,53 @@ TEST_F(RewardedAdsTest, TheBridgeBonusGoesOnlyToTheRunningConstructionThatAsked)
   Frames(1);
   EXPECT_EQ(gameData().sessionBlockUntil, engine::FileTime()) << "no stale end time written";
   EXPECT_FALSE(gameData().hasWatchedSessionBlockerAd) << "the next bridge keeps its bonus";
+}
+
+TEST(AdOptions, SettingsChooseTheProviderAndBadValuesAreRefusedClearly) {
+  engine::Settings settings;
+  AdOptions plain = AdOptions::FromSettings(settings, false);
+  EXPECT_EQ(plain.provider, AdOptions::Provider::local);
+  EXPECT_EQ(plain.durationSeconds, 15.0f);
+  EXPECT_FALSE(plain.ImmediateResult().has_value()) << "a window shows the break";
+  EXPECT_EQ(AdOptions::FromSettings(settings, true).ImmediateResult(), ShowResult::finished);
+
+  settings.Set("ads.provider", "none");
+  settings.Set("ads.duration", "4.5");
+  settings.Set("ads.forcedResult", "skipped");
+  const AdOptions set = AdOptions::FromSettings(settings, false);
+  EXPECT_EQ(set.provider, AdOptions::Provider::none);
+  EXPECT_EQ(set.durationSeconds, 4.5f);
+  EXPECT_EQ(set.ImmediateResult(), ShowResult::skipped);
+
+  struct Bad {
+    const char* key;
+    const char* value;
+  };
+  for (const Bad b :
+       {Bad{"ads.provider", "unity"}, Bad{"ads.duration", "0"}, Bad{"ads.duration", "15s"},
+        Bad{"ads.duration", "1000"}, Bad{"ads.forcedResult", "yes"}, Bad{"ads.placementId", ""}}) {
+    engine::Settings s;
+    s.Set(b.key, b.value);
+    try {
+      AdOptions::FromSettings(s, false);
+      ADD_FAILURE() << b.key << "=" << b.value << " was accepted";
+    } catch (const engine::SettingsError& e) {
+      EXPECT_NE(std::string(e.what()).find(b.key), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST_F(RewardedAdsTest, NoProviderIsNeverReadyAndAShowFailsQuietly) {
+  AdOptions options;
+  options.provider = AdOptions::Provider::none;
+  LocalAdNetwork& local = Local(options);
+  Frames(90);
+  EXPECT_FALSE(RewardedAds::Ready());
+  requester->Ask();
+  EXPECT_FALSE(local.showing());
+  Frames(1);
+  EXPECT_TRUE(requester->results.empty());
+  EXPECT_FALSE(gameData().adRunning);
 }
 
 }  // namespace
