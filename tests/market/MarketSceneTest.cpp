@@ -82,6 +82,11 @@ TEST_F(MarketSceneTest, OneObjectPerSlotRecordAfterTheFirstFrames) {
   EXPECT_EQ(Count(m, true), 6);
   EXPECT_EQ(Count(m, false), 1);
   EXPECT_NE(m.factory->SiteAt(6), nullptr);
+  // The purchase raised a burst of construction dust, gone after five seconds.
+  engine::GameObject* anchor = GlobalState::Instance()->buildingAnchor;
+  EXPECT_NE(anchor->Find("ConstructionParticles"), nullptr);
+  Frames(5 * 30 + 2);
+  EXPECT_EQ(anchor->Find("ConstructionParticles"), nullptr);
 }
 
 TEST_F(MarketSceneTest, ANewGameStartsWithTheSiteOfSlotZero) {
