@@ -11,6 +11,7 @@
 #include "market/Seller.h"
 #include "market/SellerCharacters.h"
 #include "market/VisitorPaths.h"
+#include "market/WorldButton.h"
 #include "market/WorldText.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
@@ -179,6 +180,10 @@ engine::Prefab WorkshopTemplate() {
     b.workshopSpriteAlt = &lookAlt;
     b.iconSprite = &icon;
     b.sellerLevelButton = &levelButton;
+    // The level badge is the seller sign: a tap opens the workshop's upgrade panel.
+    auto& levelBox = levelButton.AddComponent<engine::BoxCollider2D>();
+    levelBox.size = {0.9f, 0.9f};
+    levelButton.AddComponent<WorldButton>().onPressed = [&b] { b.OnSellerInfo(); };
     b.sellerLevelButtonText = &levelText;
     b.GardenAnchor = &garden;
     b.sessionBlock = &sessionBlock.gameObject();
