@@ -19,6 +19,9 @@
 #include "state/GlobalState.h"
 #include "state/SaveData.h"
 #include "state/SharedState.h"
+#include "telemetry/AdOptions.h"
+#include "telemetry/GlobalAds.h"
+#include "telemetry/LocalAdNetwork.h"
 #include "telemetry/TelemetryRuntime.h"
 #include "ui/UiScene.h"
 
@@ -42,6 +45,17 @@ class CameraSlotPlacement : public engine::Component {
 void BuildStartScene(engine::World& world) {
   world.CreateObject("VariantManager").AddComponent<VariantManager>();
   world.CreateObject("SceneDecider").AddComponent<SceneDecider>();
+}
+
+// Rewarded videos: the gateway and the run's provider (the local sponsored break, or none).
+void BuildAds(engine::World& world) {
+  engine::GameObject& o = world.CreateObject("Ads");
+  auto& provider = o.AddComponent<LocalAdNetwork>();
+  if (const AdOptions* options = AdOptions::Instance()) provider.options = *options;
+  auto& ads = o.AddComponent<GlobalAds>();
+  ads.network = &provider;
+  ads.gameId = provider.options.gameId;
+  ads.rewardedPlacementId = provider.options.placementId;
 }
 
 void BuildMarketScene(engine::World& world, const SceneOptions& options) {
@@ -79,6 +93,7 @@ void BuildMarketScene(engine::World& world, const SceneOptions& options) {
   world.CreateObject("MegaBoostClock").AddComponent<MegaBoostClock>();
   // The interface: HUD, panels and their modal stack, the loading screen (it waits for the visitors).
   UiScene::Build(world, globalState, world.FindObjectOfType<VisitorFactory>(true));
+  BuildAds(world);
 }
 
 }  // namespace

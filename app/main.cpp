@@ -28,11 +28,13 @@
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/input/TouchScript.h"
+#include "platform/render/Clipboard.h"
 #include "platform/render/FrameCapture.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/WindowHost.h"
 #include "state/SharedState.h"
+#include "telemetry/AdOptions.h"
 #include "telemetry/TelemetryRuntime.h"
 
 namespace {
@@ -127,7 +129,7 @@ engine::TouchScript LoadTouchScript(const std::string& file) {
 }
 
 std::filesystem::path CheckScreenshotPath(const std::string& text) {
-  const std::filesystem::path path(text);
+  std::filesystem::path path(text);  // returned by move
   if (path.extension() != ".png")
     throw engine::CommandLineError("--screenshot must name a .png file, got '" + text + "'");
   const auto dir = path.parent_path();
@@ -206,6 +208,15 @@ int main(int argc, char** argv) {
         return 2;
       }
     }
+    // Rewarded videos: the local sponsored break, or none; a bad setting stops the run here.
+    AdOptions adOptions;
+    try {
+      adOptions = AdOptions::FromSettings(settings, cl.Has("headless"));
+    } catch (const engine::SettingsError& e) {
+      std::fprintf(stderr, "bazaar: %s\n", e.what());
+      return 2;
+    }
+    engine::InstanceSlot<AdOptions>::Install(&adOptions);
     LocaleLibrary locales = LocaleLibrary::FromSettings(&settings);
     if (auto code = cl.Get("locale"); code && !locales.Has(*code)) {
       std::fprintf(stderr, "bazaar: --locale: no locale '%s' (available: %s)\n", code->c_str(),
@@ -265,6 +276,10 @@ int main(int argc, char** argv) {
     engine::SceneRenderer sceneRenderer(world, *renderer);
     engine::FrameCapture frameCapture;
     engine::InstanceSlot<engine::FrameCapture>::Install(&frameCapture);
+    engine::SystemClipboard systemClipboard;  // the debug log window copies here (in memory when headless)
+    engine::MemoryClipboard memoryClipboard;
+    engine::InstanceSlot<engine::Clipboard>::Install(
+        cl.Has("headless") ? static_cast<engine::Clipboard*>(&memoryClipboard) : &systemClipboard);
     sceneRenderer.AddFrameDrawnListener(
         [&frameCapture](engine::Renderer& r) { frameCapture.OnFrameDrawn(r); });
 

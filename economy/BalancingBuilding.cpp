@@ -68,7 +68,7 @@ PseudoCash RevenuePerSecond(const BuildingLevel& levels, int slot, const Variant
 }
 
 PseudoCash ShelfCapacityCost(int capacityLevel, int slot) {
-  const PseudoCash base = BuildCosts(slot) * 2;
+  PseudoCash base = BuildCosts(slot) * 2;
   const int n = std::max(capacityLevel - 1, 0);
   if (n == 0) return base;
   return base * PseudoCash::Pow(PseudoCash(ShelfCapacityCostGrowFactor), n) /

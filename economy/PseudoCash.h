@@ -49,9 +49,10 @@ class PseudoCash {
   template <std::integral T>
   requires(!std::same_as<T, std::int32_t> && !std::same_as<T, bool>)
       PseudoCash(T value) {  // NOLINT(google-explicit-constructor)
-    if constexpr (std::is_signed_v<T>) {
-      _small = static_cast<std::int64_t>(value);
-    } else if (static_cast<std::uint64_t>(value) <= static_cast<std::uint64_t>(INT64_MAX)) {
+    bool fits = true;
+    if constexpr (!std::is_signed_v<T>)
+      fits = static_cast<std::uint64_t>(value) <= static_cast<std::uint64_t>(INT64_MAX);
+    if (fits) {
       _small = static_cast<std::int64_t>(value);
     } else {
       SetBig(FromUnsigned(static_cast<std::uint64_t>(value)).get_mpz_t());

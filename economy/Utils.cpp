@@ -79,7 +79,7 @@ std::string FormatFloat(float input, int minDecimalPlaces, int maxDecimalPlaces,
   auto [end, ec] =
       std::to_chars(buffer, buffer + sizeof(buffer), input, std::chars_format::fixed, maxDecimalPlaces);
   if (ec != std::errc()) return {};
-  const std::string t(buffer, end);
+  std::string t(buffer, end);
   const std::size_t point = t.find('.');
   if (point == std::string::npos) return t;
   const int available = static_cast<int>(t.size() - point - 1);

@@ -13,6 +13,14 @@ std::vector<TranslationEntry> LocalizationData::BazaarDefaultEntries() {
   return {
       // Settings, the ad overlay, time-to-afford labels, notices and the tools' messages shown in the
       // game go here as their features arrive.
+      // The local ad provider's sponsored break.
+      {"adOverlay.title", "Sponsored break", {}},
+      {"adOverlay.sponsor", "Brought to you by the traders' guild of the Riverside Bazaar", {}},
+      {"adOverlay.countdown", "Reward in {0} s", {"SECONDS"}},
+      {"adOverlay.ready", "Reward earned!", {}},
+      {"adOverlay.skip", "Skip", {}},
+      {"adOverlay.skipHint", "Skipping forfeits the reward", {}},
+      {"adOverlay.close", "Close", {}},
       // Upgrade panels: captions and next-level texts the catalogue has no entry for.
       t("panel.sellerCapacity", "Seller capacity", {}),
       t("panel.shelfCapacity", "Shelf capacity", {}),

@@ -102,7 +102,7 @@ void BuildingFactory::RemoveAt(int slot) {
   _sites.erase(slot);
 }
 
-void BuildingFactory::OnBuildingSlotsChanged(int slot, bool recover) {
+void BuildingFactory::OnBuildingSlotsChanged(int slot, bool /*recover*/) {
   if (!_gameData || slot < 0 || static_cast<std::size_t>(slot) >= _gameData->buildingSlots().size()) return;
   BuildingData& record = _gameData->buildingSlots()[static_cast<std::size_t>(slot)];
   Repair(record, slot);

@@ -11,7 +11,9 @@
 #include "market/WorldButton.h"
 #include "market/WorldText.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Handle.h"
 #include "platform/render/SpriteRenderer.h"
+#include "state/RewardedAds.h"
 #include "state/SoundEffects.h"
 #include "state/Tracking.h"
 
@@ -214,6 +216,7 @@ void EmptyBuilding::OnSessionBlockerStart() {
 }
 
 void EmptyBuilding::OnAdReady() {
+  adReady = RewardedAds::Ready();
   SetActive(adTextLoading, !adReady);
   SetActive(adText, adReady);
   SetActive(videoImage, adReady);
@@ -230,11 +233,25 @@ void EmptyBuilding::TriggerAd() {
     return;
   }
   Tracking::LogSessionBlockerStep(Tracking::SessionBlockerStep::adStarted, _slot - 1);
+  // The result is for this site's running construction only: a site removed meanwhile gets nothing.
+  _adRequestedUntil = _sessionBlockActiveUntil;
+  const engine::Handle<EmptyBuilding> self(*this);
+  _adRequest = RewardedAds::Show(
+      [self](bool watched) {
+        if (EmptyBuilding* site = self.Get()) site->OnAdResult(watched);
+      },
+      this);
 }
 
 void EmptyBuilding::OnAdResult(bool success) {
   const auto* block = Balancing::General::SessionBlockAfter(_slot - 1);
-  if (!success || !block || !_gameData || state() != SessionBlockState::running) return;
+  const bool asked = _adRequest != 0;
+  _adRequest = 0;
+  // Only the running construction that asked, once: not a finished bridge (whose stale end time would
+  // be written back), not a later one, not one whose bonus is used.
+  if (!success || !asked || !block || !_gameData || state() != SessionBlockState::running ||
+      _gameData->hasWatchedSessionBlockerAd || _sessionBlockActiveUntil != _adRequestedUntil)
+    return;
   _sessionBlockActiveUntil = _sessionBlockActiveUntil.AddSeconds(-60.0 * block->videoBonus);
   _gameData->sessionBlockUntil = _sessionBlockActiveUntil;
   Tracking::LogSessionBlockerStep(Tracking::SessionBlockerStep::adFinished, _slot - 1);

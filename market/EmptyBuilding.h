@@ -4,6 +4,8 @@
 // wall-clock countdown that survives restarts through GameData.sessionBlockUntil and that a rewarded
 // video shortens once.
 
+#include <cstdint>
+
 #include "economy/PseudoCash.h"
 #include "platform/core/Component.h"
 #include "platform/core/Subscription.h"
@@ -39,7 +41,7 @@ class EmptyBuilding : public engine::Component {
   engine::GameObject* adTextLoading = nullptr;
   engine::SpriteRenderer* videoImage = nullptr;
   engine::SpriteRenderer* iconSprite = nullptr;
-  // Whether a rewarded video can be shown; the ads wrapper sets it (no ads: never ready).
+  // Whether a rewarded video can be shown (RewardedAds::Ready, read on every AdReadyEvent).
   bool adReady = false;
 
   int slot() const { return _slot; }
@@ -54,7 +56,8 @@ class EmptyBuilding : public engine::Component {
   void OnNewMarketButton();
   void OnSessionBlockerStart();
   void TriggerAd();
-  // The rewarded video's result: only a finished one shortens the construction.
+  // The rewarded video's result: only a finished one, for the request this site made while its
+  // construction runs, shortens that construction.
   void OnAdResult(bool success);
   void OnAdReady();
   void OnBalanceChanged();
@@ -80,4 +83,6 @@ class EmptyBuilding : public engine::Component {
   GameData* _gameData = nullptr;
   engine::Subscription _balanceSubscription;
   engine::Subscription _adSubscription;
+  std::uint64_t _adRequest = 0;        // the rewarded video this site asked for; 0 when none
+  engine::FileTime _adRequestedUntil;  // the construction's end when it asked
 };

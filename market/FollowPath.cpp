@@ -4,10 +4,12 @@
 
 #include "economy/VariantFlags.h"
 #include "market/CooperativeWalker.h"
+#include "market/WalkerSnapshot.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/physics/BoxCollider2D.h"
+#include "platform/physics/ColliderSnapshot.h"
 #include "platform/physics/Physics2D.h"
 #include "presentation/CharacterSetup.h"
 
@@ -147,11 +149,10 @@ bool FollowPath::LookAhead(engine::Vector2 d) {
   const engine::Vector2 side = Unit({d.y, -d.x}) * (halfSize.x * 0.9f);
   const engine::Vector2 forward = Unit(d) * (halfSize.y * 1.05f);
   const int mask = 1 << _layerMask;
-  const engine::World& w = world();
-  const engine::RaycastHit2D first =
-      engine::Physics2D::Raycast(w, center + forward + side, d, maxDistanceToCollider, mask);
-  const engine::RaycastHit2D second =
-      engine::Physics2D::Raycast(w, center + forward - side, d, maxDistanceToCollider, mask);
+  // Through the frame's snapshot of the layer's boxes (see WalkerSnapshot.h).
+  const engine::ColliderSnapshot& boxes = WalkerSnapshot::For(world(), _layerMask);
+  const engine::RaycastHit2D first = boxes.Raycast(center + forward + side, d, maxDistanceToCollider, mask);
+  const engine::RaycastHit2D second = boxes.Raycast(center + forward - side, d, maxDistanceToCollider, mask);
   // A box without a walker is not in the way of walkers.
   CooperativeWalker* firstWalker = WalkerOf(first.collider);
   CooperativeWalker* secondWalker = WalkerOf(second.collider);

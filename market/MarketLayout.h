@@ -56,14 +56,15 @@ inline constexpr float LevelButtonY = 3.05f;
 inline constexpr float SupplyTagY = 2.35f;
 inline constexpr float StarsY = 3.85f;
 inline constexpr float StarSpacing = 0.32f;
-// The money coin over the workshop (centre) and its drawn size.
-inline constexpr float CoinX = 0.9f;
-inline constexpr float CoinY = 4.55f;
+// The money coin hanging over the right of the workshop's roof (centre) and its drawn size; it stays
+// below the top of the look (4 units), clear of the slot above.
+inline constexpr float CoinX = 1.45f;
+inline constexpr float CoinY = 3.55f;
 inline constexpr float CoinSize = 0.8f;
-// The manager boost button above the workshop's roof, left of the coin.
-inline constexpr float ManagerButtonX = -0.9f;
-inline constexpr float ManagerButtonY = 4.55f;
-inline constexpr float ManagerButtonSize = 0.95f;
+// The manager boost button on the left of the roof, beside the stars.
+inline constexpr float ManagerButtonX = -0.75f;
+inline constexpr float ManagerButtonY = 3.55f;
+inline constexpr float ManagerButtonSize = 0.85f;
 
 }  // namespace MarketLayout
 

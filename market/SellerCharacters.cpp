@@ -46,6 +46,7 @@ engine::GameObject& View(engine::GameObject& character, int index, const std::st
 
 std::vector<engine::Prefab> SellerCharacterTemplates() {
   std::vector<engine::Prefab> list;
+  list.reserve(MarketArt::SellerCharacterCount);
   for (int i = 0; i < MarketArt::SellerCharacterCount; ++i) {
     list.push_back([i](engine::GameObject& root) {
       auto& views = root.AddComponent<CharacterViews>();

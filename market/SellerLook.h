@@ -24,4 +24,5 @@ class SellerLook : public engine::Component {
 
  private:
   float _walkTime = 0.0f;
+  int _poseCode = -1;  // the pose shown (see Update)
 };

@@ -323,6 +323,9 @@ void Visitor::Update() {
     _spawnAlpha = std::min(1.0f, _spawnAlpha + clock().deltaTime());
     Alpha(_spawnAlpha);
   }
+  if (purchaseCelebrationParticle && purchaseCelebrationParticle->gameObject().activeSelf() &&
+      !purchaseCelebrationParticle->isAlive())
+    purchaseCelebrationParticle->gameObject().SetActive(false);
   if (DetectDeadlock()) return;
   UpdateQueuePatience();
   if (followPath && followPath->Move()) OnPathEnd();
@@ -417,7 +420,11 @@ void Visitor::PlayPurchaseAnimation(float fixedTime) {
   const auto& clips = GlobalConstants::animationClips;
   const char* clip = clips[static_cast<std::size_t>(Utils::RandomRange(0, static_cast<int>(clips.size())))];
   if (followPath) followPath->PlayPurchaseCelebration(clip, fixedTime);
-  if (fixedTime == 0.0f && purchaseCelebrationParticle) purchaseCelebrationParticle->Play();
+  if (fixedTime == 0.0f && purchaseCelebrationParticle) {
+    // The sparks' object is shown only while they fly, so idle visitors cost no particle step.
+    purchaseCelebrationParticle->gameObject().SetActive(true);
+    purchaseCelebrationParticle->Play();
+  }
 }
 
 // ---- save and restore ------------------------------------------------------------------------------------

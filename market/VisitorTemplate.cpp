@@ -89,6 +89,7 @@ engine::Prefab VisitorTemplate() {
     particles.endSize = 0.08f;
     particles.startColor = engine::Color::FromRgb(0xF2C14E);
     particles.endColor = engine::Color::FromRgb(0xC8463D).WithAlpha(0.0f);
+    sparks.SetActive(false);
     visitor.purchaseCelebrationParticle = &particles;
   };
 }

@@ -79,9 +79,10 @@ engine::Prefab WorkshopTemplate() {
 
     auto& shelf = Sprite(root, "Shelf", "shelf_0", {0.5f, 0.0f}, {L::ShelfX, L::ShelfY, 0.2f});
     for (int i = 0; i < 12; ++i) {
+      const int column = i % 3, row = i / 3;
       auto& item = Sprite(
           shelf.gameObject(), "Item" + std::to_string(i), "item_magic_lamp", {0.5f, 0.0f},
-          {-0.3f + 0.3f * static_cast<float>(i % 3), 0.34f + 0.44f * static_cast<float>(i / 3), -0.01f});
+          {-0.3f + 0.3f * static_cast<float>(column), 0.34f + 0.44f * static_cast<float>(row), -0.01f});
       item.size = engine::Vector2{L::ShelfItemSize, L::ShelfItemSize};
     }
     engine::GameObject& tagWrapper = Node(root, "SupplyCount", {L::ShelfX, L::SupplyTagY, -0.3f});

@@ -37,7 +37,7 @@ struct DollLayer {
 struct DollFrame {
   float width = 80.0f;
   float height = 120.0f;
-  float pixelsPerUnit = 120.0f;
+  float pixelsPerUnit = 104.0f;
   engine::Vector2 pivot{0.5f, 0.04f};
 };
 

@@ -12,7 +12,7 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
   -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link" \
   -DBAZAAR_FUZZ=ON -DBAZAAR_SANITIZE=ON -DBAZAAR_BUILD_TESTS=OFF -DBAZAAR_BUILD_BENCH=OFF >/dev/null
-ninja -C "$build" -j6 fuzz-saves
+ninja -C "$build" -j "${BAZAAR_JOBS:-6}" fuzz-saves
 
 mkdir -p "$build/corpus" "$build/findings"
 cp -n "$root"/state/fuzz/corpus/* "$build/corpus/" 2>/dev/null || true

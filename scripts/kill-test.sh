@@ -22,6 +22,7 @@ fail() {
 # Starts the game in the background ($pid) and waits until its market scene is loaded, so its signal
 # handlers are installed.
 start_game() {
+  : >"$data.log"  # emptied here: the game's own redirect may come after the first look at the log
   "$game" --headless --frames 1000000000 --fps 0 --data-dir "$data" --log-level debug 2>"$data.log" &
   pid=$!
   for ((tries = 0; tries < 600; tries++)); do

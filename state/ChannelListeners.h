@@ -58,11 +58,14 @@ class ChannelListener<ChannelType, Response, void(Payload...)>
   engine::Subscription _subscription;  // unregisters when disabled or destroyed
 };
 
-// One listener component per channel of ChannelList.h.
+// One listener component per channel of ChannelList.h. Type names and signatures cannot take
+// parentheses here.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define BAZAAR_DECLARE_LISTENER(field, Type, Signature, Listener, Response) \
   class Listener : public ChannelListener<Type, Response, Signature> {      \
    public:                                                                  \
     using ChannelListener::ChannelListener;                                 \
   };
+// NOLINTEND(bugprone-macro-parentheses)
 BAZAAR_GAME_CHANNELS(BAZAAR_DECLARE_LISTENER)
 #undef BAZAAR_DECLARE_LISTENER

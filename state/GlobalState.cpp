@@ -226,6 +226,13 @@ TutorialState GlobalState::LiveTutorialState() const {
   return tutorial ? tutorial->state() : TutorialState::finished;
 }
 
+TutorialState GlobalState::SavedTutorialGate() const {
+  const TutorialState saved = _gameData ? _gameData->tutorialState() : TutorialState::none;
+  // A record that never met a tutorial, in a scene without one, counts as past it (nothing is saved).
+  if (!tutorial && saved == TutorialState::none) return TutorialState::finished;
+  return saved;
+}
+
 void GlobalState::ShowInventory() {
   Show(inventory);
 }
@@ -294,8 +301,8 @@ PseudoCash GlobalState::EstimateNow(bool megaBoost, bool blockedByTutorial) cons
 void GlobalState::UpdateIdleBalance() {
   if (!_gameData) return;
   const engine::FileTime now = wallClock().UtcNow();
-  _gameData->SetIdleBalance(EstimateNow(now < _gameData->megaBosstActiveUntil(),
-                                        _gameData->tutorialState() < TutorialState::step04_06));
+  _gameData->SetIdleBalance(
+      EstimateNow(now < _gameData->megaBosstActiveUntil(), SavedTutorialGate() < TutorialState::step04_06));
 }
 
 void GlobalState::ApplyIdleCash() {
@@ -314,7 +321,7 @@ void GlobalState::ApplyIdleCash() {
   const engine::FileTime boostEnd = _gameData->megaBosstActiveUntil();
   if (saved < boostEnd && boostEnd < now) {
     boosted = WholeSecondsBetween(saved, boostEnd);
-    extra = EstimateNow(true, _gameData->tutorialState() <= TutorialState::step04_06) * boosted;
+    extra = EstimateNow(true, SavedTutorialGate() <= TutorialState::step04_06) * boosted;
   }
   const PseudoCash amount = ((away - boosted) * _gameData->idleBalance() + extra) / 10;
   if (amount <= PseudoCash::Zero) return;  // also a clock set back before the save

@@ -69,6 +69,9 @@ class GlobalState : public engine::Component {
 
   // The running tutorial's state; "finished" when the scene has no tutorial.
   TutorialState LiveTutorialState() const;
+  // The saved tutorial state as the idle income reads it; "finished" for a record that never met a
+  // tutorial while the scene has none (a record with tutorial progress keeps its gate).
+  TutorialState SavedTutorialGate() const;
 
   // Idle cash.
   void UpdateIdleBalance();

@@ -19,7 +19,7 @@ std::string SaveFiles::AsideName(const std::string& name, engine::FileTime now) 
 }
 
 std::string SaveFiles::SetAside(const std::string& name, engine::FileTime now) {
-  const std::string target = AsideName(name, now);
+  std::string target = AsideName(name, now);
   try {
     _storage.Move(name, target);
   } catch (const std::exception& e) {

@@ -61,9 +61,11 @@ void ScreenshotHandler::Update() {
     return;
   }
   if (_state == ScreenshotInternalState::request && !_captureAsked) {
-    // The copy is made once this frame is drawn.
+    // The copy is made once this frame is drawn; the capture may outlive this component.
+    std::weak_ptr<int> alive = _alive;
     _captureAsked =
-        frameCapture->Request(_targetWidth, _targetHeight, [this](const engine::FrameImage& frame) {
+        frameCapture->Request(_targetWidth, _targetHeight, [this, alive](const engine::FrameImage& frame) {
+          if (!alive.lock()) return;
           _captureAsked = false;
           if (_state != ScreenshotInternalState::request || frame.empty()) return;
           _recycledRenderTexture = frame;

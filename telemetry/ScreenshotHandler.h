@@ -86,4 +86,5 @@ class ScreenshotHandler : public engine::Component,
   };
   std::shared_ptr<Writes> _writes;
   int _logged = 0;
+  std::shared_ptr<int> _alive = std::make_shared<int>(0);
 };

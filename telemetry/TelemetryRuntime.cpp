@@ -15,6 +15,9 @@ namespace telemetry {
 
 TelemetryRuntime::TelemetryRuntime(const engine::Settings& settings, engine::Storage& storage)
     : _settings(TelemetrySettings::From(settings)), _storage(storage) {
+  for (const std::string* secret :
+       {&_settings.secret, &_settings.productAnalyticsKey, &_settings.attributionDevKey})
+    engine::Log::AddSecret(*secret);
   ProtectSettingsFile(storage.PathOf(engine::Settings::FileName));
   if (_settings.ownTelemetryOn())
     _http = engine::net::CreateCurlHttpClient(

@@ -72,7 +72,7 @@ void TrackingFanOut::Start() {
           return;
         }
         s->Init(
-            [this, s, variantParameters] {
+            [s, variantParameters] {
               Guarded([&] {
                 if (!s->IsInitialized()) {
                   engine::Log::Debug("[CustomTracking] social SDK failed to initialise");

@@ -92,6 +92,7 @@ void BM_ChurnAmongStandingObjects(benchmark::State& state) {
   }
   engine::GameObject& anchor = world.CreateObject("visitors");
   std::vector<engine::GameObject*> live;
+  live.reserve(100);
   for (int i = 0; i < 100; ++i)
     live.push_back(&anchor.CreateChild("v"));
   world.Step(1.0f / 30.0f);

@@ -161,7 +161,9 @@ void BM_EncodeScreenshotHalf(benchmark::State& state) {
   std::mt19937 random(7);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
-      std::uint8_t* p = &rgba[static_cast<std::size_t>((y * w + x) * 4)];
+      std::uint8_t* p =
+          &rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) *
+                4];
       const bool river = x < 100, border = (x % 75 < 3) || (y % 60 < 3);
       const int n = static_cast<int>(random() % 9) - 4;
       p[0] = static_cast<std::uint8_t>(std::clamp((border ? 90 : river ? 60 : 225) + n, 0, 255));

@@ -9,8 +9,8 @@
 #include <random>
 #include <vector>
 
-#include "platform/core/Vector.h"
 #include "platform/core/Color.h"
+#include "platform/core/Vector.h"
 #include "platform/render/Drawable.h"
 #include "platform/render/Sprite.h"
 

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstdio>
 #include <mutex>
+#include <string>
+#include <vector>
 
 namespace engine::Log {
 
@@ -78,9 +80,37 @@ std::string Escaped(std::string_view line) {
   return out;
 }
 
+namespace {
+std::mutex secretsMutex;
+std::vector<std::string>& Secrets() {
+  static std::vector<std::string> secrets;
+  return secrets;
+}
+}  // namespace
+
+void AddSecret(std::string_view secret) {
+  if (secret.size() < 4) return;  // too short to tell apart from ordinary text
+  std::lock_guard lock(secretsMutex);
+  Secrets().emplace_back(secret);
+}
+
+void ClearSecrets() {
+  std::lock_guard lock(secretsMutex);
+  Secrets().clear();
+}
+
+std::string Redacted(std::string_view text) {
+  std::string out(text);
+  std::lock_guard lock(secretsMutex);
+  for (const std::string& secret : Secrets())
+    for (std::size_t at = out.find(secret); at != std::string::npos; at = out.find(secret, at + 3))
+      out.replace(at, secret.size(), "***");
+  return out;
+}
+
 void Write(Level level, std::string_view line) {
   if (level < minimum.load()) return;
-  const std::string text = Escaped(line);
+  const std::string text = Escaped(Redacted(line));
   std::lock_guard lock(writeMutex);
   std::fprintf(stderr, "[%s] %s\n", kNames[static_cast<int>(level)], text.c_str());
 }

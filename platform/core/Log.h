@@ -9,6 +9,11 @@ namespace engine::Log {
 enum class Level { Debug = 0, Info = 1, Warning = 2, Error = 3 };
 
 void SetMinimumLevel(Level level);
+// Texts that must never be shown (keys, the telemetry secret): every log line has them replaced by
+// "***", and Redacted does the same for other outputs (the debug window, the clipboard).
+void AddSecret(std::string_view secret);
+void ClearSecrets();
+std::string Redacted(std::string_view text);
 Level MinimumLevel();
 // Writes one line. Bytes that are not valid UTF-8, and control characters, are written as \xNN, so
 // text quoted from a damaged file cannot garble the terminal or the log file.

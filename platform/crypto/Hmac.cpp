@@ -36,14 +36,14 @@ HmacSha256& HmacSha256::operator=(HmacSha256&&) noexcept = default;
 HmacSha256::~HmacSha256() = default;
 
 Sha256Digest HmacSha256::Sign(std::string_view message) const {
+  // Re-initialising the keyed context without a key keeps the key: no new key set-up per signature.
   Sha256Digest out{};
-  EVP_MAC_CTX* ctx = EVP_MAC_CTX_dup(_impl->keyed);
   std::size_t length = 0;
+  EVP_MAC_CTX* ctx = _impl->keyed;
   const bool ok =
-      ctx &&
+      EVP_MAC_init(ctx, nullptr, 0, nullptr) == 1 &&
       EVP_MAC_update(ctx, reinterpret_cast<const unsigned char*>(message.data()), message.size()) == 1 &&
       EVP_MAC_final(ctx, out.data(), &length, out.size()) == 1 && length == out.size();
-  EVP_MAC_CTX_free(ctx);
   if (!ok) throw std::runtime_error("HMAC signing failed");
   return out;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // HMAC-SHA256 (RFC 2104) on OpenSSL, with a reusable key context: signing many texts with the
-// same key costs one context copy each, not a new key set-up.
+// same key needs no new key set-up. One signer serves one thread at a time.
 
 #include <array>
 #include <cstdint>

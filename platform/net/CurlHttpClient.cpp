@@ -42,8 +42,12 @@ class CurlHttpClient final : public HttpClient {
     Transfer& t = *transfer;
     t.easy = curl_easy_init();
     t.requestBody = std::move(request.body);
-    for (const auto& [name, value] : request.headers)
-      t.headers = curl_slist_append(t.headers, (name + ": " + value).c_str());
+    for (const auto& [name, value] : request.headers) {
+      std::string line = name;
+      line += ": ";
+      line += value;
+      t.headers = curl_slist_append(t.headers, line.c_str());
+    }
     t.headers = curl_slist_append(t.headers, "Expect:");  // no 100-continue round trip
     curl_easy_setopt(t.easy, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(t.easy, CURLOPT_HTTPHEADER, t.headers);

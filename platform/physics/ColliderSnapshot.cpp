@@ -8,6 +8,12 @@
 namespace engine {
 
 ColliderSnapshot::ColliderSnapshot(const World& world, int layerMask) {
+  Rebuild(world, layerMask);
+}
+
+void ColliderSnapshot::Rebuild(const World& world, int layerMask) {
+  _boxes.clear();
+  _tallest = 0.0f;
   const auto& colliders = WorldRegistry<BoxCollider2D>::Of(world);
   _boxes.reserve(colliders.size());
   for (std::size_t i = 0; i < colliders.size(); ++i) {

@@ -14,8 +14,11 @@ class World;
 
 class ColliderSnapshot {
  public:
+  ColliderSnapshot() = default;
   // The enabled colliders of `world` on the layers of `layerMask`.
   explicit ColliderSnapshot(const World& world, int layerMask = Physics2D::DefaultRaycastLayers);
+  // Takes the boxes anew, keeping the storage (no allocation once it is large enough).
+  void Rebuild(const World& world, int layerMask = Physics2D::DefaultRaycastLayers);
 
   RaycastHit2D Raycast(Vector2 origin, Vector2 direction, float distance = Physics2D::Infinity,
                        int layerMask = Physics2D::AllLayers) const;

@@ -32,7 +32,8 @@ void SetMods(SDL_Texture* t, Color tint) {
 void MakePale(SDL_Surface* s) {
   SDL_LockSurface(s);
   for (int y = 0; y < s->h; ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) + y * s->pitch);
+    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) +
+                                                 static_cast<std::ptrdiff_t>(y) * s->pitch);
     for (int x = 0; x < s->w; ++x) {
       const std::uint32_t p = row[x];
       auto pale = [](std::uint32_t c) { return c + (255u - c) / 2u; };
@@ -50,7 +51,8 @@ void BakeTint(SDL_Surface* s, int packed) {
                       b = (packed & 63) * 255 / 63;
   SDL_LockSurface(s);
   for (int y = 0; y < s->h; ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) + y * s->pitch);
+    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) +
+                                                 static_cast<std::ptrdiff_t>(y) * s->pitch);
     for (int x = 0; x < s->w; ++x) {
       const std::uint32_t p = row[x];
       row[x] = (p & 0xFF000000u) | ((((p >> 16) & 0xFF) * r / 255) << 16) |
@@ -65,8 +67,8 @@ bool IsOpaque(SDL_Surface* s) {
   SDL_LockSurface(s);
   bool opaque = true;
   for (int y = 0; y < s->h && opaque; ++y) {
-    const auto* row =
-        reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch);
+    const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) +
+                                                             static_cast<std::ptrdiff_t>(y) * s->pitch);
     for (int x = 0; x < s->w; ++x)
       if ((row[x] >> 24) != 0xFF) {
         opaque = false;
@@ -87,7 +89,8 @@ int PackTint(Color c) {
 void FlipHorizontally(SDL_Surface* s) {
   SDL_LockSurface(s);
   for (int y = 0; y < s->h; ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) + y * s->pitch);
+    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) +
+                                                 static_cast<std::ptrdiff_t>(y) * s->pitch);
     std::reverse(row, row + s->w);
   }
   SDL_UnlockSurface(s);
@@ -287,10 +290,10 @@ void Renderer::DrawSpritePart(const Sprite& sprite, int fullWidth, int fullHeigh
   if (!texture) return;
   SetMods(texture, tint);
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-  const int x0 = static_cast<int>(std::clamp(u0, 0.0f, 1.0f) * fullWidth + 0.5f);
-  const int x1 = static_cast<int>(std::clamp(u1, 0.0f, 1.0f) * fullWidth + 0.5f);
-  const int y0 = static_cast<int>(std::clamp(v0, 0.0f, 1.0f) * fullHeight + 0.5f);
-  const int y1 = static_cast<int>(std::clamp(v1, 0.0f, 1.0f) * fullHeight + 0.5f);
+  const int x0 = static_cast<int>(std::clamp(u0, 0.0f, 1.0f) * static_cast<float>(fullWidth) + 0.5f);
+  const int x1 = static_cast<int>(std::clamp(u1, 0.0f, 1.0f) * static_cast<float>(fullWidth) + 0.5f);
+  const int y0 = static_cast<int>(std::clamp(v0, 0.0f, 1.0f) * static_cast<float>(fullHeight) + 0.5f);
+  const int y1 = static_cast<int>(std::clamp(v1, 0.0f, 1.0f) * static_cast<float>(fullHeight) + 0.5f);
   if (x1 <= x0 || y1 <= y0) return;
   SDL_Rect s{x0, y0, x1 - x0, y1 - y0};
   SDL_Rect d = ToSdl(dst);
@@ -399,8 +402,9 @@ void Renderer::Prune() {
 
 SDL_Surface* Renderer::ViewportSurface() const {
   SDL_RenderFlush(_renderer);
-  auto* base = static_cast<std::uint8_t*>(_target->pixels) + _viewport.y * _target->pitch +
-               _viewport.x * _target->format->BytesPerPixel;
+  auto* base = static_cast<std::uint8_t*>(_target->pixels) +
+               static_cast<std::ptrdiff_t>(_viewport.y) * _target->pitch +
+               static_cast<std::ptrdiff_t>(_viewport.x) * _target->format->BytesPerPixel;
   return SDL_CreateRGBSurfaceWithFormatFrom(base, _viewport.width, _viewport.height, 32, _target->pitch,
                                             _target->format->format);
 }

@@ -49,7 +49,7 @@ void SpanImage::Blit(std::uint32_t* dst, int dstPitch, int x, int y, PixelRect c
   if (px0 > px1) return;
   // A large frame does not stay in the caches: for small sprites with edges to blend, ask for every
   // destination row's cache lines at once, so their loads overlap instead of stalling row by row.
-  const bool prefetch = _partial > 0 && static_cast<long>(_width) * _height <= 256 * 256;
+  const bool prefetch = _partial > 0 && static_cast<long>(_width) * _height <= 256L * 256;
   for (int dy = y0; prefetch && dy < y1; ++dy) {
     std::uint32_t* out = dst + static_cast<std::ptrdiff_t>(dy) * dstPitch;
     for (int px = px0; px <= px1; px += 16)

@@ -51,8 +51,8 @@ void Image::Draw(Renderer& renderer, const Canvas& canvas, Color c) {
   const Sprite& s = sprite ? *sprite : *Sprite::White();
   if (preserveAspect && s.rect().width > 0 && s.rect().height > 0) {
     const float aspect = static_cast<float>(s.rect().width) / static_cast<float>(s.rect().height);
-    const int w = std::min(px.width, static_cast<int>(std::lround(px.height * aspect)));
-    const int h = std::min(px.height, static_cast<int>(std::lround(px.width / aspect)));
+    const int w = std::min(px.width, static_cast<int>(std::lround(static_cast<float>(px.height) * aspect)));
+    const int h = std::min(px.height, static_cast<int>(std::lround(static_cast<float>(px.width) / aspect)));
     px = {px.x + (px.width - w) / 2, px.y + (px.height - h) / 2, w, h};
   }
   if (type == ImageSimple || fillAmount >= 1.0f) {
@@ -62,7 +62,7 @@ void Image::Draw(Renderer& renderer, const Canvas& canvas, Color c) {
   const float amount = std::clamp(fillAmount, 0.0f, 1.0f);
   if (amount <= 0.0f) return;
   if (fillMethod == FillHorizontal) {
-    const int w = static_cast<int>(std::lround(px.width * amount));
+    const int w = static_cast<int>(std::lround(static_cast<float>(px.width) * amount));
     if (w <= 0) return;
     if (fillOrigin == FillFromLeft)
       renderer.DrawSpritePart(s, px.width, px.height, 0, 0, amount, 1, {px.x, px.y, w, px.height}, c);
@@ -73,7 +73,8 @@ void Image::Draw(Renderer& renderer, const Canvas& canvas, Color c) {
   }
   std::vector<TexturedVertex> tris = RadialFillTriangles(amount, fillClockwise);
   for (auto& v : tris)
-    v.position = {px.x + v.position.x * px.width, px.y + v.position.y * px.height};
+    v.position = {static_cast<float>(px.x) + v.position.x * static_cast<float>(px.width),
+                  static_cast<float>(px.y) + v.position.y * static_cast<float>(px.height)};
   renderer.DrawSpriteTriangles(s, px.width, px.height, tris, c);
 }
 

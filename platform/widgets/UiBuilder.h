@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/core/Vector.h"
 #include "platform/core/Color.h"
+#include "platform/core/Vector.h"
 #include "platform/render/Sprite.h"
 
 namespace engine {

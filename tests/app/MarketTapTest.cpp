@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
 #include "app/Scenes.h"
 #include "market/Building.h"
+#include "market/MoneyCoin.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/core/Instance.h"
 #include "platform/core/Storage.h"
@@ -102,6 +104,38 @@ TEST_F(MarketTapTest, ATapOnAWorkshopReachesItAndADragBesideItScrolls) {
   world.Step(60, kFrame);
   EXPECT_LT(MainCamera::Instance()->scrollPosition(), before - 3.0f);
   EXPECT_TRUE(mixer.played.empty());  // a drag is no press
+}
+
+TEST_F(MarketTapTest, ATapOnTheCoinOverTheWorkshopCollectsItAndPushesNothing) {
+  ASSERT_TRUE(
+      GlobalState::Instance()->AddBuilding(BuildingData(0, BuildingType::magicLamp, 1, {}, 0, 0), false));
+  world.Step(10, kFrame);
+  MoneyCoin* coin = world.FindObjectOfType<MoneyCoin>(/*includeInactive=*/true);
+  ASSERT_NE(coin, nullptr);
+  coin->Add(PseudoCash(40));
+  world.Step(kFrame);
+  ASSERT_TRUE(coin->shown());
+  auto* box = coin->visual->GetComponent<engine::BoxCollider2D>();
+  ASSERT_NE(box, nullptr);
+  // Where the coin's box and the workshop's box overlap (the coin hangs over the workshop's edge).
+  Building* building = world.FindObjectOfType<Building>();
+  ASSERT_NE(building, nullptr);
+  const engine::Box2D c = box->worldBox();
+  const engine::Box2D w = building->gameObject().GetComponent<engine::BoxCollider2D>()->worldBox();
+  const engine::Box2D both{{std::max(c.min.x, w.min.x), std::max(c.min.y, w.min.y)},
+                           {std::min(c.max.x, w.max.x), std::min(c.max.y, w.max.y)}};
+  ASSERT_LT(both.min.x, both.max.x) << "the coin's box does not overlap the workshop's";
+  ASSERT_LT(both.min.y, both.max.y) << "the coin's box does not overlap the workshop's";
+  const engine::Vector3 at = engine::Camera::Main(world)->WorldToScreenPoint(
+      {(both.min.x + both.max.x) / 2, (both.min.y + both.max.y) / 2, 0});
+  const PseudoCash before = shared.gameData.balance();
+  engine::TouchScript tap;
+  tap.Tap(0, 0, at.xy());
+  mixer.played.clear();
+  Play(tap);
+  EXPECT_EQ(mixer.played, (std::vector<std::string>{"coinCollect0"}));  // and no push from the workshop below
+  EXPECT_EQ(shared.gameData.balance(), before + PseudoCash(40));
+  EXPECT_FALSE(coin->shown());
 }
 
 }  // namespace

@@ -158,6 +158,7 @@ TEST(BalancingSellerTest, UpgradeCostsAreSafeFromSeveralThreads) {
   for (int i = 1; i <= 500; ++i)
     expected.push_back(expected.back() * 116 / 100);
   std::vector<std::thread> threads;
+  threads.reserve(6);
   std::vector<int> mismatches(6, 0);
   for (int t = 0; t < 6; ++t) {
     threads.emplace_back([&, t] {

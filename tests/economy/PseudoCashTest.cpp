@@ -261,6 +261,7 @@ TEST(PseudoCashTest, TextIsDerivedSafelyFromSeveralThreads) {
     const PseudoCash shared = PseudoCash::Pow(PseudoCash(7), 100 + round);
     const std::string expected = shared.ToMpz().get_str();
     std::vector<std::thread> readers;
+    readers.reserve(4);
     std::vector<std::string> seen(4);
     for (int i = 0; i < 4; ++i) {
       readers.emplace_back([&, i] { seen[i] = PseudoCash(shared).valueString() + shared.valueString(); });

@@ -81,8 +81,8 @@ TEST(L10nToolTest, ListOfALocaleFileKeepsItsEntriesFirst) {
   ToolRun run = Tool({"list", "--locale-file", kGerman});
   ASSERT_EQ(run.status, 0) << run.err;
   std::vector<std::string> lines = Lines(run.out);
-  // The catalogue's 230 defaults, our own texts and one key the game requests without a default.
-  ASSERT_EQ(lines.size(), 231u + LocalizationData::BazaarDefaultEntries().size());
+  ASSERT_EQ(lines.size(),
+            238u);  // the defaults (with our own) plus one key the game requests without a default
   EXPECT_EQ(lines[0], R"({"key": "idleDialog.title", "text": "Offline-Einnahmen", "args": []})");
   EXPECT_NE(run.out.find(
                 R"({"key": "newBuilding.sessionBlockerAdWatched", "text": "Video angesehen", "args": []})"),
@@ -117,7 +117,9 @@ TEST(L10nToolTest, GetFormatsLikeTheGame) {
     const bool missing = c.out.rfind("No localization for <", 0) == 0;
     EXPECT_EQ(run.status, missing ? 1 : 0) << c.args[1] << ": " << run.err;
     EXPECT_EQ(run.out, c.out) << c.args[1];
-    if (missing) EXPECT_NE(run.err.find("no text for key"), std::string::npos) << run.err;
+    if (missing) {
+      EXPECT_NE(run.err.find("no text for key"), std::string::npos) << run.err;
+    }
   }
 }
 

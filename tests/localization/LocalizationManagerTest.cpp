@@ -1,15 +1,10 @@
 // Text lookup, locale switching and the locale channel.
 
 #include "localization/LocalizationManager.h"
-#include "localization/LocalizationData.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-// Entries of the nine catalogue scopes; the game's own texts (scope bazaar) come on top.
-constexpr std::size_t CatalogueSize = 230;
-
 
 // Counts raises and records what a text read at the time of the raise was.
 struct RecordingListener : LocaleChangeEventListenerInterface {
@@ -44,7 +39,7 @@ class LocalizationManagerTest : public ::testing::Test {
 
 TEST_F(LocalizationManagerTest, UnsetLocaleUsesTheDefaults) {
   EXPECT_FALSE(manager.currentLocale().has_value());
-  EXPECT_EQ(manager.localizedText.size(), CatalogueSize + LocalizationData::BazaarDefaultEntries().size());
+  EXPECT_EQ(manager.localizedText.size(), 237u);  // the catalogue's 230 and our own 7
   EXPECT_EQ(manager.Get("manager.buttonsDefault"), "BOOST");
   EXPECT_EQ(manager.Get("general.feedbackDialog.title"), "Feedback");
 }
@@ -101,7 +96,7 @@ TEST_F(LocalizationManagerTest, LocaleChangeRebuildsBeforeRaisingOnce) {
   EXPECT_EQ(listener.seenText, "LOS");
   EXPECT_EQ(manager.Get("manager.buttonsDefault"), "LOS");
   // The partial table still answers every default key, in English where it has no translation.
-  EXPECT_EQ(manager.localizedText.size(), CatalogueSize + LocalizationData::BazaarDefaultEntries().size());
+  EXPECT_EQ(manager.localizedText.size(), 237u);  // the catalogue's 230 and our own 7
   EXPECT_EQ(manager.Get("hud.cash"), "Cash");
 
   manager.SetCurrentLocale("de");  // same code: nothing happens

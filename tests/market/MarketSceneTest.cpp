@@ -19,6 +19,7 @@ class MarketSceneTest : public MarketFixture {
   // Five workshops (types 1 … 5), then the empty record the layout keeps after them.
   void FiveWorkshops(int stock = 0) {
     std::vector<BuildingData> slots;
+    slots.reserve(5);
     for (int s = 0; s < 5; ++s)
       slots.push_back(Workshop(s, static_cast<BuildingType>(s + 1), 1, stock));
     gameData().SetBuildingSlots(slots);
@@ -180,6 +181,38 @@ TEST_F(MarketSceneTest, BulkSellerLevelsSurviveARestartWithTheirSpeed) {
   ASSERT_NE(b, nullptr);
   EXPECT_EQ(b->buildingData().upgradeLevel, level);
   EXPECT_EQ(b->seller->upgradeLevels(), split);
+}
+
+}  // namespace
+}  // namespace markettest
+
+namespace markettest {
+namespace {
+
+// A scene without a tutorial counts as past it: a record that never saw the tutorial still earns idle
+// income, while a running tutorial before its step 4.6 blocks it.
+class TutorialAt : public TutorialInterface {
+ public:
+  explicit TutorialAt(TutorialState s) : _s(s) {}
+  TutorialState state() const override { return _s; }
+
+ private:
+  TutorialState _s;
+};
+
+TEST_F(MarketFixture, IdleIncomeReadsTheTutorialGateThatDefaultsToFinished) {
+  gameData().SetBuildingSlots({Workshop(0, BuildingType::magicLamp, 3, 3), BuildingData()});
+  gameData().buildingSlots()[1].slot = 1;
+  ASSERT_EQ(gameData().tutorialState(), TutorialState::none);
+  GlobalState& root = Root();
+  Frames(1);
+  root.UpdateIdleBalance();
+  EXPECT_GT(gameData().idleBalance(), PseudoCash::Zero);
+  TutorialAt early(TutorialState::step04_01);
+  root.tutorial = &early;
+  root.UpdateIdleBalance();
+  EXPECT_EQ(gameData().idleBalance(), PseudoCash::Zero);
+  EXPECT_EQ(gameData().tutorialState(), TutorialState::none);  // nothing written into the save
 }
 
 }  // namespace

@@ -37,14 +37,14 @@ TEST(SpanImageTest, BlitCopiesBlendsSkipsAndClips) {
   const std::uint32_t row[4] = {0x00FFFFFF, 0xFFFF0000, 0x80FFFFFF, 0x00000000};
   const SpanImage image(row, 4, 1, 4);
   EXPECT_EQ(image.partialPixels(), 1u);
-  std::vector<std::uint32_t> frame(6 * 2, 0xFF000000u);
+  std::vector<std::uint32_t> frame(std::size_t{6} * 2, 0xFF000000u);
   image.Blit(frame.data(), 6, 1, 1, {0, 0, 6, 2});
   EXPECT_EQ(frame[6 + 1], 0xFF000000u);           // skipped
   EXPECT_EQ(frame[6 + 2], 0xFFFF0000u);           // copied
   EXPECT_EQ(frame[6 + 3] & 0xFFFFFF, 0x808080u);  // blended
   EXPECT_EQ(frame[6 + 4], 0xFF000000u);
   // Clipped: only the column x = 3 may change; drawing partly off the frame is safe.
-  std::vector<std::uint32_t> clipped(6 * 2, 0xFF000000u);
+  std::vector<std::uint32_t> clipped(std::size_t{6} * 2, 0xFF000000u);
   image.Blit(clipped.data(), 6, 1, 0, {3, 0, 1, 1});
   EXPECT_EQ(clipped[2], 0xFF000000u);
   EXPECT_EQ(clipped[3] & 0xFFFFFF, 0x808080u);

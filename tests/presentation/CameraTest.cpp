@@ -45,7 +45,7 @@ TEST_F(CameraTest, StartsAtTheTopWithLimitsFromTheLastWorkshop) {
 
 TEST_F(CameraTest, LimitsFollowWorkshopsBuiltAfterTheCameraStartedAndRoomForABridge) {
   // The camera starts before any workshop exists; the layout builds slot 0 later in the first frame.
-  Build([this](engine::World& w) { w.CreateObject("Layout").AddComponent<engine::Component>(); });
+  Build([](engine::World& w) { w.CreateObject("Layout").AddComponent<engine::Component>(); });
   const float unbuilt = camera->scrollMin();  // nothing built yet: keeps its value
   for (int s = 0; s <= 4; ++s)
     AddWorkshop(*world, s, 15.0f - 5.0f * static_cast<float>(s));

@@ -104,7 +104,8 @@ TEST_F(VisitorArtTest, DressedFiguresComposeIntoLoadableImages) {
   std::vector<PaperDollView*> views;
   for (int i = 0; i < 12; ++i) {
     engine::GameObject& v = world.CreateObject("Visitor " + std::to_string(i));
-    v.SetPosition({-2.6f + static_cast<float>(i % 6) * 1.05f, 2.0f - static_cast<float>(i / 6) * 3.0f, 0});
+    const int column = i % 6, row = i / 6;
+    v.SetPosition({-2.6f + static_cast<float>(column) * 1.05f, 2.0f - static_cast<float>(row) * 3.0f, 0});
     const engine::Prefab prefab = i == 11 ? VisitorCharacters::JokerTemplate(art)
                                   : i % 2 ? VisitorCharacters::FemaleTemplate(art)
                                           : VisitorCharacters::MaleTemplate(art);

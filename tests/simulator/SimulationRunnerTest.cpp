@@ -17,6 +17,7 @@ using R = SimulationRunner;
 
 std::vector<BuildingData> Market(int workshops, BuildingLevel levels) {
   std::vector<BuildingData> slots;
+  slots.reserve(static_cast<std::size_t>(workshops) + 1);
   for (int i = 0; i < workshops; ++i)
     slots.emplace_back(i, BuildingType::oneRing, 0, levels, 0, 0);
   slots.emplace_back(workshops, BuildingType::none, 0, BuildingLevel{}, 0, 0);

@@ -117,6 +117,7 @@ TEST(IdleRevenue, TheCachedEstimateEqualsThePlainOne) {
       for (int round = 0; round < 2; ++round) {
         for (int workshops = 1; workshops <= 15; ++workshops) {
           std::vector<BuildingData> market;
+          market.reserve(static_cast<std::size_t>(workshops) + 1);
           for (int s = 0; s < workshops; ++s)
             market.push_back(
                 Workshop(s, BuildingLevel{1 + (s * 7 + workshops) % 40, 1 + s % 4, 1 + (s * 3) % 30,

@@ -240,7 +240,7 @@ TEST_F(EventStoreTest, TheNewestPicturesUpToTheCapStayAndTheRestAreReported) {
     db::InTransaction(d, [&] {
       for (int i = 0; i < 450; ++i) {  // 50,000 bytes each, newest last
         ins.Reset();
-        ins.Bind(1, now - 450'000 + i * 1000);
+        ins.Bind(1, now - 450'000 + std::int64_t{i} * 1000);
         ins.Bind(2, "{\"top_image\":\"screenshots/" + std::to_string(i) +
                         "_top.jpg\",\"bottom_image\":\"screenshots/" + std::to_string(i) +
                         "_bottom.jpg\",\"top_byte_count\":25000,\"bottom_byte_count\":25000}");
@@ -251,9 +251,11 @@ TEST_F(EventStoreTest, TheNewestPicturesUpToTheCapStayAndTheRestAreReported) {
   StartClient();
   Settle();
   EXPECT_EQ(Count("SELECT COUNT(*) FROM events WHERE type = 'screenshot'"), 401);
-  EXPECT_EQ(Count("SELECT MIN(ts) FROM events WHERE type = 'screenshot'"), now - 450'000 + 49 * 1000);
-  EXPECT_EQ(Parameters("ScreenshotsDeleted"),
-            "{\"deleted_till\":" + std::to_string(now - 450'000 + 48 * 1000) + ",\"amount\":49}");
+  EXPECT_EQ(Count("SELECT MIN(ts) FROM events WHERE type = 'screenshot'"),
+            now - 450'000 + std::int64_t{49} * 1000);
+  EXPECT_EQ(
+      Parameters("ScreenshotsDeleted"),
+      "{\"deleted_till\":" + std::to_string(now - 450'000 + std::int64_t{48} * 1000) + ",\"amount\":49}");
 }
 
 TEST_F(EventStoreTest, PicturesWithoutARowFromAnEarlierRunAreRemovedAtStart) {
@@ -344,4 +346,38 @@ TEST(EventStoreQueue, WritesInOrderInBatchesAndCountsWhatItDropsPastItsCap) {
   ASSERT_EQ(read.size(), 10u);
   EXPECT_EQ(read.front(), "E0");
   EXPECT_EQ(read.back(), "E9");
+}
+
+TEST(EventStoreQueue, ABusyDatabaseIsRetriedUntilTheEventsAreWritten) {
+  const auto dir = std::filesystem::temp_directory_path() / ("bazaar-busy-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const auto file = dir / "tracking.sql";
+  auto queue = std::make_shared<engine::MainThreadQueue>();
+  {
+    telemetry::EventStore store(queue);
+    telemetry::StartFacts facts;
+    facts.sessionId = "s";
+    store.Open([&] {
+      telemetry::OpenResult result;
+      return telemetry::OpenTrackingDatabase(file, facts, result);
+    });
+    ASSERT_TRUE(store.Flush());
+    // Another process holds the write lock for longer than the busy time-out (2 s).
+    auto other = db::Database::Open(file);
+    other.Exec("BEGIN EXCLUSIVE");
+    for (int i = 0; i < 50; ++i)
+      store.Insert(EventRow{0, i, "s", "Busy", "{}"});
+    std::thread release([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+      other.Exec("COMMIT");
+    });
+    EXPECT_TRUE(store.Flush(15'000));
+    release.join();
+    EXPECT_EQ(store.droppedEvents(), 0u);
+  }
+  auto d = db::Database::Open(file);
+  auto s = d.Prepare("SELECT COUNT(*) FROM events WHERE type = 'Busy'");
+  ASSERT_TRUE(s.Step());
+  EXPECT_EQ(s.Int64(0), 50);
+  std::filesystem::remove_all(dir);
 }

@@ -73,6 +73,8 @@ TEST(TelemetryKill, KillsNeverDamageTheQueueOrLoseACommittedEvent) {
     if (!std::filesystem::exists(game / "tracking.sql")) continue;
     db::Database d = db::Database::Open(game / "tracking.sql");
     ASSERT_EQ(d.IntegrityCheck(), "ok");
+    db::Statement tables = d.Prepare("SELECT 1 FROM sqlite_master WHERE name = 'events'");
+    if (!tables.Step()) continue;  // killed before the first start created its tables
     db::Statement rows = d.Prepare("SELECT sessionId, ts, type FROM events");
     while (rows.Step())
       committed.insert({rows.Text(0), rows.Int64(1), rows.Text(2)});

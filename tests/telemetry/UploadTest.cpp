@@ -16,12 +16,13 @@ namespace {
 std::vector<std::string> Gameplay(const std::vector<std::string>& names) {
   std::vector<std::string> out;
   for (const auto& n : names)
-    if (n.rfind("E", 0) == 0) out.push_back(n);
+    if (n.rfind('E', 0) == 0) out.push_back(n);
   return out;
 }
 
 std::vector<std::string> Numbered(int count) {
   std::vector<std::string> out;
+  out.reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i)
     out.push_back("E" + std::to_string(i));
   return out;
@@ -153,7 +154,7 @@ class ScreenshotUploadTest : public UploadTest {
   // A screenshot row with its two files (a tiny valid JPEG each, unless `bytes` says otherwise).
   void AddScreenshot(const std::string& stem, bool writeFiles = true, const std::string& topName = "") {
     static const std::string jpeg = [] {
-      std::vector<std::uint8_t> rgba(16 * 8 * 4, 200);
+      std::vector<std::uint8_t> rgba(std::size_t{16} * 8 * 4, 200);
       return engine::image::EncodeJpeg(rgba.data(), 16, 8, 16 * 4, 10);
     }();
     const std::string top = topName.empty() ? "screenshots/" + stem + "_top.jpg" : topName;

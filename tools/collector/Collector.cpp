@@ -152,7 +152,7 @@ Collector::Collector(Options options) : _options(std::move(options)), _signer(_o
   _db->Exec("PRAGMA journal_mode=WAL");
   _db->Exec("PRAGMA synchronous=NORMAL");
   _db->Exec(Schema);
-  _server.SetMaxBodyBytes(16 * 1024 * 1024);
+  _server.SetMaxBodyBytes(std::size_t{16} << 20);  // 100 pictures of 2 x 32 KB fit many times
   _server.Handle("POST", "/events", [this](const HttpServerRequest& r) { return OnEvents(r); });
   _server.Handle("POST", "/screenshots", [this](const HttpServerRequest& r) { return OnScreenshots(r); });
   _server.Handle("GET", "/timediff", [this](const HttpServerRequest& r) { return OnTimeDiff(r); });
@@ -385,7 +385,12 @@ HttpServerResponse Collector::OnScreenshots(const HttpServerRequest& request) {
       for (const Picture& p : pictures) {
         const std::string session = p.entry["session_id"].get<std::string>();
         const std::int64_t ts = p.entry["local_event_time"].get<std::int64_t>();
-        const std::string stem = "pictures/" + deviceId + "/" + session + "_" + std::to_string(ts);
+        std::string stem = "pictures/";
+        stem += deviceId;
+        stem += '/';
+        stem += session;
+        stem += '_';
+        stem += std::to_string(ts);
         insert.Reset();
         insert.Bind(1, deviceId).Bind(2, session).Bind(3, ts).Bind(4, p.entry["app_id"].get<std::string>());
         insert.Bind(5, std::int64_t{p.entry["debug_device"].get<bool>()});

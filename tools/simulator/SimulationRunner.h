@@ -147,7 +147,7 @@ class SimulationRunner {
     std::int32_t level = -1;
     Balancing::Supplier::Parameters parameters;
   };
-  CachedParameters _parameterCache[2];
+  std::array<CachedParameters, 2> _parameterCache;
 
   // Attribute prices by slot and attribute, kept while the level stays (big powers are costly).
   struct CachedPrice {

@@ -12,6 +12,6 @@
 int main(int argc, char** argv) {
   std::setlocale(LC_MONETARY, "");  // display forms use the user's currency decimal separator
   const std::vector<std::string> args(argv + 1, argv + argc);
-  return engine::FinishStandardOutput(
-      "bazaar-sim", sim::Dispatch(args, std::cout, std::cerr, sim::GraphicalRunViews()));
+  return engine::FinishStandardOutput("bazaar-sim",
+                                      sim::Dispatch(args, std::cout, std::cerr, sim::GraphicalRunViews()));
 }
