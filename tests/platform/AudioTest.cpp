@@ -110,7 +110,7 @@ TEST(AudioClipTest, WavFilesConvertToTheMixerFormatAndBadFilesAreNamed) {
     AudioClip::LoadWav(path);
     FAIL() << "a missing file loaded";
   } catch (const std::runtime_error& e) {
-    EXPECT_NE(std::string(e.what()).find("bazaar-audio-test.wav"), std::string::npos);
+    EXPECT_NE(std::string(e.what()).find(path.filename().string()), std::string::npos);
   }
   EXPECT_NEAR(AudioClip::Tone("beep", 440, 0.25f)->length(), 0.25f, 1e-4f);
 }
