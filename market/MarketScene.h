@@ -29,7 +29,7 @@ struct MarketSceneObjects {
   BuildingFactory* factory = nullptr;
   Supplier* supplier = nullptr;
   Pier* pier = nullptr;
-  engine::GameObject* visitors = nullptr;  // parent of every visitor (the root's visitorAnchor)
+  engine::GameObject* visitors = nullptr;             // parent of every visitor (the root's visitorAnchor)
   ManagerButtons* pierManagerButtons = nullptr;       // the pier manager's boost button (hidden)
   engine::SpriteRenderer* pierManagerIcon = nullptr;  // the pier manager's icon in the boat's glow
 };
