@@ -4,10 +4,12 @@
 #include <string>
 
 #include "market/Building.h"
+#include "market/DestroyAfter.h"
 #include "market/EmptyBuilding.h"
 #include "market/MarketArt.h"
 #include "market/MarketRecord.h"
 #include "market/MarketTemplates.h"
+#include "platform/anim/ParticleSystem.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Routine.h"
@@ -102,7 +104,7 @@ void BuildingFactory::RemoveAt(int slot) {
   _sites.erase(slot);
 }
 
-void BuildingFactory::OnBuildingSlotsChanged(int slot, bool /*recover*/) {
+void BuildingFactory::OnBuildingSlotsChanged(int slot, bool recover) {
   if (!_gameData || slot < 0 || static_cast<std::size_t>(slot) >= _gameData->buildingSlots().size()) return;
   BuildingData& record = _gameData->buildingSlots()[static_cast<std::size_t>(slot)];
   Repair(record, slot);
@@ -127,6 +129,27 @@ void BuildingFactory::OnBuildingSlotsChanged(int slot, bool /*recover*/) {
         b->workshopSprites = MarketArt::WorkshopLooks(record.type);
         b->Set(record);
         _workshops[slot] = engine::Handle<Building>(*b);
+      }
+      if (!recover) {
+        // A bought workshop goes up in a burst of dust and wood chips, gone after 5 s.
+        engine::GameObject& burst = world().CreateObject("ConstructionParticles", buildingAnchor);
+        burst.SetPosition(at + engine::Vector3{0.0f, 1.5f, -1.0f});
+        SortSubtree(burst, -static_cast<int>(at.y) + 1);
+        for (const char* art : {"construction_particle", "construction_chip"}) {
+          auto& particles = burst.CreateChild(art).AddComponent<engine::ParticleSystem>();
+          particles.sprite = MarketArt::Load(art);
+          particles.duration = 0.6f;
+          particles.emissionRate = 40.0f;
+          particles.startLifetime = 1.2f;
+          particles.startSpeedMin = 1.5f;
+          particles.startSpeedMax = 3.5f;
+          particles.spread = 160.0f;
+          particles.gravity = 4.0f;
+          particles.startSize = 0.45f;
+          particles.endSize = 0.2f;
+          particles.gameObject().sortingOrder = burst.sortingOrder;
+        }
+        burst.AddComponent<DestroyAfter>().seconds = 5.0f;
       }
     }
     if (!_initializing) AddEmpty();
@@ -160,4 +183,8 @@ void BuildingFactory::AddEmpty() {
   slots.push_back(empty);
   if (GlobalState* root = GlobalState::Instance()) root->DeleteBuilding(slot);  // announces the slot
   if (!_slotSubscription.active()) OnBuildingSlotsChanged(slot, false);  // not listening yet (creation)
+}
+
+std::shared_ptr<const engine::Sprite> BuildingFactory::TypeToIconSprite(BuildingType type) {
+  return MarketArt::ItemIcon(type);
 }

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 
 #include "market/BuildingTypes.h"
 #include "platform/core/Component.h"
@@ -16,7 +17,8 @@
 
 namespace engine {
 class GameObject;
-}
+class Sprite;
+}  // namespace engine
 class Building;
 class BuildingData;
 class EmptyBuilding;
@@ -36,6 +38,8 @@ class BuildingFactory : public engine::Component {
   Building* WorkshopAt(int slot) const;
   EmptyBuilding* SiteAt(int slot) const;
   const BuildingTypes& types() const { return _types; }
+  // The item icon of a workshop type (the inventory shows it); nullptr outside 1 … 15.
+  static std::shared_ptr<const engine::Sprite> TypeToIconSprite(BuildingType type);
 
   void Awake() override;
   void OnEnable() override;

@@ -5,7 +5,7 @@ namespace VisitorLayout {
 
 // The walker's box: taller than wide, standing on the feet (the object's position), so the look-ahead
 // rays always start outside the walker's own box.
-inline constexpr float BoxWidth = 0.36f;
+inline constexpr float BoxWidth = 0.3f;
 inline constexpr float BoxHeight = 0.62f;
 // Length of the look-ahead rays: the gap a walker keeps to the one in front.
 inline constexpr float LookAhead = 0.14f;
@@ -21,9 +21,9 @@ inline constexpr float ParticlesY = 0.9f;
 // lanes run down the street: the queue lane (right), the exit lane (left), and the counter beside the
 // queue lane. They are far enough apart that the look-ahead rays of one lane never see the boxes of the
 // next, with the sideways walking offset (up to 0.15) included.
-inline constexpr float QueueLaneX = -2.4f;
-inline constexpr float ExitLaneX = -2.95f;
-inline constexpr float CounterX = -2.0f;
+inline constexpr float QueueLaneX = -2.68f;
+inline constexpr float ExitLaneX = -3.13f;
+inline constexpr float CounterX = -2.3f;  // left of the stall's counter, outside the workshop's look
 inline constexpr float CounterY = 0.75f;
 inline constexpr float QueueEntryY = 4.2f;      // where the queue lane enters the slot
 inline constexpr float BelowCounterY = -0.05f;  // leaving the counter downwards, below the queue

@@ -7,9 +7,12 @@
 #include "market/BuildingFactory.h"
 #include "market/EmptyBuilding.h"
 #include "market/MarketScene.h"
+#include "market/MarketTemplates.h"
 #include "market/Supplier.h"
 #include "market/WorldButton.h"
+#include "market/WorldText.h"
 #include "platform/core/GameObject.h"
+#include "state/RewardedAds.h"
 
 namespace markettest {
 namespace {
@@ -79,6 +82,11 @@ TEST_F(MarketSceneTest, OneObjectPerSlotRecordAfterTheFirstFrames) {
   EXPECT_EQ(Count(m, true), 6);
   EXPECT_EQ(Count(m, false), 1);
   EXPECT_NE(m.factory->SiteAt(6), nullptr);
+  // The purchase raised a burst of construction dust, gone after five seconds.
+  engine::GameObject* anchor = GlobalState::Instance()->buildingAnchor;
+  EXPECT_NE(anchor->Find("ConstructionParticles"), nullptr);
+  Frames(5 * 30 + 2);
+  EXPECT_EQ(anchor->Find("ConstructionParticles"), nullptr);
 }
 
 TEST_F(MarketSceneTest, ANewGameStartsWithTheSiteOfSlotZero) {
@@ -213,6 +221,80 @@ TEST_F(MarketFixture, IdleIncomeReadsTheTutorialGateThatDefaultsToFinished) {
   root.UpdateIdleBalance();
   EXPECT_EQ(gameData().idleBalance(), PseudoCash::Zero);
   EXPECT_EQ(gameData().tutorialState(), TutorialState::none);  // nothing written into the save
+}
+
+}  // namespace
+}  // namespace markettest
+
+namespace markettest {
+namespace {
+
+// A video provider that keeps the request until the test answers it.
+class HeldVideo : public RewardedAdsInterface {
+ public:
+  bool ready() const override { return true; }
+  std::uint64_t ShowRewardedFullscreenAd(std::function<void(bool)> callback,
+                                         const engine::Component*) override {
+    pending = std::move(callback);
+    return ++requests;
+  }
+  void Answer(bool watched) {
+    auto cb = std::move(pending);
+    pending = nullptr;
+    if (cb) cb(watched);
+  }
+  std::function<void(bool)> pending;
+  std::uint64_t requests = 0;
+};
+
+class BridgeTest : public MarketFixture {
+ protected:
+  HeldVideo video;
+};
+
+TEST_F(BridgeTest, TheVideoShortensARunningBridgeOnceAndTheCountdownReadsHoursMinutesSeconds) {
+  std::vector<BuildingData> slots;
+  slots.reserve(6);
+  for (int s = 0; s < 5; ++s)
+    slots.push_back(Workshop(s, static_cast<BuildingType>(s + 1)));
+  slots.push_back(BuildingData());
+  slots.back().slot = 5;
+  gameData().SetBuildingSlots(slots);
+  Root();
+  const auto* block = Balancing::General::SessionBlockAfter(4);
+  ASSERT_NE(block, nullptr);
+  engine::GameObject& o = world->Instantiate(ConstructionSiteTemplate(), "Site");
+  auto& site = *o.GetComponent<EmptyBuilding>();
+  site.SetSlot(5);
+  Frames(1);
+  gameData().SetBalance(block->buildCost);
+  site.OnSessionBlockerStart();
+  ASSERT_EQ(site.state(), SessionBlockState::running);
+  const engine::FileTime end = site.sessionBlockActiveUntil();
+
+  // 1 h 5 min 3 s before the end.
+  wall.Set(end.AddSeconds(-(3600.0 + 5 * 60 + 3)));
+  world->Step(0.0f);
+  EXPECT_EQ(site.sessionBlockDurationPanelValue->text(), "01h 05m 03s");
+
+  RewardedAds::Slot::Install(&video);
+  site.OnAdReady();
+  site.TriggerAd();
+  video.Answer(false);  // cancelled: nothing
+  EXPECT_EQ(site.sessionBlockActiveUntil(), end);
+  site.TriggerAd();
+  video.Answer(true);
+  EXPECT_EQ(site.sessionBlockActiveUntil(), end.AddSeconds(-60.0 * block->videoBonus));
+  EXPECT_EQ(gameData().sessionBlockUntil, site.sessionBlockActiveUntil());
+  EXPECT_TRUE(gameData().hasWatchedSessionBlockerAd);
+  EXPECT_FALSE(site.adButton->interactable);
+
+  // The shortened end passes: finished, the build button back.
+  wall.Set(site.sessionBlockActiveUntil().AddSeconds(1.0));
+  world->Step(0.0f);
+  EXPECT_EQ(site.state(), SessionBlockState::finished);
+  EXPECT_TRUE(site.buildCostsButton->gameObject().activeSelf());
+  EXPECT_FALSE(gameData().hasWatchedSessionBlockerAd);
 }
 
 }  // namespace
