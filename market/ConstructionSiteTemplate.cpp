@@ -79,11 +79,20 @@ engine::Prefab ConstructionSiteTemplate() {
     auto& bridgeIcon = Sprite(site.sessionBlockStartButton->gameObject(), "Icon", "icon_bridge", {0.5f, 0.5f},
                               {-1.35f, 0, -0.02f});
     bridgeIcon.size = engine::Vector2{0.6f, 0.6f};
+    // The texts take the board's width right of the icon (which ends 1.05 left of the centre).
+    for (WorldText* t : {site.sessionBlockStartButtonLabel, site.sessionBlockStartButtonValue}) {
+      const engine::Vector3 at = t->gameObject().localPosition();
+      t->gameObject().SetLocalPosition({0.3f, at.y, at.z});
+      t->maxWidth = 2.5f;
+    }
     auto& panel = Sprite(display, "Duration", "timer_panel", {0.5f, 0.5f}, {0.2f, 2.6f, -0.2f});
     site.sessionBlockDurationPanel = &panel.gameObject();
-    site.sessionBlockDurationPanelValue = &Text(panel.gameObject(), "Value", {0.25f, -0.12f, -0.01f}, 0.34f);
-    Text(panel.gameObject(), "Title", {0.25f, 0.75f, -0.01f}, 0.3f)
-        .SetText(MarketText("newBuilding.durationPanelTitle", {}, "Building bridge ..."));
+    // The countdown right of the hourglass; the title above the panel within the plot.
+    site.sessionBlockDurationPanelValue = &Text(panel.gameObject(), "Value", {0.3f, -0.12f, -0.01f}, 0.34f);
+    site.sessionBlockDurationPanelValue->maxWidth = 2.2f;
+    auto& title = Text(panel.gameObject(), "Title", {0.0f, 0.75f, -0.01f}, 0.3f);
+    title.maxWidth = 3.2f;
+    title.SetText(MarketText("newBuilding.durationPanelTitle", {}, "Building bridge ..."));
     auto& hourglass = Sprite(panel.gameObject(), "Icon", "icon_hourglass", {0.5f, 0.5f}, {-1.1f, 0, -0.02f});
     hourglass.size = engine::Vector2{0.5f, 0.5f};
 
@@ -94,7 +103,8 @@ engine::Prefab ConstructionSiteTemplate() {
     site.adButton = &ad.gameObject().AddComponent<WorldButton>();
     site.videoImage = &Sprite(ad.gameObject(), "Video", "icon_video", {0.5f, 0.5f}, {-0.6f, 0, -0.01f});
     site.videoImage->size = engine::Vector2{0.5f, 0.5f};
-    site.adText = &Text(ad.gameObject(), "Bonus", {0.3f, 0, -0.01f}, 0.32f);
+    site.adText = &Text(ad.gameObject(), "Bonus", {0.35f, 0, -0.01f}, 0.32f);
+    site.adText->maxWidth = 1.3f;  // right of the video icon
     engine::GameObject& loading = Node(ad.gameObject(), "Loading", {0, 0, -0.01f});
     auto& loadingText = loading.AddComponent<WorldText>();
     loadingText.height = 0.26f;

@@ -1,6 +1,9 @@
 // The market scene as the game builds it, stepped frame by frame with fake clocks: the layout, the
 // boat's round, restarts in the middle of a round and of a bridge construction.
 
+#include <cmath>
+#include <vector>
+
 #include "MarketFixture.h"
 #include "economy/BalancingGeneral.h"
 #include "market/Building.h"
@@ -12,6 +15,7 @@
 #include "market/WorldButton.h"
 #include "market/WorldText.h"
 #include "platform/core/GameObject.h"
+#include "platform/render/SpriteRenderer.h"
 #include "state/RewardedAds.h"
 
 namespace markettest {
@@ -295,6 +299,42 @@ TEST_F(BridgeTest, TheVideoShortensARunningBridgeOnceAndTheCountdownReadsHoursMi
   EXPECT_EQ(site.state(), SessionBlockState::finished);
   EXPECT_TRUE(site.buildCostsButton->gameObject().activeSelf());
   EXPECT_FALSE(gameData().hasWatchedSessionBlockerAd);
+}
+
+// A board's texts (at most `maxWidth` wide, centred) stay clear of the icon on the board, so that
+// longer translations shrink instead of running under it.
+TEST_F(BridgeTest, TheBoardTextsOfTheSiteStayClearOfTheirIcons) {
+  engine::GameObject& o = world->Instantiate(ConstructionSiteTemplate(), "Site");
+  struct Board {
+    const char* path;
+    const char* icon;
+    std::vector<const char*> texts;
+  };
+  const Board boards[] = {
+      {"SessionBlock/Display/BridgeButton", "Icon", {"Label", "Value"}},
+      {"SessionBlock/Display/Duration", "Icon", {"Value"}},
+      {"SessionBlock/Display/AdButton", "Video", {"Bonus"}},
+  };
+  for (const Board& board : boards) {
+    SCOPED_TRACE(board.path);
+    engine::GameObject* b = o.Find(board.path);
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(b->Find(board.icon), nullptr);
+    const auto* icon = b->Find(board.icon)->GetComponent<engine::SpriteRenderer>();
+    ASSERT_NE(icon, nullptr);
+    const float iconRight = icon->gameObject().position().x + icon->worldSize().x / 2;
+    for (const char* name : board.texts) {
+      const auto* text = b->Find(name)->GetComponent<WorldText>();
+      ASSERT_NE(text, nullptr);
+      ASSERT_GT(text->maxWidth, 0.0f) << name;
+      EXPECT_GE(text->gameObject().position().x - text->maxWidth / 2, iconRight) << name;
+    }
+  }
+  // The title above the countdown stays within the plot (4 units wide).
+  const auto* title = o.Find("SessionBlock/Display/Duration/Title")->GetComponent<WorldText>();
+  ASSERT_NE(title, nullptr);
+  ASSERT_GT(title->maxWidth, 0.0f);
+  EXPECT_LE(std::fabs(title->gameObject().position().x - o.position().x) + title->maxWidth / 2, 2.0f);
 }
 
 }  // namespace
