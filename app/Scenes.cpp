@@ -10,18 +10,9 @@
 #include "market/MarketScene.h"
 #include "market/MegaBoost.h"
 #include "market/Supplier.h"
-#include "platform/anim/Animator.h"
+#include "market/VisitorFactory.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
-#include "platform/render/Assets.h"
-#include "platform/widgets/Canvas.h"
-#include "platform/widgets/Image.h"
-#include "platform/widgets/InlineSprites.h"
-#include "platform/widgets/RectTransform.h"
-#include "platform/widgets/SafeAreaPanel.h"
-#include "platform/widgets/Text.h"
-#include "platform/widgets/UiBuilder.h"
-#include "platform/widgets/UiEventSystem.h"
 #include "presentation/MainCamera.h"
 #include "presentation/PresentationScene.h"
 #include "state/GlobalSharedObjects.h"
@@ -32,23 +23,11 @@
 #include "telemetry/GlobalAds.h"
 #include "telemetry/LocalAdNetwork.h"
 #include "telemetry/TelemetryRuntime.h"
+#include "ui/UiScene.h"
 
 namespace app {
 
 namespace {
-
-// Layout of the HUD in reference pixels (1080 x 1920, origin bottom left).
-namespace HudLayout {
-inline constexpr int ReferenceWidth = 1080;
-inline constexpr int ReferenceHeight = 1920;
-inline constexpr float TopBarHeight = 170.0f;
-inline constexpr float TopBarMargin = 24.0f;
-inline constexpr float CashPanelWidth = 520.0f;
-inline constexpr float CashPanelHeight = 120.0f;
-inline constexpr float CashIconSize = 96.0f;
-inline constexpr float CashFontSize = 64.0f;
-}  // namespace HudLayout
-namespace L = HudLayout;
 
 // Development: puts the scrolling camera over a market slot once the camera has started.
 class CameraSlotPlacement : public engine::Component {
@@ -66,36 +45,6 @@ class CameraSlotPlacement : public engine::Component {
 void BuildStartScene(engine::World& world) {
   world.CreateObject("VariantManager").AddComponent<VariantManager>();
   world.CreateObject("SceneDecider").AddComponent<SceneDecider>();
-}
-
-// The HUD: a top bar with the cash counter (its text is filled by the HUD logic), inside the safe area.
-engine::GameObject& BuildHud(engine::World& world) {
-  engine::InlineSprites::Register("item_coin", engine::Assets::LoadSprite("hud/item_coin.svg"));
-  world.CreateObject("EventSystem").AddComponent<engine::UiEventSystem>();
-  engine::Canvas& canvas = engine::Ui::CreateCanvas(world, "Canvas");
-  canvas.referenceResolution = {static_cast<float>(L::ReferenceWidth),
-                                static_cast<float>(L::ReferenceHeight)};
-  engine::GameObject& safe = canvas.gameObject().CreateChild("SafeArea");
-  safe.AddComponent<engine::RectTransform>();
-  safe.AddComponent<engine::SafeAreaPanel>();
-  engine::GameObject& hud = safe.CreateChild("Hud");
-  hud.AddComponent<engine::RectTransform>().Stretch();
-
-  const engine::Vector2 top{0.5f, 1.0f};
-  engine::Image& bar = engine::Ui::CreateImage(hud, "TopBar", engine::Assets::LoadSprite("hud/top_bar.svg"),
-                                               top, {0, -L::TopBarMargin},
-                                               {L::ReferenceWidth - 2 * L::TopBarMargin, L::TopBarHeight});
-  engine::Image& panel =
-      engine::Ui::CreateImage(bar.gameObject(), "CashPanel", engine::Assets::LoadSprite("hud/cash_panel.svg"),
-                              {0.5f, 0.5f}, {0, 0}, {L::CashPanelWidth, L::CashPanelHeight});
-  engine::Ui::CreateImage(panel.gameObject(), "CashIcon", engine::Assets::LoadSprite("hud/item_coin.svg"),
-                          {0.0f, 0.5f}, {12, 0}, {L::CashIconSize, L::CashIconSize});
-  engine::RichText& cash = engine::Ui::CreateRichText(
-      panel.gameObject(), "CashText", "", L::CashFontSize, {0.5f, 0.5f}, {L::CashIconSize / 2, 0},
-      {L::CashPanelWidth - L::CashIconSize - 40, L::CashPanelHeight}, engine::Color::FromRgb(0xFFF6CF));
-  cash.bold = true;
-  hud.AddComponent<engine::Animator>();  // the coin's collect fires "MoneyCollect" on it
-  return hud;
 }
 
 // Rewarded videos: the gateway and the run's provider (the local sponsored break, or none).
@@ -142,7 +91,8 @@ void BuildMarketScene(engine::World& world, const SceneOptions& options) {
   managers.pierManagerButtons = market.pierManagerButtons;
   managers.activePierManagerEffectSprite = market.pierManagerIcon;
   world.CreateObject("MegaBoostClock").AddComponent<MegaBoostClock>();
-  globalState.Hud = &BuildHud(world);
+  // The interface: HUD, panels and their modal stack, the loading screen (it waits for the visitors).
+  UiScene::Build(world, globalState, world.FindObjectOfType<VisitorFactory>(true));
   BuildAds(world);
 }
 

@@ -57,7 +57,7 @@ engine::CommandLine MakeCommandLine() {
       .Option(
           "touches", "FILE",
           "headless: play the touch script FILE (lines '<frame> down|move|up|cancel <finger> [<x> <y>]',\n"
-          "'<frame> wheel <steps>', '<frame> key pageup|pagedown|home|end|up|down')");
+          "'<frame> wheel <steps>', '<frame> key pageup|pagedown|home|end|up|down|back')");
   return cl;
 }
 
@@ -68,7 +68,8 @@ constexpr const char* KeyboardHelp =
     "  mouse wheel         scroll the market up and down\n"
     "  Up / Down           scroll one step\n"
     "  Page Up / Page Down scroll most of a screen\n"
-    "  Home / End          go to the top / the bottom of the market\n";
+    "  Home / End          go to the top / the bottom of the market\n"
+    "  Esc                 close the topmost dialog\n";
 
 // Every key the game reads from settings.json; `--set` of any other key is a typo, refused as an
 // unknown option is. Add a new setting here when a subsystem starts reading it.

@@ -21,5 +21,17 @@ std::vector<TranslationEntry> LocalizationData::BazaarDefaultEntries() {
       {"adOverlay.skip", "Skip", {}},
       {"adOverlay.skipHint", "Skipping forfeits the reward", {}},
       {"adOverlay.close", "Close", {}},
+      // Upgrade panels: captions and next-level texts the catalogue has no entry for.
+      t("panel.sellerCapacity", "Seller capacity", {}),
+      t("panel.shelfCapacity", "Shelf capacity", {}),
+      t("panel.sellerCapacityDelta", "Carry <color=#007114>one more item</color> in hand", {}),
+      t("panel.shelfCapacityDelta", "Store <color=#007114>one more item</color> on the shelf", {}),
+      t("supplier.title", "Warehouse", {}),
+      t("supplier.capacityDelta", "Load <color=#007114>one more item</color> in the boat", {}),
+      t("supplier.travelSpeedDelta", "Increase travel speed by <color=#007114>{0} m/s</color>", {"AMOUNT"}),
+      t("supplier.loadSpeedDelta", "Unload items <color=#007114>{0} seconds faster</color>", {"AMOUNT"}),
+      t("supplier.unloadSpeedDelta", "Load items <color=#007114>{0} seconds faster</color>", {"AMOUNT"}),
+      // Under an upgrade button whose price is not yet affordable: the wait at the current income.
+      t("timeToAfford.label", "in {0}", {"DURATION"}),
   };
 }

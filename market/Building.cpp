@@ -12,6 +12,7 @@
 #include "market/FollowPath.h"
 #include "market/MarketRecord.h"
 #include "market/MarketText.h"
+#include "market/WorldButton.h"
 #include "market/WorldText.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
@@ -85,6 +86,8 @@ void Building::Set(const BuildingData& record) {
   }
   RedrawShelf();
   UpdateStallDisplay();
+  if (sellerLevelButton)
+    if (auto* button = sellerLevelButton->GetComponent<WorldButton>()) button->slot = _slot;  // tracking
 }
 
 int Building::AddItems(int n) {

@@ -88,10 +88,22 @@ void GlobalManager::OnDestroy() {
   engine::InstanceSlot<GlobalManager>::Uninstall(this);
 }
 
-void GlobalManager::Start() {
+void GlobalManager::OnEnable() {
+  if (!_gameData || !_gameData->channels()) return;
+  // A workshop built (or replaced) in a slot that has a manager: the new workshop shows it. The layout
+  // creates the workshop on the same channel, so the refresh waits for the next frame.
+  _slotSubscription = _gameData->channels()->onBuildingSlotChanged.Subscribe(
+      [this](int slot, bool /*recover*/) { _changedSlots.push_back(slot); });
+}
+
+void GlobalManager::OnDisable() {
+  _slotSubscription.Reset();
+}
+
+void GlobalManager::RefreshSlot(int slot) {
   if (!_gameData) return;
   for (MarketManagerData& m : _gameData->marketManagers) {
-    if (m.assignedSlot() < 0) continue;
+    if (m.assignedSlot() != slot || slot < 0) continue;
     Building* workshop = WorkshopOf(m);
     if (!workshop) continue;
     ShowOnWorkshop(m, *workshop);
@@ -100,6 +112,13 @@ void GlobalManager::Start() {
       workshop->SetActiveManagerSpecs(SpecOf(m));
     }
   }
+}
+
+void GlobalManager::Start() {
+  if (!_gameData) return;
+  _changedSlots.clear();  // the start shows every slot
+  for (MarketManagerData& m : _gameData->marketManagers)
+    if (m.assignedSlot() >= 0 && GetManagerBySlot(m.assignedSlot()) == &m) RefreshSlot(m.assignedSlot());
   for (PierManagerData& p : _gameData->pierManagers) {
     if (!p.assigned()) continue;
     ShowOnPier(p);
@@ -116,6 +135,12 @@ engine::FileTime GlobalManager::Now() const {
 
 void GlobalManager::Update() {
   if (!_gameData) return;
+  if (!_changedSlots.empty()) {
+    std::vector<int> slots;
+    slots.swap(_changedSlots);
+    for (int slot : slots)
+      RefreshSlot(slot);
+  }
   const engine::FileTime now = Now();
   // By index: a phase change raises channels whose listeners may buy managers.
   for (std::size_t i = 0; i < _gameData->marketManagers.size(); ++i)

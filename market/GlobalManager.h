@@ -11,11 +11,13 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "economy/BalancingMarketManager.h"
 #include "economy/BalancingPierManager.h"
 #include "platform/core/Component.h"
 #include "platform/core/Instance.h"
+#include "platform/core/Subscription.h"
 #include "platform/core/Time.h"
 
 namespace engine {
@@ -66,6 +68,8 @@ class GlobalManager : public engine::Component {
   void EndCooldown(PierManagerData& manager);
 
   void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
   void Start() override;
   void Update() override;
   void OnDestroy() override;
@@ -80,6 +84,10 @@ class GlobalManager : public engine::Component {
   void StepMarket(MarketManagerData& manager, engine::FileTime now);
   void StepPier(PierManagerData& manager, engine::FileTime now);
   engine::FileTime Now() const;
+  // Shows the managers assigned to `slot` on the workshop standing there now, with their active spec.
+  void RefreshSlot(int slot);
 
   GameData* _gameData = nullptr;
+  std::vector<int> _changedSlots;  // slots whose workshop was built or replaced, refreshed next frame
+  engine::Subscription _slotSubscription;
 };

@@ -192,8 +192,8 @@ Pier& BuildPier(engine::World& world, engine::GameObject& market, Supplier& supp
   marker.gameObject().sortingOrder = o.sortingOrder;
   marker.gameObject().SetActive(false);
   pier.upgradeIndicaorSimple = &marker.gameObject();
-  // The pier manager's boost button beside the level badge (shown while a manager is assigned).
-  engine::GameObject& managerButtons = Node(o, "ManagerButtons", {-0.9f, 2.2f, -0.3f});
+  // The pier manager's boost button right of the warehouse, below the HUD (shown while one is assigned).
+  engine::GameObject& managerButtons = Node(o, "ManagerButtons", {2.25f, 1.0f, -0.3f});
   ManagerButtonsTemplate()(managerButtons);
   for (engine::GameObject* c : managerButtons.children())
     c->sortingOrder = o.sortingOrder;

@@ -99,7 +99,9 @@ void Visitor::CreateCharacter(bool joker) {
       engine::Log::Error(std::string("visitor: ") + e.what());
     }
   }
-  if (followPath) followPath->characterSetup = _character->GetComponent<CharacterSetup>();
+  auto* setup = _character->GetComponent<CharacterSetup>();
+  if (followPath) followPath->characterSetup = setup;
+  _rightAnimator = setup && setup->right() ? setup->right()->GetComponent<engine::Animator>() : nullptr;
   CollectSprites();
 }
 
@@ -354,7 +356,8 @@ void Visitor::OnPathEnd() {
       SetState(State::exiting);
       break;
     case State::purchaseCelebration:
-      if (!followPath || followPath->GetAnimatorStateInfo().IsName("Side Idle")) LeaveAttraction();
+      // The right view's animator back in "Side Idle": the clip has played.
+      if (!_rightAnimator || _rightAnimator->currentStateName() == "Side Idle") LeaveAttraction();
       break;
   }
 }

@@ -119,6 +119,7 @@ class Visitor final : public engine::Component, public QueueMember, public Visit
   GlobalState* _globalState = nullptr;
   engine::GameObject* _character = nullptr;
   PaperDollView* _sideView = nullptr;             // mirrored while facing left
+  engine::Animator* _rightAnimator = nullptr;     // plays the celebration clips
   std::vector<PaperDollView*> _views;             // every figure view, for fading
   std::vector<engine::SpriteRenderer*> _sprites;  // bubbles and coin, for fading
 };

@@ -10,7 +10,9 @@
 #include "market/ProgressBar.h"
 #include "market/Seller.h"
 #include "market/SellerCharacters.h"
+#include "market/TriggeredFlash.h"
 #include "market/VisitorPaths.h"
+#include "market/WorldButton.h"
 #include "market/WorldText.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
@@ -96,6 +98,8 @@ engine::Prefab WorkshopTemplate() {
         Sprite(levelButton, "UpgradeMarker", "upgrade_arrow", {0.5f, 0.5f}, {0.45f, 0.35f, -0.01f});
     marker.size = engine::Vector2{0.45f, 0.45f};
     marker.gameObject().SetActive(false);
+    levelButton.AddComponent<engine::BoxCollider2D>().size = {0.9f, 0.9f};
+    auto& levelTap = levelButton.AddComponent<WorldButton>();
 
     std::vector<engine::SpriteRenderer*> stars;
     for (int i = 0; i < 3; ++i) {
@@ -138,10 +142,17 @@ engine::Prefab WorkshopTemplate() {
     auto& bubble =
         Sprite(sellerObject, "ExpressionBubble", "expression_bubble", {0.2f, 0.0f}, {0.1f, 1.35f, -0.35f});
     bubble.gameObject().SetActive(false);
-    engine::GameObject& bling = Node(sellerObject, "EarnMoney", {0, 2.2f, -0.4f});
-    seller.earnMoneyAnimator = &bling.AddComponent<engine::Animator>();
-    seller.earnMoneyAnimationValue = &Text(bling, "Value", {0, 0, 0}, 0.36f);
+    engine::GameObject& earn = Node(sellerObject, "EarnMoneyAnchor", {0, 0, 0});
+    seller.earnMoneyAnimator = &earn.AddComponent<engine::Animator>();
+    engine::GameObject& bling = Node(earn, "EarnMoney", {0, 2.1f, -0.4f});
+    auto& burst = Sprite(bling, "Bling", "bling", {0.5f, 0.5f}, {0, 0, 0.02f});
+    burst.size = engine::Vector2{0.9f, 0.9f};
+    seller.earnMoneyAnimationValue = &Text(bling, "Value", {0, 0.05f, 0}, 0.36f);
     seller.earnMoneyAnimationBoostedValue = &Text(bling, "Boosted", {0, -0.4f, 0}, 0.3f);
+    auto& blingFlash = earn.AddComponent<TriggeredFlash>();
+    blingFlash.animator = seller.earnMoneyAnimator;
+    blingFlash.trigger = "Bling";
+    blingFlash.target = &bling;
     seller.earnMoneyAnimationBoostedValue->color = engine::Color::FromRgb(0xF2C94C);
     auto& aura = Sprite(sellerObject, "ActiveEffect", "manager_aura", {0.5f, 0.5f}, {0, 0.7f, 0.05f});
     aura.gameObject().SetActive(false);
@@ -153,8 +164,15 @@ engine::Prefab WorkshopTemplate() {
     seller.activeManagerEffectSprite = &managerIcon.gameObject();
     auto& package = Sprite(root, "PackagePush", "package", {0.5f, 0.5f}, {L::ShelfX - 0.6f, 1.2f, -0.25f});
     package.size = engine::Vector2{0.5f, 0.5f};
-    package.gameObject().SetActive(false);
-    seller.anchorAnimator = &package.gameObject().AddComponent<engine::Animator>();
+    engine::GameObject& packageAnchor = Node(root, "PackageAnchor", {0, 0, 0});
+    package.gameObject().SetParent(&packageAnchor, true);
+    seller.anchorAnimator = &packageAnchor.AddComponent<engine::Animator>();
+    auto& push = packageAnchor.AddComponent<TriggeredFlash>();
+    push.animator = seller.anchorAnimator;
+    push.trigger = "PushPackage";
+    push.target = &package.gameObject();
+    push.duration = 0.5f;
+    push.travel = {L::SellerCounterX - (L::ShelfX - 0.6f), -0.3f, 0.0f};
     engine::GameObject& capacityObject =
         Node(root, "CapacityDisplay", {L::SellerCounterX - 0.75f, 2.0f, -0.3f});
     auto& capacity = capacityObject.AddComponent<CapacityDisplay>();
@@ -180,6 +198,7 @@ engine::Prefab WorkshopTemplate() {
     b.workshopSpriteAlt = &lookAlt;
     b.iconSprite = &icon;
     b.sellerLevelButton = &levelButton;
+    levelTap.onPressed = [&b] { b.OnSellerInfo(); };
     b.sellerLevelButtonText = &levelText;
     b.GardenAnchor = &garden;
     b.sessionBlock = &sessionBlock.gameObject();

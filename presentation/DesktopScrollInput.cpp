@@ -19,6 +19,7 @@ void DesktopScrollInput::Update() {
     move = true;
   }
   for (engine::Input::NavigationKey key : input->keys()) {
+    if (key == engine::Input::KeyBack) continue;  // the dialogs' key
     move = true;
     switch (key) {
       case engine::Input::KeyPageUp:
@@ -38,6 +39,8 @@ void DesktopScrollInput::Update() {
         break;
       case engine::Input::KeyEnd:
         target = mainCamera->scrollMin();
+        break;
+      case engine::Input::KeyBack:
         break;
     }
   }

@@ -69,17 +69,17 @@ std::shared_ptr<const engine::Sprite> PaperDollView::Composed() {
 
 float PaperDollView::AnimationOffset() const {
   if (!_animator) return 0.0f;
-  const engine::AnimatorStateInfo state = _animator->GetCurrentAnimatorStateInfo();
-  const float t = state.normalizedTime;
-  if (state.name.find("Walk") != std::string::npos) {
+  const std::string& state = _animator->currentStateName();
+  const float t = _animator->currentNormalizedTime();
+  if (state.find("Walk") != std::string::npos) {
     const float phase = t - std::floor(t);
     return WalkBob * std::fabs(std::sin(phase * 2.0f * std::numbers::pi_v<float>));
   }
-  if (state.name == "Cheerful Jump") {
+  if (state == "Cheerful Jump") {
     const float n = std::clamp(t, 0.0f, 1.0f);
     return JumpHeight * 4.0f * n * (1.0f - n);
   }
-  if (state.name == "Cheerful Jump Two Arms") {
+  if (state == "Cheerful Jump Two Arms") {
     const float n = std::clamp(t, 0.0f, 1.0f) * 2.0f;
     const float hop = n - std::floor(n);
     return TwoArmsJumpHeight * 4.0f * hop * (1.0f - hop);

@@ -52,6 +52,11 @@ AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo() const {
   return {_current->state->name, _current->time, _current->state->length, _current->state->loop};
 }
 
+const std::string& Animator::currentStateName() const {
+  static const std::string none;
+  return _current ? _current->state->name : none;
+}
+
 std::optional<AnimatorStateInfo> Animator::GetNextAnimatorStateInfo() const {
   if (!_next) return std::nullopt;
   return AnimatorStateInfo{_next->state->name, _next->time, _next->state->length, _next->state->loop};

@@ -42,6 +42,10 @@ class Animator final : public Component {
   // Jumps to a state at a normalized time at once (no blend); unknown names are ignored.
   void Play(const std::string& state, float normalizedTime = 0.0f);
   AnimatorStateInfo GetCurrentAnimatorStateInfo() const;
+  // The current state's name (empty before the animator has started) and normalized time, read
+  // without copying (for per-frame checks).
+  const std::string& currentStateName() const;
+  float currentNormalizedTime() const { return _current ? _current->time : 0.0f; }
   // The target of the running transition, if one is blending.
   std::optional<AnimatorStateInfo> GetNextAnimatorStateInfo() const;
   bool IsInTransition() const { return _next.has_value(); }

@@ -13,8 +13,17 @@ namespace engine {
 
 class Input {
  public:
-  // Desktop navigation keys the host reports (the game scrolls its column with them).
-  enum NavigationKey { KeyPageUp = 0, KeyPageDown = 1, KeyHome = 2, KeyEnd = 3, KeyUp = 4, KeyDown = 5 };
+  // Desktop navigation keys the host reports (the game scrolls its column with them); KeyBack is Esc
+  // or the system back action (it closes the topmost dialog).
+  enum NavigationKey {
+    KeyPageUp = 0,
+    KeyPageDown = 1,
+    KeyHome = 2,
+    KeyEnd = 3,
+    KeyUp = 4,
+    KeyDown = 5,
+    KeyBack = 6
+  };
 
   // The installed instance (the composition root installs one), or nullptr.
   static Input* Instance();

@@ -41,6 +41,7 @@ std::optional<Input::NavigationKey> KeyByName(const std::string& name) {
   if (name == "end") return Input::KeyEnd;
   if (name == "up") return Input::KeyUp;
   if (name == "down") return Input::KeyDown;
+  if (name == "back") return Input::KeyBack;
   return std::nullopt;
 }
 
@@ -87,7 +88,7 @@ TouchScript TouchScript::Parse(const std::string& text) {
       const auto key = KeyByName(name);
       if (!key)
         throw std::invalid_argument("touch script line " + std::to_string(number) +
-                                    ": key must be pageup, pagedown, home, end, up or down");
+                                    ": key must be pageup, pagedown, home, end, up, down or back");
       script.Key(frame, *key);
       continue;
     }

@@ -31,7 +31,7 @@ class TouchScript {
   TouchScript& Wheel(int frame, float steps);
   TouchScript& Key(int frame, Input::NavigationKey key);
   // Parses lines "<frame> down|move|up|cancel <finger> [<x> <y>]", "<frame> wheel <steps>" and
-  // "<frame> key pageup|pagedown|home|end|up|down"; '#' starts a comment.
+  // "<frame> key pageup|pagedown|home|end|up|down|back"; '#' starts a comment.
   // Throws std::invalid_argument naming the line on malformed input.
   static TouchScript Parse(const std::string& text);
 

@@ -223,6 +223,10 @@ void WindowHost::ApplyKey(std::int32_t sdlKey) {
     case SDLK_DOWN:
       _input->PressKey(Input::KeyDown);
       break;
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK:
+      _input->PressKey(Input::KeyBack);
+      break;
     default:
       break;
   }

@@ -81,8 +81,8 @@ TEST(L10nToolTest, ListOfALocaleFileKeepsItsEntriesFirst) {
   ToolRun run = Tool({"list", "--locale-file", kGerman});
   ASSERT_EQ(run.status, 0) << run.err;
   std::vector<std::string> lines = Lines(run.out);
-  ASSERT_EQ(lines.size(),
-            238u);  // the defaults (with our own) plus one key the game requests without a default
+  // The defaults (with our own) plus one key the game requests without a default.
+  ASSERT_EQ(lines.size(), 231u + LocalizationData::BazaarDefaultEntries().size());
   EXPECT_EQ(lines[0], R"({"key": "idleDialog.title", "text": "Offline-Einnahmen", "args": []})");
   EXPECT_NE(run.out.find(
                 R"({"key": "newBuilding.sessionBlockerAdWatched", "text": "Video angesehen", "args": []})"),

@@ -1,5 +1,6 @@
 // Text lookup, locale switching and the locale channel.
 
+#include "localization/LocalizationData.h"
 #include "localization/LocalizationManager.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +40,8 @@ class LocalizationManagerTest : public ::testing::Test {
 
 TEST_F(LocalizationManagerTest, UnsetLocaleUsesTheDefaults) {
   EXPECT_FALSE(manager.currentLocale().has_value());
-  EXPECT_EQ(manager.localizedText.size(), 237u);  // the catalogue's 230 and our own 7
+  // the catalogue's 230 and our own
+  EXPECT_EQ(manager.localizedText.size(), 230u + LocalizationData::BazaarDefaultEntries().size());
   EXPECT_EQ(manager.Get("manager.buttonsDefault"), "BOOST");
   EXPECT_EQ(manager.Get("general.feedbackDialog.title"), "Feedback");
 }
@@ -96,7 +98,8 @@ TEST_F(LocalizationManagerTest, LocaleChangeRebuildsBeforeRaisingOnce) {
   EXPECT_EQ(listener.seenText, "LOS");
   EXPECT_EQ(manager.Get("manager.buttonsDefault"), "LOS");
   // The partial table still answers every default key, in English where it has no translation.
-  EXPECT_EQ(manager.localizedText.size(), 237u);  // the catalogue's 230 and our own 7
+  // the catalogue's 230 and our own
+  EXPECT_EQ(manager.localizedText.size(), 230u + LocalizationData::BazaarDefaultEntries().size());
   EXPECT_EQ(manager.Get("hud.cash"), "Cash");
 
   manager.SetCurrentLocale("de");  // same code: nothing happens

@@ -182,6 +182,25 @@ TEST_F(ManagersTest, AssigningToAnOccupiedSlotReleasesTheOtherWithAFullCooldown)
   EXPECT_EQ(runtime->GetSprite("gold"), nullptr);
 }
 
+TEST_F(ManagersTest, AWorkshopBuiltWhereAManagerWaitsShowsItAndItsBoost) {
+  Market();
+  runtime->Assign(M(), 0);
+  runtime->Activate(M());
+  // The workshop is replaced (as the layout does on a slot change): the new one takes the manager.
+  world->Destroy(workshops[0]->gameObject());
+  Frames(1);
+  engine::GameObject& o =
+      world->Instantiate(WorkshopTemplate(), "Workshop", GlobalState::Instance()->buildingAnchor);
+  auto* fresh = o.GetComponent<Building>();
+  fresh->managerButtons->SetActive(false);
+  fresh->Set(gameData().buildingSlots()[0]);
+  shared->channels.onBuildingSlotChanged.Raise(0, false);
+  Frames(1);
+  EXPECT_TRUE(fresh->managerButtons->activeSelf());
+  EXPECT_EQ(fresh->activeManagerSpecs().serviceFactor, 2.0f);
+  EXPECT_TRUE(fresh->managerButtons->GetComponent<ManagerButtons>()->activeAnimationPlaying());
+}
+
 TEST_F(ManagersTest, TheBoostButtonActivatesTheManagerItShows) {
   Market();
   runtime->Assign(M(), 0);

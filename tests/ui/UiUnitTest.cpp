@@ -1,0 +1,45 @@
+// Pure helpers of the interface: the time-to-afford label and the exact amount's digits.
+
+#include <gtest/gtest.h>
+
+#include "economy/PseudoCash.h"
+#include "ui/ExactAmountTooltip.h"
+#include "ui/TimeToAfford.h"
+
+namespace {
+
+struct AffordCase {
+  long long price, balance, income;
+  std::string label;
+};
+
+TEST(TimeToAffordTest, LabelsRoundUpToTheWholeSecondAndStayEmptyWhenNothingIsMissingOrEarned) {
+  const AffordCase cases[] = {
+      {300, 100, 1, "in 3m 20s"},
+      {101, 100, 2, "in 1s"},  // half a second missing: one whole second
+      {100, 100, 1, ""},       // affordable
+      {100, 200, 0, ""},       // affordable without income
+      {100, 0, 0, ""},         // never at no income
+      {100, 0, -5, ""},        // nor at a negative one
+      {7200 + 300, 0, 1, "in 2h 05m"},
+      {86400LL * 4 + 3 * 3600, 0, 1, "in 4d 03h"},
+      {86400LL * 5000, 0, 1, "in 999d+"},
+  };
+  for (const AffordCase& c : cases)
+    EXPECT_EQ(TimeToAfford::Label(c.price, c.balance, c.income), c.label) << c.price << " " << c.balance;
+  // Amounts far beyond 64 bits.
+  const PseudoCash huge(std::string_view("1000000000000000000000000000000"));
+  EXPECT_EQ(TimeToAfford::Label(huge, 0, huge / 59), "in 1m 00s");
+  EXPECT_EQ(TimeToAfford::Label(huge, 0, 1), "in 999d+");
+}
+
+TEST(ExactAmountTooltipTest, FullDigitsGroupEveryThousand) {
+  EXPECT_EQ(ExactAmountTooltip::FullDigits(0), "0");
+  EXPECT_EQ(ExactAmountTooltip::FullDigits(999), "999");
+  EXPECT_EQ(ExactAmountTooltip::FullDigits(1000), "1,000");
+  EXPECT_EQ(ExactAmountTooltip::FullDigits(-1234567), "-1,234,567");
+  EXPECT_EQ(ExactAmountTooltip::FullDigits(PseudoCash(std::string_view("123456789012345678901234"))),
+            "123,456,789,012,345,678,901,234");
+}
+
+}  // namespace

@@ -1,0 +1,340 @@
+#include "ui/BuildingInfo.h"
+
+#include <algorithm>
+
+#include "economy/BalancingBuilding.h"
+#include "economy/BalancingSeller.h"
+#include "economy/GlobalConstants.h"
+#include "economy/Utils.h"
+#include "localization/TextFormat.h"
+#include "market/Building.h"
+#include "market/MarketArt.h"
+#include "market/MarketText.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/widgets/Image.h"
+#include "platform/widgets/Text.h"
+#include "state/GameData.h"
+#include "state/GlobalSharedObjects.h"
+#include "state/GlobalState.h"
+#include "state/SoundEffects.h"
+#include "ui/BulkUpgradeSwitch.h"
+#include "ui/TimeToAfford.h"
+#include "ui/TrackedButton.h"
+
+namespace {
+
+void SetText(engine::RichText* text, const std::string& value) {
+  if (text && text->text() != value) text->SetText(value);
+}
+
+void SetActive(engine::GameObject* object, bool active) {
+  if (object && object->activeSelf() != active) object->SetActive(active);
+}
+
+float ServiceSeconds(int level) {
+  return 72.0f / (static_cast<float>(level) + 14.0f) + 0.2f;
+}
+
+}  // namespace
+
+void BuildingInfo::Connect() {
+  if (!_gameData) {
+    _gameData = gameData;
+    if (!_gameData)
+      if (GlobalSharedObjects* registry = GlobalSharedObjects::Instance()) _gameData = registry->gameData;
+  }
+  if (!_globalState) _globalState = GlobalState::Instance();
+}
+
+void BuildingInfo::SetAssociatedSlot(int slot) {
+  Connect();
+  _bulkUpgradesAmount = 1;
+  if (bulkSwitch) bulkSwitch->ShowPosition(0);
+  _slot = slot;
+  if (closeButton) closeButton->buildingSlot = slot;
+  for (auto& b : upgradeButtons)
+    if (b.button) b.button->buildingSlot = slot;
+  if (upgradeButton.button) upgradeButton.button->buildingSlot = slot;
+  Building* found = nullptr;
+  if (_globalState) found = dynamic_cast<Building*>(_globalState->BuildingSlotToBuilding(slot));
+  _building = found ? engine::Handle<Building>(*found) : engine::Handle<Building>();
+  RedrawStaticTexts();
+  RedrawTexts();
+  RedrawButtonColours();
+  OnBalanceChanged();
+}
+
+void BuildingInfo::OnShown() {
+  Connect();
+  if (_gameData && _gameData->channels()) {
+    GameChannels& c = *_gameData->channels();
+    _balanceSubscription = c.onBalanceChanged.Subscribe([this] { OnBalanceChanged(); });
+    _revenueSubscription =
+        c.onBuildingRevenueChanged.Subscribe([this](int s) { OnBuildingRevenueChanged(s); });
+    _localeSubscription = c.onLocaleChanged.Subscribe([this] { OnLocaleChanged(); });
+  }
+  RedrawTexts();
+  RedrawButtonColours();
+  OnBalanceChanged();
+}
+
+void BuildingInfo::OnHidden() {
+  _balanceSubscription.Reset();
+  _revenueSubscription.Reset();
+  _localeSubscription.Reset();
+}
+
+void BuildingInfo::OnBuildingRevenueChanged(int slot) {
+  if (slot == _slot) RedrawTexts();
+}
+
+void BuildingInfo::OnLocaleChanged() {
+  RedrawStaticTexts();
+  RedrawTexts();
+}
+
+int BuildingInfo::CombinedLevels() const {
+  // The levels one tap buys (for max: as many as the balance pays, at least one for the texts).
+  Building* b = _building.Get();
+  if (!b) return 0;
+  const int room = Balancing::Seller::UpgradeMaxLevel - b->buildingData().upgradeLevel;
+  if (_bulkUpgradesAmount != BulkUpgradeSwitch::MaxAmount) return std::min(_bulkUpgradesAmount, room);
+  return std::min(std::max(1, b->AffordableSellerUpgrades(_bulkUpgradesAmount)), room);
+}
+
+bool BuildingInfo::CanUpgrade(Attribute a) const {
+  Building* b = _building.Get();
+  if (!b) return false;
+  switch (a) {
+    case Service:
+      return b->CanUpgradeService();
+    case SellerCapacity:
+      return b->CanUpgradeSellerCapacity();
+    case ReloadTime:
+      return b->CanUpgradeReloadTime();
+    case UnitPrice:
+      return b->CanUpgradeUnitPrice();
+    case ShelfCapacity:
+      return b->CanUpgradeShelfCapacity();
+  }
+  return false;
+}
+
+PseudoCash BuildingInfo::Price(Attribute a) const {
+  Building* b = _building.Get();
+  if (!b) return {};
+  switch (a) {
+    case Service:
+      return b->ServiceUpgradeCost();
+    case SellerCapacity:
+      return b->SellerCapacityUpgradeCost();
+    case ReloadTime:
+      return b->ReloadTimeUpgradeCost();
+    case UnitPrice:
+      return b->UnitPriceUpgradeCost();
+    case ShelfCapacity:
+      return b->ShelfCapacityUpgradeCost();
+  }
+  return {};
+}
+
+void BuildingInfo::OnBalanceChanged() {
+  Building* b = _building.Get();
+  if (!b) return;
+  const int room = Balancing::Seller::UpgradeMaxLevel - b->buildingData().upgradeLevel;
+  const int n = std::min(_bulkUpgradesAmount == BulkUpgradeSwitch::MaxAmount ? 1 : _bulkUpgradesAmount, room);
+  const bool affordable = n > 0 && b->AffordableSellerUpgrades(n) == n;
+  bool changed = affordable != _upgradeButtonInteractable;
+  _upgradeButtonInteractable = affordable;
+  for (int i = 0; i < AttributeCount; ++i) {
+    const bool can = CanUpgrade(static_cast<Attribute>(i));
+    if (can != _interactable[i]) {
+      _interactable[i] = can;
+      changed = true;
+    }
+  }
+  if (changed) RedrawButtonColours();
+  RedrawTexts();
+}
+
+void BuildingInfo::RedrawButtonColours() {
+  for (int i = 0; i < AttributeCount; ++i)
+    ApplyButtonColours(upgradeButtons[i], _interactable[i] && !_disabled[i]);
+  ApplyButtonColours(upgradeButton, _upgradeButtonInteractable);
+}
+
+void BuildingInfo::RedrawStaticTexts() {
+  Building* b = _building.Get();
+  if (_gameData) _types.BuildTypeInfo(*_gameData);
+  const BuildingTypes::BuildingTypeInfo info = _types.GetInfo(_slot);
+  SetText(title, b ? info.name() : std::string());
+  SetText(subtitle, b ? info.subtitle() : std::string());
+  SetText(description, b ? info.description() : std::string());
+  if (iconSprite) {
+    iconSprite->sprite =
+        b && BuildingTypes::IsWorkshopType(info.type()) ? MarketArt::ItemIcon(info.type()) : nullptr;
+    iconSprite->color = iconSprite->sprite ? engine::Color::White() : engine::Color{1, 1, 1, 0};
+  }
+}
+
+void BuildingInfo::RedrawTexts() {
+  Building* b = _building.Get();
+  if (!b) {
+    RedrawStaticTexts();
+    return;
+  }
+  const BuildingData& record = b->buildingData();
+  const BuildingLevel& levels = record.upgradeLevels;
+  const int L = record.upgradeLevel;
+  using namespace std::string_literals;
+  SetActive(boostValueIndicator, _gameData && wallClock().UtcNow() < _gameData->megaBosstActiveUntil());
+  SetText(currentLevelText, MarketText("building.dialogLevel", {std::to_string(L)}, "Level {0}"));
+
+  // Progress towards the next look.
+  const auto& visual = Balancing::Building::UpgradeVisualLevels;
+  if (L < visual.back()) {
+    SetActive(boostProgressBar, true);
+    int previous = 0, next = visual.back();
+    for (int v : visual) {
+      if (v > L) {
+        next = v;
+        break;
+      }
+      previous = v;
+    }
+    if (boostFill)
+      boostFill->fillAmount = static_cast<float>(L - previous) / static_cast<float>(next - previous);
+    SetText(nextBonusText,
+            MarketText("building.dialogNextBonus", {std::to_string(next)}, "Next bonus at level {0}"));
+  } else {
+    SetActive(boostProgressBar, false);
+    SetText(nextBonusText, "");
+  }
+
+  SetText(_performanceText, GlobalConstants::GoldIconTag +
+                                Balancing::Building::RevenuePerSecond(levels, _slot).ToPseudoCashString() +
+                                "/s");
+
+  const float t = ServiceSeconds(levels.service), t2 = ServiceSeconds(levels.service + 1);
+  SetText(valueTexts[Service], Utils::FormatFloat(t, 1, 5, 1) + "s");
+  SetText(deltaTexts[Service],
+          MarketText("building.dialogServiceTimeDelta", {Utils::FormatFloat(t - t2, 1, 5, 2)},
+                     "Serve your customer <color=#007114>{0} seconds faster</color>"));
+  SetText(valueTexts[SellerCapacity], std::to_string(levels.sellerCapacity));
+  SetText(deltaTexts[SellerCapacity], MarketText("bazaar.panel.sellerCapacityDelta", {},
+                                                 "Carry <color=#007114>one more item</color> in hand"));
+  const float r = ServiceSeconds(levels.reload), r2 = ServiceSeconds(levels.reload + 1);
+  SetText(valueTexts[ReloadTime], Utils::FormatFloat(r, 1, 5, 1) + "s");
+  SetText(deltaTexts[ReloadTime],
+          MarketText("building.dialogReloadTimeDelta", {Utils::FormatFloat(r - r2, 1, 5, 2)},
+                     "Load an item <color=#007114>{0} seconds faster</color> from shelf"));
+  SetText(valueTexts[UnitPrice],
+          GlobalConstants::GoldIconTag +
+              Balancing::Seller::UnitPrice(levels.unitPrice, _slot, false).ToPseudoCashString());
+  SetText(
+      deltaTexts[UnitPrice],
+      MarketText(
+          "building.dialogUnitPriceDelta",
+          {Balancing::Seller::UnitPrice(levels.unitPrice + 1, _slot, false).ToPseudoCashString()},
+          "Increase price per item to <sprite=\"item_coin\" name=\"item_coin\"><color=#007114>{0}</color>"));
+  SetText(valueTexts[ShelfCapacity], std::to_string(levels.shelfCapacity));
+  SetText(deltaTexts[ShelfCapacity], MarketText("bazaar.panel.shelfCapacityDelta", {},
+                                                "Store <color=#007114>one more item</color> on the shelf"));
+
+  const PseudoCash balance = _gameData ? _gameData->balance() : PseudoCash::Zero;
+  const PseudoCash income = _gameData ? _gameData->idleBalance() : PseudoCash::Zero;
+  for (int i = 0; i < AttributeCount; ++i) {
+    const PseudoCash price = Price(static_cast<Attribute>(i));
+    if (upgradeButtons[i].label)
+      SetText(upgradeButtons[i].label,
+              MarketText("building.dialogUpgradeButtonSellerBehaviour", {price.ToPseudoCashString()},
+                         "<sprite=\"item_coin\" name=\"item_coin\">{0}"));
+    SetText(affordTexts[i], _interactable[i] ? std::string() : TimeToAfford::Label(price, balance, income));
+  }
+
+  // The combined upgrade.
+  const int k = CombinedLevels();
+  if (k <= 0) {
+    SetText(upgradeButton.label, MarketText("building.dialogUpgradeButtonMax", {}, "Max upgrades reached"));
+    SetText(levelDeltaText, "");
+    SetText(upgradeAffordText, "");
+  } else {
+    const PseudoCash price = b->SellerUpgradeCosts(k);
+    SetText(upgradeButton.label, MarketText("building.dialogUpgradeButton", {price.ToPseudoCashString()},
+                                            "Upgrade <sprite=\"item_coin\" name=\"item_coin\">{0}"));
+    SetText(levelDeltaText, "<color=#007114>+" + std::to_string(k) + "</color>");
+    SetText(upgradeAffordText,
+            _upgradeButtonInteractable ? std::string() : TimeToAfford::Label(price, balance, income));
+  }
+}
+
+void BuildingInfo::OnBulkUpgradeChanged(int upgrades) {
+  if (upgrades == _bulkUpgradesAmount) return;
+  _bulkUpgradesAmount = upgrades;
+  RedrawTexts();
+  OnBalanceChanged();
+}
+
+void BuildingInfo::OnClickUpgrade() {
+  Building* b = _building.Get();
+  if (!b || !_upgradeButtonInteractable) {
+    SoundEffects::NotPossible();
+    return;
+  }
+  SoundEffects::ButtonPressed();
+  b->UpgradeSeller(b->AffordableSellerUpgrades(_bulkUpgradesAmount));
+  RedrawTexts();
+  OnBalanceChanged();
+}
+
+void BuildingInfo::OnClickAttribute(Attribute a) {
+  Building* b = _building.Get();
+  if (!b || !_interactable[a] || _disabled[a]) {
+    SoundEffects::NotPossible();
+    return;
+  }
+  SoundEffects::ButtonPressed();
+  switch (a) {
+    case Service:
+      b->UpgradeService();
+      break;
+    case SellerCapacity:
+      b->UpgradeSellerCapacity();
+      break;
+    case ReloadTime:
+      b->UpgradeReloadTime();
+      break;
+    case UnitPrice:
+      b->UpgradeUnitPrice();
+      break;
+    case ShelfCapacity:
+      b->UpgradeShelfCapacity();
+      break;
+  }
+  RedrawTexts();
+  OnBalanceChanged();
+}
+
+void BuildingInfo::SetLock(const std::string& name, bool locked) {
+  for (int i = 0; i < AttributeCount; ++i)
+    if (name == LockNames[i]) {
+      _disabled[i] = locked;
+      RedrawButtonColours();
+    }
+}
+
+void BuildingInfo::DisableUpgrade(const std::string& name) {
+  SetLock(name, true);
+}
+void BuildingInfo::EnableUpgrade(const std::string& name) {
+  SetLock(name, false);
+}
+void BuildingInfo::DisableUpgrades() {
+  _disabled.fill(true);
+  RedrawButtonColours();
+}
+void BuildingInfo::EnableUpgrades() {
+  _disabled.fill(false);
+  RedrawButtonColours();
+}

@@ -1,0 +1,42 @@
+#include "ui/Hud.h"
+
+#include "platform/widgets/Text.h"
+#include "state/GameChannels.h"
+#include "state/GameData.h"
+#include "state/GlobalSharedObjects.h"
+#include "ui/ExactAmountTooltip.h"
+
+void Hud::Awake() {
+  _gameData = gameData;
+  if (!_gameData)
+    if (GlobalSharedObjects* registry = GlobalSharedObjects::Instance()) _gameData = registry->gameData;
+}
+
+void Hud::OnEnable() {
+  if (!_gameData || !_gameData->channels()) return;
+  GameChannels& c = *_gameData->channels();
+  _balanceSubscription = c.onBalanceChanged.Subscribe([this] { OnBalanceChanged(); });
+  _idleSubscription = c.onIdleBalanceChanged.Subscribe([this] { OnIdleBalanceChanged(); });
+}
+
+void Hud::OnDisable() {
+  _balanceSubscription.Reset();
+  _idleSubscription.Reset();
+}
+
+void Hud::Start() {
+  OnBalanceChanged();
+  OnIdleBalanceChanged();
+}
+
+void Hud::OnBalanceChanged() {
+  if (!_gameData) return;
+  if (cashText) cashText->SetText(_gameData->balance().ToPseudoCashString());
+  if (cashTooltip) cashTooltip->SetAmount(_gameData->balance());
+}
+
+void Hud::OnIdleBalanceChanged() {
+  if (!_gameData) return;
+  if (idleBalanceText) idleBalanceText->SetText(_gameData->idleBalance().ToPseudoCashString() + "/s");
+  if (idleTooltip) idleTooltip->SetAmount(_gameData->idleBalance());
+}

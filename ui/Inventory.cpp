@@ -1,0 +1,118 @@
+#include "ui/Inventory.h"
+
+#include "economy/BalancingBuilding.h"
+#include "economy/Utils.h"
+#include "market/MarketArt.h"
+#include "market/MarketText.h"
+#include "platform/core/GameObject.h"
+#include "platform/widgets/Image.h"
+#include "platform/widgets/Text.h"
+#include "state/GameData.h"
+#include "state/GlobalSharedObjects.h"
+#include "state/GlobalState.h"
+#include "state/SoundEffects.h"
+#include "ui/TimeToAfford.h"
+#include "ui/TrackedButton.h"
+
+void Inventory::OnShown() {
+  if (!_gameData) {
+    _gameData = gameData;
+    if (!_gameData)
+      if (GlobalSharedObjects* registry = GlobalSharedObjects::Instance()) _gameData = registry->gameData;
+  }
+  if (_gameData && _gameData->channels()) {
+    GameChannels& c = *_gameData->channels();
+    _balanceSubscription = c.onBalanceChanged.Subscribe([this] { OnBalanceChanged(); });
+    _localeSubscription = c.onLocaleChanged.Subscribe([this] { OnLocaleChanged(); });
+  }
+  _firstFreeSlot = -1;
+  if (_gameData) {
+    const auto& slots = _gameData->buildingSlots();
+    for (std::size_t i = 0; i < slots.size(); ++i)
+      if (slots[i].type == BuildingType::none) {
+        _firstFreeSlot = static_cast<int>(i);
+        break;
+      }
+  }
+  if (_firstFreeSlot > _numberOfBuildingTypes - 1) _firstFreeSlot = -1;
+  BuildContent();
+}
+
+void Inventory::OnHidden() {
+  _balanceSubscription.Reset();
+  _localeSubscription.Reset();
+}
+
+void Inventory::OnLocaleChanged() {
+  BuildContent();
+}
+
+void Inventory::BuildContent() {
+  const bool offered = _firstFreeSlot >= 0 && _gameData;
+  if (buyButton.button) buyButton.button->gameObject().SetActive(offered);
+  if (icon) icon->SetActive(offered);
+  if (!offered) {
+    if (title) title->SetText(MarketText("newBuilding.noBuilding", {}, "No market stall"));
+    if (description)
+      description->SetText(
+          MarketText("newBuilding.noBuildingAvailable", {}, "No market stall can be built at this point."));
+    if (affordText) affordText->SetText("");
+    return;
+  }
+  const int s = _firstFreeSlot;
+  _types.BuildTypeInfo(*_gameData);
+  const BuildingTypes::BuildingTypeInfo info = _types.GetInfo(s);
+  if (title) title->SetText(MarketText("newBuilding.build", {info.name()}, "Build {0}"));
+  const PseudoCash revenue = Balancing::Building::RevenuePerSecond(BuildingLevel{1, 1, 1, 1, 1}, s);
+  if (description)
+    description->SetText(
+        info.description() + "\n\n" +
+        MarketText("newBuilding.initialServiceRevenue", {revenue.ToPseudoCashString()},
+                   "Initial service revenue: <sprite=\"item_coin\" name=\"item_coin\"> {0}"));
+  if (buyButton.label)
+    buyButton.label->SetText(MarketText("newBuilding.buyButton",
+                                        {Balancing::Building::BuildCosts(s).ToPseudoCashString()},
+                                        "Buy    <sprite=\"item_coin\" name=\"item_coin\"> {0}"));
+  if (iconSprite) iconSprite->sprite = MarketArt::ItemIcon(info.type());
+  UpdateAffordability(true);
+}
+
+void Inventory::UpdateAffordability(bool force) {
+  if (_firstFreeSlot < 0 || !_gameData || !buyButton.button || !buyButton.button->gameObject().activeSelf())
+    return;
+  const PseudoCash price = _types.GetInfo(_firstFreeSlot).buildCosts();
+  GlobalState* root = GlobalState::Instance();
+  const bool affordable = root ? root->CanAfford(price) : _gameData->balance() >= price;
+  if (force || affordable != _interactable) {
+    _interactable = affordable;
+    ApplyButtonColours(buyButton, affordable);
+  }
+  if (affordText)
+    affordText->SetText(affordable
+                            ? std::string()
+                            : TimeToAfford::Label(price, _gameData->balance(), _gameData->idleBalance()));
+}
+
+void Inventory::OnBalanceChanged() {
+  UpdateAffordability(false);
+}
+
+void Inventory::OnNewMarket() {
+  GlobalState* root = GlobalState::Instance();
+  if (_firstFreeSlot < 0 || !root) {
+    SoundEffects::NotPossible();
+    return;
+  }
+  const BuildingTypes::BuildingTypeInfo info = _types.GetInfo(_firstFreeSlot);
+  const int seller = Utils::RandomRange(0, availableSellers);
+  const int garden = _firstFreeSlot % AvailableGardens;
+  const BuildingData record(_firstFreeSlot, info.type(), 1, BuildingLevel{1, 1, 1, 1, 1}, seller, garden);
+  const int built = _firstFreeSlot;
+  if (!root->AddBuilding(record, true)) {
+    SoundEffects::NotPossible();
+    return;
+  }
+  Close();
+  SoundEffects::ConstructBuilding();
+  if (built == 2) root->ShowFeedbackModal();
+}

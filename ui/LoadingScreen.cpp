@@ -1,0 +1,36 @@
+#include "ui/LoadingScreen.h"
+
+#include "market/VisitorFactory.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/World.h"
+#include "platform/widgets/Text.h"
+#include "state/GlobalState.h"
+
+void LoadingScreen::Awake() {
+  if (!engine::InstanceSlot<LoadingScreen>::Get()) {
+    engine::InstanceSlot<LoadingScreen>::Install(this);
+    _installed = true;
+  }
+  if (screen) screen->SetActive(true);
+  if (loadingText) loadingText->SetText(loadingTexts[static_cast<std::size_t>(loadingTextIndex)]);
+}
+
+void LoadingScreen::OnDestroy() {
+  if (_installed && engine::InstanceSlot<LoadingScreen>::Get() == this)
+    engine::InstanceSlot<LoadingScreen>::Reset();
+  _installed = false;
+}
+
+void LoadingScreen::Update() {
+  if (visitorFactory && visitorFactory->visitorsLoaded()) visitorsLoaded = true;
+  if (visitorsLoaded) {
+    if (storyTeller) storyTeller->SetActive(true);
+    world().Destroy(screen ? *screen : gameObject());
+    if (screen && screen != &gameObject()) world().Destroy(gameObject());
+    return;
+  }
+  if (GlobalState::counter() % 10 == 0) {
+    loadingTextIndex = (loadingTextIndex + 1) % static_cast<int>(loadingTexts.size());
+    if (loadingText) loadingText->SetText(loadingTexts[static_cast<std::size_t>(loadingTextIndex)]);
+  }
+}

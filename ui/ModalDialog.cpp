@@ -1,0 +1,52 @@
+#include "ui/ModalDialog.h"
+
+#include "market/MarketText.h"
+#include "platform/core/GameObject.h"
+#include "platform/widgets/Text.h"
+#include "state/GlobalState.h"
+#include "state/SoundEffects.h"
+#include "ui/ModalStack.h"
+
+bool ModalDialog::isShown() const {
+  return gameObject().activeInHierarchy();
+}
+
+void ModalDialog::Show() {
+  gameObject().SetActive(true);
+}
+
+void ModalDialog::Close() {
+  gameObject().SetActive(false);
+}
+
+void ModalDialog::RedrawStaticLabels() {
+  for (const StaticLabel& label : staticLabels)
+    if (label.text) label.text->SetText(MarketText(label.key, {}, label.fallback));
+}
+
+void ModalDialog::OnEnable() {
+  if (_open) return;
+  _open = true;
+  gameObject().SetAsLastSibling();
+  if (ModalStack* stack = ModalStack::Instance())
+    stack->Push(*this);
+  else if (GlobalState* root = GlobalState::Instance())
+    root->isModalOpen = true;
+  RedrawStaticLabels();
+  OnShown();
+  _loggedSlot = trackingSlot();
+  if (playSounds) SoundEffects::DialogOpen();
+  if (logDialog) Tracking::LogDialogOpened(dialogID, _loggedSlot);
+}
+
+void ModalDialog::OnDisable() {
+  if (!_open) return;
+  _open = false;
+  if (ModalStack* stack = ModalStack::Instance())
+    stack->Remove(*this);
+  else if (GlobalState* root = GlobalState::Instance())
+    root->isModalOpen = false;
+  OnHidden();
+  if (playSounds) SoundEffects::DialogClose();
+  if (logDialog) Tracking::LogDialogClosed(dialogID, _loggedSlot);
+}

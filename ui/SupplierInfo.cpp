@@ -1,0 +1,276 @@
+#include "ui/SupplierInfo.h"
+
+#include <clocale>
+#include <cmath>
+#include <cstdio>
+
+#include "economy/BalancingSupplier.h"
+#include "economy/GlobalConstants.h"
+#include "market/MarketText.h"
+#include "market/Pier.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/World.h"
+#include "platform/widgets/Image.h"
+#include "platform/widgets/Text.h"
+#include "state/GameData.h"
+#include "state/GlobalSharedObjects.h"
+#include "state/SoundEffects.h"
+#include "ui/BulkUpgradeSwitch.h"
+#include "ui/TimeToAfford.h"
+
+namespace {
+
+void SetText(engine::RichText* text, const std::string& value) {
+  if (text && text->text() != value) text->SetText(value);
+}
+
+void SetActive(engine::GameObject* object, bool active) {
+  if (object && object->activeSelf() != active) object->SetActive(active);
+}
+
+std::string Plus(int delta) {
+  return delta >= 1 ? "+" + std::to_string(delta) : std::string();
+}
+
+}  // namespace
+
+std::string SupplierInfo::Fixed(float value, int decimals) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, static_cast<double>(value));
+  std::string text = buffer;
+  const std::lconv* conv = std::localeconv();
+  const char* point =
+      conv && conv->mon_decimal_point && conv->mon_decimal_point[0] ? conv->mon_decimal_point : ".";
+  if (const auto dot = text.find('.'); dot != std::string::npos) text.replace(dot, 1, point);
+  return text;
+}
+
+void SupplierInfo::Connect() {
+  if (!_gameData) {
+    _gameData = gameData;
+    if (!_gameData)
+      if (GlobalSharedObjects* registry = GlobalSharedObjects::Instance()) _gameData = registry->gameData;
+  }
+  if (!pier) pier = world().FindObjectOfType<Pier>();
+}
+
+void SupplierInfo::OnShown() {
+  Connect();
+  if (_gameData && _gameData->channels()) {
+    GameChannels& c = *_gameData->channels();
+    _balanceSubscription = c.onBalanceChanged.Subscribe([this] { OnBalanceChanged(); });
+    _localeSubscription = c.onLocaleChanged.Subscribe([this] { OnLocaleChanged(); });
+  }
+  _bulkUpgradesAmount = 1;
+  if (bulkSwitch) bulkSwitch->ShowPosition(0);
+  RedrawTexts();
+  RedrawButtonColours();
+  OnBalanceChanged();
+}
+
+void SupplierInfo::OnHidden() {
+  _balanceSubscription.Reset();
+  _localeSubscription.Reset();
+}
+
+int SupplierInfo::Levels() const {
+  if (_bulkUpgradesAmount != BulkUpgradeSwitch::MaxAmount) return _bulkUpgradesAmount;
+  const int affordable = pier ? pier->AffordableUpgrades(BulkUpgradeSwitch::MaxAmount) : 0;
+  return affordable > 0 ? affordable : 1;
+}
+
+bool SupplierInfo::CanUpgrade(Attribute a) const {
+  if (!pier) return false;
+  switch (a) {
+    case Capacity:
+      return pier->CanUpgradeCapacity();
+    case TravelSpeed:
+      return pier->CanUpgradeTravelSpeed();
+    case LoadSpeed:
+      return pier->CanUpgradeLoadSpeed();
+    case UnloadSpeed:
+      return pier->CanUpgradeUnloadSpeed();
+  }
+  return false;
+}
+
+PseudoCash SupplierInfo::Price(Attribute a) const {
+  if (!_gameData) return {};
+  namespace S = Balancing::Supplier;
+  switch (a) {
+    case Capacity:
+      return S::CapacityCost(_gameData->supplierCapacityLevel + 1);
+    case TravelSpeed:
+      return S::TravelSpeedCost(_gameData->supplierTravelSpeedLevel + 1);
+    case LoadSpeed:
+      return S::LoadSpeedCost(_gameData->supplierLoadSpeedLevel + 1);
+    case UnloadSpeed:
+      return S::UnloadSpeedCost(_gameData->supplierUnloadSpeedLevel + 1);
+  }
+  return {};
+}
+
+void SupplierInfo::RedrawTexts() {
+  if (!_gameData) return;
+  namespace S = Balancing::Supplier;
+  const int L = _gameData->supplierUpgradeLevel();
+  const int k = Levels();
+  const int next = S::UpgradeNext(L);
+  if (next < 1) {
+    SetActive(boostProgressBar, false);
+  } else {
+    SetActive(boostProgressBar, true);
+    SetText(nextBoost,
+            MarketText("supplier.dialogNextBoost", {std::to_string(next)}, "Next boost at level {0}"));
+    if (boostFill) boostFill->fillAmount = S::UpgradeProgress(L);
+  }
+  SetText(levelValue, MarketText("supplier.dialogUpgradeLevel", {std::to_string(L)}, "Level {0}"));
+  const PseudoCash balance = _gameData->balance();
+  const PseudoCash income = _gameData->idleBalance();
+
+  if (advanced) {
+    const int c = _gameData->supplierCapacityLevel, t = _gameData->supplierTravelSpeedLevel,
+              l = _gameData->supplierLoadSpeedLevel, u = _gameData->supplierUnloadSpeedLevel;
+    const S::Parameters now = S::ComputeParameters({c, t, l, u, c});
+    const S::Parameters ahead = S::ComputeParameters({c + k, t + k, l + k, u + k, c + k});
+    SetText(levelDelta, "");
+    SetText(values[Capacity], std::to_string(c));
+    SetText(deltas[Capacity], MarketText("bazaar.supplier.capacityDelta", {},
+                                         "Load <color=#007114>one more item</color> in the boat"));
+    SetText(values[TravelSpeed], Fixed(now.driveSpeed, 2) + "m/s");
+    SetText(deltas[TravelSpeed], MarketText("bazaar.supplier.travelSpeedDelta",
+                                            {Fixed(std::fabs(ahead.driveSpeed - now.driveSpeed), 3)},
+                                            "Increase travel speed by <color=#007114>{0} m/s</color>"));
+    SetText(values[LoadSpeed], Fixed(now.loadDuration, 2) + "s");
+    SetText(deltas[LoadSpeed], MarketText("bazaar.supplier.loadSpeedDelta",
+                                          {Fixed(std::fabs(ahead.loadDuration - now.loadDuration), 3)},
+                                          "Unload items <color=#007114>{0} seconds faster</color>"));
+    SetText(values[UnloadSpeed], Fixed(now.unloadDuration, 2) + "s");
+    SetText(deltas[UnloadSpeed], MarketText("bazaar.supplier.unloadSpeedDelta",
+                                            {Fixed(std::fabs(ahead.unloadDuration - now.unloadDuration), 3)},
+                                            "Load items <color=#007114>{0} seconds faster</color>"));
+    for (int i = 0; i < AttributeCount; ++i) {
+      const PseudoCash price = Price(static_cast<Attribute>(i));
+      SetText(attributeButtons[i].label,
+              std::string(GlobalConstants::GoldIconTag) + " " + price.ToPseudoCashString());
+      SetText(affordTexts[i], _interactable[i] ? std::string() : TimeToAfford::Label(price, balance, income));
+    }
+  } else {
+    const S::UpgradeLevels s = S::SplitUpgradeLevel(L), s2 = S::SplitUpgradeLevel(L + k);
+    const S::Parameters now = S::ComputeParameters(s), ahead = S::ComputeParameters(s2);
+    SetText(levelDelta, k >= 1 ? "<color=#007114>+" + std::to_string(k) + "</color>" : std::string());
+    SetActive(performanceLabel ? &performanceLabel->gameObject() : nullptr, false);
+    SetText(performanceValue, "");
+    SetText(performanceDelta, "");
+    SetText(values[Capacity], std::to_string(now.totalCapacity));
+    SetText(deltas[Capacity],
+            "<color=#007114>+" + std::to_string(ahead.totalCapacity - now.totalCapacity) + "</color>");
+    SetText(values[TravelSpeed], std::to_string(s.driveSpeedLevel));
+    SetText(deltas[TravelSpeed],
+            "<color=#007114>" + Plus(s2.driveSpeedLevel - s.driveSpeedLevel) + "</color>");
+    SetText(values[LoadSpeed], std::to_string(s.loadSpeedLevel));
+    SetText(deltas[LoadSpeed], "<color=#007114>" + Plus(s2.loadSpeedLevel - s.loadSpeedLevel) + "</color>");
+    SetText(values[UnloadSpeed], std::to_string(s.unloadSpeedLevel));
+    SetText(deltas[UnloadSpeed],
+            "<color=#007114>" + Plus(s2.unloadSpeedLevel - s.unloadSpeedLevel) + "</color>");
+    const PseudoCash price = pier ? pier->UpgradeCosts(k) : PseudoCash::Zero;
+    SetText(upgradeButton.label, MarketText("supplier.dialogUpgradeButton", {price.ToPseudoCashString()},
+                                            "Upgrade <sprite=\"item_coin\" name=\"item_coin\">{0}"));
+    SetText(upgradeAffordText,
+            _upgradeButtonInteractable ? std::string() : TimeToAfford::Label(price, balance, income));
+  }
+  if (infoButtonIconImage && packageIconSprite) infoButtonIconImage->sprite = packageIconSprite;
+  SetText(title, MarketText("bazaar.supplier.title", {}, "Warehouse"));
+}
+
+void SupplierInfo::RedrawButtonColours() {
+  if (advanced) {
+    for (int i = 0; i < AttributeCount; ++i)
+      ApplyButtonColours(attributeButtons[i], _interactable[i] && !_disabled[i]);
+  } else {
+    ApplyButtonColours(upgradeButton, _upgradeButtonInteractable && !_upgradeButtonDisabled);
+  }
+}
+
+void SupplierInfo::OnBalanceChanged() {
+  if (!pier) Connect();
+  const int n = _bulkUpgradesAmount == BulkUpgradeSwitch::MaxAmount ? 1 : _bulkUpgradesAmount;
+  const bool affordable = pier && pier->AffordableUpgrades(n) == n;
+  bool changed = affordable != _upgradeButtonInteractable;
+  _upgradeButtonInteractable = affordable;
+  for (int i = 0; i < AttributeCount; ++i) {
+    const bool can = CanUpgrade(static_cast<Attribute>(i));
+    if (can != _interactable[i]) {
+      _interactable[i] = can;
+      changed = true;
+    }
+  }
+  if (changed) RedrawButtonColours();
+  RedrawTexts();
+}
+
+void SupplierInfo::OnBulkUpgradeChanged(int upgrades) {
+  if (upgrades == _bulkUpgradesAmount) return;
+  _bulkUpgradesAmount = upgrades;
+  RedrawTexts();
+  OnBalanceChanged();
+}
+
+void SupplierInfo::OnClickUpgrade() {
+  if (!pier || !_upgradeButtonInteractable || _upgradeButtonDisabled) {
+    SoundEffects::NotPossible();
+    return;
+  }
+  SoundEffects::ButtonPressed();
+  pier->Upgrade(pier->AffordableUpgrades(_bulkUpgradesAmount));
+  RedrawTexts();
+  OnBalanceChanged();
+}
+
+void SupplierInfo::OnClickAttribute(Attribute a) {
+  if (!pier || !_interactable[a] || _disabled[a]) {
+    SoundEffects::NotPossible();
+    return;
+  }
+  SoundEffects::ButtonPressed();
+  switch (a) {
+    case Capacity:
+      pier->UpgradeCapacity();
+      break;
+    case TravelSpeed:
+      pier->UpgradeTravelSpeed();
+      break;
+    case LoadSpeed:
+      pier->UpgradeLoadSpeed();
+      break;
+    case UnloadSpeed:
+      pier->UpgradeUnloadSpeed();
+      break;
+  }
+  RedrawTexts();
+  OnBalanceChanged();
+}
+
+void SupplierInfo::SetLock(const std::string& name, bool locked) {
+  if (name == CombinedLockName) _upgradeButtonDisabled = locked;
+  for (int i = 0; i < AttributeCount; ++i)
+    if (name == LockNames[i]) _disabled[i] = locked;
+  RedrawButtonColours();
+}
+
+void SupplierInfo::DisableUpgrade(const std::string& name) {
+  SetLock(name, true);
+}
+void SupplierInfo::EnableUpgrade(const std::string& name) {
+  SetLock(name, false);
+}
+void SupplierInfo::DisableUpgrades() {
+  _disabled.fill(true);
+  _upgradeButtonDisabled = true;
+  RedrawButtonColours();
+}
+void SupplierInfo::EnableUpgrades() {
+  _disabled.fill(false);
+  _upgradeButtonDisabled = false;
+  RedrawButtonColours();
+}

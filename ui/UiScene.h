@@ -1,0 +1,36 @@
+#pragma once
+// Builds the interface of the market scene: the event system, the canvas with the HUD inside the
+// safe area, the modal stack with every panel (workshop, supplier in both layouts, inventory), and
+// the loading screen in front of everything; sets the root's references to them.
+
+namespace engine {
+class GameObject;
+class World;
+}  // namespace engine
+class BuildingInfo;
+class GlobalState;
+class Hud;
+class Inventory;
+class LoadingScreen;
+class ModalStack;
+class SupplierInfo;
+class VisitorFactory;
+
+struct UiSceneObjects {
+  engine::GameObject* canvas = nullptr;
+  engine::GameObject* hud = nullptr;     // the root's Hud (carries the "MoneyCollect" animator)
+  engine::GameObject* modals = nullptr;  // every dialog is a child (the root's ModalsAnchor)
+  ModalStack* modalStack = nullptr;
+  Hud* hudCounters = nullptr;
+  BuildingInfo* buildingInfo = nullptr;  // the one workshop panel (both root references)
+  SupplierInfo* supplierInfo = nullptr;  // combined-level layout
+  SupplierInfo* supplierInfoAdvanced = nullptr;
+  Inventory* inventory = nullptr;
+  LoadingScreen* loadingScreen = nullptr;
+};
+
+class UiScene {
+ public:
+  // `visitorFactory` ends the loading screen (nullptr: it waits for LoadingScreen::visitorsLoaded).
+  static UiSceneObjects Build(engine::World& world, GlobalState& root, VisitorFactory* visitorFactory);
+};
