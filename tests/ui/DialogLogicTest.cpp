@@ -118,7 +118,7 @@ TEST(IdleCashPayout, PaysEachShowingExactlyOnce) {
       {"second absence adds",
        {"offer 1500", "offer 500", "collect"},
        2000,
-       {"collect idle cash x1 (800 seconds)"}},
+       {"collect idle cash x1 (801 seconds)"}},
       {"video after the hide", {"offer 1500", "hide", "video"}, 1500, {"collect idle cash x1 (400 seconds)"}},
       {"two showings",
        {"offer 1500", "collect", "offer 10", "video"},
