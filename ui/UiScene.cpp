@@ -121,11 +121,11 @@ Row BuildRow(ModalDialog& dialog, engine::GameObject& board, int index, const st
   Caption(dialog, r, "Caption", key, fallback, L::FontBody, TopLeft, {24, -12}, {textWidth, 44},
           PanelKit::TextDark, engine::AlignLeft, true)
       .wordWrap = false;
-  row.value = &Label(r, "Value", L::FontValue, TopLeft, {24, -60}, {170, 48}, PanelKit::TextDark,
-                     engine::AlignLeft, true);
+  row.value = &Label(r, "Value", L::FontValue - 2, TopLeft, {24, -60}, {L::RowValueWidth, 48},
+                     PanelKit::TextDark, engine::AlignLeft, true);
   row.value->wordWrap = false;
-  row.delta = &Label(r, "Delta", L::FontSmall, TopLeft, {200, -60}, {textWidth - 176, 96},
-                     PanelKit::TextMuted, engine::AlignTopLeft);
+  row.delta = &Label(r, "Delta", L::FontDelta, TopLeft, {32 + L::RowValueWidth, -58},
+                     {textWidth - 8 - L::RowValueWidth, 100}, PanelKit::TextMuted, engine::AlignTopLeft);
   if (withButton) {
     row.button = PanelKit::CreateButton(r, "UpgradeButton", "button_green.svg", {1.0f, 0.5f}, {-20, 12},
                                         {L::RowButtonWidth, L::RowButtonHeight}, L::FontButton);
