@@ -4,6 +4,7 @@
 
 #include "economy/SceneDecider.h"
 #include "economy/VariantManager.h"
+#include "guidance/StoryTellerScene.h"
 #include "localization/LocaleLibrary.h"
 #include "localization/LocalizationManager.h"
 #include "market/GlobalManager.h"
@@ -23,6 +24,7 @@
 #include "telemetry/GlobalAds.h"
 #include "telemetry/LocalAdNetwork.h"
 #include "telemetry/TelemetryRuntime.h"
+#include "ui/DialogScene.h"
 #include "ui/UiScene.h"
 
 namespace app {
@@ -82,7 +84,8 @@ void BuildMarketScene(engine::World& world, const SceneOptions& options) {
   const MarketSceneObjects market = MarketScene::Build(world, globalState, marketOptions);
   saveData.supplier = market.supplier;
   saveData.visitorAnchor = market.visitors;
-  PresentationScene::Build(world, globalState, *market.camera);
+  const PresentationSceneObjects presentation = PresentationScene::Build(world, globalState, *market.camera);
+  StoryTellerScene::Build(world, globalState, presentation.scroller);
   if (options.cameraSlot)
     world.CreateObject("CameraSlotPlacement").AddComponent<CameraSlotPlacement>().slot = *options.cameraSlot;
   // Managers and the mega boost's end step run after the market's objects exist.
@@ -92,7 +95,9 @@ void BuildMarketScene(engine::World& world, const SceneOptions& options) {
   managers.activePierManagerEffectSprite = market.pierManagerIcon;
   world.CreateObject("MegaBoostClock").AddComponent<MegaBoostClock>();
   // The interface: HUD, panels and their modal stack, the loading screen (it waits for the visitors).
-  UiScene::Build(world, globalState, world.FindObjectOfType<VisitorFactory>(true));
+  const UiSceneObjects ui = UiScene::Build(world, globalState, world.FindObjectOfType<VisitorFactory>(true));
+  // The dialogs beside the panels: idle cash, mega boost and its HUD bar, managers.
+  DialogScene::Build(ui, globalState);
   BuildAds(world);
 }
 
