@@ -5,6 +5,7 @@
 #include "economy/SceneDecider.h"
 #include "economy/VariantManager.h"
 #include "guidance/StoryTellerScene.h"
+#include "guidance/TutorialScene.h"
 #include "localization/LocaleLibrary.h"
 #include "localization/LocalizationManager.h"
 #include "market/GlobalManager.h"
@@ -24,7 +25,9 @@
 #include "telemetry/GlobalAds.h"
 #include "telemetry/LocalAdNetwork.h"
 #include "telemetry/TelemetryRuntime.h"
+#include "ui/LoadingScreen.h"
 #include "ui/UiScene.h"
+#include "guidance/StoryTeller.h"
 
 namespace app {
 
@@ -84,7 +87,7 @@ void BuildMarketScene(engine::World& world, const SceneOptions& options) {
   saveData.supplier = market.supplier;
   saveData.visitorAnchor = market.visitors;
   const PresentationSceneObjects presentation = PresentationScene::Build(world, globalState, *market.camera);
-  StoryTellerScene::Build(world, globalState, presentation.scroller);
+  const StoryTellerSceneObjects story = StoryTellerScene::Build(world, globalState, presentation.scroller);
   if (options.cameraSlot)
     world.CreateObject("CameraSlotPlacement").AddComponent<CameraSlotPlacement>().slot = *options.cameraSlot;
   // Managers and the mega boost's end step run after the market's objects exist.
@@ -94,8 +97,12 @@ void BuildMarketScene(engine::World& world, const SceneOptions& options) {
   managers.activePierManagerEffectSprite = market.pierManagerIcon;
   world.CreateObject("MegaBoostClock").AddComponent<MegaBoostClock>();
   // The interface: HUD, panels and their modal stack, the loading screen (it waits for the visitors).
-  UiScene::Build(world, globalState, world.FindObjectOfType<VisitorFactory>(true));
+  const UiSceneObjects ui = UiScene::Build(world, globalState, world.FindObjectOfType<VisitorFactory>(true));
   BuildAds(world);
+  // The story overlay opens once the loading screen has gone; the tutorial starts the first story.
+  story.storyTeller->enableAtStart = false;
+  story.storyTeller->loadingFinished = [] { return engine::InstanceSlot<LoadingScreen>::Get() == nullptr; };
+  TutorialScene::Build(world, globalState, market, ui, story.storyTeller);
 }
 
 }  // namespace
