@@ -4,6 +4,7 @@
 
 #include "economy/SceneDecider.h"
 #include "economy/VariantManager.h"
+#include "guidance/StoryTeller.h"
 #include "guidance/StoryTellerScene.h"
 #include "guidance/TutorialScene.h"
 #include "localization/LocaleLibrary.h"
@@ -27,7 +28,6 @@
 #include "telemetry/TelemetryRuntime.h"
 #include "ui/LoadingScreen.h"
 #include "ui/UiScene.h"
-#include "guidance/StoryTeller.h"
 
 namespace app {
 
@@ -102,7 +102,7 @@ void BuildMarketScene(engine::World& world, const SceneOptions& options) {
   // The story overlay opens once the loading screen has gone; the tutorial starts the first story.
   story.storyTeller->enableAtStart = false;
   story.storyTeller->loadingFinished = [] { return engine::InstanceSlot<LoadingScreen>::Get() == nullptr; };
-  TutorialScene::Build(world, globalState, market, ui, story.storyTeller);
+  if (options.tutorial) TutorialScene::Build(world, globalState, market, ui, story.storyTeller);
 }
 
 }  // namespace

@@ -47,11 +47,13 @@ constexpr float GiftAmount = 100.0f;
 
 TutorialState Tutorial::ResumeState(TutorialState saved) {
   if (V(saved) < V(S::none)) {
-    engine::Log::Warning("tutorial: saved state " + std::to_string(V(saved)) + " is unknown; starting at the first");
+    engine::Log::Warning("tutorial: saved state " + std::to_string(V(saved)) +
+                         " is unknown; starting at the first");
     return S::step01_01;
   }
   if (V(saved) > V(S::finished)) {
-    engine::Log::Warning("tutorial: saved state " + std::to_string(V(saved)) + " is unknown; counted as finished");
+    engine::Log::Warning("tutorial: saved state " + std::to_string(V(saved)) +
+                         " is unknown; counted as finished");
     return S::finished;
   }
   switch (saved) {
@@ -83,10 +85,13 @@ void Tutorial::Awake() {
   _inventory = engine::Handle<engine::GameObject>::From(inventory);
   _managerModal = engine::Handle<engine::GameObject>::From(marketManagerModal);
   if (buildingInfoNewSellerBehaviour)
-    _buildingInfoObject = engine::Handle<engine::GameObject>::From(&buildingInfoNewSellerBehaviour->gameObject());
-  if (supplierInfo) _supplierInfoObject = engine::Handle<engine::GameObject>::From(&supplierInfo->gameObject());
+    _buildingInfoObject =
+        engine::Handle<engine::GameObject>::From(&buildingInfoNewSellerBehaviour->gameObject());
+  if (supplierInfo)
+    _supplierInfoObject = engine::Handle<engine::GameObject>::From(&supplierInfo->gameObject());
   if (supplierInfoAdvancedUpgrades)
-    _supplierAdvancedObject = engine::Handle<engine::GameObject>::From(&supplierInfoAdvancedUpgrades->gameObject());
+    _supplierAdvancedObject =
+        engine::Handle<engine::GameObject>::From(&supplierInfoAdvancedUpgrades->gameObject());
   if (!_gameData) return;
   if (_gameData->supplierUpgradeLevel() == 0) _gameData->SetSupplierUpgradeLevel(1);
   ApplySpawnMode(_gameData->tutorialState());
@@ -165,8 +170,8 @@ void Tutorial::SetPointers(int step) {
 
 void Tutorial::Queue(const std::string& key, int scrollType) {
   if (StoryTeller* t = Teller())
-    t->Add(Text(key), ScrollPosition{static_cast<Scroller::PositionType>(scrollType), 0.0f}, StoryAnimations::Idle,
-           StoryAnimations::Smile);
+    t->Add(Text(key), ScrollPosition{static_cast<Scroller::PositionType>(scrollType), 0.0f},
+           StoryAnimations::Idle, StoryAnimations::Smile);
 }
 
 void Tutorial::StartStory(std::function<void()> afterWithTeller, const std::function<void()>& withoutTeller) {
@@ -536,7 +541,8 @@ void Tutorial::SupplierWatch() {
   // tells how far it came.
   if (_gameData->supplierState == SupplierState::load) {
     _supplierLastSuppliedBuilding = _gameData->supplierTargetBuildingIndex;
-  } else if (_gameData->supplierState == SupplierState::movingToStorage && _supplierLastSuppliedBuilding >= 0) {
+  } else if (_gameData->supplierState == SupplierState::movingToStorage &&
+             _supplierLastSuppliedBuilding >= 0) {
     int lastBuilt = -1;
     const auto& slots = _gameData->buildingSlots();
     for (int i = 0; i < static_cast<int>(slots.size()); ++i)
@@ -577,7 +583,8 @@ void Tutorial::CheckState() {
       if (!first->wantStartBeingBusy()) SwitchState(S::step02_03);
       break;
     case S::step02_03:
-      if (first && first->seller && first->seller->state() == Seller::State::outOfStock) SwitchState(S::step03_01);
+      if (first && first->seller && first->seller->state() == Seller::State::outOfStock)
+        SwitchState(S::step03_01);
       break;
     case S::step03_01:
       if (_advanceWithoutStory) {
@@ -685,7 +692,8 @@ void Tutorial::CheckState() {
     default:
       break;
   }
-  if (_state != S::step06_02 && cameraOffsetWrapper) cameraOffsetWrapper->SetLocalPosition(_cameraOffsetWrapperDefault);
+  if (_state != S::step06_02 && cameraOffsetWrapper)
+    cameraOffsetWrapper->SetLocalPosition(_cameraOffsetWrapperDefault);
 }
 
 // ---- channels ----

@@ -59,9 +59,9 @@ class Tutorial final : public engine::Component, public TutorialInterface {
   VisitorFactory* visitorFactory = nullptr;
   ScreenshotRecorderInterface* screenshotHandler = nullptr;
   engine::GameObject* myCamera = nullptr;
-  GlobalState* root = nullptr;          // default: GlobalState::Instance()
-  StoryTeller* storyTeller = nullptr;   // default: StoryTeller::Instance(); none: every state still works
-  bool useStoryTeller = true;           // false: run without one even if the scene has it
+  GlobalState* root = nullptr;         // default: GlobalState::Instance()
+  StoryTeller* storyTeller = nullptr;  // default: StoryTeller::Instance(); none: every state still works
+  bool useStoryTeller = true;          // false: run without one even if the scene has it
 
   TutorialState state() const override { return _state; }
   void SwitchState(TutorialState newState);

@@ -56,8 +56,9 @@ Building* First(GlobalState* root) {
 
 }  // namespace
 
-TutorialSceneObjects TutorialScene::Build(engine::World& world, GlobalState& root, const MarketSceneObjects& market,
-                                          const UiSceneObjects& ui, StoryTeller* storyTeller) {
+TutorialSceneObjects TutorialScene::Build(engine::World& world, GlobalState& root,
+                                          const MarketSceneObjects& market, const UiSceneObjects& ui,
+                                          StoryTeller* storyTeller) {
   GlobalState* r = &root;
 
   // The scene hand, in a holder that the tutorial moves to keep it in view.
@@ -103,9 +104,9 @@ TutorialSceneObjects TutorialScene::Build(engine::World& world, GlobalState& roo
 
   // The dialog-layer hand, on its own canvas above the dialogs.
   engine::Canvas& canvas = engine::Ui::CreateCanvas(world, "TutorialCanvas", L::CanvasSortingOrder);
-  engine::Image& canvasHand = engine::Ui::CreateImage(canvas.gameObject(), "CanvasFinger",
-                                                      engine::Assets::LoadSprite("guidance/pointer_hand.svg"),
-                                                      {0, 0}, {0, 0}, {L::CanvasHandWidth, L::CanvasHandHeight});
+  engine::Image& canvasHand = engine::Ui::CreateImage(
+      canvas.gameObject(), "CanvasFinger", engine::Assets::LoadSprite("guidance/pointer_hand.svg"), {0, 0},
+      {0, 0}, {L::CanvasHandWidth, L::CanvasHandHeight});
   canvasHand.raycastTarget = false;
   if (auto* rt = canvasHand.gameObject().GetComponent<engine::RectTransform>()) rt->pivot = {0.5f, 1.0f};
   canvasHand.gameObject().SetActive(false);
@@ -115,7 +116,9 @@ TutorialSceneObjects TutorialScene::Build(engine::World& world, GlobalState& roo
   if (Inventory* inv = ui.inventory)
     canvasFinger.targets[102] = [inv]() -> Tip { return CanvasTipOf(inv->buyButton.button); };
   if (BuildingInfo* info = ui.buildingInfo) {
-    auto shelf = [info]() -> Tip { return CanvasTipOf(info->upgradeButtons[BuildingInfo::ShelfCapacity].button); };
+    auto shelf = [info]() -> Tip {
+      return CanvasTipOf(info->upgradeButtons[BuildingInfo::ShelfCapacity].button);
+    };
     canvasFinger.targets[403] = shelf;
     canvasFinger.targets[404] = shelf;
     canvasFinger.targets[405] = [info]() -> Tip { return CanvasTipOf(info->closeButton); };
