@@ -26,6 +26,7 @@
 #include "telemetry/GlobalAds.h"
 #include "telemetry/LocalAdNetwork.h"
 #include "telemetry/TelemetryRuntime.h"
+#include "ui/DialogScene.h"
 #include "ui/LoadingScreen.h"
 #include "ui/UiScene.h"
 
@@ -98,9 +99,12 @@ void BuildMarketScene(engine::World& world, const SceneOptions& options) {
   world.CreateObject("MegaBoostClock").AddComponent<MegaBoostClock>();
   // The interface: HUD, panels and their modal stack, the loading screen (it waits for the visitors).
   const UiSceneObjects ui = UiScene::Build(world, globalState, world.FindObjectOfType<VisitorFactory>(true));
+  // The dialogs beside the panels: idle cash, mega boost and its HUD bar, managers.
+  DialogScene::Build(ui, globalState);
   BuildAds(world);
   // The story overlay opens once the loading screen has gone; the tutorial starts the first story.
   story.storyTeller->enableAtStart = false;
+  story.storyTeller->idleCashModal = globalState.idleModal;  // the overlay waits while it is shown
   story.storyTeller->loadingFinished = [] { return engine::InstanceSlot<LoadingScreen>::Get() == nullptr; };
   if (options.tutorial) TutorialScene::Build(world, globalState, market, ui, story.storyTeller);
 }

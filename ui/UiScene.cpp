@@ -20,6 +20,7 @@
 #include "ui/BulkUpgradeSwitch.h"
 #include "ui/ExactAmountTooltip.h"
 #include "ui/Hud.h"
+#include "ui/HudWidgets.h"
 #include "ui/Inventory.h"
 #include "ui/LoadingScreen.h"
 #include "ui/ModalStack.h"
@@ -432,6 +433,14 @@ UiSceneObjects UiScene::Build(engine::World& world, GlobalState& root, VisitorFa
   o.loadingScreen = &BuildLoadingScreen(world, visitorFactory);
 
   root.Hud = o.hud;
+  // The frame-rate counter: the root shows it on debug devices only.
+  engine::RichText& fps = engine::Ui::CreateRichText(*o.hud, "DebugHUD", "", 30.0f, {0.0f, 0.0f}, {20, 20},
+                                                     {300, 44}, PanelKit::TextLight);
+  fps.face = engine::FaceMono;
+  fps.alignment = engine::AlignLeft;
+  fps.gameObject().AddComponent<DebugStatsDisplay>().fpsDisplay = &fps;
+  fps.gameObject().SetActive(false);
+  root.debugHUD = &fps.gameObject();
   root.ModalsAnchor = o.modals;
   // One workshop panel: both of the root's references name it.
   root.buildingInfo = &o.buildingInfo->gameObject();
