@@ -4,6 +4,7 @@
 
 #include "economy/SceneDecider.h"
 #include "economy/VariantManager.h"
+#include "guidance/StoryTellerScene.h"
 #include "localization/LocaleLibrary.h"
 #include "localization/LocalizationManager.h"
 #include "market/GlobalManager.h"
@@ -82,7 +83,8 @@ void BuildMarketScene(engine::World& world, const SceneOptions& options) {
   const MarketSceneObjects market = MarketScene::Build(world, globalState, marketOptions);
   saveData.supplier = market.supplier;
   saveData.visitorAnchor = market.visitors;
-  PresentationScene::Build(world, globalState, *market.camera);
+  const PresentationSceneObjects presentation = PresentationScene::Build(world, globalState, *market.camera);
+  StoryTellerScene::Build(world, globalState, presentation.scroller);
   if (options.cameraSlot)
     world.CreateObject("CameraSlotPlacement").AddComponent<CameraSlotPlacement>().slot = *options.cameraSlot;
   // Managers and the mega boost's end step run after the market's objects exist.

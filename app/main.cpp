@@ -77,7 +77,9 @@ constexpr const char* KnownSettings[] = {
     "forceVariant", LocaleLibrary::LocaleSetting, LocaleLibrary::DirectorySetting,
     // telemetry (telemetry/TelemetrySettings.cpp)
     "telemetryEnabled", "serverAddress", "authId", "secret", "appId", "telemetryConnectTimeoutMs",
-    "telemetryRequestTimeoutMs", "productAnalyticsKey", "attributionDevKey", "attributionAppId"};
+    "telemetryRequestTimeoutMs", "productAnalyticsKey", "attributionDevKey", "attributionAppId",
+    // rewarded ads (telemetry/AdOptions.cpp)
+    "ads.provider", "ads.duration", "ads.forcedResult", "ads.preview", "ads.gameId", "ads.placementId"};
 
 void CheckSetOption(const std::string& assignment) {
   const auto eq = assignment.find('=');

@@ -35,6 +35,10 @@ void BuildingFactory::Awake() {
   Build();
 }
 
+void BuildingFactory::Start() {
+  if (GlobalState* root = GlobalState::Instance()) root->UpdateIdleBalance();
+}
+
 void BuildingFactory::OnEnable() {
   if (!_gameData || !_gameData->channels()) return;
   _slotSubscription = _gameData->channels()->onBuildingSlotChanged.Subscribe(

@@ -42,6 +42,8 @@ class BuildingFactory : public engine::Component {
   static std::shared_ptr<const engine::Sprite> TypeToIconSprite(BuildingType type);
 
   void Awake() override;
+  // Once every part of the scene is awake: the idle estimate of the layout as built.
+  void Start() override;
   void OnEnable() override;
   void OnDisable() override;
 

@@ -4,9 +4,11 @@
 #  - layers: scripts/check-layers.sh (includes within each target's links, SDL & co. only in platform/);
 #  - clang-tidy's bug-finding checks (.clang-tidy) over the .cpp files changed against main (those of
 #    the folder of a changed header included), or over every .cpp file with --all.
-# Usage: scripts/lint.sh [--all] [--base REF] [BUILD_DIR]
+# Usage: scripts/lint.sh [--all | --base REF | --landed] [BUILD_DIR]
 #   BUILD_DIR: a configured build folder (compile_commands.json), default build.
-#   --base REF: compare with REF instead of main (CI: the commit before the pushed ones).
+#   --base REF: compare with REF instead of main.
+#   --landed: compare with the main that the newest landing started from (CI, on a clone of main):
+#     the second parent when HEAD merged main into a branch, else the commit before HEAD.
 #   BAZAAR_JOBS: parallel clang-tidy runs (default: the number of processors).
 # Exit status 1 when anything is found.
 set -euo pipefail
@@ -18,7 +20,15 @@ while [ $# -gt 0 ]; do
   case "$1" in
     --all) all=1 ;;
     --base) base="$2"; shift ;;
-    -h | --help) sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    --landed)
+      if git rev-parse -q --verify HEAD^2 >/dev/null; then
+        base=$(git rev-parse HEAD^2)
+      elif git rev-parse -q --verify HEAD~1 >/dev/null; then
+        base=$(git rev-parse HEAD~1)
+      else
+        all=1
+      fi ;;
+    -h | --help) sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     -*) echo "lint.sh: unknown option '$1' (see --help)" >&2; exit 2 ;;
     *) dir="$1" ;;
   esac

@@ -51,6 +51,7 @@ Frame BuildFrame(engine::GameObject& dialogObject, ModalDialog& dialog, engine::
   frame.title = &Label(ribbon.gameObject(), "Title", TitleFontSize, {0.5f, 0.5f}, {0, 8},
                        {RibbonWidth - 140, RibbonHeight - 20}, TextLight, engine::AlignCenter, true);
   frame.title->wordWrap = false;
+  frame.title->face = engine::FaceGame;
   engine::Image& close = engine::Ui::CreateImage(*frame.board, "CloseButton", Sprite("close_button.svg"),
                                                  {1.0f, 1.0f}, {-20, -10}, {CloseSize, CloseSize});
   frame.closeButton = &close.gameObject().AddComponent<TrackedButton>();
@@ -69,6 +70,7 @@ LabelledButton CreateButton(engine::GameObject& parent, const std::string& name,
   b.label = &Label(b.image->gameObject(), "Text", fontSize, {0.5f, 0.5f}, {0, 4}, {size.x - 24, size.y - 12},
                    GlobalConstants::TextColorButtonEnabled, engine::AlignCenter, true);
   b.label->wordWrap = false;
+  b.label->face = engine::FaceGame;
   return b;
 }
 

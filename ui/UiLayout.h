@@ -39,6 +39,7 @@ inline constexpr float RowStep = 176.0f;
 inline constexpr float RowHeight = 166.0f;
 inline constexpr float RowButtonWidth = 260.0f;
 inline constexpr float RowButtonHeight = 100.0f;
+inline constexpr float RowValueWidth = 190.0f;                              // "3.12m/s" at FontValue
 inline constexpr float RowTextWidth = InnerWidth - RowButtonWidth - 50.0f;  // 510
 inline constexpr float BottomTop = -1430.0f;                                // bulk switch and combined button
 inline constexpr float SwitchWidth = 400.0f;
@@ -55,6 +56,7 @@ inline constexpr float InventoryIconSize = 240.0f;
 inline constexpr float FontHeading = 42.0f;
 inline constexpr float FontBody = 34.0f;
 inline constexpr float FontSmall = 28.0f;
+inline constexpr float FontDelta = 26.0f;  // next-level texts: up to three lines in German
 inline constexpr float FontValue = 40.0f;
 inline constexpr float FontButton = 36.0f;
 

@@ -20,6 +20,7 @@
 #include "ui/BulkUpgradeSwitch.h"
 #include "ui/ExactAmountTooltip.h"
 #include "ui/Hud.h"
+#include "ui/HudWidgets.h"
 #include "ui/Inventory.h"
 #include "ui/LoadingScreen.h"
 #include "ui/ModalStack.h"
@@ -93,6 +94,7 @@ BulkUpgradeSwitch& BuildSwitch(engine::GameObject& parent, Vector2 position) {
     engine::RichText& label = Label(hit.gameObject(), "Text", L::FontButton, Centre, {0, 2},
                                     {third, L::SwitchHeight}, PanelKit::TextLight, engine::AlignCenter, true);
     label.wordWrap = false;
+    label.face = engine::FaceGame;
     label.SetText(captions[i]);
     sw.labels[static_cast<std::size_t>(i)] = &label;
     button.onClick.AddListener([&sw, i] { sw.OnBulkUpgradeChange(i); });
@@ -121,11 +123,12 @@ Row BuildRow(ModalDialog& dialog, engine::GameObject& board, int index, const st
   Caption(dialog, r, "Caption", key, fallback, L::FontBody, TopLeft, {24, -12}, {textWidth, 44},
           PanelKit::TextDark, engine::AlignLeft, true)
       .wordWrap = false;
-  row.value = &Label(r, "Value", L::FontValue, TopLeft, {24, -60}, {170, 48}, PanelKit::TextDark,
-                     engine::AlignLeft, true);
+  row.value = &Label(r, "Value", L::FontValue - 2, TopLeft, {24, -60}, {L::RowValueWidth, 48},
+                     PanelKit::TextDark, engine::AlignLeft, true);
   row.value->wordWrap = false;
-  row.delta = &Label(r, "Delta", L::FontSmall, TopLeft, {200, -60}, {textWidth - 176, 96},
-                     PanelKit::TextMuted, engine::AlignTopLeft);
+  row.value->face = engine::FaceGame;
+  row.delta = &Label(r, "Delta", L::FontDelta, TopLeft, {32 + L::RowValueWidth, -58},
+                     {textWidth - 8 - L::RowValueWidth, 100}, PanelKit::TextMuted, engine::AlignTopLeft);
   if (withButton) {
     row.button = PanelKit::CreateButton(r, "UpgradeButton", "button_green.svg", {1.0f, 0.5f}, {-20, 12},
                                         {L::RowButtonWidth, L::RowButtonHeight}, L::FontButton);
@@ -162,10 +165,13 @@ Header BuildHeader(engine::GameObject& board) {
   h.subtitle = &Label(board, "Subtitle", L::FontHeading, TopLeft, {L::HeaderTextX, L::HeaderTop},
                       {L::HeaderTextWidth, 52}, PanelKit::TextDark, engine::AlignLeft, true);
   h.subtitle->wordWrap = false;
+  h.subtitle->face = engine::FaceGame;
   h.level = &Label(board, "Level", L::FontValue, TopLeft, {L::HeaderTextX, L::HeaderTop - 60}, {300, 50},
                    PanelKit::TextDark, engine::AlignLeft, true);
+  h.level->face = engine::FaceGame;
   h.levelDelta = &Label(board, "LevelDelta", L::FontValue, TopLeft, {L::HeaderTextX + 300, L::HeaderTop - 60},
                         {200, 50}, PanelKit::TextDark, engine::AlignLeft, true);
+  h.levelDelta->face = engine::FaceGame;
   h.fill = &ProgressBar(board, "BoostProgressBar", {L::HeaderTextX, L::HeaderTop - 122},
                         {L::HeaderTextWidth, L::ProgressHeight});
   h.bar = h.fill->gameObject().parent();
@@ -204,6 +210,7 @@ BuildingInfo& BuildBuildingInfo(engine::GameObject& modals) {
       &Label(board, "Performance", L::FontValue, TopRight, {-L::Inset, L::PerformanceTop},
              {L::InnerWidth / 2, L::PerformanceHeight}, PanelKit::TextDark, engine::AlignRight, true);
   info._performanceText->wordWrap = false;
+  info._performanceText->face = engine::FaceGame;
   const std::pair<const char*, const char*> captions[BuildingInfo::AttributeCount] = {
       {"building.dialogServiceTime", "Service time"},
       {"bazaar.panel.sellerCapacity", "Seller capacity"},
@@ -307,6 +314,7 @@ Inventory& BuildInventory(engine::GameObject& modals) {
   inventory.iconSprite->preserveAspect = true;
   inventory.title = &Label(board, "Title", 48.0f, {0.5f, 1.0f}, {0, -370}, {L::InnerWidth, 120},
                            PanelKit::TextDark, engine::AlignCenter, true);
+  inventory.title->face = engine::FaceGame;
   inventory.description = &Label(board, "Description", L::FontBody, {0.5f, 1.0f}, {0, -500},
                                  {L::InnerWidth, 300}, PanelKit::TextMuted, engine::AlignTop);
   inventory.buyButton = PanelKit::CreateButton(board, "BuyButton", "button_wide.svg", {0.5f, 0.0f}, {0, 110},
@@ -340,6 +348,7 @@ engine::GameObject& BuildHud(engine::GameObject& canvas, Hud*& counters) {
       {L::CashPanelWidth - L::CashIconSize - 40, L::CashPanelHeight}, PanelKit::TextLight);
   cash.bold = true;
   cash.wordWrap = false;
+  cash.face = engine::FaceGame;
   engine::Image& idle = engine::Ui::CreateImage(hud, "IdlePanel", PanelKit::Sprite("tooltip.svg"), top,
                                                 {0, -L::TopBarMargin - L::TopBarHeight + 6},
                                                 {L::IdlePanelWidth, L::IdlePanelHeight});
@@ -349,6 +358,7 @@ engine::GameObject& BuildHud(engine::GameObject& canvas, Hud*& counters) {
       {L::IdlePanelWidth - 30, L::IdlePanelHeight}, engine::Color::FromRgb(0xf2c94c));
   idleText.bold = true;
   idleText.wordWrap = false;
+  idleText.face = engine::FaceGame;
 
   // The exact-amount bubble under the counters.
   engine::Image& bubble = engine::Ui::CreateImage(
@@ -359,6 +369,7 @@ engine::GameObject& BuildHud(engine::GameObject& canvas, Hud*& counters) {
       engine::Ui::CreateRichText(bubble.gameObject(), "Text", "", 40.0f, Centre, {0, 2},
                                  {L::TooltipWidth - 30, L::TooltipHeight}, PanelKit::TextLight);
   bubbleText.bold = true;
+  bubbleText.face = engine::FaceMono;  // digits line up
   bubble.gameObject().SetActive(false);
   auto& cashTip = panel.gameObject().AddComponent<ExactAmountTooltip>();
   cashTip.bubble = &bubble.gameObject();
@@ -388,6 +399,7 @@ LoadingScreen& BuildLoadingScreen(engine::World& world, VisitorFactory* factory)
   engine::RichText& text = engine::Ui::CreateRichText(screen, "LoadingText", "Loading", 72.0f, {0.5f, 0.5f},
                                                       {0, -160}, {700, 120}, PanelKit::TextLight);
   text.bold = true;
+  text.face = engine::FaceGame;
   text.alignment = engine::AlignLeft;
   text.rectTransform()->anchoredPosition.x = 120;  // the dots grow to the right of a fixed start
   auto& loading = screen.AddComponent<LoadingScreen>();
@@ -421,6 +433,14 @@ UiSceneObjects UiScene::Build(engine::World& world, GlobalState& root, VisitorFa
   o.loadingScreen = &BuildLoadingScreen(world, visitorFactory);
 
   root.Hud = o.hud;
+  // The frame-rate counter: the root shows it on debug devices only.
+  engine::RichText& fps = engine::Ui::CreateRichText(*o.hud, "DebugHUD", "", 30.0f, {0.0f, 0.0f}, {20, 20},
+                                                     {300, 44}, PanelKit::TextLight);
+  fps.face = engine::FaceMono;
+  fps.alignment = engine::AlignLeft;
+  fps.gameObject().AddComponent<DebugStatsDisplay>().fpsDisplay = &fps;
+  fps.gameObject().SetActive(false);
+  root.debugHUD = &fps.gameObject();
   root.ModalsAnchor = o.modals;
   // One workshop panel: both of the root's references name it.
   root.buildingInfo = &o.buildingInfo->gameObject();

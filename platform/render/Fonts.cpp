@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/render/Assets.h"
+
 namespace engine {
 
 std::filesystem::path Fonts::DefaultDirectory() {
@@ -15,7 +17,11 @@ std::filesystem::path Fonts::DefaultDirectory() {
 }
 
 Fonts::Fonts(std::filesystem::path directory)
-    : _regular(directory / "DejaVuSans.ttf"), _bold(directory / "DejaVuSans-Bold.ttf") {
+    : _regular(directory / "DejaVuSans.ttf"),
+      _bold(directory / "DejaVuSans-Bold.ttf"),
+      _game(Assets::Directory() / "fonts" / "Quicksand-Bold.ttf"),
+      _mono(directory / "DejaVuSansMono.ttf"),
+      _monoBold(directory / "DejaVuSansMono-Bold.ttf") {
   for (const auto& p : {_regular, _bold})
     if (!std::filesystem::exists(p))
       throw std::runtime_error("font " + p.string() + " is missing (install fonts-dejavu-core)");
@@ -31,9 +37,25 @@ TTF_Font* Fonts::Get(FontStyle style, int pixelSize) {
   pixelSize = std::clamp(pixelSize, 1, 512);
   const auto key = std::make_pair(static_cast<int>(style), pixelSize);
   if (auto it = _open.find(key); it != _open.end()) return it->second;
-  const auto& path = style == FontBold ? _bold : _regular;
-  TTF_Font* font = TTF_OpenFont(path.c_str(), pixelSize);
-  if (!font) throw std::runtime_error("cannot open font " + path.string() + ": " + TTF_GetError());
+  const std::filesystem::path* path = &_regular;
+  switch (style) {
+    case FontBold:
+      path = &_bold;
+      break;
+    case FontGame:
+      path = std::filesystem::exists(_game) ? &_game : &_bold;
+      break;
+    case FontMono:
+      path = std::filesystem::exists(_mono) ? &_mono : &_regular;
+      break;
+    case FontMonoBold:
+      path = std::filesystem::exists(_monoBold) ? &_monoBold : &_bold;
+      break;
+    case FontRegular:
+      break;
+  }
+  TTF_Font* font = TTF_OpenFont(path->c_str(), pixelSize);
+  if (!font) throw std::runtime_error("cannot open font " + path->string() + ": " + TTF_GetError());
   _open.emplace(key, font);
   return font;
 }

@@ -15,6 +15,8 @@ namespace engine {
 class Fonts final : public TextMeasurer {
  public:
   // Looks in `directory` for DejaVuSans.ttf and DejaVuSans-Bold.ttf; throws when they are missing.
+  // The mono faces come from the same folder and the game font from the assets' fonts/ folder; when
+  // one is missing its texts fall back to DejaVu Sans (regular or bold).
   explicit Fonts(std::filesystem::path directory = DefaultDirectory());
   ~Fonts() override;
   Fonts(const Fonts&) = delete;
@@ -30,6 +32,9 @@ class Fonts final : public TextMeasurer {
  private:
   std::filesystem::path _regular;
   std::filesystem::path _bold;
+  std::filesystem::path _game;
+  std::filesystem::path _mono;
+  std::filesystem::path _monoBold;
   std::map<std::pair<int, int>, TTF_Font*> _open;  // (style, pixel size)
 };
 

@@ -6,7 +6,17 @@
 
 namespace engine {
 
-enum FontStyle { FontRegular = 0, FontBold = 1 };
+enum FontStyle { FontRegular = 0, FontBold = 1, FontGame = 2, FontMono = 3, FontMonoBold = 4 };
+
+// A text's typeface: DejaVu Sans for body text, the game font (Quicksand Bold, from assets/fonts/) for
+// headings and numbers, DejaVu Sans Mono where columns must line up.
+enum FontFace { FaceBody = 0, FaceGame = 1, FaceMono = 2 };
+
+constexpr FontStyle StyleOf(FontFace face, bool bold) {
+  if (face == FaceGame) return FontGame;
+  if (face == FaceMono) return bold ? FontMonoBold : FontMono;
+  return bold ? FontBold : FontRegular;
+}
 
 class TextMeasurer {
  public:

@@ -20,7 +20,8 @@ void Text::Draw(Renderer& renderer, const Canvas& canvas, Color drawColor) {
   const int pixelSize = static_cast<int>(std::lround(fontSize * canvas.scaleFactor()));
   if (pixelSize <= 0) return;
   const float maxWidth = wordWrap ? static_cast<float>(px.width) : 0.0f;
-  if (_dirty || pixelSize != _layoutPixelSize || maxWidth != _layoutWidth || bold != _layoutBold) {
+  if (_dirty || pixelSize != _layoutPixelSize || maxWidth != _layoutWidth || bold != _layoutBold ||
+      face != _layoutFace) {
     std::vector<TextSpan> spans;
     if (parsesMarkup()) {
       spans = ParseRichText(_text);
@@ -37,10 +38,11 @@ void Text::Draw(Renderer& renderer, const Canvas& canvas, Color drawColor) {
     if (bold)
       for (auto& s : spans)
         s.bold = true;
-    _layout = LayoutSpans(spans, renderer.fonts(), pixelSize, maxWidth);
+    _layout = LayoutSpans(spans, renderer.fonts(), pixelSize, maxWidth, face);
     _layoutPixelSize = pixelSize;
     _layoutWidth = maxWidth;
     _layoutBold = bold;
+    _layoutFace = face;
     _dirty = false;
   }
   const int column = alignment % 3, row = alignment / 3;
@@ -65,7 +67,7 @@ void Text::Draw(Renderer& renderer, const Canvas& canvas, Color drawColor) {
       // A colour tag replaces the text's colour; the fade of groups and transitions still applies.
       Color c = run.color ? *run.color : drawColor;
       if (run.color) c.a *= drawColor.a;
-      renderer.DrawText(run.text, run.bold ? FontBold : FontRegular, pixelSize, rx, ry, c);
+      renderer.DrawText(run.text, StyleOf(face, run.bold), pixelSize, rx, ry, c);
     }
     y += static_cast<float>(_layout.lineHeight);
   }

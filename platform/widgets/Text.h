@@ -32,6 +32,7 @@ class Text : public Graphic {
 
   float fontSize = 48.0f;  // canvas units
   bool bold = false;
+  FontFace face = FaceBody;  // typeface (TextMeasurer.h)
   bool wordWrap = true;
   TextAlignment alignment = AlignCenter;
 
@@ -49,6 +50,7 @@ class Text : public Graphic {
   int _layoutPixelSize = 0;
   float _layoutWidth = -1.0f;
   bool _layoutBold = false;
+  FontFace _layoutFace = FaceBody;
 };
 
 class RichText final : public Text {

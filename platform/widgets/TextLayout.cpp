@@ -8,18 +8,19 @@ namespace {
 
 class Builder {
  public:
-  Builder(TextMeasurer& m, int px, float maxWidth) : _m(m), _px(px), _max(maxWidth) {
+  Builder(TextMeasurer& m, int px, float maxWidth, FontFace face)
+      : _m(m), _px(px), _max(maxWidth), _face(face) {
     _layout.lines.emplace_back();
   }
 
   void Word(const TextSpan& style, const std::string& word) {
-    const float w = static_cast<float>(_m.Width(word, style.bold ? FontBold : FontRegular, _px));
+    const float w = static_cast<float>(_m.Width(word, StyleOf(_face, style.bold), _px));
     BreakIfNeeded(w);
     Append(style, word, w, false);
   }
   void Space(const TextSpan& style, const std::string& spaces) {
     if (_wrapped && line().runs.empty()) return;  // no leading spaces on a wrapped line
-    const float w = static_cast<float>(_m.Width(spaces, style.bold ? FontBold : FontRegular, _px));
+    const float w = static_cast<float>(_m.Width(spaces, StyleOf(_face, style.bold), _px));
     Append(style, spaces, w, true);
   }
   void SpriteRun(const TextSpan& s) {
@@ -89,6 +90,7 @@ class Builder {
   TextMeasurer& _m;
   int _px;
   float _max;
+  FontFace _face;
   TextLayout _layout;
   float _x = 0;
   float _trailing = 0;
@@ -98,8 +100,8 @@ class Builder {
 }  // namespace
 
 TextLayout LayoutSpans(const std::vector<TextSpan>& spans, TextMeasurer& measurer, int pixelSize,
-                       float maxWidth) {
-  Builder b(measurer, pixelSize, maxWidth);
+                       float maxWidth, FontFace face) {
+  Builder b(measurer, pixelSize, maxWidth, face);
   for (const TextSpan& s : spans) {
     switch (s.kind) {
       case TextSpan::LineBreak:

@@ -36,6 +36,6 @@ struct TextLayout {
 
 // `maxWidth` <= 0: no wrapping.
 TextLayout LayoutSpans(const std::vector<TextSpan>& spans, TextMeasurer& measurer, int pixelSize,
-                       float maxWidth);
+                       float maxWidth, FontFace face = FaceBody);
 
 }  // namespace engine

@@ -299,3 +299,46 @@ TEST_F(BridgeTest, TheVideoShortensARunningBridgeOnceAndTheCountdownReadsHoursMi
 
 }  // namespace
 }  // namespace markettest
+
+namespace markettest {
+namespace {
+
+class DamagedSaveTest : public MarketFixture {
+ protected:
+  MarketSceneObjects Load() {
+    MarketSceneObjects made;
+    world->RegisterScene("Market", [this, &made](engine::World& w) {
+      gameData().runtime = 10.0f;
+      w.CreateObject("GlobalSharedObjects").AddComponent<GlobalSharedObjects>(*shared);
+      GlobalState& root = w.CreateObject("GlobalState").AddComponent<GlobalState>();
+      made = MarketScene::Build(w, root);
+    });
+    world->LoadScene("Market");
+    return made;
+  }
+};
+
+TEST_F(DamagedSaveTest, AnUnknownTypeAndABoatWithoutItsTargetFallBackAndTheGameStarts) {
+  BuildingData odd = Workshop(1, BuildingType::magicLamp);
+  odd.type = static_cast<BuildingType>(99);
+  gameData().SetBuildingSlots({Workshop(0, BuildingType::magicLamp), odd});
+  // Saved while unloading at slot 4, which holds nothing.
+  gameData().saveTime = wall.UtcNow();
+  gameData().supplierState = SupplierState::load;
+  gameData().supplierTargetBuildingIndex = 4;
+  gameData().supplierCurrentCapacity = 1;
+  MarketSceneObjects m = Load();
+  Frames(2);
+  ASSERT_NE(m.factory->WorkshopAt(1), nullptr);
+  EXPECT_EQ(gameData().buildingSlots()[1].type, BuildingType::oneRing);  // the lowest unused type
+  EXPECT_EQ(gameData().supplierState, SupplierState::movingToStorage);
+  EXPECT_EQ(gameData().supplierTargetBuildingIndex, -1);
+  EXPECT_TRUE(world->RunUntil(30 * 60, kStep, [&] {
+    wall.AdvanceSeconds(kStep);
+    return gameData().supplierState == SupplierState::movingToBuilding;
+  }));  // back at the pier it loads and starts a normal round
+  EXPECT_EQ(gameData().supplierTargetBuildingIndex, 0);
+}
+
+}  // namespace
+}  // namespace markettest

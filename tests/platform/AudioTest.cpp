@@ -4,6 +4,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string>
+
+#include <unistd.h>
 
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioMixer.h"
@@ -96,7 +99,8 @@ void WriteWav(const std::filesystem::path& path, int rate, const std::vector<std
 }
 
 TEST(AudioClipTest, WavFilesConvertToTheMixerFormatAndBadFilesAreNamed) {
-  const auto path = std::filesystem::temp_directory_path() / "bazaar-audio-test.wav";
+  const auto path =
+      std::filesystem::temp_directory_path() / ("bazaar-audio-test-" + std::to_string(::getpid()) + ".wav");
   WriteWav(path, 22050, std::vector<std::int16_t>(2205, 16384));  // 0.1 s at half scale
   const auto clip = AudioClip::LoadWav(path);
   EXPECT_NEAR(clip->length(), 0.1f, 0.002f);
@@ -106,7 +110,7 @@ TEST(AudioClipTest, WavFilesConvertToTheMixerFormatAndBadFilesAreNamed) {
     AudioClip::LoadWav(path);
     FAIL() << "a missing file loaded";
   } catch (const std::runtime_error& e) {
-    EXPECT_NE(std::string(e.what()).find("bazaar-audio-test.wav"), std::string::npos);
+    EXPECT_NE(std::string(e.what()).find(path.filename().string()), std::string::npos);
   }
   EXPECT_NEAR(AudioClip::Tone("beep", 440, 0.25f)->length(), 0.25f, 1e-4f);
 }

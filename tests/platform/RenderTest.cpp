@@ -161,7 +161,8 @@ TEST(AssetsTest, SpritesLoadOnceAndBadFilesAreNamed) {
   EXPECT_NE(Assets::LoadSprite("hud/item_coin.svg", 50.0f), coin);
   EXPECT_FLOAT_EQ(Assets::LoadSprite("hud/item_coin.svg", 50.0f)->worldSize().x, 2.0f * coin->worldSize().x);
 
-  const auto dir = std::filesystem::temp_directory_path() / "bazaar-assets-test";
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("bazaar-assets-test-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   std::ofstream(dir / "broken.png") << "not a picture";
   std::ofstream(dir / "broken.svg") << "<html></html>";
@@ -210,7 +211,7 @@ TEST(MarketSceneTest, ScreenshotIsTheRightSizeAndNotBlank) {
     }
   EXPECT_GT(colours.size(), 20u) << "the frame looks blank";
 
-  const auto path = std::filesystem::temp_directory_path() / "bazaar-market-test.png";
+  const auto path = dataDir / "market.png";
   renderer->SavePng(path);
   const auto png = SourceImage::Load(path);
   EXPECT_EQ(png->width(), 540);

@@ -1,9 +1,13 @@
-// Pure helpers of the interface: the time-to-afford label and the exact amount's digits.
+// Helpers of the interface: the time-to-afford label, the exact amount's digits, the progress bar.
 
 #include <gtest/gtest.h>
 
 #include "economy/PseudoCash.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/core/World.h"
 #include "ui/ExactAmountTooltip.h"
+#include "ui/HudWidgets.h"
 #include "ui/TimeToAfford.h"
 
 namespace {
@@ -40,6 +44,37 @@ TEST(ExactAmountTooltipTest, FullDigitsGroupEveryThousand) {
   EXPECT_EQ(ExactAmountTooltip::FullDigits(-1234567), "-1,234,567");
   EXPECT_EQ(ExactAmountTooltip::FullDigits(PseudoCash(std::string_view("123456789012345678901234"))),
             "123,456,789,012,345,678,901,234");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EnhancedProgressBarTest, ScalesWithinTheFullWidthAndHidesAtZeroWhenAsked) {
+  engine::FakeWallClock wall;
+  engine::World world(wall);
+  engine::GameObject& wrapper = world.CreateObject("Bar");
+  engine::GameObject& fill = wrapper.CreateChild("Fill");
+  fill.SetLocalScale({2.0f, 0.5f, 1.0f});
+  auto& bar = wrapper.AddComponent<EnhancedProgressBar>();
+  bar.fill = &fill;
+  bar.hideWrapper = &wrapper;
+  bar.UpdateProgress(1.7f);
+  EXPECT_FLOAT_EQ(fill.localScale().x, 2.0f);
+  EXPECT_FLOAT_EQ(fill.localScale().y, 0.5f);
+  bar.UpdateProgress(-0.2f);
+  EXPECT_FLOAT_EQ(fill.localScale().x, 0.0f);
+  bar.autoHide = true;
+  bar.UpdateProgress(0.25f);
+  bar.UpdateProgress(0.0f);
+  EXPECT_TRUE(bar.hidden);
+  EXPECT_FALSE(wrapper.activeSelf());
+  EXPECT_FLOAT_EQ(fill.localScale().x, 0.5f);  // hiding does not scale
+  bar.UpdateProgress(0.5f);
+  EXPECT_FALSE(bar.hidden);
+  EXPECT_TRUE(wrapper.activeSelf());
+  EXPECT_FLOAT_EQ(fill.localScale().x, 1.0f);
+  world.Shutdown();
 }
 
 }  // namespace
