@@ -24,6 +24,7 @@
 #include "telemetry/GlobalAds.h"
 #include "telemetry/LocalAdNetwork.h"
 #include "telemetry/TelemetryRuntime.h"
+#include "ui/DialogScene.h"
 #include "ui/UiScene.h"
 
 namespace app {
@@ -94,7 +95,9 @@ void BuildMarketScene(engine::World& world, const SceneOptions& options) {
   managers.activePierManagerEffectSprite = market.pierManagerIcon;
   world.CreateObject("MegaBoostClock").AddComponent<MegaBoostClock>();
   // The interface: HUD, panels and their modal stack, the loading screen (it waits for the visitors).
-  UiScene::Build(world, globalState, world.FindObjectOfType<VisitorFactory>(true));
+  const UiSceneObjects ui = UiScene::Build(world, globalState, world.FindObjectOfType<VisitorFactory>(true));
+  // The dialogs beside the panels: idle cash, mega boost and its HUD bar, managers.
+  DialogScene::Build(ui, globalState);
   BuildAds(world);
 }
 

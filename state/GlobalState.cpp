@@ -279,11 +279,11 @@ bool GlobalState::ShowBottleneckWorkshopsHintModal() {
   return true;
 }
 
-void GlobalState::CloseAllModals() {
+void GlobalState::CloseAllModals(const engine::GameObject* keep) {
   if (!ModalsAnchor) return;
   const std::vector<engine::GameObject*> children = ModalsAnchor->children();  // hiding may reorder
   for (engine::GameObject* child : children)
-    if (child->activeSelf()) child->SetActive(false);
+    if (child != keep && child->activeSelf()) child->SetActive(false);
 }
 
 // ---- idle cash ----
@@ -327,7 +327,8 @@ void GlobalState::ApplyIdleCash() {
   if (amount <= PseudoCash::Zero) return;  // also a clock set back before the save
 
   if (away >= Balancing::General::MinimumIdleDuration) {
-    CloseAllModals();
+    // An idle dialog still open adds this absence to the amount it shows.
+    CloseAllModals(idleModal);
     IdleCashDialogInterface* dialog = idleCashDialog;
     if (!dialog && idleModal) dialog = idleModal->GetComponent<IdleCashDialogInterface>();
     const double awaySeconds = (static_cast<double>(now.ticks) - static_cast<double>(saved.ticks)) /

@@ -64,8 +64,8 @@ class GlobalState : public engine::Component {
   void ClosePierManagerModal();
   void ShowFeedbackModal();
   bool ShowBottleneckWorkshopsHintModal();
-  // Hides every shown direct child of `ModalsAnchor`.
-  void CloseAllModals();
+  // Hides every shown direct child of `ModalsAnchor` except `keep`.
+  void CloseAllModals(const engine::GameObject* keep = nullptr);
 
   // The running tutorial's state; "finished" when the scene has no tutorial.
   TutorialState LiveTutorialState() const;

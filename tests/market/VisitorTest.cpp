@@ -5,8 +5,11 @@
 #include <vector>
 
 #include "MarketFixture.h"
+#include "economy/BalancingGeneral.h"
+#include "economy/BalancingSeller.h"
 #include "economy/GlobalConstants.h"
 #include "economy/Utils.h"
+#include "economy/VariantManager.h"
 #include "market/Building.h"
 #include "market/FollowPath.h"
 #include "market/MarketArt.h"
@@ -147,6 +150,58 @@ TEST_F(VisitorTest, JokersComeEveryTwentiethVisitorWithOneWorkshop) {
   EXPECT_FALSE(Records().visitors()[0]->isJoker);
   EXPECT_TRUE(Records().visitors()[1]->isJoker);
   EXPECT_EQ(gameData().jokerCounter, 1);
+}
+
+// The pace of new visitors: the classic variant spawns every newVisitorTime, the new-buyer variant at the
+// first workshop's time per customer.
+struct SpawnPaceCase {
+  const char* variant;
+  bool newBuyer;
+};
+
+class VisitorSpawnPaceTest : public VisitorTest, public ::testing::WithParamInterface<SpawnPaceCase> {};
+
+TEST_P(VisitorSpawnPaceTest, SpawnPaceFollowsTheVariant) {
+  auto& variants = world->CreateObject("VariantManager").AddComponent<VariantManager>();
+  variants.ApplyVariant(GetParam().variant);
+  Market(1, 5);
+  const float expected = GetParam().newBuyer ? Balancing::Seller::CompleteCycleDurationPerVisitor(
+                                                   gameData().buildingSlots()[0].upgradeLevels, 0)
+                                             : Balancing::General::newVisitorTime();
+  // Frames at which the saved list grows.
+  std::vector<int> spawns;
+  std::size_t seen = 0;
+  for (int f = 0; f < 30 * 60 && spawns.size() < 3; ++f) {
+    Frames(1);
+    if (Records().visitors().size() > seen) spawns.push_back(f);
+    seen = Records().visitors().size();
+  }
+  ASSERT_EQ(spawns.size(), 3u);
+  EXPECT_NEAR(static_cast<float>(spawns[2] - spawns[1]) * kStep, expected, 2 * kStep);
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, VisitorSpawnPaceTest,
+                         ::testing::Values(SpawnPaceCase{"Base", false},
+                                           SpawnPaceCase{"Base/NewBuyerBehaviour", true}));
+
+TEST_F(VisitorTest, NewBuyersWaitWhileTheQueueAndTheWalkersEnteringFillFivePlaces) {
+  auto& variants = world->CreateObject("VariantManager").AddComponent<VariantManager>();
+  variants.ApplyVariant("Base/NewBuyerBehaviour");
+  Market(1, 5);
+  Frames(1);
+  const float pace =
+      Balancing::Seller::CompleteCycleDurationPerVisitor(gameData().buildingSlots()[0].upgradeLevels, 0);
+  // Five records walking in, far from the gate: no visitor is added however long it takes.
+  for (int i = 0; i < GlobalConstants::MaxQueueSize() + 2; ++i)
+    Records().Add(VisitorData(VisitorState::entering, -1, {30, 0, 0}, 0, 0, {}, false, WalkingDirection::down,
+                              0, false));
+  const std::size_t before = Records().visitors().size();
+  Frames(static_cast<int>(pace * 3 / kStep));
+  EXPECT_EQ(Records().visitors().size(), before);
+  // One fewer: the factory spawns again.
+  Records().Remove(Records().visitors().back().get());
+  Frames(static_cast<int>(pace / kStep) + 2);
+  EXPECT_GT(Records().visitors().size(), before - 1);
 }
 
 TEST_F(VisitorTest, ReducedSpawnStopsAtFourVisitors) {

@@ -1,0 +1,120 @@
+#include "ui/IdleModal.h"
+
+#include "market/MarketText.h"
+#include "platform/anim/ParticleSystem.h"
+#include "platform/core/GameObject.h"
+#include "platform/widgets/Image.h"
+#include "platform/widgets/Text.h"
+#include "state/GlobalState.h"
+#include "state/RewardedAds.h"
+#include "state/SoundEffects.h"
+#include "state/Tracking.h"
+#include "ui/DialogData.h"
+#include "ui/DialogFormats.h"
+#include "ui/TrackedButton.h"
+
+void IdleModal::Awake() {
+  dialogID = Tracking::DialogID::idleCash;
+  playSounds = false;  // opens with the dialog sound, closes with the money sound
+}
+
+void IdleModal::Show(double idleDurationSeconds, const PseudoCash& moneyEarned) {
+  const bool wasPending = _payout.pending() && isShown();
+  if (!wasPending) {
+    // An amount left from a hidden showing was paid when it was hidden; this one starts afresh.
+    ++_showing;
+  }
+  _payout.Offer(idleDurationSeconds, moneyEarned);
+  if (wasPending) {
+    BuildContent();
+    RefreshAdButton();
+    return;
+  }
+  RefreshAdButton();
+  BuildContent();
+  ModalDialog::Show();
+  Tracking::LogIdleCashStep(Tracking::IdleCashStep::dialogOpened);
+}
+
+void IdleModal::OnShown() {
+  if (GameChannels* c = DialogChannels()) {
+    if (!_onAdReady.active()) _onAdReady = c->onAdReady.Subscribe([this] { OnAdReady(); });
+    if (!_onLocale.active()) _onLocale = c->onLocaleChanged.Subscribe([this] { OnLocaleChanged(); });
+  }
+  RefreshAdButton();
+  BuildContent();
+  SoundEffects::DialogOpen();
+}
+
+void IdleModal::OnHidden() {
+  // Hidden by anything but a collection: the single amount is still the player's.
+  _payout.Collect(false, [this](const PseudoCash& a) { Pay(a); });
+  SoundEffects::CollectIdleMoney();
+}
+
+void IdleModal::Pay(const PseudoCash& amount) {
+  if (GlobalState* root = GlobalState::Instance())
+    root->AddBalance(amount);
+  else if (GameData* data = DialogGameData())
+    data->SetBalance(data->balance() + amount);
+}
+
+void IdleModal::BuildContent() {
+  if (!dialogContent) return;
+  const DialogFormats::Duration d = DialogFormats::SplitDuration(_payout.idleSeconds());
+  const std::string money = _payout.amount().ToPseudoCashString();
+  dialogContent->SetText(
+      MarketText("idleDialog.content",
+                 {std::to_string(d.days), std::to_string(d.hours), std::to_string(d.minutes),
+                  std::to_string(d.seconds), money},
+                 "You have been away for {0} days, {1} hours, {2} minutes and {3} seconds.\nThat earned you "
+                 "<sprite=\"item_coin\" name=\"item_coin\"> {4} in cash."));
+}
+
+void IdleModal::RefreshAdButton() {
+  const bool ready = RewardedAds::Ready();
+  if (videoImage) videoImage->gameObject().SetActive(ready);
+  if (adTextLoading) {
+    adTextLoading->gameObject().SetActive(!ready);
+    adTextLoading->color = inactiveTextColor;
+    adTextLoading->SetText(MarketText("idleDialog.collectButtonLoading", {}, "Loading..."));
+  }
+  if (adButton.button) adButton.button->SetInteractable(ready);
+  if (adButton.label) {
+    adButton.label->gameObject().SetActive(ready);
+    adButton.label->color = activeTextColor;
+    adButton.label->SetText(MarketText("idleDialog.adButton", {}, "Collect 2x"));
+  }
+}
+
+void IdleModal::OnAdReady() {
+  if (isShown()) RefreshAdButton();
+}
+
+void IdleModal::OnLocaleChanged() {
+  if (isShown()) {
+    BuildContent();
+    RefreshAdButton();
+  }
+}
+
+void IdleModal::TriggerAd() {
+  if (!isShown() || !_payout.pending() || !RewardedAds::Ready()) {
+    SoundEffects::NotPossible();
+    return;
+  }
+  const std::uint64_t showing = _showing;
+  Tracking::LogIdleCashStep(Tracking::IdleCashStep::adStarted);
+  RewardedAds::Show(
+      [this, showing](bool watched) {
+        // Only a video watched for this very showing doubles it.
+        if (watched && showing == _showing && isShown()) Collect(true);
+      },
+      this);
+}
+
+void IdleModal::Collect(bool doubled) {
+  if (!_payout.Collect(doubled, [this](const PseudoCash& a) { Pay(a); })) return;
+  if (moneyDollarBillShower) moneyDollarBillShower->Play();
+  Close();
+}
