@@ -41,11 +41,11 @@ constexpr float IdleHeight = 980.0f;
 constexpr float BoostHeight = 1000.0f;
 constexpr float ManagerHeight = 1640.0f;
 constexpr float RowWidth = 820.0f;
-constexpr float RowHeight = 240.0f;
-constexpr float RowStep = 252.0f;
+constexpr float RowHeight = 270.0f;
+constexpr float RowStep = 282.0f;
 constexpr float RowIcon = 150.0f;
 constexpr float RowButtonWidth = 230.0f;
-constexpr float RowButtonHeight = 88.0f;
+constexpr float RowButtonHeight = 80.0f;
 constexpr float BarWidth = 300.0f;
 constexpr float BarHeight = 100.0f;
 
@@ -167,11 +167,12 @@ ManagerItemRow& BuildManagerRow(engine::GameObject& parent) {
   row.title->wordWrap = false;
   for (int i = 0; i < ManagerItemRow::BonusTextCount; ++i) {
     const bool value = i % 2 == 1;
-    const float y = -66.0f - 50.0f * static_cast<float>(i / 2);
-    row.bonusTexts[static_cast<std::size_t>(i)] = &Label(
-        r, "BonusText" + std::to_string(i), L::FontSmall, TopLeft,
-        {value ? textX + textWidth * 0.62f : textX, y}, {value ? textWidth * 0.38f : textWidth * 0.62f, 44},
-        value ? engine::Color::FromRgb(0x007114) : PanelKit::TextMuted, engine::AlignLeft, value);
+    const float y = -72.0f - 56.0f * static_cast<float>(i / 2);
+    row.bonusTexts[static_cast<std::size_t>(i)] =
+        &Label(r, "BonusText" + std::to_string(i), L::FontSmall, TopLeft,
+               {value ? textX + textWidth * 0.56f : textX, y},
+               {value ? textWidth * 0.44f + 20 : textWidth * 0.56f, 44},
+               value ? engine::Color::FromRgb(0x007114) : PanelKit::TextMuted, engine::AlignLeft, value);
     row.bonusTexts[static_cast<std::size_t>(i)]->wordWrap = false;
   }
   const auto button = [&r](const std::string& name, const std::string& key, const char* fallback, float y) {
@@ -180,9 +181,10 @@ ManagerItemRow& BuildManagerRow(engine::GameObject& parent) {
     b.label->SetText(MarketText(key, {}, fallback));
     return b;
   };
-  row.assignButton = button("AssignButton", "manager.dialogButtonAssign", "Assign", 0);
-  row.activateButton = button("ActivateButton", "manager.dialogButtonActivate", "Activate", 48);
-  row.unassignButton = button("UnassignButton", "manager.dialogButtonUnassign", "Unassign", -52);
+  // Below the title, which spans the row.
+  row.assignButton = button("AssignButton", "manager.dialogButtonAssign", "Assign", -40);
+  row.activateButton = button("ActivateButton", "manager.dialogButtonActivate", "Activate", -5);
+  row.unassignButton = button("UnassignButton", "manager.dialogButtonUnassign", "Unassign", -92);
   row.assignButton.button->onClick.AddListener([&row] { row.OnAssign(); });
   row.activateButton.button->onClick.AddListener([&row] { row.OnActivate(); });
   row.unassignButton.button->onClick.AddListener([&row] { row.OnUnassign(); });

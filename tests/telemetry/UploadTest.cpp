@@ -183,3 +183,17 @@ TEST_F(ScreenshotUploadTest, BadRowsAreDroppedAndTheOthersDelivered) {
   EXPECT_FALSE(std::filesystem::exists(dataDir() / "screenshots/100_top.jpg"));
   EXPECT_TRUE(std::filesystem::exists(dir() / "collector/pictures"));
 }
+
+TEST_F(ScreenshotUploadTest, TheSummaryOfAReopenedCollectorCountsTheStoredPictures) {
+  collector::Collector& c = StartCollector();
+  StartClient();
+  AddScreenshot("200");
+  AddScreenshot("201");
+  ASSERT_TRUE(StepUntil([&] { return c.summary().screenshots == 2; })) << c.SummaryText();
+  server->Stop();
+  collector::Options o;
+  o.dataDirectory = dir() / "collector";
+  collector::Collector reopened(o);  // what `bazaar-collector --summary` reads
+  EXPECT_EQ(reopened.summary().storedScreenshots, 2);
+  EXPECT_NE(reopened.SummaryText().find("pictures stored: 2\n"), std::string::npos) << reopened.SummaryText();
+}

@@ -433,6 +433,8 @@ Summary Collector::summary() {
   db::Statement devices = _db->Prepare(
       "SELECT COUNT(*) FROM (SELECT device_id FROM events UNION SELECT device_id FROM screenshots)");
   if (devices.Step()) s.devices = devices.Int64(0);
+  db::Statement pictures = _db->Prepare("SELECT COUNT(*) FROM screenshots");
+  if (pictures.Step()) s.storedScreenshots = pictures.Int64(0);
   return s;
 }
 
@@ -445,6 +447,7 @@ std::string Collector::SummaryText() {
                     " new, " + std::to_string(s.duplicateEvents) + " repeated)\n";
   for (const auto& [name, count] : s.eventsByName)
     out += "  " + name + ": " + std::to_string(count) + "\n";
+  out += "pictures stored: " + std::to_string(s.storedScreenshots) + "\n";
   out += "screenshot batches: " + std::to_string(s.screenshotBatches) + " (" + std::to_string(s.screenshots) +
          " pictures, " + std::to_string(s.duplicateScreenshots) + " repeated)\n";
   out += "devices: " + std::to_string(s.devices) + "\n";

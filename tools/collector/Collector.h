@@ -52,6 +52,7 @@ struct Summary {
   std::int64_t screenshotBatches = 0;
   std::int64_t screenshots = 0;
   std::int64_t duplicateScreenshots = 0;
+  std::int64_t storedScreenshots = 0;  // pictures in the database, all runs
   std::int64_t rejected = 0;
   std::int64_t timeDifferenceRequests = 0;
   std::int64_t devices = 0;
