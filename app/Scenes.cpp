@@ -4,7 +4,9 @@
 
 #include "economy/SceneDecider.h"
 #include "economy/VariantManager.h"
+#include "guidance/StoryTeller.h"
 #include "guidance/StoryTellerScene.h"
+#include "guidance/TutorialScene.h"
 #include "localization/LocaleLibrary.h"
 #include "localization/LocalizationManager.h"
 #include "market/GlobalManager.h"
@@ -25,6 +27,7 @@
 #include "telemetry/LocalAdNetwork.h"
 #include "telemetry/TelemetryRuntime.h"
 #include "ui/DialogScene.h"
+#include "ui/LoadingScreen.h"
 #include "ui/UiScene.h"
 
 namespace app {
@@ -85,7 +88,7 @@ void BuildMarketScene(engine::World& world, const SceneOptions& options) {
   saveData.supplier = market.supplier;
   saveData.visitorAnchor = market.visitors;
   const PresentationSceneObjects presentation = PresentationScene::Build(world, globalState, *market.camera);
-  StoryTellerScene::Build(world, globalState, presentation.scroller);
+  const StoryTellerSceneObjects story = StoryTellerScene::Build(world, globalState, presentation.scroller);
   if (options.cameraSlot)
     world.CreateObject("CameraSlotPlacement").AddComponent<CameraSlotPlacement>().slot = *options.cameraSlot;
   // Managers and the mega boost's end step run after the market's objects exist.
@@ -99,6 +102,11 @@ void BuildMarketScene(engine::World& world, const SceneOptions& options) {
   // The dialogs beside the panels: idle cash, mega boost and its HUD bar, managers.
   DialogScene::Build(ui, globalState);
   BuildAds(world);
+  // The story overlay opens once the loading screen has gone; the tutorial starts the first story.
+  story.storyTeller->enableAtStart = false;
+  story.storyTeller->idleCashModal = globalState.idleModal;  // the overlay waits while it is shown
+  story.storyTeller->loadingFinished = [] { return engine::InstanceSlot<LoadingScreen>::Get() == nullptr; };
+  if (options.tutorial) TutorialScene::Build(world, globalState, market, ui, story.storyTeller);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@ inline constexpr const char* MarketScenePath = "Scenes/Base";
 // Choices of the run that the scenes read (development options).
 struct SceneOptions {
   std::optional<int> cameraSlot;  // --camera-slot: the camera starts over this market slot
+  bool tutorial = true;           // false (--no-tutorial): a market without the tutorial, as after it
 };
 
 void RegisterScenes(engine::World& world, const SceneOptions& options = {});

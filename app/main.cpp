@@ -54,6 +54,7 @@ engine::CommandLine MakeCommandLine() {
       .Option("size", "WxH", "window or off-screen frame size in pixels (default 540x960)")
       .Option("screenshot", "FILE.png", "write the last drawn frame to FILE.png when the run ends")
       .Option("camera-slot", "N", "development: start with the camera over market slot N (0 ... 17)")
+      .Flag("no-tutorial", "development: run the market without the tutorial (as after it)")
       .Option(
           "touches", "FILE",
           "headless: play the touch script FILE (lines '<frame> down|move|up|cancel <finger> [<x> <y>]',\n"
@@ -175,6 +176,7 @@ int main(int argc, char** argv) {
     if (auto s = cl.Get("size")) size = ParseSize(*s);
     if (auto s = cl.Get("screenshot")) screenshot = CheckScreenshotPath(*s);
     if (auto slot = cl.GetInt("camera-slot", 0, 17)) sceneOptions.cameraSlot = static_cast<int>(*slot);
+    sceneOptions.tutorial = !cl.Has("no-tutorial");
     if (auto file = cl.Get("touches")) {
       if (!cl.Has("headless")) throw engine::CommandLineError("--touches needs --headless");
       touches = LoadTouchScript(*file);

@@ -41,10 +41,15 @@ class StoryTeller final : public engine::Component, public engine::TouchReceiver
   float alphaTransitionSpeed = 1.0f;            // opacity per second
   // Enables the overlay when the story teller starts, for a scene without a loading screen to do it.
   bool enableAtStart = false;
+  // When set, the overlay is enabled in the first frame in which it holds (the loading screen has gone).
+  std::function<bool()> loadingFinished;
 
   void Awake() override;
   void Start() override {
     if (enableAtStart) Enable();
+  }
+  void Update() override {
+    if (!_enabled && loadingFinished && loadingFinished()) Enable();
   }
   void OnDestroy() override;
 

@@ -37,7 +37,11 @@ std::string LocaleLibrary::Codes() const {
 void LocaleLibrary::Configure(LocalizationManager& manager) const {
   manager.locales = locales;
   manager.startLocale.reset();
-  if (!requestedLocale) return;
+  if (!requestedLocale) {
+    // English is the built-in catalogue completed by en.json (the game's own player texts).
+    if (Has(DefaultLocale)) manager.startLocale = std::string(DefaultLocale);
+    return;
+  }
   if (Has(*requestedLocale)) {
     manager.startLocale = requestedLocale;
     engine::Log::Info("[Localization] locale '" + *requestedLocale + "'");

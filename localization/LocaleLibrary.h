@@ -26,6 +26,8 @@ class LocaleLibrary {
 
   // The folder of the game's locale files ("assets/locales").
   static std::filesystem::path DefaultDirectory();
+  // The locale a run without a requested one starts with, when its file exists.
+  static constexpr const char* DefaultLocale = "en";
 
   // Reads the locale folder named by the settings (or the default one) and takes the requested
   // locale from them. Problems of single files are logged; those files are left out.

@@ -26,6 +26,13 @@
 
 namespace {
 
+// These runs play a market after the tutorial: it would hold the taps in its story.
+inline app::SceneOptions NoTutorial() {
+  app::SceneOptions o;
+  o.tutorial = false;
+  return o;
+}
+
 constexpr float kFrame = 1.0f / 30.0f;
 
 class CountingMixer final : public engine::AudioMixer {
@@ -49,7 +56,7 @@ class MarketTapTest : public ::testing::Test {
     engine::InstanceSlot<SharedState>::Install(&shared);
     engine::InstanceSlot<engine::Input>::Install(&input);
     engine::InstanceSlot<engine::AudioMixer>::Install(&mixer);
-    app::RegisterScenes(world);
+    app::RegisterScenes(world, NoTutorial());
     world.LoadScene(app::StartScenePath);
     const bool loaded = world.RunUntil(300, kFrame, [] { return MainCamera::Instance() != nullptr; });
     EXPECT_TRUE(loaded);

@@ -84,9 +84,10 @@ TEST(L10nToolTest, ListOfALocaleFileKeepsItsEntriesFirst) {
   // The defaults (with our own) plus one key the game requests without a default.
   ASSERT_EQ(lines.size(), 231u + LocalizationData::BazaarDefaultEntries().size());
   EXPECT_EQ(lines[0], R"({"key": "idleDialog.title", "text": "Offline-Einnahmen", "args": []})");
-  EXPECT_NE(run.out.find(
-                R"({"key": "newBuilding.sessionBlockerAdWatched", "text": "Video angesehen", "args": []})"),
-            std::string::npos);
+  EXPECT_NE(
+      run.out.find(
+          R"({"key": "newBuilding.sessionBlockerAdWatched", "text": "Danke fürs Zuschauen! Die Brücke ist früher fertig.", "args": []})"),
+      std::string::npos);
   EXPECT_TRUE(run.err.empty()) << run.err;
 }
 
@@ -128,7 +129,7 @@ TEST(L10nToolTest, CheckPassesAGoodFile) {
   EXPECT_EQ(german.status, 0) << german.out;
   EXPECT_EQ(german.out,
             kGerman + ":80: newBuilding.sessionBlockerAdWatched has no default text; the game requests it\n" +
-                kGerman + ": 74 default keys are not translated; their default text is shown\n" + kGerman +
+                kGerman + ": 45 default keys are not translated; their default text is shown\n" + kGerman +
                 ": ok\n");
   // Without --partial every untranslated key is a problem.
   ToolRun strict = Tool({"check", kGerman});
@@ -136,7 +137,7 @@ TEST(L10nToolTest, CheckPassesAGoodFile) {
   EXPECT_NE(
       strict.out.find(kGerman + ": missing general.feedbackDialog.content (the default text is shown)\n"),
       std::string::npos);
-  EXPECT_NE(strict.out.find(kGerman + ": 74 problems\n"), std::string::npos);
+  EXPECT_NE(strict.out.find(kGerman + ": 45 problems\n"), std::string::npos);
 }
 
 TEST(L10nToolTest, CheckReportsEveryKindOfProblemWithItsLine) {

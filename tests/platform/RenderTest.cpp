@@ -24,6 +24,13 @@
 namespace engine {
 namespace {
 
+// These runs play a market after the tutorial: it would hold the taps in its story.
+inline app::SceneOptions NoTutorial() {
+  app::SceneOptions o;
+  o.tutorial = false;
+  return o;
+}
+
 class RenderTest : public ::testing::Test {
  protected:
   void SetUp() override { world.screen().SetSize(200, 100); }
@@ -196,7 +203,7 @@ TEST(MarketSceneTest, ScreenshotIsTheRightSizeAndNotBlank) {
   world.screen().SetSize(540, 960);
   auto renderer = Renderer::CreateOffscreen(540, 960);
   SceneRenderer scene(world, *renderer);
-  app::RegisterScenes(world);
+  app::RegisterScenes(world, NoTutorial());
   world.LoadScene(app::StartScenePath);
   world.Step(3, 1 / 30.0f);
   ASSERT_EQ(world.activeScene(), app::MarketScenePath);

@@ -16,7 +16,7 @@ port=$(sed -n 's/^listening on 127.0.0.1:\([0-9]*\)$/\1/p' "$work/out")
 # A few taps on the market and a drag that scrolls it.
 printf '%s\n' "60 down 0 270 500" "62 up 0 270 500" "300 down 0 200 300" "303 up 0 200 300" \
   "600 down 0 270 700" "602 move 0 270 600" "604 move 0 270 450" "606 up 0 270 450" >"$work/touches"
-SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$game" --headless --fps 0 --frames 5400 --data-dir "$work/game" --touches "$work/touches" \
+SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$game" --no-tutorial --headless --fps 0 --frames 5400 --data-dir "$work/game" --touches "$work/touches" \
   --set serverAddress="http://127.0.0.1:$port" --set authId="$auth" --set secret=0123456789abcdef \
   --set appId=bazaar >"$work/game.log" 2>&1
 if grep -q 0123456789abcdef "$work/game.log"; then echo "the secret reached the game's log"; exit 1; fi

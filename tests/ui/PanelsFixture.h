@@ -29,6 +29,13 @@
 #include "state/GlobalState.h"
 #include "state/SharedState.h"
 
+// These runs play a market after the tutorial: it would hold the taps in its story.
+inline app::SceneOptions NoTutorial() {
+  app::SceneOptions o;
+  o.tutorial = false;
+  return o;
+}
+
 class RecordingMixer final : public engine::AudioMixer {
  public:
   void PlayOneShot(std::shared_ptr<const engine::AudioClip> clip, float /*volume*/,
@@ -64,7 +71,7 @@ class PanelsFixture : public ::testing::Test {
     std::filesystem::remove_all(_dir);
   }
   void Start() {
-    app::RegisterScenes(world);
+    app::RegisterScenes(world, NoTutorial());
     world.LoadScene(app::StartScenePath);
     ASSERT_TRUE(world.RunUntil(300, kFrame, [] { return MainCamera::Instance() != nullptr; }));
     world.Step(10, kFrame);

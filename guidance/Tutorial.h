@@ -1,0 +1,136 @@
+#pragma once
+// The tutorial: one state machine over TutorialState that leads a new player from the first
+// workshop to the supplier upgrade. Each state has entry actions (a story told by the story teller,
+// a pointer step, dialogs closed) and an exit check run each frame or when a game channel fires.
+// While it runs it gates the panels' upgrades, the visitors' spawn mode and the boat; the furthest
+// state is saved in the game record so a restart resumes. After `finished` it stays only for three
+// one-off tips, then removes itself.
+//
+// Every state works without a story teller: its after-action is applied at once. Workshops, panels
+// and dialogs are looked up (or held by handle) each time they are needed, so a missing or removed
+// one makes a state wait instead of touching a freed object.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Handle.h"
+#include "platform/core/Subscription.h"
+#include "platform/core/Vector.h"
+#include "state/SavedEnums.h"
+#include "state/SceneInterfaces.h"
+
+namespace engine {
+class GameObject;
+class SpriteRenderer;
+}  // namespace engine
+class Building;
+class BuildingInfo;
+class GameData;
+class MoneyCoin;
+class GlobalState;
+class StoryTeller;
+class Supplier;
+class SupplierInfo;
+class TutorialFinger;
+class VariantManager;
+class VisitorFactory;
+
+class Tutorial final : public engine::Component, public TutorialInterface {
+ public:
+  static constexpr float MaxTimeInStateTillScreenRecord = 10.0f;  // seconds of hesitation
+  static constexpr int IncompleteRoundsForUpgrade = 3;
+  static constexpr float PointerViewMargin = 2.5f;  // world units the scene hand keeps from the top edge
+
+  // Scene references (each optional).
+  engine::GameObject* pierInfoButton = nullptr;
+  std::vector<engine::GameObject*> boat;  // the boat's visible parts
+  BuildingInfo* buildingInfoNewSellerBehaviour = nullptr;
+  SupplierInfo* supplierInfo = nullptr;
+  SupplierInfo* supplierInfoAdvancedUpgrades = nullptr;
+  engine::GameObject* inventory = nullptr;
+  Supplier* supplier = nullptr;
+  engine::Vector3 supplierDefaultPosition;
+  engine::GameObject* cameraOffsetWrapper = nullptr;
+  engine::GameObject* marketManagerModal = nullptr;
+  TutorialFinger* sceneFinger = nullptr;
+  TutorialFinger* canvasFinger = nullptr;
+  VisitorFactory* visitorFactory = nullptr;
+  ScreenshotRecorderInterface* screenshotHandler = nullptr;
+  engine::GameObject* myCamera = nullptr;
+  GlobalState* root = nullptr;         // default: GlobalState::Instance()
+  StoryTeller* storyTeller = nullptr;  // default: StoryTeller::Instance(); none: every state still works
+  bool useStoryTeller = true;          // false: run without one even if the scene has it
+
+  TutorialState state() const override { return _state; }
+  void SwitchState(TutorialState newState);
+  void SetUpgrades();
+
+  // Channel handlers (subscribed while enabled).
+  void OnBuildingSlotChanged();
+  void OnBalanceChanged();
+  void OnIdleBalanceChanged();
+  void OnMoneyEarned();
+
+  // The state a saved tutorial state resumes in (an unknown value: the nearest known state).
+  static TutorialState ResumeState(TutorialState saved);
+  // Where the pointer step of a state is shown, for the scripted player and tests.
+  int pointerStep() const { return _pointerStep; }
+  int incompleteRounds() const { return _supplierIncompleteRounds; }
+  float timeSpentInState() const { return _timeSpentInState; }
+
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void Start() override;
+  void Update() override;
+  void OnDestroy() override;
+
+ private:
+  Building* FirstBuilding() const;
+  Building* BuildingInSlot(int slot) const;
+  bool SlotHasWorkshop(int slot) const;
+  StoryTeller* Teller() const;
+  bool Shown(const engine::Handle<engine::GameObject>& h) const;
+  engine::GameObject* SupplierPanelObject() const;
+  void SetPointers(int step);
+  // Tells one story text; `after` runs after it (or at once without a story teller).
+  void Tell(const std::string& key, const std::function<void()>& after);
+  void Queue(const std::string& key, int scrollType);
+  void StartStory(std::function<void()> afterWithTeller, const std::function<void()>& withoutTeller);
+  std::string Text(const std::string& key) const;
+  void RecordSupplierBaseline();
+  void ResetSupplier();
+  void StartHighlight(engine::SpriteRenderer* sprite, bool capacity);
+  void StopHighlight();
+  void SupplierWatch();
+  void KeepPointerInView();
+  void CheckState();
+  void ApplySpawnMode(TutorialState saved);
+  void PayGift();
+  void SubscribeMoneyEarned();
+
+  GameData* _gameData = nullptr;
+  GlobalState* _globalState = nullptr;
+  VariantManager* _variantManager = nullptr;
+  engine::Handle<engine::GameObject> _inventory, _managerModal, _buildingInfoObject, _supplierInfoObject,
+      _supplierAdvancedObject;
+  TutorialState _state = TutorialState::none;
+  int _pointerStep = 0;
+  int _supplierLastSuppliedBuilding = -1;
+  int _supplierIncompleteRounds = 0;
+  int _supplierUpgradeLevelBeforeUpgrade = 0;
+  bool _shouldShowBottleneckTip = false;
+  float _timeSpentInState = 0.0f;
+  engine::Vector3 _cameraOffsetWrapperDefault;
+  bool _moneySubscribed = false;
+  bool _advanceWithoutStory = false;  // state 6 without a story teller goes on next frame
+  engine::Handle<MoneyCoin> _moneyCoin;
+  bool _removed = false;
+  // The running highlight: which workshop's sprite, and how it is coloured.
+  engine::Handle<engine::SpriteRenderer> _highlight;
+  bool _highlightCapacity = false;
+  double _highlightStart = 0.0;
+  engine::Subscription _slotSub, _balanceSub, _idleSub;
+};

@@ -1,0 +1,35 @@
+#pragma once
+// Adds the tutorial to the market scene: the state machine wired to the market, the panels and the
+// story teller, the scene hand (a world sprite) and the dialog-layer hand (on a canvas above the
+// dialogs), each with its targets per pointer step, and the holder of the scene hand that keeps it
+// in view.
+
+namespace engine {
+class World;
+}  // namespace engine
+class GlobalState;
+struct MarketSceneObjects;
+struct UiSceneObjects;
+class StoryTeller;
+class Tutorial;
+class TutorialFinger;
+
+struct TutorialSceneObjects {
+  Tutorial* tutorial = nullptr;
+  TutorialFinger* sceneFinger = nullptr;
+  TutorialFinger* canvasFinger = nullptr;
+};
+
+namespace TutorialLayout {
+inline constexpr int CanvasSortingOrder = 150;  // over the dialogs, under the story overlay
+inline constexpr float SceneHandWidth = 0.9f, SceneHandHeight = 1.05f;  // world units
+inline constexpr float SceneHandZ = -6.0f;
+inline constexpr float CanvasHandWidth = 120.0f, CanvasHandHeight = 140.0f;  // canvas units
+inline constexpr float WorkshopTipY = 0.6f;  // above a workshop's origin, where the hand points
+}  // namespace TutorialLayout
+
+class TutorialScene {
+ public:
+  static TutorialSceneObjects Build(engine::World& world, GlobalState& root, const MarketSceneObjects& market,
+                                    const UiSceneObjects& ui, StoryTeller* storyTeller);
+};

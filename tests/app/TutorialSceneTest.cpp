@@ -1,0 +1,189 @@
+// The tutorial in the real market scene, headless at 1/30 s frames: where a saved state resumes, the
+// first state of a new game, the inventory going back and forth, the boat reset, and the gift paid
+// exactly once across a restart.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <filesystem>
+#include <string>
+
+#include "app/Scenes.h"
+#include "guidance/StoryTeller.h"
+#include "guidance/Tutorial.h"
+#include "market/VisitorFactory.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Instance.h"
+#include "platform/core/Storage.h"
+#include "platform/core/World.h"
+#include "platform/input/Input.h"
+#include "presentation/MainCamera.h"
+#include "state/GameData.h"
+#include "state/GlobalState.h"
+#include "state/SharedState.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 30.0f;
+using S = TutorialState;
+
+TEST(TutorialResume, EverySavedStateResumesWhereAPlayerCanGoOn) {
+  const struct {
+    int saved;
+    S resumed;
+  } table[] = {
+      {0, S::step01_01},
+      {1, S::step01_01},
+      {2, S::step01_02},
+      {3, S::step02_01},
+      {4, S::step02_02},
+      {5, S::step02_02},
+      {6, S::step03_01},
+      {7, S::step02_02},
+      {8, S::step02_02},
+      {9, S::step04_02},
+      {10, S::step04_03},
+      {11, S::step04_04},
+      {12, S::step04_05},
+      {13, S::step04_0501},
+      {14, S::step04_0502},
+      {15, S::step04_0503},
+      {16, S::step04_06},
+      {17, S::step04_07},
+      {18, S::step05_01},
+      {19, S::step05_01},
+      {20, S::step05_01},
+      {21, S::step05_01},
+      {22, S::step06_01},
+      {23, S::step06_02},
+      {24, S::step06_02},
+      {25, S::step06_04},
+      {26, S::finished},
+      // Unknown values (a damaged or newer save): the nearest known state.
+      {-3, S::step01_01},
+      {27, S::finished},
+      {9999, S::finished},
+  };
+  for (const auto& row : table)
+    EXPECT_EQ(Tutorial::ResumeState(static_cast<S>(row.saved)), row.resumed) << "saved " << row.saved;
+}
+
+class TutorialSceneTest : public ::testing::Test {
+ protected:
+  TutorialSceneTest()
+      : _dir(std::filesystem::temp_directory_path() / ("bazaar-tutorial-" + std::to_string(::getpid()))),
+        storage((std::filesystem::remove_all(_dir), _dir)) {}
+  ~TutorialSceneTest() override {
+    Stop();
+    std::filesystem::remove_all(_dir);
+  }
+  // Starts the game; `prepare` changes the record before the market scene loads.
+  void Start(const std::function<void(GameData&)>& prepare = {}) {
+    engine::InstanceRegistry::ResetAll();
+    shared = std::make_unique<SharedState>();
+    engine::InstanceSlot<engine::Storage>::Install(&storage);
+    engine::InstanceSlot<SharedState>::Install(shared.get());
+    engine::InstanceSlot<engine::Input>::Install(&input);
+    world = std::make_unique<engine::World>(wall);
+    if (prepare) prepare(shared->gameData);
+    app::RegisterScenes(*world);
+    world->LoadScene(app::StartScenePath);
+    ASSERT_TRUE(world->RunUntil(300, kFrame, [] { return MainCamera::Instance() != nullptr; }));
+    world->Step(5, kFrame);
+    tutorial = world->FindObjectOfType<Tutorial>();
+    ASSERT_NE(tutorial, nullptr);
+  }
+  void Stop() {
+    if (!world) return;
+    world->Shutdown();
+    world.reset();
+    engine::InstanceRegistry::ResetAll();
+  }
+  // Taps through the story teller's open telling (at most `frames` frames).
+  void TapThroughStory(int frames = 900) {
+    StoryTeller* t = StoryTeller::Instance();
+    for (int i = 0; i < frames && t && (t->active() || t->closing()); ++i) {
+      if (t->waiting()) t->OnTouchDown();
+      world->Step(kFrame);
+    }
+  }
+  GameData& data() { return shared->gameData; }
+
+  std::filesystem::path _dir;
+  engine::Storage storage;
+  std::unique_ptr<SharedState> shared;
+  engine::Input input;
+  engine::FakeWallClock wall;
+  std::unique_ptr<engine::World> world;
+  Tutorial* tutorial = nullptr;
+};
+
+TEST_F(TutorialSceneTest, ANewGameWelcomesThePlayerWithNoVisitorsAndNoBoat) {
+  Start();
+  EXPECT_EQ(tutorial->state(), S::step01_01);
+  EXPECT_EQ(data().tutorialState(), S::step01_01);
+  auto* factory = world->FindObjectOfType<VisitorFactory>(true);
+  ASSERT_NE(factory, nullptr);
+  EXPECT_EQ(factory->mode, VisitorFactory::OperationMode::tutorialNoSpawn);
+  ASSERT_FALSE(tutorial->boat.empty());
+  EXPECT_FALSE(tutorial->boat.front()->activeSelf());
+  world->Step(60, kFrame);
+  EXPECT_TRUE(GlobalState::Instance()->isStoryTellerOpen);
+  EXPECT_EQ(tutorial->pointerStep(), 0);
+  TapThroughStory();
+  EXPECT_FALSE(GlobalState::Instance()->isStoryTellerOpen);
+  EXPECT_EQ(tutorial->pointerStep(), 101);
+  // Opening the new-workshop dialog moves on; closing it without building goes back.
+  engine::GameObject* inventory = GlobalState::Instance()->inventory;
+  ASSERT_NE(inventory, nullptr);
+  inventory->SetActive(true);
+  world->Step(2, kFrame);
+  EXPECT_EQ(tutorial->state(), S::step01_02);
+  TapThroughStory();
+  inventory->SetActive(false);
+  world->Step(2, kFrame);
+  EXPECT_EQ(tutorial->state(), S::step01_01);
+  EXPECT_EQ(data().tutorialState(), S::step01_02);  // the furthest state stays saved
+}
+
+TEST_F(TutorialSceneTest, ASavedFirstSaleResumesBeforeItWithTheBoatBackAtThePier) {
+  Start([](GameData& d) {
+    d.SetTutorialState(S::step04_01);
+    d.supplierState = SupplierState::movingToBuilding;
+    d.supplierTargetBuildingIndex = 0;
+    d.supplierPosition = {3, 40, 0};
+  });
+  EXPECT_EQ(tutorial->state(), S::step02_02);
+  EXPECT_EQ(data().supplierState, SupplierState::pier);
+  EXPECT_EQ(data().supplierTargetBuildingIndex, -1);
+  EXPECT_EQ(data().tutorialState(), S::step04_01);  // progress is not lowered
+}
+
+TEST_F(TutorialSceneTest, TheGiftIsPaidExactlyOnceAcrossARestart) {
+  Start([](GameData& d) {
+    d.runtime = 100.0f;
+    d.SetBalance(PseudoCash(5));
+    d.SetTutorialState(S::step04_06);
+  });
+  const PseudoCash before(5);
+  world->Step(3, kFrame);
+  // The state moved on and the gift was paid in the same frame, before the story has been read.
+  EXPECT_EQ(tutorial->state(), S::step04_07);
+  EXPECT_EQ(data().balance(), before + PseudoCash(100));
+  // Quit now, in the middle of the story, and start again from what was saved.
+  const TutorialState saved = data().tutorialState();
+  const PseudoCash balance = data().balance();
+  Stop();
+  Start([&](GameData& d) {
+    d.runtime = 100.0f;
+    d.SetTutorialState(saved);
+    d.SetBalance(balance);
+  });
+  world->Step(3, kFrame);
+  TapThroughStory();
+  world->Step(30, kFrame);
+  EXPECT_EQ(tutorial->state(), S::step04_07);
+  EXPECT_EQ(data().balance(), balance);
+}
+
+}  // namespace
