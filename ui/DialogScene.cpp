@@ -167,7 +167,8 @@ ManagerItemRow& BuildManagerRow(engine::GameObject& parent) {
   row.title->wordWrap = false;
   for (int i = 0; i < ManagerItemRow::BonusTextCount; ++i) {
     const bool value = i % 2 == 1;
-    const float y = -72.0f - 56.0f * static_cast<float>(i / 2);
+    const int line = i / 2;  // label and value share a line
+    const float y = -72.0f - 56.0f * static_cast<float>(line);
     row.bonusTexts[static_cast<std::size_t>(i)] =
         &Label(r, "BonusText" + std::to_string(i), L::FontSmall, TopLeft,
                {value ? textX + textWidth * 0.56f : textX, y},

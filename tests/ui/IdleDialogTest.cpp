@@ -89,6 +89,6 @@ INSTANTIATE_TEST_SUITE_P(
                       IdleCase{"closedByBack", {"back"}, 1, false},
                       IdleCase{"closedByTheTutorial", {"closeAll"}, 1, false},
                       IdleCase{"secondLongPauseWhileOpen", {"pause", "collect"}, 1, true}),
-    [](const ::testing::TestParamInfo<IdleCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<IdleCase>& p) { return std::string(p.param.name); });
 
 }  // namespace
