@@ -1,5 +1,6 @@
 #include "platform/core/Settings.h"
 
+#include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -22,7 +23,20 @@ Settings Settings::LoadFile(const std::filesystem::path& file) {
   try {
     j = nlohmann::json::parse(text);
   } catch (const nlohmann::json::parse_error& e) {
-    throw SettingsError("settings file '" + file.string() + "' is not valid JSON: " + e.what());
+    // Only the position: the parser's own message quotes the text it last read, which may be a
+    // secret such as the telemetry key.
+    const std::size_t end = std::min<std::size_t>(e.byte == 0 ? 0 : e.byte - 1, text.size());
+    std::size_t line = 1, column = 1;
+    for (std::size_t i = 0; i < end; ++i) {
+      if (text[i] == '\n') {
+        ++line;
+        column = 1;
+      } else {
+        ++column;
+      }
+    }
+    throw SettingsError("settings file '" + file.string() + "' is not valid JSON (line " +
+                        std::to_string(line) + ", column " + std::to_string(column) + ")");
   }
   if (!j.is_object()) throw SettingsError("settings file '" + file.string() + "' must hold a JSON object");
   for (auto& [key, value] : j.items()) {

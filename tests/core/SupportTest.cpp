@@ -192,6 +192,34 @@ TEST(SettingsTest, ReadsFlatJsonAndOverrides) {
   EXPECT_TRUE(engine::Settings::LoadFile(file).values().empty());  // missing file: no settings
 }
 
+TEST(SettingsTest, AMalformedFileIsReportedByPositionWithoutQuotingItsText) {
+  const auto file =
+      std::filesystem::temp_directory_path() / ("bazaar-settings-bad-" + std::to_string(::getpid()));
+  const std::string secret = "K3yK3yK3yK3yK3y1";
+  struct Case {
+    std::string text;
+    std::string position;
+  };
+  const std::vector<Case> cases = {
+      {"{\"secret\":\"" + secret + "\x01\"}", "(line 1, column 28)"},  // control character in the string
+      {"{\"secret\":\"" + secret + "\xff\"}", "(line 1, column 28)"},  // not UTF-8
+      {"{\n\"secret\": " + secret + "}", "(line 2, column 11)"},       // unquoted value
+      {"{\"secret\":\"" + secret + "\"", "(line 1, column 29)"},       // cut short
+  };
+  for (const Case& c : cases) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << c.text;
+    try {
+      engine::Settings::LoadFile(file);
+      ADD_FAILURE() << "accepted: " << c.text;
+    } catch (const engine::SettingsError& e) {
+      const std::string message = e.what();
+      EXPECT_EQ(message.find("K3y"), std::string::npos) << message;
+      EXPECT_NE(message.find(c.position), std::string::npos) << message;
+    }
+  }
+  std::filesystem::remove(file);
+}
+
 struct Service {
   int value = 0;
 };
