@@ -1,15 +1,12 @@
 #include "localization/LocaleLibrary.h"
 
 #include "localization/LocaleDirectory.h"
+#include "platform/core/InstallPaths.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
 
-#ifndef BAZAAR_LOCALE_DIR
-#define BAZAAR_LOCALE_DIR "assets/locales"
-#endif
-
 std::filesystem::path LocaleLibrary::DefaultDirectory() {
-  return BAZAAR_LOCALE_DIR;
+  return engine::InstallPaths::AssetDirectory() / "locales";
 }
 
 LocaleLibrary LocaleLibrary::FromSettings(const engine::Settings* settings) {

@@ -4,6 +4,8 @@
 #include <map>
 #include <tuple>
 
+#include "platform/core/InstallPaths.h"
+
 namespace engine::Assets {
 
 namespace {
@@ -20,7 +22,7 @@ std::map<std::tuple<std::string, float, float, float>, std::shared_ptr<const Spr
 std::filesystem::path Directory() {
   if (const char* env = std::getenv("BAZAAR_ASSET_DIR"); env && *env) return env;
   if (!Configured().empty()) return Configured();
-  return BAZAAR_DEFAULT_ASSET_DIR;
+  return InstallPaths::AssetDirectory();
 }
 
 void SetDirectory(std::filesystem::path directory) {

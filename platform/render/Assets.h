@@ -10,7 +10,8 @@
 
 namespace engine::Assets {
 
-// $BAZAAR_ASSET_DIR, else the folder set by SetDirectory, else the source tree's assets/.
+// $BAZAAR_ASSET_DIR, else the folder set by SetDirectory, else InstallPaths::AssetDirectory()
+// (the install's assets, or the source tree's in a build tree).
 std::filesystem::path Directory();
 void SetDirectory(std::filesystem::path directory);
 
