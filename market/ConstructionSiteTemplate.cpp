@@ -4,6 +4,7 @@
 #include "market/MarketArt.h"
 #include "market/MarketTemplates.h"
 #include "market/MarketText.h"
+#include "market/ScenePieces.h"
 #include "market/WorldButton.h"
 #include "market/WorldText.h"
 #include "platform/core/GameObject.h"
@@ -12,24 +13,9 @@
 
 namespace {
 
-engine::GameObject& Node(engine::GameObject& parent, const std::string& name, engine::Vector3 at) {
-  engine::GameObject& o = parent.CreateChild(name);
-  o.SetLocalPosition(at);
-  return o;
-}
-
-engine::SpriteRenderer& Sprite(engine::GameObject& parent, const std::string& name, const std::string& art,
-                               engine::Vector2 pivot, engine::Vector3 at) {
-  auto& sr = Node(parent, name, at).AddComponent<engine::SpriteRenderer>();
-  sr.sprite = MarketArt::Load(art, pivot);
-  return sr;
-}
-
-WorldText& Text(engine::GameObject& parent, const std::string& name, engine::Vector3 at, float height) {
-  auto& t = Node(parent, name, at).AddComponent<WorldText>();
-  t.height = height;
-  return t;
-}
+using ScenePieces::Node;
+using ScenePieces::Sprite;
+using ScenePieces::Text;
 
 // A wooden board that takes taps, with a label and a value line.
 WorldButton& Board(engine::GameObject& parent, const std::string& name, engine::Vector3 at, WorldText*& label,

@@ -12,6 +12,7 @@
 #include "market/MarketTemplates.h"
 #include "market/Pier.h"
 #include "market/ProgressBar.h"
+#include "market/ScenePieces.h"
 #include "market/Supplier.h"
 #include "market/VisitorScene.h"
 #include "market/WorldText.h"
@@ -26,6 +27,11 @@
 #include "state/SlotGeometry.h"
 
 namespace {
+
+using ScenePieces::Bar;
+using ScenePieces::Node;
+using ScenePieces::PathOf;
+using ScenePieces::Sprite;
 
 namespace L = MarketLayout;
 
@@ -43,19 +49,6 @@ SlotGeometry Geometry() {
 // The top edge of slot `i`'s background piece.
 float SlotTop(const SlotGeometry& g, int i) {
   return g.BuildingPosition(i).y - L::WorkshopAboveSlotBottom + L::SlotHeight;
-}
-
-engine::GameObject& Node(engine::GameObject& parent, const std::string& name, engine::Vector3 at) {
-  engine::GameObject& o = parent.CreateChild(name);
-  o.SetLocalPosition(at);
-  return o;
-}
-
-engine::SpriteRenderer& Sprite(engine::GameObject& parent, const std::string& name, const std::string& art,
-                               engine::Vector2 pivot, engine::Vector3 at) {
-  auto& sr = Node(parent, name, at).AddComponent<engine::SpriteRenderer>();
-  sr.sprite = MarketArt::Load(art, pivot);
-  return sr;
 }
 
 void AddBackgroundPiece(engine::GameObject& parent, const std::string& name, const std::string& art,
@@ -108,24 +101,6 @@ engine::GameObject& BuildRiverColumn(engine::World& world, const SlotGeometry& g
   AddBackgroundPiece(column, "End", "market/market_end.svg",
                      SlotTop(g, L::SlotCount - 1) - L::SlotHeight - L::EndHeight / 2);
   return column;
-}
-
-engine::GameObject& PathOf(engine::GameObject& parent, const std::string& name,
-                           std::initializer_list<engine::Vector3> nodes) {
-  engine::GameObject& path = parent.CreateChild(name);
-  int i = 0;
-  for (const engine::Vector3& p : nodes)
-    Node(path, "Node" + std::to_string(i++), p);
-  return path;
-}
-
-ProgressBar& Bar(engine::GameObject& parent, const std::string& name, engine::Vector3 at) {
-  engine::GameObject& o = Node(parent, name, at);
-  auto& bar = o.AddComponent<ProgressBar>();
-  Sprite(o, "Back", "progress_back", {0.5f, 0.5f}, {0, 0, 0});
-  bar.fill = &Sprite(o, "Fill", "progress_fill", {0.5f, 0.5f}, {0, 0, -0.01f}).gameObject();
-  bar.width = 1.2f;
-  return bar;
 }
 
 Supplier& BuildBoat(engine::World& world, engine::GameObject& market, engine::GameObject& storagePath,

@@ -37,7 +37,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, InstallPathsChoice,
                                            Case{"installed", true, false, "install"},
                                            Case{"buildtree", false, true, "source"},
                                            Case{"neither", false, false, "fallback"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(InstallPaths, BuildTreeReadsTheSourceAssetsAndFindsItsExecutable) {
   EXPECT_FALSE(engine::InstallPaths::ExecutableDirectory().empty());
