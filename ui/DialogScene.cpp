@@ -30,7 +30,6 @@ using PanelKit::Label;
 namespace {
 
 constexpr Vector2 TopLeft{0.0f, 1.0f};
-constexpr Vector2 TopRight{1.0f, 1.0f};
 constexpr Vector2 Top{0.5f, 1.0f};
 constexpr Vector2 Bottom{0.5f, 0.0f};
 constexpr Vector2 Centre{0.5f, 0.5f};
