@@ -103,7 +103,7 @@ class Building : public engine::Component, public BuildingInterface, public engi
   bool isLastBuilding() const;
   int visualLevel() const { return _visualLevel; }
   const Balancing::MarketManager::Spec& activeManagerSpecs() const { return _activeManagerSpecs; }
-  // Set by the managers: stores the spec, tells the seller and recomputes the upgrade marker.
+  // Set by the managers: stores the manager's spec, tells the seller and recomputes the upgrade marker.
   void SetActiveManagerSpecs(const Balancing::MarketManager::Spec& spec);
 
   // Attaches the slot record (before the first frame). Bad saved values are repaired and logged.

@@ -24,7 +24,7 @@ int DrawPierSpec(SubtractiveRandom& source);
 PseudoCash NextMarketCost(const GameData& data);
 PseudoCash NextPierCost(const GameData& data);
 
-// Charges the next price through `root` (or the record itself without one), draws the spec, appends
+// Charges the next price through `root` (or the record itself without one), draws the manager's spec, appends
 // an idle, unassigned manager and logs the purchase. Returns the new manager's index, or -1 (nothing
 // changed) when the balance does not cover the price.
 int BuyMarketManager(GameData& data, GlobalState* root, SubtractiveRandom& source);
