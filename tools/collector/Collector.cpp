@@ -206,6 +206,17 @@ HttpServerResponse Collector::Reject(int status, const std::string& message) {
   return r;
 }
 
+HttpServerResponse Collector::Accepted(HttpServerResponse reply, bool drop, std::int64_t sendTimeMs) const {
+  if (drop) {  // scripted: the batch is stored, then the connection is cut before the answer
+    reply.dropConnection = true;
+    return reply;
+  }
+  reply.status = 201;
+  const std::int64_t drift = Now() - sendTimeMs / 1000;
+  reply.body = json{{"drift", std::clamp<std::int64_t>(drift, INT32_MIN, INT32_MAX)}}.dump();
+  return reply;
+}
+
 bool Collector::Scripted(const std::string& path, HttpServerResponse& reply, bool& dropAfterStore) {
   std::unique_lock lock(_mutex);
   ++_requests[path];
@@ -334,14 +345,7 @@ HttpServerResponse Collector::OnEvents(const HttpServerRequest& request) {
   } catch (const std::exception& e) {
     return Reject(500, e.what());
   }
-  if (drop) {
-    reply.dropConnection = true;
-    return reply;
-  }
-  reply.status = 201;
-  const std::int64_t drift = Now() - sendTime / 1000;
-  reply.body = json{{"drift", std::clamp<std::int64_t>(drift, INT32_MIN, INT32_MAX)}}.dump();
-  return reply;
+  return Accepted(reply, drop, sendTime);
 }
 
 HttpServerResponse Collector::OnScreenshots(const HttpServerRequest& request) {
@@ -414,14 +418,7 @@ HttpServerResponse Collector::OnScreenshots(const HttpServerRequest& request) {
   } catch (const std::exception& e) {
     return Reject(500, e.what());
   }
-  if (drop) {
-    reply.dropConnection = true;
-    return reply;
-  }
-  reply.status = 201;
-  const std::int64_t drift = Now() - sendTime / 1000;
-  reply.body = json{{"drift", std::clamp<std::int64_t>(drift, INT32_MIN, INT32_MAX)}}.dump();
-  return reply;
+  return Accepted(reply, drop, sendTime);
 }
 
 Summary Collector::summary() {

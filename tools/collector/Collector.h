@@ -87,6 +87,9 @@ class Collector {
                  std::string& deviceId, engine::net::HttpServerResponse& reply);
   std::int64_t Now() const;
   engine::net::HttpServerResponse Reject(int status, const std::string& message);
+  // The answer to a stored batch: 201 with the clock drift against its send time, or a cut connection.
+  engine::net::HttpServerResponse Accepted(engine::net::HttpServerResponse reply, bool drop,
+                                           std::int64_t sendTimeMs) const;
 
   Options _options;
   engine::crypto::HmacSha256 _signer;
