@@ -7,11 +7,13 @@
 #include "guidance/Tutorial.h"
 #include "guidance/TutorialFinger.h"
 #include "market/Building.h"
+#include "market/EmptyBuilding.h"
 #include "market/MarketScene.h"
 #include "market/MoneyCoin.h"
 #include "market/Pier.h"
 #include "market/Supplier.h"
 #include "market/VisitorFactory.h"
+#include "market/WorldButton.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/render/Assets.h"
@@ -71,8 +73,14 @@ TutorialSceneObjects TutorialScene::Build(engine::World& world, GlobalState& roo
   sceneHandArt.SetActive(false);
   auto& sceneFinger = world.CreateObject("TutorialSceneFinger").AddComponent<TutorialFinger>();
   sceneFinger.hand = &sceneHandArt;
-  auto slotTip = [r](int slot) -> Target {
-    return [r, slot]() -> Tip {
+  // The build button of the construction site in `slot` (the one the player taps); while the site is
+  // not there yet, the slot's place.
+  engine::World* w = &world;
+  auto slotTip = [r, w](int slot) -> Target {
+    return [r, w, slot]() -> Tip {
+      for (EmptyBuilding* site : w->FindObjectsOfType<EmptyBuilding>())
+        if (site->slot() == slot && site->buildCostsButton)
+          return TipOf(&site->buildCostsButton->gameObject(), L::ButtonTipY);
       const engine::Vector3 p = r->BuildingPosition(slot);
       return engine::Vector2{p.x, p.y + L::WorkshopTipY};
     };
@@ -95,11 +103,16 @@ TutorialSceneObjects TutorialScene::Build(engine::World& world, GlobalState& roo
     auto* coin = b ? dynamic_cast<MoneyCoin*>(b->moneyCoin) : nullptr;
     return coin ? TipOf(&coin->gameObject()) : std::nullopt;
   };
-  sceneFinger.targets[402] = workshopTip;
+  // The seller's level badge opens the workshop panel.
+  sceneFinger.targets[402] = [r]() -> Tip {
+    Building* b = First(r);
+    return b && b->sellerLevelButton ? TipOf(b->sellerLevelButton, L::ButtonTipY) : std::nullopt;
+  };
   sceneFinger.targets[407] = slotTip(1);
   Pier* pier = market.pier;
   auto pierTip = [pier]() -> Tip { return pier ? TipOf(&pier->gameObject(), 0.4f) : std::nullopt; };
-  sceneFinger.targets[601] = pierTip;
+  // 601 (watching the boat's rounds) shows no hand: a tap on the pier there would open the boat's
+  // upgrades before the story has asked for them, and a bigger boat never misses a workshop.
   sceneFinger.targets[602] = pierTip;
 
   // The dialog-layer hand, on its own canvas above the dialogs.
