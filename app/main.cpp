@@ -80,7 +80,9 @@ constexpr const char* KnownSettings[] = {
     "telemetryEnabled", "serverAddress", "authId", "secret", "appId", "telemetryConnectTimeoutMs",
     "telemetryRequestTimeoutMs", "productAnalyticsKey", "attributionDevKey", "attributionAppId",
     // rewarded ads (telemetry/AdOptions.cpp)
-    "ads.provider", "ads.duration", "ads.forcedResult", "ads.preview", "ads.gameId", "ads.placementId"};
+    "ads.provider", "ads.duration", "ads.forcedResult", "ads.preview", "ads.gameId", "ads.placementId",
+    // the manager buttons on the workshops and the pier (market/GlobalManager.cpp)
+    "managersVisible"};
 
 void CheckSetOption(const std::string& assignment) {
   const auto eq = assignment.find('=');
