@@ -8,6 +8,7 @@
 #include "guidance/TutorialFinger.h"
 #include "market/Building.h"
 #include "market/EmptyBuilding.h"
+#include "market/ManagerButtons.h"
 #include "market/Pier.h"
 #include "market/WorldButton.h"
 #include "platform/core/GameObject.h"
@@ -59,21 +60,20 @@ TEST_F(TutorialStatesTest, TheManagerStageBuysAssignsAndActivatesWithTheHandOnEa
   ASSERT_EQ(tutorial->state(), S::step05_01);
   TapThroughStory();
   EXPECT_EQ(tutorial->pointerStep(), 501);
-  // The scene hand shows the second workshop's manager button while it is shown.
+  // The scene hand shows the second workshop's manager button, the way into the dialog.
   auto* second = dynamic_cast<Building*>(root().BuildingSlotToBuilding(1));
   ASSERT_NE(second, nullptr);
   ASSERT_NE(second->managerButtons, nullptr);
+  ASSERT_TRUE(second->managerButtons->activeInHierarchy()) << "the manager stage offers the button";
   const auto sceneTip = tutorial->sceneFinger->tip();
-  if (second->managerButtons->activeInHierarchy()) {
-    ASSERT_TRUE(sceneTip.has_value());
-    EXPECT_NEAR(sceneTip->x, second->managerButtons->position().x, 1e-3);
-    EXPECT_NEAR(sceneTip->y, second->managerButtons->position().y, 1e-3);
-  } else {
-    EXPECT_FALSE(sceneTip.has_value()) << "the hand points at a hidden button";
-  }
+  ASSERT_TRUE(sceneTip.has_value());
+  EXPECT_NEAR(sceneTip->x, second->managerButtons->position().x, 1e-3);
+  EXPECT_NEAR(sceneTip->y, second->managerButtons->position().y, 1e-3);
 
-  // Opening the dialog: point to buying.
-  root().ShowMarketManagerModal(1);
+  // Tapping it opens the dialog: point to buying.
+  auto* button = second->managerButtons->GetComponent<ManagerButtons>();
+  ASSERT_NE(button, nullptr);
+  button->OnTouchPressed();
   world->Step(2, kFrame);
   ASSERT_EQ(tutorial->state(), S::step05_02);
   TapThroughStory();
