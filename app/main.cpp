@@ -85,7 +85,9 @@ constexpr const char* KnownSettings[] = {
     // rewarded ads (telemetry/AdOptions.cpp)
     "ads.provider", "ads.duration", "ads.forcedResult", "ads.preview", "ads.gameId", "ads.placementId",
     // links opened in the browser (ui/ExternalLinks.h)
-    ExternalLinks::PrivacyPolicySetting, ExternalLinks::FeedbackSetting};
+    ExternalLinks::PrivacyPolicySetting, ExternalLinks::FeedbackSetting,
+    // the manager buttons on the workshops and the pier (market/GlobalManager.cpp)
+    "managersVisible"};
 
 void CheckSetOption(const std::string& assignment) {
   const auto eq = assignment.find('=');
