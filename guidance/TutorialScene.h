@@ -29,7 +29,7 @@ inline constexpr float WorkshopTipY = 0.6f;    // above a workshop's origin, whe
 inline constexpr float WarehouseDoorY = 0.4f;  // above the pier's origin (the warehouse's foot)
 inline constexpr float ButtonTipY = -0.15f;    // below a world button's centre: the fingertip on its face
 // The glow behind the hands count in state 5, in world units around the count.
-inline constexpr float CapacityHighlightWidth = 1.1f, CapacityHighlightHeight = 0.55f;
+inline constexpr float CapacityHighlightWidth = 0.85f, CapacityHighlightHeight = 0.5f;
 inline constexpr float CapacityHighlightY = 0.0f;
 }  // namespace TutorialLayout
 
