@@ -187,7 +187,9 @@ std::string MarketBot::Summary() const {
       std::to_string(_counts.bridgesStarted) + " bridges (" + std::to_string(_counts.bridgeVideos) +
       " videos), " + std::to_string(_counts.coinsCollected) + " coins, " + std::to_string(_counts.pauses) +
       " pauses (" + std::to_string(_counts.savesChecked) + " saves checked, " +
-      std::to_string(_counts.idleDialogs) + " idle dialogs), " + std::to_string(_frames) + " frames in " +
+      std::to_string(_counts.idleDialogs) + " idle dialogs), " + std::to_string(_counts.dialogsClosed) +
+      " other dialogs closed, " + std::to_string(_counts.storyTaps) + " story taps, " +
+      std::to_string(_counts.failedSteps) + " failed steps, " + std::to_string(_frames) + " frames in " +
       std::to_string(static_cast<long long>(wall)) + " s";
   if (!_failure.empty()) return "market bot failed: " + _failure + " (" + counts + ")";
   return "market bot played to the end: " + counts;
@@ -284,7 +286,7 @@ void MarketBot::Decide(engine::World& world, TapDriver& taps) {
     ModalDialog* top = stack->Top();
     if (auto* idle = dynamic_cast<IdleModal*>(top)) {
       (void)idle;
-      PlanIdleCollect(world);
+      PlanIdleCollect();
     } else if (top) {
       PlanCloseDialog(*top);
     }
@@ -300,7 +302,7 @@ void MarketBot::Decide(engine::World& world, TapDriver& taps) {
   const bool moneyCollect = VariantManager::Instance() && VariantManager::Instance()->hasMoneyCollect();
   if (moneyCollect && now >= _nextCoinsAt) {
     _nextCoinsAt = now + _settings.coinEverySeconds;
-    if (PlanCoins(world, true)) return;
+    if (PlanCoins(world)) return;
   }
 
   // The offer with the most idle income per cash.
@@ -313,7 +315,7 @@ void MarketBot::Decide(engine::World& world, TapDriver& taps) {
     }
     _affordableSince = -1.0;
     // Not yet affordable: the coins may hold the rest.
-    if (moneyCollect && choice.price <= g.balance() + CoinsTotal(world) && PlanCoins(world, true)) return;
+    if (moneyCollect && choice.price <= g.balance() + CoinsTotal(world) && PlanCoins(world)) return;
   }
 
   // A running bridge: a player watches the video that shortens it.
@@ -568,7 +570,7 @@ void MarketBot::PlanCloseDialog(ModalDialog& dialog) {
   }));
 }
 
-void MarketBot::PlanIdleCollect(engine::World& /*world*/) {
+void MarketBot::PlanIdleCollect() {
   GlobalState* root = GlobalState::Instance();
   auto* idle = DialogOn<IdleModal>(root->idleModal);
   if (!idle) return;
@@ -595,7 +597,7 @@ void MarketBot::PlanIdleCollect(engine::World& /*world*/) {
       150));
 }
 
-bool MarketBot::PlanCoins(engine::World& world, bool /*all*/) {
+bool MarketBot::PlanCoins(engine::World& world) {
   GlobalState* root = GlobalState::Instance();
   BuildingFactory* factory = FactoryOf(world);
   if (!factory) return false;

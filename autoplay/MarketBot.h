@@ -102,8 +102,9 @@ class MarketBot final : public Autoplayer {
 
   // Plans: each pushes its steps to the back of the plan.
   void PlanCloseDialog(ModalDialog& dialog);
-  void PlanIdleCollect(engine::World& world);
-  bool PlanCoins(engine::World& world, bool all);
+  void PlanIdleCollect();
+  // Every coin that holds cash, in slot order; false when there is none.
+  bool PlanCoins(engine::World& world);
   void PlanPurchase(engine::World& world, const Choice& choice);
   void PlanBridgeVideo(int slot);
 
