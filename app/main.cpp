@@ -25,6 +25,7 @@
 #include "platform/core/Settings.h"
 #include "platform/core/Storage.h"
 #include "platform/core/Time.h"
+#include "platform/core/UrlOpener.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/input/TouchScript.h"
@@ -32,10 +33,12 @@
 #include "platform/render/FrameCapture.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SceneRenderer.h"
+#include "platform/render/SystemUrlOpener.h"
 #include "platform/render/WindowHost.h"
 #include "state/SharedState.h"
 #include "telemetry/AdOptions.h"
 #include "telemetry/TelemetryRuntime.h"
+#include "ui/ExternalLinks.h"
 
 namespace {
 
@@ -80,7 +83,11 @@ constexpr const char* KnownSettings[] = {
     "telemetryEnabled", "serverAddress", "authId", "secret", "appId", "telemetryConnectTimeoutMs",
     "telemetryRequestTimeoutMs", "productAnalyticsKey", "attributionDevKey", "attributionAppId",
     // rewarded ads (telemetry/AdOptions.cpp)
-    "ads.provider", "ads.duration", "ads.forcedResult", "ads.preview", "ads.gameId", "ads.placementId"};
+    "ads.provider", "ads.duration", "ads.forcedResult", "ads.preview", "ads.gameId", "ads.placementId",
+    // links opened in the browser (ui/ExternalLinks.h)
+    ExternalLinks::PrivacyPolicySetting, ExternalLinks::FeedbackSetting,
+    // the manager buttons on the workshops and the pier (market/GlobalManager.cpp)
+    "managersVisible"};
 
 void CheckSetOption(const std::string& assignment) {
   const auto eq = assignment.find('=');
@@ -212,6 +219,16 @@ int main(int argc, char** argv) {
         return 2;
       }
     }
+    // The links of the settings and the feedback dialog: a bad address stops the run here, not at a press.
+    for (const char* key : {ExternalLinks::PrivacyPolicySetting, ExternalLinks::FeedbackSetting}) {
+      const auto address = settings.Get(key);
+      if (!address) continue;
+      if (const std::string problem = engine::UrlOpener::Problem(*address); !problem.empty()) {
+        std::fprintf(stderr, "bazaar: setting %s '%s': %s\n", key, engine::Log::Escaped(*address).c_str(),
+                     problem.c_str());
+        return 2;
+      }
+    }
     // Rewarded videos: the local sponsored break, or none; a bad setting stops the run here.
     AdOptions adOptions;
     try {
@@ -284,6 +301,11 @@ int main(int argc, char** argv) {
     engine::MemoryClipboard memoryClipboard;
     engine::InstanceSlot<engine::Clipboard>::Install(
         cl.Has("headless") ? static_cast<engine::Clipboard*>(&memoryClipboard) : &systemClipboard);
+    // Links (privacy policy, store page) open in the system browser; a headless run only logs them.
+    engine::SystemUrlOpener systemUrlOpener;
+    engine::RecordingUrlOpener recordingUrlOpener;
+    engine::InstanceSlot<engine::UrlOpener>::Install(
+        cl.Has("headless") ? static_cast<engine::UrlOpener*>(&recordingUrlOpener) : &systemUrlOpener);
     sceneRenderer.AddFrameDrawnListener(
         [&frameCapture](engine::Renderer& r) { frameCapture.OnFrameDrawn(r); });
 
