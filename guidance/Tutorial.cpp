@@ -579,7 +579,10 @@ void Tutorial::KeepPointerInView() {
   if (!cameraOffsetWrapper || !myCamera || !sceneFinger || !sceneFinger->hand) return;
   float half = 8.0f;
   if (auto* cam = myCamera->GetComponent<engine::Camera>()) half = cam->orthographicSize;
-  const float d = half + myCamera->position().y - sceneFinger->hand->localPosition().y;
+  // Measured at the target, not at the bobbing hand, so the holder does not jitter.
+  const auto tip = sceneFinger->tip();
+  const float handY = tip ? tip->y : sceneFinger->hand->localPosition().y;
+  const float d = half + myCamera->position().y - handY;
   engine::Vector3 p = _cameraOffsetWrapperDefault;
   if (d < PointerViewMargin) p.y += d - PointerViewMargin;
   cameraOffsetWrapper->SetLocalPosition(p);
@@ -696,7 +699,6 @@ void Tutorial::CheckState() {
       if (_supplierIncompleteRounds >= IncompleteRoundsForUpgrade) SwitchState(S::step06_02);
       break;
     case S::step06_02:
-      KeepPointerInView();
       if (Shown(_supplierInfoObject)) SwitchState(S::step06_03);
       break;
     case S::step06_03:
@@ -711,7 +713,11 @@ void Tutorial::CheckState() {
     default:
       break;
   }
-  if (_state != S::step06_02 && cameraOffsetWrapper)
+  // The pier's info button sits at the top of the market, under the HUD: while the hand points
+  // there (states 13 and 23) it is kept below the top edge.
+  if (_state == S::step06_02 || _state == S::step04_0501)
+    KeepPointerInView();
+  else if (cameraOffsetWrapper)
     cameraOffsetWrapper->SetLocalPosition(_cameraOffsetWrapperDefault);
 }
 

@@ -10,8 +10,10 @@
 #include "market/EmptyBuilding.h"
 #include "market/ManagerButtons.h"
 #include "market/Pier.h"
+#include "market/Supplier.h"
 #include "market/WorldButton.h"
 #include "platform/core/GameObject.h"
+#include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/widgets/RectTransform.h"
 #include "state/SceneInterfaces.h"
@@ -293,6 +295,52 @@ TEST_F(TutorialStatesTest, HesitationAsksForDensePicturesUntilTheStateChanges) {
   world->Step(static_cast<int>(30.0f / kFrame), kFrame);
   EXPECT_EQ(tutorial->state(), S::step04_07);
   EXPECT_FLOAT_EQ(handler->currentRecordDelta(), ScreenshotHandler::_idleRecordDelta);
+}
+
+// The supplier watch: a round is incomplete when the boat turns back to the pier from a workshop before
+// the last built one; three in a row point to the supplier upgrade, a full round starts the count over.
+TEST_F(TutorialStatesTest, ThreeIncompleteSupplierRoundsInARowPointToTheUpgrade) {
+  StartOn("second-workshop", S::step06_01);
+  ASSERT_EQ(tutorial->state(), S::step06_01);
+  tutorial->supplier->SetEnabled(false);  // the rounds are scripted into the boat's record below
+  auto round = [&](int lastStop) {
+    data().supplierState = SupplierState::load;
+    data().supplierTargetBuildingIndex = lastStop;
+    world->Step(2, kFrame);
+    data().supplierState = SupplierState::movingToStorage;
+    world->Step(2, kFrame);
+    data().supplierState = SupplierState::pier;
+    world->Step(2, kFrame);
+  };
+  round(0);
+  round(0);
+  EXPECT_EQ(tutorial->incompleteRounds(), 2);
+  round(1);  // reached the second workshop, the last one built
+  EXPECT_EQ(tutorial->incompleteRounds(), 0);
+  EXPECT_EQ(tutorial->state(), S::step06_01);
+  round(0);
+  round(0);
+  EXPECT_EQ(tutorial->state(), S::step06_01);
+  round(0);
+  EXPECT_EQ(tutorial->state(), S::step06_02);
+  TapThroughStory();
+  EXPECT_EQ(tutorial->pointerStep(), 602);
+  // It points at the pier's info button, which sits under the HUD at the top of the market: the hand
+  // is kept below the top edge of the view.
+  world->Step(3, kFrame);
+  engine::GameObject* badge = tutorial->pierInfoButton;
+  ASSERT_NE(badge, nullptr);
+  const auto tip = tutorial->sceneFinger->tip();
+  ASSERT_TRUE(tip.has_value());
+  EXPECT_NEAR(tip->x, badge->position().x, 1e-3);
+  EXPECT_NEAR(tip->y, badge->position().y, 1e-3);
+  auto* camera = tutorial->myCamera->GetComponent<engine::Camera>();
+  ASSERT_NE(camera, nullptr);
+  const float top = tutorial->myCamera->position().y + camera->orthographicSize;
+  const engine::GameObject* hand = tutorial->sceneFinger->hand;
+  EXPECT_TRUE(hand->activeInHierarchy());
+  EXPECT_LE(hand->position().y, top - Tutorial::PointerViewMargin + 1e-3);
+  EXPECT_GE(hand->position().y, top - Tutorial::PointerViewMargin - 0.5f);
 }
 
 // The construction site's build button beats while the player can buy the workshop, but not behind
