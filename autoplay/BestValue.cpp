@@ -9,16 +9,14 @@ bool BetterValue(const Offer& a, const Offer& b) {
   return a.gain * b.price > b.gain * a.price;
 }
 
-std::optional<std::size_t> BestOffer(const std::vector<Offer>& offers, const PseudoCash& income,
-                                     int paybackLimitSeconds) {
+std::optional<std::size_t> BestOffer(const std::vector<Offer>& offers, const PseudoCash& reach) {
   std::optional<std::size_t> best;
   std::optional<std::size_t> cheapest;
-  const PseudoCash affordableIn = income * paybackLimitSeconds;
   for (std::size_t i = 0; i < offers.size(); ++i) {
     const Offer& o = offers[i];
-    if (o.price.Sign() <= 0) continue;
+    if (o.price.Sign() <= 0 || o.gain.Sign() < 0) continue;
     if (!cheapest || o.price < offers[*cheapest].price) cheapest = i;
-    if (o.price > affordableIn) continue;
+    if (o.price > reach) continue;
     if (o.gain.Sign() > 0 && (!best || BetterValue(o, offers[*best]))) best = i;
   }
   return best ? best : cheapest;

@@ -20,12 +20,11 @@ struct Offer {
 // that costs nothing is a bug in the numbers, not a bargain).
 bool BetterValue(const Offer& a, const Offer& b);
 
-// The index of the offer with the most gain per price. An offer whose price is more than
-// `paybackLimitSeconds` of `income` (money per second) gains nothing in this ranking: a player does not
-// save up for an hour while cheaper things pay off at once. When no offer gains anything, the cheapest
-// one (a player buys something rather than nothing: an upgrade may pay off only with the next
-// workshop). nullopt for an empty list or one with no positive price.
-std::optional<std::size_t> BestOffer(const std::vector<Offer>& offers, const PseudoCash& income,
-                                     int paybackLimitSeconds);
+// The index of the offer with the most gain per price among those whose price is at most `reach`
+// (what the player has, or earns back soon: a player does not save up for an hour while cheaper things
+// pay off at once). When none within reach gains anything, the cheapest one that loses nothing (a player
+// buys something rather than nothing: an upgrade may pay off only with the next workshop). nullopt when
+// every offer loses, is free (a bug in the numbers, not a bargain) or the list is empty.
+std::optional<std::size_t> BestOffer(const std::vector<Offer>& offers, const PseudoCash& reach);
 
 }  // namespace autoplay

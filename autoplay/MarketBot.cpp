@@ -48,8 +48,9 @@ namespace {
 
 constexpr int MaxWorkshops = 15;
 // The balancing simulator's rules of thumb: a price beyond this many seconds of income ranks as no
-// gain, and a boat short of the workshops (supply against demand below the ratio) is bought at once
-// when it pays back within the shortcut's seconds.
+// gain (unless the balance pays it now: the real market may earn far more than the estimate), and a boat
+// short of the workshops (supply against demand below the ratio) is bought at once when it pays back within
+// the shortcut's seconds.
 constexpr int PaybackLimitSeconds = 100;
 constexpr float SupplierShortcutRatio = 1.3f;
 constexpr int SupplierShortcutPayback = 10;
@@ -257,6 +258,8 @@ void MarketBot::RunPlan(engine::World& world, TapDriver& taps) {
   ++_counts.failedSteps;
   _lastFailedStep = step.what + (_why.empty() ? "" : ": " + _why);
   _why.clear();
+  if (std::getenv("BAZAAR_BOT_TRACE"))  // development: every failed step
+    std::printf("  [%s] failed: %s\n", Clock(PlayedSeconds(world)).c_str(), _lastFailedStep.c_str());
   _plan.clear();
   _scrollAsked = false;
   if (++_failedPlansInARow >= _settings.maxFailedPlansInARow)
@@ -343,16 +346,25 @@ std::optional<MarketBot::Choice> MarketBot::BestChoice(engine::World& world) con
     for (const Choice& c : offers)
       std::printf("  offer %s: price %s gain %s\n", c.Describe().c_str(), c.offer.price.ToString().c_str(),
                   c.offer.gain.ToString().c_str());
+  // The next workshop, or the bridge before it, as soon as the balance pays for it: the estimate may
+  // rank it low (a longer round for the boat), yet a new workshop is what a player saves for.
+  const PseudoCash& balance = GlobalState::Instance()->gameData()->balance();
+  for (const Choice& c : offers)
+    if ((c.kind == Choice::newWorkshop || c.kind == Choice::bridge) && c.price <= balance) return c;
   // A boat that falls short of the workshops and pays back within seconds is upgraded at once, as the
   // balancing simulator does.
   if (supplierRatio < SupplierShortcutRatio)
     for (const Choice& c : offers)
-      if (c.kind == Choice::supplierLevel && c.price <= income * SupplierShortcutPayback) return c;
+      if (c.kind == Choice::supplierLevel && c.offer.gain.Sign() > 0 &&
+          c.price <= income * SupplierShortcutPayback)
+        return c;
   std::vector<Offer> ranked;
   ranked.reserve(offers.size());
   for (const Choice& c : offers)
     ranked.push_back(c.offer);
-  const std::optional<std::size_t> best = BestOffer(ranked, income, PaybackLimitSeconds);
+  // Within reach: what the balance pays now, or the estimate's income earns back soon.
+  const PseudoCash payback = income * PaybackLimitSeconds;
+  const std::optional<std::size_t> best = BestOffer(ranked, balance > payback ? balance : payback);
   if (!best) return std::nullopt;
   return offers[*best];
 }
@@ -840,14 +852,19 @@ MarketBot::Step MarketBot::Reach(std::string what, std::function<engine::GameObj
               [this, target = std::move(target)](engine::World& world, TapDriver&) {
                 engine::GameObject* o = target();
                 if (!o || !o->activeInHierarchy()) return StepResult::failed;
+                MainCamera* camera = MainCamera::Instance();
+                if (!camera) return StepResult::failed;
+                // A finger taps a market at rest: one still scrolling would carry the point away between
+                // the finger's down and up.
+                if (camera->scrollingToTarget() || camera->panning() ||
+                    std::abs(camera->scrollVelocity()) > camera->velocityThreshold) {
+                  return StepResult::wait;
+                }
                 std::string why;
                 if (const auto p = ReachablePoint(world, *o, why)) {
                   _reachPoint = *p;
                   return StepResult::done;
                 }
-                MainCamera* camera = MainCamera::Instance();
-                if (!camera) return StepResult::failed;
-                if (camera->scrollingToTarget()) return StepResult::wait;
                 if (_scrollAsked) {
                   _why = why;  // scrolled there, and still out of reach
                   return StepResult::failed;

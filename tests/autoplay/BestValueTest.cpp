@@ -12,11 +12,11 @@ Offer O(const char* price, const char* gain) {
   return {PseudoCash(std::string_view(price)), PseudoCash(std::string_view(gain))};
 }
 
-// An income at which every price of these tables pays back at once.
-const PseudoCash Rich(std::string_view("1000000000000000000000000000000000000000000"));
+// A reach beyond every price of these tables.
+const PseudoCash Rich(std::string_view("1000000000000000000000000000000000000000000000000"));
 
 std::optional<std::size_t> Best(const std::vector<Offer>& offers) {
-  return BestOffer(offers, Rich, 100);
+  return BestOffer(offers, Rich);
 }
 
 TEST(BestValue, RanksByGainPerPriceExactlyAtAnySize) {
@@ -43,8 +43,10 @@ TEST(BestValue, RanksByGainPerPriceExactlyAtAnySize) {
   }
 }
 
-TEST(BestValue, WithoutAnyGainTheCheapestIsBought) {
-  EXPECT_EQ(Best({O("300", "0"), O("20", "0"), O("50", "-1")}), std::optional<std::size_t>(1));
+TEST(BestValue, WithoutAnyGainTheCheapestThatLosesNothingIsBought) {
+  EXPECT_EQ(Best({O("300", "0"), O("20", "0"), O("5", "-1")}), std::optional<std::size_t>(1));
+  // Only losses on offer: nothing is bought.
+  EXPECT_FALSE(Best({O("5", "-1"), O("7", "-100")}).has_value());
 }
 
 TEST(BestValue, FreeOrEmptyOffersAreNoChoice) {
@@ -54,14 +56,14 @@ TEST(BestValue, FreeOrEmptyOffersAreNoChoice) {
   EXPECT_EQ(Best({O("0", "1000"), O("7", "1")}), std::optional<std::size_t>(1));
 }
 
-TEST(BestValue, APriceBeyondThePaybackLimitRanksAsNoGain) {
-  // Income 10 per second, limit 100 s: 1,000 is the dearest price that still ranks by its gain.
+TEST(BestValue, APriceBeyondReachRanksAsNoGain) {
+  // Reach 1,000: the dearest price that still ranks by its gain.
   const std::vector<Offer> offers = {O("1001", "1000000"), O("1000", "1"), O("400", "0")};
-  EXPECT_EQ(BestOffer(offers, PseudoCash(10), 100), std::optional<std::size_t>(1));
-  // Nothing within reach gains: the cheapest is bought; with no income at all that is all there is.
-  EXPECT_EQ(BestOffer({O("1001", "1000000"), O("400", "0")}, PseudoCash(10), 100),
+  EXPECT_EQ(BestOffer(offers, PseudoCash(1000)), std::optional<std::size_t>(1));
+  // Nothing within reach gains: the cheapest is bought; with no reach at all that is all there is.
+  EXPECT_EQ(BestOffer({O("1001", "1000000"), O("400", "0")}, PseudoCash(1000)),
             std::optional<std::size_t>(1));
-  EXPECT_EQ(BestOffer(offers, PseudoCash(0), 100), std::optional<std::size_t>(2));
+  EXPECT_EQ(BestOffer(offers, PseudoCash(0)), std::optional<std::size_t>(2));
 }
 
 }  // namespace
