@@ -28,6 +28,7 @@
 #include "telemetry/TelemetryRuntime.h"
 #include "ui/DialogScene.h"
 #include "ui/LoadingScreen.h"
+#include "ui/NoticeScene.h"
 #include "ui/UiScene.h"
 
 namespace app {
@@ -101,10 +102,13 @@ void BuildMarketScene(engine::World& world, const SceneOptions& options) {
   const UiSceneObjects ui = UiScene::Build(world, globalState, world.FindObjectOfType<VisitorFactory>(true));
   // The dialogs beside the panels: idle cash, mega boost and its HUD bar, managers.
   DialogScene::Build(ui, globalState);
+  // The small notices: the variant-changed notice with its gift.
+  NoticeScene::Build(ui, globalState);
   BuildAds(world);
   // The story overlay opens once the loading screen has gone; the tutorial starts the first story.
   story.storyTeller->enableAtStart = false;
   story.storyTeller->idleCashModal = globalState.idleModal;  // the overlay waits while it is shown
+  story.storyTeller->waitWhileShown.push_back(globalState.variantChangedModal);
   story.storyTeller->loadingFinished = [] { return engine::InstanceSlot<LoadingScreen>::Get() == nullptr; };
   if (options.tutorial) TutorialScene::Build(world, globalState, market, ui, story.storyTeller);
 }
