@@ -1,6 +1,8 @@
 #include "market/EmptyBuilding.h"
 
+#include <cmath>
 #include <cstdio>
+#include <numbers>
 #include <string>
 
 #include "economy/BalancingGeneral.h"
@@ -13,6 +15,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Handle.h"
 #include "platform/render/SpriteRenderer.h"
+#include "state/GlobalState.h"
 #include "state/RewardedAds.h"
 #include "state/SoundEffects.h"
 #include "state/Tracking.h"
@@ -169,7 +172,28 @@ void EmptyBuilding::Start() {
   OnAdReady();
 }
 
+// Evaluated every frame, not only when affordability changes: a story that opens or closes changes it
+// too.
+void EmptyBuilding::UpdateBuildButtonPulse() {
+  const SessionBlockState s = state();
+  const GlobalState* root = GlobalState::Instance();
+  const bool play = _gameData && (s == SessionBlockState::none || s == SessionBlockState::finished) &&
+                    _upgradeInteractable && !(root && root->isStoryTellerOpen);
+  const double now = clock().time().seconds;
+  if (play && !_play) _playStart = now;
+  if (!play && !_play) return;
+  _play = play;
+  if (!buildCostsButton) return;
+  float k = 1.0f;
+  if (play) {
+    const double beat = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * (now - _playStart) / PulsePeriod);
+    k = 1.0f + PulseScale * static_cast<float>(beat);
+  }
+  buildCostsButton->gameObject().SetLocalScale({k, k, 1.0f});
+}
+
 void EmptyBuilding::Update() {
+  UpdateBuildButtonPulse();
   if (!_gameData || state() != SessionBlockState::running) return;
   const engine::FileTime now = wallClock().UtcNow();
   const std::int64_t remaining = _sessionBlockActiveUntil.WholeSecondsSince(now);

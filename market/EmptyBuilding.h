@@ -52,6 +52,11 @@ class EmptyBuilding : public engine::Component {
   engine::FileTime sessionBlockActiveUntil() const { return _sessionBlockActiveUntil; }
   bool upgradeInteractable() const { return _upgradeInteractable; }
   bool startSessionBlockerInteractable() const { return _startSessionBlockerInteractable; }
+  // The build button's "play" animation: a slow pulse while the workshop here can be bought and no
+  // story is being told.
+  bool buildButtonPlaying() const { return _play; }
+  static constexpr float PulseScale = 0.07f;  // share the button grows at the top of a beat
+  static constexpr float PulsePeriod = 1.2f;  // seconds per beat
 
   void OnNewMarketButton();
   void OnSessionBlockerStart();
@@ -74,6 +79,7 @@ class EmptyBuilding : public engine::Component {
   void SetState(SessionBlockState s);
   void ShowAdUsed();
   void Finish();
+  void UpdateBuildButtonPulse();
 
   PseudoCash _buildCosts;
   bool _upgradeInteractable = false;
@@ -85,4 +91,6 @@ class EmptyBuilding : public engine::Component {
   engine::Subscription _adSubscription;
   std::uint64_t _adRequest = 0;        // the rewarded video this site asked for; 0 when none
   engine::FileTime _adRequestedUntil;  // the construction's end when it asked
+  bool _play = false;
+  double _playStart = 0.0;  // game clock, seconds
 };

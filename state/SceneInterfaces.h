@@ -62,6 +62,8 @@ class ScreenshotRecorderInterface {
   virtual void RecordFor(float seconds) = 0;
   virtual bool standBy() const = 0;
   virtual void SetStandBy() = 0;
+  // Raises the recording flag: dense pictures until it is cleared (a hesitating player).
+  virtual void StartRecord() = 0;
   // Clears the recording flag (after a purchase).
   virtual void ClearRecord() = 0;
 };

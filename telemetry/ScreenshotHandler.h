@@ -51,6 +51,7 @@ class ScreenshotHandler : public engine::Component,
   // ScreenshotRecorderInterface (the scene root).
   void RecordFor(float seconds) override { Record(seconds); }
   void SetStandBy() override { _standBy = true; }
+  void StartRecord() override { _record = true; }
   void ClearRecord() override { _record = false; }
 
   void Awake() override;

@@ -521,6 +521,7 @@ class FakeRecorder : public ScreenshotRecorderInterface {
     standingBy = true;
     calls.push_back("stand-by");
   }
+  void StartRecord() override { calls.push_back("start"); }
   void ClearRecord() override { calls.push_back("clear"); }
 };
 
