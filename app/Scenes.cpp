@@ -29,6 +29,7 @@
 #include "ui/DialogScene.h"
 #include "ui/LoadingScreen.h"
 #include "ui/NoticeScene.h"
+#include "ui/SettingsScene.h"
 #include "ui/UiScene.h"
 
 namespace app {
@@ -102,6 +103,8 @@ void BuildMarketScene(engine::World& world, const SceneOptions& options) {
   const UiSceneObjects ui = UiScene::Build(world, globalState, world.FindObjectOfType<VisitorFactory>(true));
   // The dialogs beside the panels: idle cash, mega boost and its HUD bar, managers.
   DialogScene::Build(ui, globalState);
+  // Settings (the HUD's gear) and the dialogs it leads to: statistics, imprint, feedback.
+  SettingsScene::Build(ui, globalState);
   // The small notices: the variant-changed notice with its gift.
   NoticeScene::Build(ui, globalState);
   BuildAds(world);

@@ -135,7 +135,8 @@ TEST(L10nToolTest, CheckPassesAGoodFile) {
   ToolRun strict = Tool({"check", kGerman});
   EXPECT_EQ(strict.status, 1);
   EXPECT_NE(
-      strict.out.find(kGerman + ": missing general.feedbackDialog.content (the default text is shown)\n"),
+      strict.out.find(kGerman +
+                      ": missing general.settingsDialogAnalysisPrivacyPolicy (the default text is shown)\n"),
       std::string::npos);
   EXPECT_NE(strict.out.find(kGerman + ": 44 problems\n"), std::string::npos);
 }
