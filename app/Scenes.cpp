@@ -29,6 +29,8 @@
 #include "ui/DialogScene.h"
 #include "ui/LoadingScreen.h"
 #include "ui/NoticeScene.h"
+#include "ui/PreferenceRows.h"
+#include "ui/SettingsModal.h"
 #include "ui/SettingsScene.h"
 #include "ui/UiScene.h"
 
@@ -104,7 +106,9 @@ void BuildMarketScene(engine::World& world, const SceneOptions& options) {
   // The dialogs beside the panels: idle cash, mega boost and its HUD bar, managers.
   DialogScene::Build(ui, globalState);
   // Settings (the HUD's gear) and the dialogs it leads to: statistics, imprint, feedback.
-  SettingsScene::Build(ui, globalState);
+  const SettingsSceneObjects settings = SettingsScene::Build(ui, globalState);
+  // The player's own settings below the dialog's other rows: language, numbers, fullscreen, analytics.
+  if (settings.settingsModal) PreferenceRows::Build(*settings.settingsModal);
   // The small notices: the variant-changed notice with its gift.
   NoticeScene::Build(ui, globalState);
   BuildAds(world);
