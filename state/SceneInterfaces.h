@@ -83,4 +83,5 @@ class AudioSourceInterface {
  public:
   virtual ~AudioSourceInterface() = default;
   virtual void SetMute(bool mute) = 0;
+  virtual bool mute() const = 0;  // what the settings' checkbox shows
 };

@@ -529,6 +529,7 @@ class FakeAudio : public AudioSourceInterface {
  public:
   bool muted = false;
   void SetMute(bool mute) override { muted = mute; }
+  bool mute() const override { return muted; }
 };
 
 }  // namespace
