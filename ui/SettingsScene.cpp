@@ -93,7 +93,7 @@ StatisticsModal& BuildStatistics(engine::GameObject& modals) {
   modal.scrollRect = &scroll;
   modal.lineHeight = TableLine;
   const PanelKit::LabelledButton copy =
-      DialogButton(modal, board, "CopyButton", "button_wide.svg", {0, 70}, {640, 130},
+      DialogButton(modal, board, "CopyButton", "button_wide.svg", {0, 70}, {780, 130},
                    "general.statisticsDialogCopyToClipboard", "Copy to clipboard");
   copy.button->onClick.AddListener([&modal] { modal.CopyToClipboard(); });
   object.SetActive(false);
