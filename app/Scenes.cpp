@@ -77,7 +77,7 @@ void BuildMarketScene(engine::World& world, const SceneOptions& options) {
   auto& saveData = world.CreateObject("SaveData").AddComponent<SaveData>();
   // The telemetry before the root, so its fan-out has started when the root's first events come.
   telemetry::TelemetryObjects telemetry;
-  if (const auto* runtime = telemetry::TelemetryRuntime::Instance())
+  if (auto* runtime = telemetry::TelemetryRuntime::Instance())
     telemetry = telemetry::BuildTelemetry(world, *runtime);
   auto& globalState = world.CreateObject("GlobalState").AddComponent<GlobalState>();
   globalState.saveData = &saveData;

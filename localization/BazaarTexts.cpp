@@ -13,6 +13,9 @@ std::vector<TranslationEntry> LocalizationData::BazaarDefaultEntries() {
   return {
       // Settings, the ad overlay, time-to-afford labels, notices and the tools' messages shown in the
       // game go here as their features arrive.
+      // The name of this table's language in that language, shown in the language chooser; every
+      // locale file translates it ("Deutsch").
+      {"language.name", "English", {}},
       // The local ad provider's sponsored break.
       {"adOverlay.title", "Sponsored break", {}},
       {"adOverlay.sponsor", "Brought to you by the traders' guild of the Riverside Bazaar", {}},
