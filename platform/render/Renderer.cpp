@@ -86,6 +86,13 @@ int PackTint(Color c) {
   return packed == 0x3FFFF ? -1 : packed;
 }
 
+// The colour a packed tint gives white, as BakeTint makes it: 0xRRGGBB.
+std::uint32_t UnpackTint(int packed) {
+  const std::uint32_t r = ((packed >> 12) & 63) * 255 / 63, g = ((packed >> 6) & 63) * 255 / 63,
+                      b = (packed & 63) * 255 / 63;
+  return (r << 16) | (g << 8) | b;
+}
+
 void FlipHorizontally(SDL_Surface* s) {
   SDL_LockSurface(s);
   for (int y = 0; y < s->h; ++y) {
@@ -194,6 +201,33 @@ void Renderer::FillRect(PixelRect rect, Color color) {
   SDL_RenderFillRect(_renderer, &r);
 }
 
+PixelRect Renderer::DirectClip() const {
+  PixelRect clip{0, 0, _viewport.width, _viewport.height};
+  if (!_clips.empty()) clip = Intersect(clip, _clips.back());
+  clip.x += _viewport.x;
+  clip.y += _viewport.y;
+  return clip;
+}
+
+void Renderer::FillBlended(PixelRect rect, std::uint32_t rgb, int alpha) {
+  if (rect.width <= 0 || rect.height <= 0 || alpha <= 0) return;
+  if (_directBlit) {
+    SDL_RenderFlush(_renderer);  // what SDL has queued goes first
+    if (SDL_MUSTLOCK(_target)) SDL_LockSurface(_target);
+    SpanImage::Fill(static_cast<std::uint32_t*>(_target->pixels), _target->pitch / 4,
+                    {_viewport.x + rect.x, _viewport.y + rect.y, rect.width, rect.height}, DirectClip(), rgb,
+                    alpha);
+    if (SDL_MUSTLOCK(_target)) SDL_UnlockSurface(_target);
+    return;
+  }
+  SDL_SetRenderDrawBlendMode(_renderer, alpha >= 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(_renderer, static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8),
+                         static_cast<Uint8>(rgb), static_cast<Uint8>(alpha));
+  SDL_Rect r = ToSdl(rect);
+  SDL_RenderFillRect(_renderer, &r);
+  SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+}
+
 Renderer::CachedTexture* Renderer::SpriteTexture(const Sprite& sprite, int width, int height, int flags) {
   if (width <= 0 || height <= 0 || width > MaxTextureSide || height > MaxTextureSide) return nullptr;
   const SpriteKey key{sprite.id(), width, height, flags};
@@ -242,6 +276,12 @@ void Renderer::DrawSprite(const Sprite& sprite, PixelRect dst, Color tint, int f
   if (tint.a <= 0.0f) return;
   // The tint is baked into the cached texture: SDL blits unmodulated textures on its fast path.
   const int packed = PackTint(tint);
+  // A plain rectangle (the white image, tinted) is filled: a screen-sized dimmer needs no texture.
+  static const SourceImage* const white = SourceImage::White().get();
+  if (&sprite.image() == white && (flags & SpritePale) == 0) {
+    FillBlended(dst, packed < 0 ? 0xFFFFFFu : UnpackTint(packed), Color::ToByte(tint.a));
+    return;
+  }
   if (packed >= 0) flags |= (packed + 1) << 8;
   const int maxW = std::max(2 * _viewport.width, 1), maxH = std::max(2 * _viewport.height, 1);
   if (dst.width > maxW || dst.height > maxH) {
@@ -261,15 +301,12 @@ void Renderer::DrawSprite(const Sprite& sprite, PixelRect dst, Color tint, int f
   }
   CachedTexture* t = SpriteTexture(sprite, dst.width, dst.height, flags);
   if (!t) return;
-  if (t->spans && tint.a >= 1.0f) {
+  if (t->spans) {
     SDL_RenderFlush(_renderer);  // what SDL has queued goes first
-    PixelRect clip{0, 0, _viewport.width, _viewport.height};
-    if (!_clips.empty()) clip = Intersect(clip, _clips.back());
-    clip.x += _viewport.x;
-    clip.y += _viewport.y;
+    const PixelRect clip = DirectClip();
     if (SDL_MUSTLOCK(_target)) SDL_LockSurface(_target);
     t->spans->Blit(static_cast<std::uint32_t*>(_target->pixels), _target->pitch / 4, _viewport.x + dst.x,
-                   _viewport.y + dst.y, clip);
+                   _viewport.y + dst.y, clip, tint.a >= 1.0f ? 255 : Color::ToByte(tint.a));
     if (SDL_MUSTLOCK(_target)) SDL_UnlockSurface(_target);
     return;
   }
