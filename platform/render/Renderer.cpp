@@ -5,6 +5,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <stdexcept>
 
 namespace engine {
@@ -355,11 +356,13 @@ void Renderer::DrawSpriteTriangles(const Sprite& sprite, int fullWidth, int full
 }
 
 Renderer::CachedTexture* Renderer::TextTexture(std::string_view text, FontStyle style, int pixelSize) {
-  std::string key;
-  key.reserve(text.size() + 8);
+  // The key is built in a kept buffer: looking up a label drawn every frame allocates nothing.
+  std::string& key = _textKey;
+  key.clear();
   key += static_cast<char>('0' + style);
-  key += std::to_string(pixelSize);
-  key += '|';
+  char size[16];
+  const int n = std::snprintf(size, sizeof size, "%d|", pixelSize);
+  key.append(size, static_cast<std::size_t>(std::max(n, 0)));
   key += text;
   auto it = _texts.find(key);
   if (it == _texts.end()) {
@@ -367,12 +370,27 @@ Renderer::CachedTexture* Renderer::TextTexture(std::string_view text, FontStyle 
     SDL_Surface* surface =
         TTF_RenderUTF8_Blended(_fonts->Get(style, pixelSize), s.c_str(), SDL_Color{255, 255, 255, 255});
     if (!surface) return nullptr;
-    SDL_Texture* t = SDL_CreateTextureFromSurface(_renderer, surface);
-    const int w = surface->w, h = surface->h;
+    CachedTexture cached{nullptr, surface->w, surface->h, _frame, false, nullptr};
+    if (_directBlit) {
+      // White glyphs with their coverage in alpha: painted in the text's colour straight into the frame.
+      SDL_Surface* argb = surface->format->format == SDL_PIXELFORMAT_ARGB8888
+                              ? surface
+                              : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+      if (argb) {
+        SDL_LockSurface(argb);
+        cached.spans = std::make_shared<SpanImage>(static_cast<const std::uint32_t*>(argb->pixels), argb->w,
+                                                   argb->h, argb->pitch / 4);
+        SDL_UnlockSurface(argb);
+        if (argb != surface) SDL_FreeSurface(argb);
+      }
+    }
+    if (!cached.spans) {
+      cached.texture = SDL_CreateTextureFromSurface(_renderer, surface);
+      if (cached.texture) SDL_SetTextureBlendMode(cached.texture, SDL_BLENDMODE_BLEND);
+    }
     SDL_FreeSurface(surface);
-    if (!t) return nullptr;
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    it = _texts.emplace(std::move(key), CachedTexture{t, w, h, _frame, false, nullptr}).first;
+    if (!cached.texture && !cached.spans) return nullptr;
+    it = _texts.emplace(key, std::move(cached)).first;
   }
   it->second.lastUsed = _frame;
   return &it->second;
@@ -382,11 +400,20 @@ int Renderer::DrawText(std::string_view text, FontStyle style, int pixelSize, in
   if (text.empty() || pixelSize <= 0) return 0;
   CachedTexture* t = TextTexture(text, style, pixelSize);
   if (!t) return 0;
-  if (color.a > 0.0f) {
-    SetMods(t->texture, color);
-    SDL_Rect d{x, y, t->width, t->height};
-    SDL_RenderCopy(_renderer, t->texture, nullptr, &d);
+  if (color.a <= 0.0f) return t->width;
+  if (t->spans) {
+    SDL_RenderFlush(_renderer);  // what SDL has queued goes first
+    const std::uint32_t rgb = (std::uint32_t{Color::ToByte(color.r)} << 16) |
+                              (std::uint32_t{Color::ToByte(color.g)} << 8) | Color::ToByte(color.b);
+    if (SDL_MUSTLOCK(_target)) SDL_LockSurface(_target);
+    t->spans->Paint(static_cast<std::uint32_t*>(_target->pixels), _target->pitch / 4, _viewport.x + x,
+                    _viewport.y + y, DirectClip(), rgb, color.a >= 1.0f ? 255 : Color::ToByte(color.a));
+    if (SDL_MUSTLOCK(_target)) SDL_UnlockSurface(_target);
+    return t->width;
   }
+  SetMods(t->texture, color);
+  SDL_Rect d{x, y, t->width, t->height};
+  SDL_RenderCopy(_renderer, t->texture, nullptr, &d);
   return t->width;
 }
 

@@ -139,6 +139,7 @@ class Renderer {
   std::unique_ptr<Fonts> _fonts;
   std::unordered_map<SpriteKey, CachedTexture, SpriteKeyHash> _sprites;
   std::unordered_map<std::string, CachedTexture> _texts;
+  std::string _textKey;  // TextTexture's lookup key, kept to spare an allocation per label
   std::int64_t _frame = 0;
 };
 

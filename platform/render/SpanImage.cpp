@@ -83,6 +83,34 @@ void SpanImage::Blit(std::uint32_t* dst, int dstPitch, int x, int y, PixelRect c
   }
 }
 
+void SpanImage::Paint(std::uint32_t* dst, int dstPitch, int x, int y, PixelRect clip, std::uint32_t rgb,
+                      int fade) const {
+  if (fade <= 0) return;
+  fade = std::min(fade, 255);
+  rgb &= 0xFFFFFFu;
+  const int y0 = std::max(y, clip.y), y1 = std::min(y + _height, clip.y + clip.height);
+  const int cx0 = clip.x, cx1 = clip.x + clip.width;
+  for (int dy = y0; dy < y1; ++dy) {
+    const int sy = dy - y;
+    const std::uint32_t* src = &_pixels[static_cast<std::size_t>(sy) * _width];
+    std::uint32_t* out = dst + static_cast<std::ptrdiff_t>(dy) * dstPitch;
+    for (std::size_t r = _rowStart[static_cast<std::size_t>(sy)];
+         r < _rowStart[static_cast<std::size_t>(sy) + 1]; ++r) {
+      const Run& run = _runs[r];
+      const int a = std::max(x + run.x0, cx0), b = std::min(x + run.x1, cx1);
+      if (a >= b) continue;
+      if (run.opaque && fade == 255) {
+        std::fill(out + a, out + b, 0xFF000000u | rgb);
+        continue;
+      }
+      for (int dx = a; dx < b; ++dx) {
+        const std::uint32_t alpha = ((src[dx - x] >> 24) * static_cast<std::uint32_t>(fade) + 127) / 255;
+        out[dx] = Blend(rgb | (alpha << 24), out[dx]);
+      }
+    }
+  }
+}
+
 void SpanImage::Fill(std::uint32_t* dst, int dstPitch, PixelRect rect, PixelRect clip, std::uint32_t rgb,
                      int alpha) {
   if (alpha <= 0) return;

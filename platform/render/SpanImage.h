@@ -28,6 +28,11 @@ class SpanImage {
   // 0: invisible): each pixel's alpha is scaled by fade / 255, rounded.
   void Blit(std::uint32_t* dst, int dstPitch, int x, int y, PixelRect clip, int fade = 255) const;
 
+  // Uses the image as a mask: paints the xRGB colour `rgb` at each pixel's alpha scaled by fade / 255
+  // (text, rendered white, in its colour), with the placement and clipping of Blit.
+  void Paint(std::uint32_t* dst, int dstPitch, int x, int y, PixelRect clip, std::uint32_t rgb,
+             int fade = 255) const;
+
   // Fills `rect` ∩ `clip` of `dst` with the xRGB colour `rgb` at opacity `alpha` (0 ... 255).
   static void Fill(std::uint32_t* dst, int dstPitch, PixelRect rect, PixelRect clip, std::uint32_t rgb,
                    int alpha);

@@ -69,6 +69,8 @@ TEST(SpanImageTest, DirectBlitDrawsWhatSdlDraws) {
     r->DrawSprite(*Sprite::White(), {5, 70, 30, 5}, Color::FromRgb(0xC04080));  // plain, clipped away
     r->PopClip();
     r->DrawSprite(*Sprite::White(), {2, 2, 6, 6}, Color::FromRgb(0xC04080));  // plain, opaque
+    r->DrawText("Bazaar 42", FontBold, 16, 4, 58, Color::FromRgb(0xF2C14E));  // text in its colour
+    r->DrawText("Bazaar 42", FontRegular, 12, 60, 62, Color::FromRgb(0x101010).WithAlpha(0.5f));  // faded
     r->EndFrame();
     return r->ReadFrame();
   };
