@@ -28,6 +28,7 @@
 #include "telemetry/TelemetryRuntime.h"
 #include "ui/DialogScene.h"
 #include "ui/LoadingScreen.h"
+#include "ui/SettingsScene.h"
 #include "ui/UiScene.h"
 
 namespace app {
@@ -76,7 +77,7 @@ void BuildMarketScene(engine::World& world, const SceneOptions& options) {
   auto& saveData = world.CreateObject("SaveData").AddComponent<SaveData>();
   // The telemetry before the root, so its fan-out has started when the root's first events come.
   telemetry::TelemetryObjects telemetry;
-  if (const auto* runtime = telemetry::TelemetryRuntime::Instance())
+  if (auto* runtime = telemetry::TelemetryRuntime::Instance())
     telemetry = telemetry::BuildTelemetry(world, *runtime);
   auto& globalState = world.CreateObject("GlobalState").AddComponent<GlobalState>();
   globalState.saveData = &saveData;
@@ -101,6 +102,8 @@ void BuildMarketScene(engine::World& world, const SceneOptions& options) {
   const UiSceneObjects ui = UiScene::Build(world, globalState, world.FindObjectOfType<VisitorFactory>(true));
   // The dialogs beside the panels: idle cash, mega boost and its HUD bar, managers.
   DialogScene::Build(ui, globalState);
+  // Settings (the HUD's gear) and the dialogs it leads to: statistics, imprint, feedback.
+  SettingsScene::Build(ui, globalState);
   BuildAds(world);
   // The story overlay opens once the loading screen has gone; the tutorial starts the first story.
   story.storyTeller->enableAtStart = false;

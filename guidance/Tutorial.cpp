@@ -82,6 +82,8 @@ void Tutorial::Awake() {
   if (!_gameData)
     if (SharedState* shared = SharedState::Instance()) _gameData = &shared->gameData;
   _variantManager = VariantManager::Instance();
+  if (!screenshotHandler && _globalState) screenshotHandler = _globalState->screenshotHandler;
+  _storyTeller = engine::Handle<StoryTeller>::From(storyTeller);
   _inventory = engine::Handle<engine::GameObject>::From(inventory);
   _managerModal = engine::Handle<engine::GameObject>::From(marketManagerModal);
   if (buildingInfoNewSellerBehaviour)
@@ -95,6 +97,9 @@ void Tutorial::Awake() {
   if (!_gameData) return;
   if (_gameData->supplierUpgradeLevel() == 0) _gameData->SetSupplierUpgradeLevel(1);
   ApplySpawnMode(_gameData->tutorialState());
+  // Held before anything runs a frame: a boat put back at the pier on resume must not leave in the
+  // first frame, before the first per-frame step has held it.
+  if (supplier) supplier->manualMode = Below(ResumeState(_gameData->tutorialState()), S::step04_01_01);
   if (_globalState && !_globalState->tutorial) _globalState->tutorial = this;
 }
 
@@ -119,7 +124,10 @@ void Tutorial::OnDestroy() {
 void Tutorial::Start() {
   if (cameraOffsetWrapper) _cameraOffsetWrapperDefault = cameraOffsetWrapper->localPosition();
   if (!_gameData) return;
-  SwitchState(ResumeState(_gameData->tutorialState()));
+  // An unknown saved value stays saved (a newer game may know it); this run treats it as the nearest
+  // known state.
+  _resumedState = ResumeState(_gameData->tutorialState());
+  SwitchState(_resumedState);
 }
 
 // ---- lookups ----
@@ -142,7 +150,7 @@ bool Tutorial::SlotHasWorkshop(int slot) const {
 
 StoryTeller* Tutorial::Teller() const {
   if (!useStoryTeller) return nullptr;
-  return storyTeller ? storyTeller : StoryTeller::Instance();
+  return _storyTeller ? _storyTeller.Get() : StoryTeller::Instance();
 }
 
 bool Tutorial::Shown(const engine::Handle<engine::GameObject>& h) const {
@@ -222,17 +230,24 @@ void Tutorial::ResetSupplier() {
 }
 
 void Tutorial::StartHighlight(engine::SpriteRenderer* sprite, bool capacity) {
-  _highlight = engine::Handle<engine::SpriteRenderer>::From(sprite);
-  _highlightCapacity = capacity;
-  _highlightStart = clock().time().seconds;
+  (capacity ? _capacityHighlight : _shelfHighlight) = engine::Handle<engine::SpriteRenderer>::From(sprite);
+  (capacity ? _capacityHighlightStart : _shelfHighlightStart) = clock().time().seconds;
   if (sprite) {
     sprite->SetEnabled(true);
     sprite->gameObject().SetActive(true);
   }
 }
 
-void Tutorial::StopHighlight() {
-  _highlight = {};
+// The capacity marker exists only for the highlight: it goes away with it.
+void Tutorial::EndCapacityHighlight() {
+  if (engine::SpriteRenderer* s = _capacityHighlight.Get()) s->SetEnabled(false);
+  _capacityHighlight = {};
+}
+
+// The shelves stay; they get their own colour back.
+void Tutorial::EndShelfHighlight() {
+  if (engine::SpriteRenderer* s = _shelfHighlight.Get()) s->color = engine::Color::White();
+  _shelfHighlight = {};
 }
 
 void Tutorial::PayGift() {
@@ -256,6 +271,9 @@ void Tutorial::ApplySpawnMode(TutorialState saved) {
 void Tutorial::SwitchState(TutorialState newState) {
   _timeSpentInState = 0.0f;
   if (screenshotHandler) screenshotHandler->ClearRecord();
+  // A highlight ends with its state's story, or when its state is left (without a story teller).
+  if (newState != S::step02_03) EndCapacityHighlight();
+  if (newState != S::step03_01) EndShelfHighlight();
   auto close = [this] {
     if (_globalState) _globalState->CloseAllModals();
   };
@@ -297,7 +315,10 @@ void Tutorial::SwitchState(TutorialState newState) {
     case S::step02_03:
       close();
       SetPointers(0);
-      if (Building* b = FirstBuilding()) StartHighlight(b->capacityHighlight, true);
+      if (Building* b = FirstBuilding()) {
+        if (!b->capacityHighlight && capacityHighlightFor) b->capacityHighlight = capacityHighlightFor(*b);
+        StartHighlight(b->capacityHighlight, true);
+      }
       if (teller) {
         teller->Reset();
         Queue("storyTeller.tutorial_step02_03", Scroller::None);
@@ -305,8 +326,7 @@ void Tutorial::SwitchState(TutorialState newState) {
       StartStory(Guarded(this,
                          [](Tutorial& t) {
                            t.SetPointers(203);
-                           if (engine::SpriteRenderer* s = t._highlight.Get()) s->SetEnabled(false);
-                           t.StopHighlight();
+                           t.EndCapacityHighlight();
                          }),
                  [this] { SetPointers(203); });
       break;
@@ -317,8 +337,7 @@ void Tutorial::SwitchState(TutorialState newState) {
       if (teller && teller->hasAfterAction()) teller->ExecuteCallBack();
       Queue("storyTeller.tutorial_step03_01", Scroller::FirstBuilding);
       auto after = [](Tutorial& t) {
-        if (engine::SpriteRenderer* s = t._highlight.Get()) s->color = engine::Color::White();
-        t.StopHighlight();
+        t.EndShelfHighlight();
         if (t._state == S::step03_01) t.SwitchState(S::step04_01);
       };
       // Without a story teller the boat would stay hidden in this state: the next frame goes on as
@@ -471,7 +490,7 @@ void Tutorial::Update() {
     _timeSpentInState += clock().deltaTime();
     if (_timeSpentInState > MaxTimeInStateTillScreenRecord) {
       _timeSpentInState = 0.0f;
-      if (screenshotHandler) screenshotHandler->RecordFor(MaxTimeInStateTillScreenRecord);
+      if (screenshotHandler) screenshotHandler->StartRecord();
     }
   }
   if (_shouldShowBottleneckTip) {
@@ -487,17 +506,18 @@ void Tutorial::Update() {
   }
   if (supplier) supplier->manualMode = Below(_state, S::step04_01_01);
   // Highlights: a triangle wave with a period of 2 s.
-  if (engine::SpriteRenderer* s = _highlight.Get()) {
-    const double t = clock().time().seconds - _highlightStart;
-    const double folded = std::fmod(t, 2.0);
-    const auto p = static_cast<float>(folded <= 1.0 ? folded : 2.0 - folded);
-    if (_highlightCapacity) {
-      const float v = 0.6f + 0.3f * p;
-      s->color = engine::Color{v, 1.0f, v, 0.9f};
-    } else {
-      const float v = 0.3f + 0.5f * p;
-      s->color = engine::Color{1.0f, v, v, 1.0f};
-    }
+  const double now = clock().time().seconds;
+  auto wave = [now](double start) {
+    const double folded = std::fmod(now - start, 2.0);
+    return static_cast<float>(folded <= 1.0 ? folded : 2.0 - folded);
+  };
+  if (engine::SpriteRenderer* s = _capacityHighlight.Get()) {
+    const float v = 0.6f + 0.3f * wave(_capacityHighlightStart);
+    s->color = engine::Color{v, 1.0f, v, 0.9f};
+  }
+  if (engine::SpriteRenderer* s = _shelfHighlight.Get()) {
+    const float v = 0.3f + 0.5f * wave(_shelfHighlightStart);
+    s->color = engine::Color{1.0f, v, v, 1.0f};
   }
   SetUpgrades();
   CheckState();
@@ -559,7 +579,10 @@ void Tutorial::KeepPointerInView() {
   if (!cameraOffsetWrapper || !myCamera || !sceneFinger || !sceneFinger->hand) return;
   float half = 8.0f;
   if (auto* cam = myCamera->GetComponent<engine::Camera>()) half = cam->orthographicSize;
-  const float d = half + myCamera->position().y - sceneFinger->hand->localPosition().y;
+  // Measured at the target, not at the bobbing hand, so the holder does not jitter.
+  const auto tip = sceneFinger->tip();
+  const float handY = tip ? tip->y : sceneFinger->hand->localPosition().y;
+  const float d = half + myCamera->position().y - handY;
   engine::Vector3 p = _cameraOffsetWrapperDefault;
   if (d < PointerViewMargin) p.y += d - PointerViewMargin;
   cameraOffsetWrapper->SetLocalPosition(p);
@@ -589,7 +612,6 @@ void Tutorial::CheckState() {
     case S::step03_01:
       if (_advanceWithoutStory) {
         _advanceWithoutStory = false;
-        StopHighlight();
         SwitchState(S::step04_01);
         break;
       }
@@ -677,7 +699,6 @@ void Tutorial::CheckState() {
       if (_supplierIncompleteRounds >= IncompleteRoundsForUpgrade) SwitchState(S::step06_02);
       break;
     case S::step06_02:
-      KeepPointerInView();
       if (Shown(_supplierInfoObject)) SwitchState(S::step06_03);
       break;
     case S::step06_03:
@@ -692,7 +713,11 @@ void Tutorial::CheckState() {
     default:
       break;
   }
-  if (_state != S::step06_02 && cameraOffsetWrapper)
+  // The pier's info button sits at the top of the market, under the HUD: while the hand points
+  // there (states 13 and 23) it is kept below the top edge.
+  if (_state == S::step06_02 || _state == S::step04_0501)
+    KeepPointerInView();
+  else if (cameraOffsetWrapper)
     cameraOffsetWrapper->SetLocalPosition(_cameraOffsetWrapperDefault);
 }
 

@@ -62,6 +62,8 @@ class Tutorial final : public engine::Component, public TutorialInterface {
   GlobalState* root = nullptr;         // default: GlobalState::Instance()
   StoryTeller* storyTeller = nullptr;  // default: StoryTeller::Instance(); none: every state still works
   bool useStoryTeller = true;          // false: run without one even if the scene has it
+  // Makes the glow behind a workshop's hands count that state 5 pulses (kept on the workshop).
+  std::function<engine::SpriteRenderer*(Building&)> capacityHighlightFor;
 
   TutorialState state() const override { return _state; }
   void SwitchState(TutorialState newState);
@@ -75,6 +77,8 @@ class Tutorial final : public engine::Component, public TutorialInterface {
 
   // The state a saved tutorial state resumes in (an unknown value: the nearest known state).
   static TutorialState ResumeState(TutorialState saved);
+  // The state this run resumed in when it started (`none` before the start).
+  TutorialState resumedState() const { return _resumedState; }
   // Where the pointer step of a state is shown, for the scripted player and tests.
   int pointerStep() const { return _pointerStep; }
   int incompleteRounds() const { return _supplierIncompleteRounds; }
@@ -102,8 +106,11 @@ class Tutorial final : public engine::Component, public TutorialInterface {
   std::string Text(const std::string& key) const;
   void RecordSupplierBaseline();
   void ResetSupplier();
+  // The two highlights: the capacity one (state 5) and the shelf one (state 6) run on their own, so
+  // ending one never touches the other's sprite.
   void StartHighlight(engine::SpriteRenderer* sprite, bool capacity);
-  void StopHighlight();
+  void EndCapacityHighlight();
+  void EndShelfHighlight();
   void SupplierWatch();
   void KeepPointerInView();
   void CheckState();
@@ -114,9 +121,11 @@ class Tutorial final : public engine::Component, public TutorialInterface {
   GameData* _gameData = nullptr;
   GlobalState* _globalState = nullptr;
   VariantManager* _variantManager = nullptr;
+  engine::Handle<StoryTeller> _storyTeller;  // the scene's one, if given (a removed one reads empty)
   engine::Handle<engine::GameObject> _inventory, _managerModal, _buildingInfoObject, _supplierInfoObject,
       _supplierAdvancedObject;
   TutorialState _state = TutorialState::none;
+  TutorialState _resumedState = TutorialState::none;
   int _pointerStep = 0;
   int _supplierLastSuppliedBuilding = -1;
   int _supplierIncompleteRounds = 0;
@@ -128,9 +137,8 @@ class Tutorial final : public engine::Component, public TutorialInterface {
   bool _advanceWithoutStory = false;  // state 6 without a story teller goes on next frame
   engine::Handle<MoneyCoin> _moneyCoin;
   bool _removed = false;
-  // The running highlight: which workshop's sprite, and how it is coloured.
-  engine::Handle<engine::SpriteRenderer> _highlight;
-  bool _highlightCapacity = false;
-  double _highlightStart = 0.0;
+  // The running highlights (a removed workshop's sprite reads empty) and when each began.
+  engine::Handle<engine::SpriteRenderer> _capacityHighlight, _shelfHighlight;
+  double _capacityHighlightStart = 0.0, _shelfHighlightStart = 0.0;
   engine::Subscription _slotSub, _balanceSub, _idleSub;
 };

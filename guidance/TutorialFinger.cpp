@@ -27,6 +27,7 @@ void TutorialFinger::LateUpdate() {
     if (auto* rt = hand->GetComponent<engine::RectTransform>())
       rt->anchoredPosition = {_tip->x, _tip->y - bob};
   } else {
-    hand->SetPosition({_tip->x, _tip->y - bob, _default.z});
+    // In its holder's space: the tutorial moves the holder to keep the hand in view.
+    hand->SetLocalPosition({_tip->x, _tip->y - bob, _default.z});
   }
 }

@@ -14,7 +14,8 @@
 class TutorialFinger final : public engine::Component {
  public:
   // Where the fingertip goes for a step (world units for the scene hand, canvas units for the
-  // dialog-layer hand); nullopt while the target does not exist.
+  // dialog-layer hand); nullopt while the target does not exist. The scene hand is placed in its
+  // parent's space, a holder at the origin that the tutorial may move to keep the hand in view.
   using Target = std::function<std::optional<engine::Vector2>()>;
   std::map<int, Target> targets;
   engine::GameObject* hand = nullptr;  // the shown art; moved to the target with a small bob

@@ -2,17 +2,20 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "guidance/StoryTeller.h"
 #include "guidance/Tutorial.h"
 #include "guidance/TutorialFinger.h"
 #include "market/Building.h"
+#include "market/CapacityDisplay.h"
 #include "market/MarketScene.h"
 #include "market/MoneyCoin.h"
 #include "market/Pier.h"
 #include "market/Supplier.h"
 #include "market/VisitorFactory.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Handle.h"
 #include "platform/core/World.h"
 #include "platform/render/Assets.h"
 #include "platform/render/SpriteRenderer.h"
@@ -24,6 +27,8 @@
 #include "state/GlobalState.h"
 #include "ui/BuildingInfo.h"
 #include "ui/Inventory.h"
+#include "ui/ManagerItemRow.h"
+#include "ui/ManagerModal.h"
 #include "ui/SupplierInfo.h"
 #include "ui/TrackedButton.h"
 #include "ui/UiScene.h"
@@ -50,8 +55,27 @@ Tip CanvasTipOf(const engine::Component* c) {
   return engine::Vector2{r.center().x, r.y + r.height * 0.25f};
 }
 
+Building* InSlot(GlobalState* root, int slot) {
+  return root ? dynamic_cast<Building*>(root->BuildingSlotToBuilding(slot)) : nullptr;
+}
+
 Building* First(GlobalState* root) {
-  return root ? dynamic_cast<Building*>(root->BuildingSlotToBuilding(0)) : nullptr;
+  return InSlot(root, 0);
+}
+
+// Targets hold what they point at by handle: a panel, a dialog or a workshop removed meanwhile
+// hides the hand instead of being read after it is gone.
+template <class T>
+engine::Handle<T> Held(T* p) {
+  return engine::Handle<T>::From(p);
+}
+
+// The first row of `rows` that shows a manager, and its button `which`.
+Tip RowButtonTip(const std::vector<ManagerItemRow*>& rows, PanelKit::LabelledButton ManagerItemRow::*which) {
+  for (ManagerItemRow* row : rows)
+    if (row && row->marketIndex() >= 0)
+      if (Tip tip = CanvasTipOf((row->*which).button)) return tip;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -59,7 +83,7 @@ Building* First(GlobalState* root) {
 TutorialSceneObjects TutorialScene::Build(engine::World& world, GlobalState& root,
                                           const MarketSceneObjects& market, const UiSceneObjects& ui,
                                           StoryTeller* storyTeller) {
-  GlobalState* r = &root;
+  const engine::Handle<GlobalState> heldRoot = Held(&root);
 
   // The scene hand, in a holder that the tutorial moves to keep it in view.
   engine::GameObject& holder = world.CreateObject("TutorialCameraOffset");
@@ -71,36 +95,50 @@ TutorialSceneObjects TutorialScene::Build(engine::World& world, GlobalState& roo
   sceneHandArt.SetActive(false);
   auto& sceneFinger = world.CreateObject("TutorialSceneFinger").AddComponent<TutorialFinger>();
   sceneFinger.hand = &sceneHandArt;
-  auto slotTip = [r](int slot) -> Target {
-    return [r, slot]() -> Tip {
+  auto slotTip = [heldRoot](int slot) -> Target {
+    return [heldRoot, slot]() -> Tip {
+      GlobalState* r = heldRoot.Get();
+      if (!r) return std::nullopt;
       const engine::Vector3 p = r->BuildingPosition(slot);
       return engine::Vector2{p.x, p.y + L::WorkshopTipY};
     };
   };
-  auto workshopTip = [r]() -> Tip {
-    Building* b = First(r);
+  auto workshopTip = [heldRoot]() -> Tip {
+    Building* b = First(heldRoot.Get());
     return b ? TipOf(&b->gameObject(), L::WorkshopTipY) : std::nullopt;
   };
   sceneFinger.targets[101] = slotTip(0);
   sceneFinger.targets[201] = workshopTip;
   sceneFinger.targets[202] = workshopTip;
-  sceneFinger.targets[203] = [r]() -> Tip {
-    Building* b = First(r);
+  sceneFinger.targets[203] = [heldRoot]() -> Tip {
+    Building* b = First(heldRoot.Get());
     return b && b->shelfes ? TipOf(&b->shelfes->gameObject()) : std::nullopt;
   };
   Supplier* supplier = market.supplier;
-  sceneFinger.targets[301] = [supplier]() -> Tip { return supplier ? TipOf(supplier->boat) : std::nullopt; };
-  sceneFinger.targets[401] = [r]() -> Tip {
-    Building* b = First(r);
+  sceneFinger.targets[301] = [boat = Held(supplier)]() -> Tip {
+    Supplier* s = boat.Get();
+    return s ? TipOf(s->boat) : std::nullopt;
+  };
+  sceneFinger.targets[401] = [heldRoot]() -> Tip {
+    Building* b = First(heldRoot.Get());
     auto* coin = b ? dynamic_cast<MoneyCoin*>(b->moneyCoin) : nullptr;
     return coin ? TipOf(&coin->gameObject()) : std::nullopt;
   };
   sceneFinger.targets[402] = workshopTip;
   sceneFinger.targets[407] = slotTip(1);
+  // The managers are reached through the second workshop's manager button.
+  sceneFinger.targets[501] = [heldRoot]() -> Tip {
+    Building* b = InSlot(heldRoot.Get(), 1);
+    return b ? TipOf(b->managerButtons) : std::nullopt;
+  };
+  // The pier's info button (its level badge) opens the supplier panel.
   Pier* pier = market.pier;
-  auto pierTip = [pier]() -> Tip { return pier ? TipOf(&pier->gameObject(), 0.4f) : std::nullopt; };
-  sceneFinger.targets[601] = pierTip;
-  sceneFinger.targets[602] = pierTip;
+  engine::GameObject* pierInfoButton = pier ? pier->gameObject().Find("LevelButton") : nullptr;
+  sceneFinger.targets[601] = [warehouse = Held(pier)]() -> Tip {
+    Pier* p = warehouse.Get();
+    return p ? TipOf(&p->gameObject(), 0.4f) : std::nullopt;
+  };
+  sceneFinger.targets[602] = [badge = Held(pierInfoButton)]() -> Tip { return TipOf(badge.Get()); };
 
   // The dialog-layer hand, on its own canvas above the dialogs.
   engine::Canvas& canvas = engine::Ui::CreateCanvas(world, "TutorialCanvas", L::CanvasSortingOrder);
@@ -113,36 +151,69 @@ TutorialSceneObjects TutorialScene::Build(engine::World& world, GlobalState& roo
   auto& canvasFinger = world.CreateObject("TutorialCanvasFinger").AddComponent<TutorialFinger>();
   canvasFinger.hand = &canvasHand.gameObject();
   canvasFinger.onCanvas = true;
-  if (Inventory* inv = ui.inventory)
-    canvasFinger.targets[102] = [inv]() -> Tip { return CanvasTipOf(inv->buyButton.button); };
-  if (BuildingInfo* info = ui.buildingInfo) {
-    auto shelf = [info]() -> Tip {
-      return CanvasTipOf(info->upgradeButtons[BuildingInfo::ShelfCapacity].button);
-    };
-    canvasFinger.targets[403] = shelf;
-    canvasFinger.targets[404] = shelf;
-    canvasFinger.targets[405] = [info]() -> Tip { return CanvasTipOf(info->closeButton); };
-  }
-  if (SupplierInfo* adv = ui.supplierInfoAdvanced)
-    canvasFinger.targets[40502] = [adv]() -> Tip {
-      return CanvasTipOf(adv->attributeButtons[SupplierInfo::Capacity].button);
-    };
-  if (SupplierInfo* simple = ui.supplierInfo) {
-    auto up = [simple]() -> Tip { return CanvasTipOf(simple->upgradeButton.button); };
-    canvasFinger.targets[4050201] = up;
-    canvasFinger.targets[603] = up;
-  }
+  const auto inventory = Held(ui.inventory);
+  canvasFinger.targets[102] = [inventory]() -> Tip {
+    Inventory* inv = inventory.Get();
+    return inv ? CanvasTipOf(inv->buyButton.button) : std::nullopt;
+  };
+  const auto panel = Held(ui.buildingInfo);
+  auto shelf = [panel]() -> Tip {
+    BuildingInfo* info = panel.Get();
+    return info ? CanvasTipOf(info->upgradeButtons[BuildingInfo::ShelfCapacity].button) : std::nullopt;
+  };
+  canvasFinger.targets[403] = shelf;
+  canvasFinger.targets[404] = shelf;
+  canvasFinger.targets[405] = [panel]() -> Tip {
+    BuildingInfo* info = panel.Get();
+    return info ? CanvasTipOf(info->closeButton) : std::nullopt;
+  };
+  const auto managers =
+      Held(root.marketManagerModal ? root.marketManagerModal->GetComponent<MarketManagerModal>() : nullptr);
+  canvasFinger.targets[502] = [managers]() -> Tip {
+    MarketManagerModal* m = managers.Get();
+    return m ? CanvasTipOf(m->buyButton.button) : std::nullopt;
+  };
+  canvasFinger.targets[503] = [managers]() -> Tip {
+    MarketManagerModal* m = managers.Get();
+    return m ? RowButtonTip(m->availableRows(), &ManagerItemRow::assignButton) : std::nullopt;
+  };
+  canvasFinger.targets[504] = [managers]() -> Tip {
+    MarketManagerModal* m = managers.Get();
+    return m ? RowButtonTip(m->assignedRows(), &ManagerItemRow::activateButton) : std::nullopt;
+  };
+  canvasFinger.targets[40502] = [advanced = Held(ui.supplierInfoAdvanced)]() -> Tip {
+    SupplierInfo* info = advanced.Get();
+    return info ? CanvasTipOf(info->attributeButtons[SupplierInfo::Capacity].button) : std::nullopt;
+  };
+  auto up = [simple = Held(ui.supplierInfo)]() -> Tip {
+    SupplierInfo* info = simple.Get();
+    return info ? CanvasTipOf(info->upgradeButton.button) : std::nullopt;
+  };
+  canvasFinger.targets[4050201] = up;
+  canvasFinger.targets[603] = up;
 
   engine::GameObject& o = world.CreateObject("Tutorial");
   auto& tutorial = o.AddComponent<Tutorial>();
   tutorial.root = &root;
   tutorial.storyTeller = storyTeller;
   tutorial.supplier = supplier;
+  tutorial.capacityHighlightFor = [](Building& b) -> engine::SpriteRenderer* {
+    if (!b.capacityDisplay) return nullptr;
+    engine::GameObject& display = b.capacityDisplay->gameObject();
+    engine::GameObject& glowObject = display.CreateChild("CapacityHighlight");
+    glowObject.sortingOrder = display.sortingOrder;
+    glowObject.SetLocalPosition({0.0f, L::CapacityHighlightY, 0.05f});  // just behind the count
+    auto& glow = glowObject.AddComponent<engine::SpriteRenderer>();
+    glow.sprite = engine::Assets::LoadSprite("guidance/capacity_highlight.svg", 100.0f, {0.5f, 0.5f});
+    glow.size = engine::Vector2{L::CapacityHighlightWidth, L::CapacityHighlightHeight};
+    glow.SetEnabled(false);
+    return &glow;
+  };
   if (supplier) {
     tutorial.boat = {supplier->boat, supplier->roofedBoat, supplier->rowerTransform};
     tutorial.supplierDefaultPosition = supplier->gameObject().position();
   }
-  tutorial.pierInfoButton = nullptr;
+  tutorial.pierInfoButton = pierInfoButton;
   tutorial.buildingInfoNewSellerBehaviour = ui.buildingInfo;
   tutorial.supplierInfo = ui.supplierInfo;
   tutorial.supplierInfoAdvancedUpgrades = ui.supplierInfoAdvanced;

@@ -13,6 +13,9 @@ std::vector<TranslationEntry> LocalizationData::BazaarDefaultEntries() {
   return {
       // Settings, the ad overlay, time-to-afford labels, notices and the tools' messages shown in the
       // game go here as their features arrive.
+      // The name of this table's language in that language, shown in the language chooser; every
+      // locale file translates it ("Deutsch").
+      {"language.name", "English", {}},
       // The local ad provider's sponsored break.
       {"adOverlay.title", "Sponsored break", {}},
       {"adOverlay.sponsor", "Brought to you by the traders' guild of the Riverside Bazaar", {}},
@@ -33,5 +36,20 @@ std::vector<TranslationEntry> LocalizationData::BazaarDefaultEntries() {
       t("supplier.unloadSpeedDelta", "Load items <color=#007114>{0} seconds faster</color>", {"AMOUNT"}),
       // Under an upgrade button whose price is not yet affordable: the wait at the current income.
       t("timeToAfford.label", "in {0}", {"DURATION"}),
+      // The settings dialog's rows beyond the catalogue's, and the imprint.
+      t("settings.feedback", "Feedback:", {}),
+      t("imprint.studio", "<b>Riverside Bazaar</b>\nmade by the Riverside Bazaar team", {}),
+      t("imprint.version", "Version {0}, build {1}", {"VERSION", "BUILD"}),
+      t("imprint.credits",
+        "Item icons from game-icons.net (CC BY 3.0) and the DejaVu fonts; all other art, sounds and texts "
+        "are "
+        "our own. The full list is in CREDITS.md among the game's assets.",
+        {}),
+      t("imprint.contact", "Questions and ideas: the feedback button in the settings.", {}),
+      t("imprint.close", "Close", {}),
+      t("feedback.request",
+        "Do you like the game? Please send us your feedback. We want to get even better and are open for "
+        "suggestions for improvement.",
+        {}),
   };
 }

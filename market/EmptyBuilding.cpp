@@ -1,9 +1,12 @@
 #include "market/EmptyBuilding.h"
 
+#include <cmath>
 #include <cstdio>
+#include <numbers>
 #include <string>
 
 #include "economy/BalancingGeneral.h"
+#include "economy/CashDisplay.h"
 #include "economy/GlobalConstants.h"
 #include "market/BuildingTypes.h"
 #include "market/MarketRecord.h"
@@ -13,6 +16,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Handle.h"
 #include "platform/render/SpriteRenderer.h"
+#include "state/GlobalState.h"
 #include "state/RewardedAds.h"
 #include "state/SoundEffects.h"
 #include "state/Tracking.h"
@@ -67,11 +71,13 @@ void EmptyBuilding::OnEnable() {
   if (!_gameData || !_gameData->channels()) return;
   _balanceSubscription = _gameData->channels()->onBalanceChanged.Subscribe([this] { OnBalanceChanged(); });
   _adSubscription = _gameData->channels()->onAdReady.Subscribe([this] { OnAdReady(); });
+  _localeSubscription = _gameData->channels()->onLocaleChanged.Subscribe([this] { OnLocaleChanged(); });
 }
 
 void EmptyBuilding::OnDisable() {
   _balanceSubscription.Reset();
   _adSubscription.Reset();
+  _localeSubscription.Reset();
 }
 
 void EmptyBuilding::SetSlot(int s) {
@@ -83,14 +89,21 @@ void EmptyBuilding::SetSlot(int s) {
     BuildingTypes types;
     types.BuildTypeInfo(*_gameData);
     _buildCosts = types.GetInfo(s).buildCosts();
+  } else {
+    _buildCosts = PseudoCash::Zero;
+  }
+  InitSessionBlocker();
+}
+
+void EmptyBuilding::RedrawTexts() {
+  if (_slot < 15 && _gameData) {
     if (buildCostsButtonLabel)
       buildCostsButtonLabel->SetText(MarketText("building.newBuildingButtonLabel", {}, "New Market Stall"));
     if (buildCostsButtonValue)
       buildCostsButtonValue->SetText(MarketText("building.newBuildingButtonValue",
-                                                {_buildCosts.ToPseudoCashString()},
+                                                {CashDisplay::Format(_buildCosts)},
                                                 std::string(GlobalConstants::GoldIconTag) + " {0}"));
   } else {
-    _buildCosts = PseudoCash::Zero;
     if (buildCostsButtonLabel)
       buildCostsButtonLabel->SetText(MarketText("building.noBuildingAvailable1", {}, "Market stall"));
     if (buildCostsButtonValue)
@@ -98,7 +111,28 @@ void EmptyBuilding::SetSlot(int s) {
   }
   if (sessionBlockStartButtonLabel)
     sessionBlockStartButtonLabel->SetText(MarketText("newBuilding.startButtonTitle", {}, "Build bridge"));
-  InitSessionBlocker();
+  if (sessionBlockUnreachableText)
+    sessionBlockUnreachableText->SetText(
+        MarketText("newBuilding.unreachablePanel", {}, "Construction site unreachable"));
+  if (sessionBlockDurationPanelTitle)
+    sessionBlockDurationPanelTitle->SetText(
+        MarketText("newBuilding.durationPanelTitle", {}, "Building bridge ..."));
+  const Balancing::General::SessionBlocker* block = Balancing::General::SessionBlockAfter(_slot - 1);
+  if (!block) return;
+  if (adText) {
+    if (_gameData && _gameData->hasWatchedSessionBlockerAd && state() == SessionBlockState::running)
+      adText->SetText(MarketText("newBuilding.sessionBlockerAdWatched", {}, "Bonus used"));
+    else
+      adText->SetText(MarketText("newBuilding.adButtonBonus", {std::to_string(block->videoBonus)}, "-{0}m"));
+  }
+  if (sessionBlockStartButtonValue)
+    sessionBlockStartButtonValue->SetText(MarketText("newBuilding.startButtonValue",
+                                                     {CashDisplay::Format(block->buildCost)},
+                                                     std::string(GlobalConstants::GoldIconTag) + " {0}"));
+}
+
+void EmptyBuilding::OnLocaleChanged() {
+  RedrawTexts();
 }
 
 void EmptyBuilding::InitSessionBlocker() {
@@ -107,13 +141,7 @@ void EmptyBuilding::InitSessionBlocker() {
   if (!block) {
     SetState(SessionBlockState::none);
   } else {
-    if (adText)
-      adText->SetText(MarketText("newBuilding.adButtonBonus", {std::to_string(block->videoBonus)}, "-{0}m"));
     if (state() == SessionBlockState::none) SetState(SessionBlockState::notStarted);
-    if (state() == SessionBlockState::notStarted && sessionBlockStartButtonValue)
-      sessionBlockStartButtonValue->SetText(MarketText("newBuilding.startButtonValue",
-                                                       {block->buildCost.ToPseudoCashString()},
-                                                       std::string(GlobalConstants::GoldIconTag) + " {0}"));
     if (state() == SessionBlockState::running) {
       _sessionBlockActiveUntil = _gameData->sessionBlockUntil;
       if (!(wallClock().UtcNow() < _sessionBlockActiveUntil)) {
@@ -126,6 +154,7 @@ void EmptyBuilding::InitSessionBlocker() {
       }
     }
   }
+  RedrawTexts();
   RefreshDisplays();
   OnBalanceChanged();
 }
@@ -169,7 +198,28 @@ void EmptyBuilding::Start() {
   OnAdReady();
 }
 
+// Evaluated every frame, not only when affordability changes: a story that opens or closes changes it
+// too.
+void EmptyBuilding::UpdateBuildButtonPulse() {
+  const SessionBlockState s = state();
+  const GlobalState* root = GlobalState::Instance();
+  const bool play = _gameData && (s == SessionBlockState::none || s == SessionBlockState::finished) &&
+                    _upgradeInteractable && !(root && root->isStoryTellerOpen);
+  const double now = clock().time().seconds;
+  if (play && !_play) _playStart = now;
+  if (!play && !_play) return;
+  _play = play;
+  if (!buildCostsButton) return;
+  float k = 1.0f;
+  if (play) {
+    const double beat = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * (now - _playStart) / PulsePeriod);
+    k = 1.0f + PulseScale * static_cast<float>(beat);
+  }
+  buildCostsButton->gameObject().SetLocalScale({k, k, 1.0f});
+}
+
 void EmptyBuilding::Update() {
+  UpdateBuildButtonPulse();
   if (!_gameData || state() != SessionBlockState::running) return;
   const engine::FileTime now = wallClock().UtcNow();
   const std::int64_t remaining = _sessionBlockActiveUntil.WholeSecondsSince(now);

@@ -36,6 +36,8 @@ class EmptyBuilding : public engine::Component {
   engine::GameObject* sessionBlockDurationPanel = nullptr;
   WorldText* sessionBlockDurationPanelValue = nullptr;
   engine::GameObject* sessionBlockUnreachablePanel = nullptr;
+  WorldText* sessionBlockUnreachableText = nullptr;
+  WorldText* sessionBlockDurationPanelTitle = nullptr;
   WorldButton* adButton = nullptr;
   WorldText* adText = nullptr;
   engine::GameObject* adTextLoading = nullptr;
@@ -52,6 +54,11 @@ class EmptyBuilding : public engine::Component {
   engine::FileTime sessionBlockActiveUntil() const { return _sessionBlockActiveUntil; }
   bool upgradeInteractable() const { return _upgradeInteractable; }
   bool startSessionBlockerInteractable() const { return _startSessionBlockerInteractable; }
+  // The build button's "play" animation: a slow pulse while the workshop here can be bought and no
+  // story is being told.
+  bool buildButtonPlaying() const { return _play; }
+  static constexpr float PulseScale = 0.07f;  // share the button grows at the top of a beat
+  static constexpr float PulsePeriod = 1.2f;  // seconds per beat
 
   void OnNewMarketButton();
   void OnSessionBlockerStart();
@@ -61,6 +68,8 @@ class EmptyBuilding : public engine::Component {
   void OnAdResult(bool success);
   void OnAdReady();
   void OnBalanceChanged();
+  // Every text of the site again, in the current locale and number notation.
+  void OnLocaleChanged();
 
   void Awake() override;
   void OnEnable() override;
@@ -71,9 +80,11 @@ class EmptyBuilding : public engine::Component {
  private:
   void InitSessionBlocker();
   void RefreshDisplays();
+  void RedrawTexts();
   void SetState(SessionBlockState s);
   void ShowAdUsed();
   void Finish();
+  void UpdateBuildButtonPulse();
 
   PseudoCash _buildCosts;
   bool _upgradeInteractable = false;
@@ -83,6 +94,9 @@ class EmptyBuilding : public engine::Component {
   GameData* _gameData = nullptr;
   engine::Subscription _balanceSubscription;
   engine::Subscription _adSubscription;
+  engine::Subscription _localeSubscription;
   std::uint64_t _adRequest = 0;        // the rewarded video this site asked for; 0 when none
   engine::FileTime _adRequestedUntil;  // the construction's end when it asked
+  bool _play = false;
+  double _playStart = 0.0;  // game clock, seconds
 };

@@ -8,11 +8,13 @@
 #include "market/MarketInterfaces.h"
 #include "market/Seller.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Settings.h"
 #include "platform/core/World.h"
 #include "platform/render/Assets.h"
 #include "platform/render/SpriteRenderer.h"
 #include "state/GameData.h"
 #include "state/GlobalSharedObjects.h"
+#include "state/GlobalState.h"
 #include "state/MarketManagerData.h"
 #include "state/PierManagerData.h"
 #include "state/SharedState.h"
@@ -81,6 +83,8 @@ void GlobalManager::Awake() {
   for (std::size_t i = 0; i < IconNames.size(); ++i)
     if (!managerIcons[i])
       managerIcons[i] = engine::Assets::LoadSprite(std::string("managers/") + IconNames[i] + ".svg", 100.0f);
+  if (const engine::Settings* settings = engine::Settings::Instance())
+    managersVisible = settings->GetBool(ManagersVisibleSetting, managersVisible);
   if (!Instance()) engine::InstanceSlot<GlobalManager>::Install(this);
 }
 
@@ -129,6 +133,26 @@ void GlobalManager::Start() {
   }
 }
 
+bool GlobalManager::ButtonsOffered() const {
+  if (!managersVisible) return false;
+  const GlobalState* root = GlobalState::Instance();
+  const TutorialState state = root        ? root->LiveTutorialState()
+                              : _gameData ? _gameData->tutorialState()
+                                          : TutorialState::none;
+  return state >= TutorialState::step05_01;
+}
+
+void GlobalManager::OfferButtons() {
+  const bool offered = ButtonsOffered();
+  if (pierManagerButtons) pierManagerButtons->SetOffered(offered);
+  const GlobalState* root = GlobalState::Instance();
+  if (!root || !_gameData) return;
+  const int slots = static_cast<int>(_gameData->buildingSlots().size());
+  for (int slot = 0; slot < slots; ++slot)
+    if (auto* workshop = dynamic_cast<Building*>(root->BuildingSlotToBuilding(slot)))
+      if (ManagerButtons* b = ButtonsOn(*workshop)) b->SetOffered(offered);
+}
+
 engine::FileTime GlobalManager::Now() const {
   return world().wallClock().UtcNow();
 }
@@ -141,6 +165,7 @@ void GlobalManager::Update() {
     for (int slot : slots)
       RefreshSlot(slot);
   }
+  OfferButtons();
   const engine::FileTime now = Now();
   // By index: a phase change raises channels whose listeners may buy managers.
   for (std::size_t i = 0; i < _gameData->marketManagers.size(); ++i)

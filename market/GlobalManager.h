@@ -48,6 +48,14 @@ class GlobalManager : public engine::Component {
   // managerBlue0 … managerPurple2, by IconNames; loaded from assets/managers/ where unset.
   std::array<SpritePtr, 15> managerIcons;
   GameData* sharedGameData = nullptr;  // default: the run's record
+  // The setting that offers the manager buttons (the way into the manager dialogs) from the
+  // tutorial's manager stage on; off, they show only while a manager is attached.
+  static constexpr const char* ManagersVisibleSetting = "managersVisible";
+  bool managersVisible = true;  // read from the settings when created
+
+  // Whether the manager buttons are offered now: the setting is on and the tutorial has reached its
+  // manager stage (or is finished, or the scene has none).
+  bool ButtonsOffered() const;
 
   GameData* gameData() const { return _gameData; }
   // The icon of that name; nullptr for any other name.
@@ -86,6 +94,8 @@ class GlobalManager : public engine::Component {
   engine::FileTime Now() const;
   // Shows the managers assigned to `slot` on the workshop standing there now, with their active spec.
   void RefreshSlot(int slot);
+  // Offers (or withdraws) the buttons of every workshop and of the pier.
+  void OfferButtons();
 
   GameData* _gameData = nullptr;
   std::vector<int> _changedSlots;  // slots whose workshop was built or replaced, refreshed next frame

@@ -3,12 +3,14 @@
 #include <cmath>
 #include <string>
 
+#include "market/Building.h"
 #include "market/GlobalManager.h"
 #include "market/WorldText.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/render/SpriteRenderer.h"
 #include "state/GameData.h"
+#include "state/GlobalState.h"
 #include "state/SharedState.h"
 #include "state/SoundEffects.h"
 
@@ -20,22 +22,44 @@ GameData* Record() {
   return shared ? &shared->gameData : nullptr;
 }
 
+void SetShown(engine::GameObject* object, bool shown) {
+  if (object && object->activeSelf() != shown) object->SetActive(shown);
+}
+
 }  // namespace
 
-void ManagerButtons::Show(bool shown) {
-  if (gameObject().activeSelf() != shown) gameObject().SetActive(shown);
+void ManagerButtons::Refresh() {
+  SetShown(&gameObject(), attached() || _offered);
+  SetShown(manageBadge, _offered);
+  SetShown(emptyLook, !attached());
+  if (icon) SetShown(&icon->gameObject(), attached());
 }
 
 void ManagerButtons::SetMarketManagerData(int index) {
   _market = index;
   _pier = -1;
-  Show(index >= 0);
+  Refresh();
 }
 
 void ManagerButtons::SetPierManagerData(int index) {
   _pier = index;
   _market = -1;
-  Show(index >= 0);
+  Refresh();
+}
+
+void ManagerButtons::SetOffered(bool offered) {
+  if (_offered == offered) return;
+  _offered = offered;
+  Refresh();
+}
+
+void ManagerButtons::OpenDialog() {
+  if (onPier) {
+    if (GlobalState* root = GlobalState::Instance()) root->ShowPierManagerModal();
+    return;
+  }
+  engine::GameObject* parent = gameObject().parent();
+  if (Building* workshop = parent ? parent->GetComponent<Building>() : nullptr) workshop->OnManagerOpen();
 }
 
 MarketManagerData* ManagerButtons::marketManagerData() const {
@@ -84,6 +108,10 @@ void ManagerButtons::SetDisplaySeconds(long long s) {
 }
 
 void ManagerButtons::OnTouchPressed() {
+  if (!attached() && _offered) {
+    OpenDialog();
+    return;
+  }
   GlobalManager* runtime = GlobalManager::Instance();
   bool activated = false;
   if (runtime) {

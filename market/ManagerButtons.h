@@ -3,6 +3,11 @@
 // active share (filling up) or the cooldown (draining), the seconds left, and a glow while active.
 // A tap activates the manager (the Booster sound) or plays the NotPossible sound. The managers
 // runtime (GlobalManager) sets what it shows; the manager dialogs use the same operations.
+//
+// The way into the manager dialogs: while the buttons are offered (the runtime decides, from the
+// tutorial's progress and the `managersVisible` setting) they stay on screen without a manager, showing
+// an empty slot that opens the dialog when tapped, and a small badge at their corner opens it at any
+// time (with a manager attached, the button itself activates it).
 
 #include <memory>
 
@@ -26,6 +31,9 @@ class ManagerButtons : public engine::Component, public engine::TouchReceiver {
   float shadeHeight = 1.0f;                       // world height of a full shade
   WorldText* seconds = nullptr;                   // seconds left; empty while idle
   engine::GameObject* activeAnimation = nullptr;  // the glow, pulsing while active
+  engine::GameObject* emptyLook = nullptr;        // shown instead of the icon while no manager is attached
+  engine::GameObject* manageBadge = nullptr;      // opens the dialog; shown while offered
+  bool onPier = false;                            // the pier's buttons (else a workshop's, its parent)
 
   // Which manager the buttons show: an index into GameData.marketManagers / pierManagers, −1 none.
   // Showing one shows the buttons; none hides them.
@@ -46,17 +54,36 @@ class ManagerButtons : public engine::Component, public engine::TouchReceiver {
   float cooldownFraction() const { return _fraction; }
   long long displaySeconds() const { return _seconds; }
 
-  // The tap: activate the shown manager.
+  // Offered buttons show without a manager and open the manager dialog; not offered, they show only
+  // while a manager is attached.
+  void SetOffered(bool offered);
+  bool offered() const { return _offered; }
+  // The market manager dialog for this workshop's slot, or the pier manager dialog (the root refuses
+  // while another dialog is open).
+  void OpenDialog();
+
+  // The tap: activate the shown manager; without one, open the dialog while offered.
   void OnTouchPressed() override;
   void Update() override;
 
  private:
-  void Show(bool shown);
+  void Refresh();
+  bool attached() const { return _market >= 0 || _pier >= 0; }
 
   int _market = -1;
   int _pier = -1;
+  bool _offered = false;
   bool _active = false;
   float _fraction = 0.0f;
   long long _seconds = 0;
   double _pulse = 0.0;
+};
+
+// The badge at the buttons' corner: a tap opens the manager dialog, whatever the button shows.
+class ManagerDialogBadge : public engine::Component, public engine::TouchReceiver {
+ public:
+  ManagerButtons* buttons = nullptr;
+  void OnTouchPressed() override {
+    if (buttons) buttons->OpenDialog();
+  }
 };

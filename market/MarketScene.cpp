@@ -167,7 +167,8 @@ Pier& BuildPier(engine::World& world, engine::GameObject& market, Supplier& supp
   marker.gameObject().sortingOrder = o.sortingOrder;
   marker.gameObject().SetActive(false);
   pier.upgradeIndicaorSimple = &marker.gameObject();
-  // The pier manager's boost button right of the warehouse, below the HUD (shown while one is assigned).
+  // The pier manager's boost button right of the warehouse, below the HUD (hidden until the managers
+  // runtime offers it or a manager is assigned).
   engine::GameObject& managerButtons = Node(o, "ManagerButtons", {2.25f, 1.0f, -0.3f});
   ManagerButtonsTemplate()(managerButtons);
   for (engine::GameObject* c : managerButtons.children())
@@ -220,6 +221,7 @@ MarketSceneObjects MarketScene::Build(engine::World& world, GlobalState& root,
   made.pier = &BuildPier(world, *made.market, *made.supplier);
   if (engine::GameObject* buttons = made.pier->gameObject().Find("ManagerButtons")) {
     made.pierManagerButtons = buttons->GetComponent<ManagerButtons>();
+    if (made.pierManagerButtons) made.pierManagerButtons->onPier = true;
     root.pierManagerButtons = buttons;
   }
   if (engine::GameObject* aura = made.supplier->activeEffectWrapper)

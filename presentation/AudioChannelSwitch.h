@@ -15,5 +15,5 @@ class AudioChannelSwitch final : public engine::Component, public AudioSourceInt
 
   void Awake() override;
   void SetMute(bool mute) override;
-  bool mute() const;
+  bool mute() const override;
 };

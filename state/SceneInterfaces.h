@@ -62,6 +62,8 @@ class ScreenshotRecorderInterface {
   virtual void RecordFor(float seconds) = 0;
   virtual bool standBy() const = 0;
   virtual void SetStandBy() = 0;
+  // Raises the recording flag: dense pictures until it is cleared (a hesitating player).
+  virtual void StartRecord() = 0;
   // Clears the recording flag (after a purchase).
   virtual void ClearRecord() = 0;
 };
@@ -81,4 +83,5 @@ class AudioSourceInterface {
  public:
   virtual ~AudioSourceInterface() = default;
   virtual void SetMute(bool mute) = 0;
+  virtual bool mute() const = 0;  // what the settings' checkbox shows
 };

@@ -75,3 +75,7 @@ open('pointer_hand.svg', 'w').write(
   f'  <path d="M30 60 Q 30 48 42 48 L 96 52 Q 108 54 108 66 L 104 112 Q 100 132 78 134 L 52 134 Q 30 132 26 110 Z" fill="#ffffff" stroke="{O}" stroke-width="6" stroke-linejoin="round"/>\n'
   f'  <path d="M72 56 L 72 80 M88 58 L 88 82" stroke="{O}" stroke-width="4" stroke-linecap="round"/>\n'
   f'  <rect x="36" y="120" width="64" height="16" rx="6" fill="#2f8f83" stroke="{O}" stroke-width="5"/>\n</svg>\n')
+open('capacity_highlight.svg', 'w').write(
+  '<svg xmlns="http://www.w3.org/2000/svg" width="120" height="64" viewBox="0 0 120 64">\n'
+  '  <!-- The glow behind a seller\'s hands count (tinted by the tutorial). -->\n'
+  f'  <rect x="4" y="4" width="112" height="56" rx="28" fill="#ffffff" stroke="{O}" stroke-width="5"/>\n</svg>\n')

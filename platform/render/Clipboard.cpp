@@ -2,10 +2,13 @@
 
 #include <SDL.h>
 
+#include "platform/core/Log.h"
+
 namespace engine {
 
 void SystemClipboard::SetText(const std::string& text) {
-  SDL_SetClipboardText(text.c_str());
+  if (SDL_SetClipboardText(text.c_str()) != 0)
+    Log::Warning(std::string("could not copy to the clipboard: ") + SDL_GetError());
 }
 
 std::string SystemClipboard::GetText() const {

@@ -2,29 +2,14 @@
 // first state of a new game, the inventory going back and forth, the boat reset, and the gift paid
 // exactly once across a restart.
 
-#include <gtest/gtest.h>
-
-#include <unistd.h>
-#include <filesystem>
 #include <string>
 
-#include "app/Scenes.h"
-#include "guidance/StoryTeller.h"
-#include "guidance/Tutorial.h"
 #include "market/VisitorFactory.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Instance.h"
-#include "platform/core/Storage.h"
-#include "platform/core/World.h"
-#include "platform/input/Input.h"
-#include "presentation/MainCamera.h"
-#include "state/GameData.h"
-#include "state/GlobalState.h"
-#include "state/SharedState.h"
+#include "tests/app/TutorialSceneFixture.h"
 
 namespace {
 
-constexpr float kFrame = 1.0f / 30.0f;
 using S = TutorialState;
 
 TEST(TutorialResume, EverySavedStateResumesWhereAPlayerCanGoOn) {
@@ -68,55 +53,7 @@ TEST(TutorialResume, EverySavedStateResumesWhereAPlayerCanGoOn) {
     EXPECT_EQ(Tutorial::ResumeState(static_cast<S>(row.saved)), row.resumed) << "saved " << row.saved;
 }
 
-class TutorialSceneTest : public ::testing::Test {
- protected:
-  TutorialSceneTest()
-      : _dir(std::filesystem::temp_directory_path() / ("bazaar-tutorial-" + std::to_string(::getpid()))),
-        storage((std::filesystem::remove_all(_dir), _dir)) {}
-  ~TutorialSceneTest() override {
-    Stop();
-    std::filesystem::remove_all(_dir);
-  }
-  // Starts the game; `prepare` changes the record before the market scene loads.
-  void Start(const std::function<void(GameData&)>& prepare = {}) {
-    engine::InstanceRegistry::ResetAll();
-    shared = std::make_unique<SharedState>();
-    engine::InstanceSlot<engine::Storage>::Install(&storage);
-    engine::InstanceSlot<SharedState>::Install(shared.get());
-    engine::InstanceSlot<engine::Input>::Install(&input);
-    world = std::make_unique<engine::World>(wall);
-    if (prepare) prepare(shared->gameData);
-    app::RegisterScenes(*world);
-    world->LoadScene(app::StartScenePath);
-    ASSERT_TRUE(world->RunUntil(300, kFrame, [] { return MainCamera::Instance() != nullptr; }));
-    world->Step(5, kFrame);
-    tutorial = world->FindObjectOfType<Tutorial>();
-    ASSERT_NE(tutorial, nullptr);
-  }
-  void Stop() {
-    if (!world) return;
-    world->Shutdown();
-    world.reset();
-    engine::InstanceRegistry::ResetAll();
-  }
-  // Taps through the story teller's open telling (at most `frames` frames).
-  void TapThroughStory(int frames = 900) {
-    StoryTeller* t = StoryTeller::Instance();
-    for (int i = 0; i < frames && t && (t->active() || t->closing()); ++i) {
-      if (t->waiting()) t->OnTouchDown();
-      world->Step(kFrame);
-    }
-  }
-  GameData& data() { return shared->gameData; }
-
-  std::filesystem::path _dir;
-  engine::Storage storage;
-  std::unique_ptr<SharedState> shared;
-  engine::Input input;
-  engine::FakeWallClock wall;
-  std::unique_ptr<engine::World> world;
-  Tutorial* tutorial = nullptr;
-};
+class TutorialSceneTest : public TutorialSceneFixture {};
 
 TEST_F(TutorialSceneTest, ANewGameWelcomesThePlayerWithNoVisitorsAndNoBoat) {
   Start();

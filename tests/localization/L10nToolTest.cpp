@@ -129,15 +129,16 @@ TEST(L10nToolTest, CheckPassesAGoodFile) {
   EXPECT_EQ(german.status, 0) << german.out;
   EXPECT_EQ(german.out,
             kGerman + ":80: newBuilding.sessionBlockerAdWatched has no default text; the game requests it\n" +
-                kGerman + ": 45 default keys are not translated; their default text is shown\n" + kGerman +
+                kGerman + ": 44 default keys are not translated; their default text is shown\n" + kGerman +
                 ": ok\n");
   // Without --partial every untranslated key is a problem.
   ToolRun strict = Tool({"check", kGerman});
   EXPECT_EQ(strict.status, 1);
   EXPECT_NE(
-      strict.out.find(kGerman + ": missing general.feedbackDialog.content (the default text is shown)\n"),
+      strict.out.find(kGerman +
+                      ": missing general.settingsDialogAnalysisPrivacyPolicy (the default text is shown)\n"),
       std::string::npos);
-  EXPECT_NE(strict.out.find(kGerman + ": 45 problems\n"), std::string::npos);
+  EXPECT_NE(strict.out.find(kGerman + ": 44 problems\n"), std::string::npos);
 }
 
 TEST(L10nToolTest, CheckReportsEveryKindOfProblemWithItsLine) {

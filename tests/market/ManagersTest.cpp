@@ -7,6 +7,7 @@
 #include "market/MarketArt.h"
 #include "market/MarketTemplates.h"
 #include "platform/core/GameObject.h"
+#include "platform/render/SpriteRenderer.h"
 #include "state/SaveJson.h"
 
 namespace markettest {
@@ -50,6 +51,7 @@ class ManagersTest : public MarketFixture {
     runtime = &world->CreateObject("GlobalManager").AddComponent<GlobalManager>();
     runtime->supplier = &boat;
     runtime->pierManagerButtons = pierButtons.GetComponent<ManagerButtons>();
+    runtime->pierManagerButtons->onPier = true;
     Frames(1);
   }
   MarketManagerData& M(int i = 0) { return gameData().marketManagers[static_cast<std::size_t>(i)]; }
@@ -173,11 +175,15 @@ TEST_F(ManagersTest, AssigningToAnOccupiedSlotReleasesTheOtherWithAFullCooldown)
   EXPECT_EQ(workshops[0]->activeManagerSpecs().serviceFactor, 1.0f);
   EXPECT_EQ(Buttons(0).marketManagerIndex(), 1);
 
-  // Moved to the other workshop, the released one shows there; unassigning hides the buttons again.
+  // Moved to the other workshop, the released one shows there; unassigned, the buttons show the empty
+  // slot again (offered: this market has no tutorial, so it counts as finished).
   runtime->Assign(M(0), 1);
   EXPECT_TRUE(workshops[1]->managerButtons->activeSelf());
+  EXPECT_FALSE(Buttons(1).emptyLook->activeSelf());
   runtime->Unassign(M(0));
-  EXPECT_FALSE(workshops[1]->managerButtons->activeSelf());
+  EXPECT_TRUE(workshops[1]->managerButtons->activeSelf());
+  EXPECT_TRUE(Buttons(1).emptyLook->activeSelf());
+  EXPECT_FALSE(Buttons(1).icon->gameObject().activeSelf());
   EXPECT_EQ(runtime->GetSprite("purple2"), runtime->managerIcons[14]);
   EXPECT_EQ(runtime->GetSprite("gold"), nullptr);
 }
@@ -209,6 +215,99 @@ TEST_F(ManagersTest, TheBoostButtonActivatesTheManagerItShows) {
   runtime->Assign(P());
   runtime->pierManagerButtons->OnTouchPressed();
   EXPECT_EQ(boat.spec.loadFactor, 2.0f);
+}
+
+class TutorialAt : public TutorialInterface {
+ public:
+  TutorialState at = TutorialState::none;
+  TutorialState state() const override { return at; }
+};
+
+// Stands in for a manager dialog: remembers the slot the root pointed it at.
+class DialogStandIn : public engine::Component, public SlotDialogInterface {
+ public:
+  int slot = -99;
+  void SetSlot(int s) override { slot = s; }
+};
+
+TEST_F(ManagersTest, TheButtonsAreOfferedFromTheTutorialsManagerStageUnlessTheSettingIsOff) {
+  Market();
+  TutorialAt tutorial;
+  GlobalState::Instance()->tutorial = &tutorial;
+  struct Case {
+    TutorialState state;
+    bool setting;
+    bool offered;
+  };
+  const Case cases[] = {
+      {TutorialState::none, true, false},       {TutorialState::step04_06, true, false},
+      {TutorialState::step04_07, true, false},  {TutorialState::step05_01, true, true},
+      {TutorialState::step05_04, true, true},   {TutorialState::step06_02, true, true},
+      {TutorialState::finished, true, true},    {TutorialState::finished, false, false},
+      {TutorialState::step05_01, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message()
+                 << "tutorial state " << static_cast<int>(c.state) << ", setting " << c.setting);
+    tutorial.at = c.state;
+    runtime->managersVisible = c.setting;
+    Frames(1);
+    for (int slot : {0, 1}) {
+      EXPECT_EQ(workshops[slot]->managerButtons->activeSelf(), c.offered);
+      EXPECT_EQ(Buttons(slot).manageBadge->activeSelf(), c.offered);
+    }
+    EXPECT_EQ(runtime->pierManagerButtons->gameObject().activeSelf(), c.offered);
+  }
+
+  // Withdrawn, the buttons still show an attached manager (with neither the empty slot nor the badge).
+  runtime->Assign(M(), 1);
+  runtime->Assign(P());
+  Frames(1);
+  EXPECT_TRUE(workshops[1]->managerButtons->activeSelf());
+  EXPECT_FALSE(Buttons(1).emptyLook->activeSelf());
+  EXPECT_FALSE(Buttons(1).manageBadge->activeSelf());
+  EXPECT_TRUE(runtime->pierManagerButtons->gameObject().activeSelf());
+  EXPECT_FALSE(workshops[0]->managerButtons->activeSelf());
+  GlobalState::Instance()->tutorial = nullptr;
+}
+
+TEST_F(ManagersTest, AnOfferedButtonOpensTheDialogOfItsSlotAndTheBadgeOpensItWithAManagerAttached) {
+  Market();
+  GlobalState& root = *GlobalState::Instance();
+  engine::GameObject& marketDialog = world->CreateObject("MarketManagerModal");
+  auto& market = marketDialog.AddComponent<DialogStandIn>();
+  marketDialog.SetActive(false);
+  engine::GameObject& pierDialog = world->CreateObject("PierManagerModal");
+  pierDialog.SetActive(false);
+  root.marketManagerModal = &marketDialog;
+  root.pierManagerModal = &pierDialog;
+  Frames(1);
+
+  Buttons(1).OnTouchPressed();
+  EXPECT_TRUE(marketDialog.activeSelf());
+  EXPECT_EQ(market.slot, 1);
+  EXPECT_EQ(M().activeUntil, engine::FileTime()) << "an empty button activates nothing";
+  marketDialog.SetActive(false);
+
+  runtime->pierManagerButtons->OnTouchPressed();
+  EXPECT_TRUE(pierDialog.activeSelf());
+  EXPECT_FALSE(marketDialog.activeSelf());
+  pierDialog.SetActive(false);
+
+  // With a manager attached the button activates it, and the badge still opens the dialog.
+  runtime->Assign(M(), 0);
+  Buttons(0).OnTouchPressed();
+  EXPECT_GT(M().activeUntil, engine::FileTime());
+  EXPECT_FALSE(marketDialog.activeSelf());
+  Buttons(0).manageBadge->GetComponent<ManagerDialogBadge>()->OnTouchPressed();
+  EXPECT_TRUE(marketDialog.activeSelf());
+  EXPECT_EQ(market.slot, 0);
+
+  // While a dialog is open the root refuses another.
+  root.isModalOpen = true;
+  marketDialog.SetActive(false);
+  Buttons(1).OnTouchPressed();
+  EXPECT_FALSE(marketDialog.activeSelf());
 }
 
 }  // namespace

@@ -521,6 +521,7 @@ class FakeRecorder : public ScreenshotRecorderInterface {
     standingBy = true;
     calls.push_back("stand-by");
   }
+  void StartRecord() override { calls.push_back("start"); }
   void ClearRecord() override { calls.push_back("clear"); }
 };
 
@@ -528,6 +529,7 @@ class FakeAudio : public AudioSourceInterface {
  public:
   bool muted = false;
   void SetMute(bool mute) override { muted = mute; }
+  bool mute() const override { return muted; }
 };
 
 }  // namespace

@@ -16,6 +16,14 @@ const std::vector<Command>& Commands() {
          return RunCash(a, o, e);
        }},
       {"run", "play the balancing simulator headless (or in a window): text, CSV, chart", &RunSimulation},
+      {"market", "play the real market from a save and compare its earnings with the idle estimate",
+       [](const std::vector<std::string>& a, std::ostream& o, std::ostream& e, const RunViews& views) {
+         if (!views.runMarket) {
+           e << "bazaar-sim market: not available in this build (it needs the game's market scene)\n";
+           return 1;
+         }
+         return views.runMarket(a, o, e);
+       }},
   };
   return commands;
 }

@@ -1,10 +1,13 @@
 #pragma once
-// The run's two graphical outputs, --chart and --window, which need the engine's renderer. The
-// commands themselves link no SDL: the program hands these in (bazaar_simulator_views, wired in
-// main.cpp), and without them the two options fail with a message.
+// What needs the engine beyond the economy: the run's two graphical outputs, --chart and --window
+// (the renderer), and the `market` command (the game's whole market scene). The commands themselves
+// link no SDL: the program hands these in (bazaar_simulator_views and bazaar_simulator_market, wired
+// in main.cpp), and without them these fail with a message.
 
 #include <memory>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "tools/simulator/SimulationRunner.h"
 
@@ -28,6 +31,8 @@ struct RunViews {
   // is begun when the runner starts. Returns an exit code, with `error` set when it is not 0.
   int (*runWindow)(SimulationRunner& runner, const RunOptions& options, ChartRecorder* chart,
                    std::string& error) = nullptr;
+  // `bazaar-sim market` (tools/simulator/MarketCommand.h).
+  int (*runMarket)(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) = nullptr;
 };
 
 }  // namespace sim

@@ -8,10 +8,12 @@
 #include "platform/core/CommandLine.h"
 #include "tools/simulator/Command.h"
 #include "tools/simulator/GraphicalViews.h"
+#include "tools/simulator/MarketCommand.h"
 
 int main(int argc, char** argv) {
   std::setlocale(LC_MONETARY, "");  // display forms use the user's currency decimal separator
   const std::vector<std::string> args(argv + 1, argv + argc);
-  return engine::FinishStandardOutput("bazaar-sim",
-                                      sim::Dispatch(args, std::cout, std::cerr, sim::GraphicalRunViews()));
+  sim::RunViews views = sim::GraphicalRunViews();
+  views.runMarket = &sim::RunMarket;
+  return engine::FinishStandardOutput("bazaar-sim", sim::Dispatch(args, std::cout, std::cerr, views));
 }

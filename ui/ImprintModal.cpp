@@ -1,0 +1,17 @@
+#include "ui/ImprintModal.h"
+
+#include <string>
+
+#include "economy/GlobalConstants.h"
+#include "market/MarketText.h"
+#include "platform/widgets/Text.h"
+
+std::string ImprintModal::VersionLine() {
+  return MarketText("bazaar.imprint.version",
+                    {GlobalConstants::version, std::to_string(GlobalConstants::buildNumber)},
+                    "Version {0}, build {1}");
+}
+
+void ImprintModal::OnShown() {
+  if (versionText) versionText->SetText(VersionLine());
+}
