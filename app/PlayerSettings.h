@@ -8,6 +8,7 @@
 
 #include "platform/core/Settings.h"
 #include "platform/core/Subscription.h"
+#include "ui/PreferenceRows.h"
 
 class LocaleLibrary;
 class LocalizationManager;
@@ -20,9 +21,9 @@ namespace app {
 
 class PlayerSettings {
  public:
-  static constexpr const char* NotationSetting = "notation";  // letters (default) | scientific
-  static constexpr const char* FullscreenSetting = "fullscreen";
-  static constexpr const char* TelemetrySetting = "telemetryEnabled";
+  static constexpr const char* NotationSetting = PreferenceRows::NotationSetting;  // letters | scientific
+  static constexpr const char* FullscreenSetting = PreferenceRows::FullscreenSetting;
+  static constexpr const char* TelemetrySetting = PreferenceRows::TelemetrySetting;
 
   // Declares the rules of the player's settings and checks every value read at start; throws
   // engine::SettingsError naming the key, the bad value and the allowed values.

@@ -28,6 +28,8 @@
 #include "telemetry/TelemetryRuntime.h"
 #include "ui/DialogScene.h"
 #include "ui/LoadingScreen.h"
+#include "ui/PreferenceRows.h"
+#include "ui/SettingsModal.h"
 #include "ui/SettingsScene.h"
 #include "ui/UiScene.h"
 
@@ -103,7 +105,9 @@ void BuildMarketScene(engine::World& world, const SceneOptions& options) {
   // The dialogs beside the panels: idle cash, mega boost and its HUD bar, managers.
   DialogScene::Build(ui, globalState);
   // Settings (the HUD's gear) and the dialogs it leads to: statistics, imprint, feedback.
-  SettingsScene::Build(ui, globalState);
+  const SettingsSceneObjects settings = SettingsScene::Build(ui, globalState);
+  // The player's own settings below the dialog's other rows: language, numbers, fullscreen, analytics.
+  if (settings.settingsModal) PreferenceRows::Build(*settings.settingsModal);
   BuildAds(world);
   // The story overlay opens once the loading screen has gone; the tutorial starts the first story.
   story.storyTeller->enableAtStart = false;

@@ -27,12 +27,16 @@
 #include "platform/core/Storage.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
+#include "platform/widgets/Image.h"
 #include "platform/widgets/Text.h"
 #include "presentation/MainCamera.h"
 #include "state/BuildingData.h"
 #include "state/GlobalState.h"
 #include "state/SharedState.h"
 #include "ui/ModalStack.h"
+#include "ui/PreferenceRows.h"
+#include "ui/SettingsModal.h"
+#include "ui/TrackedButton.h"
 
 namespace {
 
@@ -53,6 +57,7 @@ class PlayerSettingsSceneTest : public ::testing::Test {
     engine::InstanceSlot<engine::Input>::Install(&input);
     engine::InstanceSlot<engine::AudioMixer>::Install(&mixer);
     settings.SetFile(_dir / engine::Settings::FileName);
+    engine::InstanceSlot<engine::Settings>::Install(&settings);
     locales = LocaleLibrary::FromSettings(&settings);
     engine::InstanceSlot<LocaleLibrary>::Install(&locales);
     app::PlayerSettings::Declare(settings, locales);
@@ -190,6 +195,64 @@ TEST_F(PlayerSettingsSceneTest, ALanguageSwitchRedrawsTheConstructionSite) {
   engine::Settings stored = engine::Settings::LoadFile(_dir / engine::Settings::FileName);
   EXPECT_EQ(stored.Get(LocaleLibrary::LocaleSetting), "en");
   EXPECT_THROW(settings.Change(LocaleLibrary::LocaleSetting, "fr"), engine::SettingsError);
+}
+
+TEST_F(PlayerSettingsSceneTest, TheSettingsDialogsRowsSwitchAndShowThePlayersSettings) {
+  SettingsModal* dialog = world.FindObjectOfType<SettingsModal>(true);
+  ASSERT_NE(dialog, nullptr);
+  PreferenceRows* rows = dialog->gameObject().GetComponent<PreferenceRows>();
+  ASSERT_NE(rows, nullptr);
+  dialog->Show();
+  world.Step(1, kFrame);
+  const auto caption = [dialog](const std::string& row) {
+    for (const SettingsRows::Row& r : dialog->rows->rows())
+      if (r.object->name() == "Row" + row) return r.caption->text();
+    return std::string("no row ") + row;
+  };
+  const auto press = [&](const PanelKit::LabelledButton& b) {
+    b.button->onClick.Invoke();
+    world.Step(1, kFrame);
+  };
+  EXPECT_EQ(rows->languageButton.label->text(), "English");
+  EXPECT_EQ(rows->notationButton.label->text(), "1.23M");
+  EXPECT_EQ(rows->telemetryCheckbox->sprite, dialog->checkboxChecked);
+  EXPECT_EQ(rows->fullscreenCheckbox->sprite, dialog->checkboxUnchecked);
+
+  // The language goes on to German at once: its own name, and every caption of the open dialog.
+  press(rows->languageButton);
+  EXPECT_EQ(settings.Get("locale"), "de");
+  EXPECT_EQ(rows->languageButton.label->text(), "Deutsch");
+  EXPECT_EQ(caption("Language"), "Sprache:");
+  EXPECT_EQ(caption("Music"), "Musik:");
+  press(rows->languageButton);  // the last language goes round to the first
+  EXPECT_EQ(settings.Get("locale"), "en");
+  EXPECT_EQ(caption("Notation"), "Numbers:");
+
+  press(rows->notationButton);
+  EXPECT_EQ(settings.Get("notation"), "scientific");
+  EXPECT_EQ(rows->notationButton.label->text(), "1.23e6");
+  EXPECT_EQ(CashDisplay::Notation(), CashNotation::scientific);
+
+  for (engine::Image* box : {rows->fullscreenCheckbox, rows->telemetryCheckbox}) {
+    box->gameObject().GetComponent<TrackedButton>()->onClick.Invoke();
+    world.Step(1, kFrame);
+  }
+  EXPECT_EQ(settings.Get("fullscreen"), "true");
+  EXPECT_EQ(settings.Get("telemetryEnabled"), "false");
+  EXPECT_EQ(rows->fullscreenCheckbox->sprite, dialog->checkboxChecked);
+  EXPECT_EQ(rows->telemetryCheckbox->sprite, dialog->checkboxUnchecked);
+
+  // A change from elsewhere (F11) shows while the dialog is open.
+  EXPECT_EQ(settings.ChangeBool("fullscreen", false), "");
+  world.Step(1, kFrame);
+  EXPECT_EQ(rows->fullscreenCheckbox->sprite, dialog->checkboxUnchecked);
+
+  // Every choice was stored for the next start.
+  engine::Settings stored = engine::Settings::LoadFile(_dir / engine::Settings::FileName);
+  EXPECT_EQ(stored.Get("locale"), "en");
+  EXPECT_EQ(stored.Get("notation"), "scientific");
+  EXPECT_EQ(stored.Get("fullscreen"), "false");
+  EXPECT_EQ(stored.Get("telemetryEnabled"), "false");
 }
 
 }  // namespace
