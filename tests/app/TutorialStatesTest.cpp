@@ -168,6 +168,11 @@ TEST_F(TutorialStatesTest, WithoutAStoryTellerEveryStateShowsItsHandAtOnceAndGoe
       EXPECT_EQ(data().balance(), PseudoCash(40 + 100)) << "the gift";
     }
     if (row.after == S::step04_01) {
+      // The first coin: its hand stays on it.
+      tutorial->OnMoneyEarned();
+      world->Step(2, kFrame);
+      EXPECT_EQ(tutorial->state(), S::step04_01_01);
+      EXPECT_EQ(tutorial->pointerStep(), 401);
       for (engine::GameObject* part : tutorial->boat) {
         if (part) {
           EXPECT_TRUE(part->activeSelf()) << "the boat stays hidden";
