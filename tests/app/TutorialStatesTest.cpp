@@ -375,6 +375,32 @@ TEST_F(TutorialStatesTest, ThreeIncompleteSupplierRoundsInARowPointToTheUpgrade)
   EXPECT_GE(hand->position().y, top - Tutorial::PointerViewMargin - 0.5f);
 }
 
+// After its last state the tutorial stays for its three one-off tips, then leaves the scene.
+TEST_F(TutorialStatesTest, AfterTheLastStateTheTipsAreToldOnceThenTheTutorialGoes) {
+  StartOn("second-workshop", S::finished);
+  ASSERT_EQ(tutorial->state(), S::finished);
+  // An older workshop lags behind a newer one: the bottleneck tip, told once.
+  data().buildingSlots()[1].upgradeLevel = data().buildingSlots()[0].upgradeLevel + 2;
+  data().channels()->onIdleBalanceChanged.Raise();
+  world->Step(2, kFrame);
+  EXPECT_TRUE(StoryTeller::Instance()->active());
+  TapThroughStory();
+  EXPECT_TRUE(data().tutorialBottleNeckTipShown);
+  data().channels()->onIdleBalanceChanged.Raise();
+  world->Step(2, kFrame);
+  EXPECT_FALSE(StoryTeller::Instance()->active()) << "told twice";
+  // The other two tips pending: still there. Once all three are shown it goes.
+  data().explainedSessionBlocker = true;
+  world->Step(2, kFrame);
+  EXPECT_NE(world->FindObjectOfType<Tutorial>(), nullptr);
+  data().hintedSecondMarket = true;
+  world->Step(2, kFrame);
+  EXPECT_EQ(world->FindObjectOfType<Tutorial>(), nullptr);
+  tutorial = nullptr;
+  EXPECT_EQ(root().tutorial, nullptr);
+  world->Step(30, kFrame);  // nothing reads the removed tutorial
+}
+
 // The construction site's build button beats while the player can buy the workshop, but not behind
 // the story overlay.
 TEST_F(TutorialStatesTest, TheBuildButtonBeatsWhenAffordableAndNoStoryIsTold) {
