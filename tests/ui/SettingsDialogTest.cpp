@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "EventRecorder.h"
 #include "PanelsFixture.h"
 #include "market/Building.h"
 #include "platform/core/Settings.h"
@@ -186,6 +187,7 @@ TEST_F(SettingsDialogTest, StatisticsOverTheSettingsCloseBackToTheSettingsWhichS
   ModalStack& stack = *ModalStack::Instance();
   auto& statistics = Dialog<StatisticsModal>();
   auto& workshopPanel = Dialog<BuildingInfo>();
+  EventRecorder events;
 
   OpenSettings();
   Tap(RowButton("Statistics"));
@@ -207,6 +209,10 @@ TEST_F(SettingsDialogTest, StatisticsOverTheSettingsCloseBackToTheSettingsWhichS
   PressBack();
   EXPECT_FALSE(settings().isShown());
   EXPECT_FALSE(root().isModalOpen);
+  EXPECT_EQ(events.Named("DialogOpened"), (std::vector<std::string>{"DialogOpened dialog_id=settings",
+                                                                    "DialogOpened dialog_id=statistics"}));
+  EXPECT_EQ(events.Named("DialogClosed"), (std::vector<std::string>{"DialogClosed dialog_id=statistics",
+                                                                    "DialogClosed dialog_id=settings"}));
   Tap(Sign(0));
   EXPECT_TRUE(workshopPanel.isShown()) << "the same tap reaches the workshop once the settings are gone";
 }
