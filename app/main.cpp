@@ -6,14 +6,17 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
 
+#include "app/PlayerSettings.h"
 #include "app/Scenes.h"
 #include "economy/VariantDecider.h"
 #include "localization/LocaleLibrary.h"
+#include "localization/LocalizationManager.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/core/CommandLine.h"
@@ -73,12 +76,15 @@ constexpr const char* KeyboardHelp =
     "  Up / Down           scroll one step\n"
     "  Page Up / Page Down scroll most of a screen\n"
     "  Home / End          go to the top / the bottom of the market\n"
-    "  Esc                 close the topmost dialog\n";
+    "  Esc                 close the topmost dialog\n"
+    "  F11                 fullscreen on / off (the setting \"fullscreen\")\n";
 
 // Every key the game reads from settings.json; `--set` of any other key is a typo, refused as an
 // unknown option is. Add a new setting here when a subsystem starts reading it.
 constexpr const char* KnownSettings[] = {
     "forceVariant", LocaleLibrary::LocaleSetting, LocaleLibrary::DirectorySetting,
+    // the player's choices (app/PlayerSettings.cpp)
+    app::PlayerSettings::NotationSetting, app::PlayerSettings::FullscreenSetting,
     // telemetry (telemetry/TelemetrySettings.cpp)
     "telemetryEnabled", "serverAddress", "authId", "secret", "appId", "telemetryConnectTimeoutMs",
     "telemetryRequestTimeoutMs", "productAnalyticsKey", "attributionDevKey", "attributionAppId",
@@ -245,6 +251,14 @@ int main(int argc, char** argv) {
       return 2;
     }
     engine::InstanceSlot<LocaleLibrary>::Install(&locales);
+    // The player's settings keep their allowed values, whether from the file, --set or the game.
+    try {
+      app::PlayerSettings::Declare(settings, locales);
+    } catch (const engine::SettingsError& e) {
+      std::fprintf(stderr, "bazaar: %s\n", engine::Log::Escaped(e.what()).c_str());
+      return 2;
+    }
+    app::PlayerSettings::ApplyAtStart(settings);
 
     // Telemetry settings, HTTP and the SDK stand-ins: before the world, whose teardown still uses them.
     telemetry::TelemetryRuntime telemetryRuntime(settings, storage);
@@ -278,6 +292,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<engine::Host> scriptedHost;  // plays --touches around the headless host
     std::unique_ptr<engine::Renderer> offscreen;
     engine::Renderer* renderer = nullptr;
+    std::function<void(bool)> fullscreen;  // the window's switch; none when headless
     if (cl.Has("headless")) {
       offscreen = engine::Renderer::CreateOffscreen(size.width, size.height);
       world.screen().SetSize(size.width, size.height);
@@ -290,10 +305,25 @@ int main(int argc, char** argv) {
       engine::WindowHost::Options options;
       options.width = size.width;
       options.height = size.height;
+      options.fullscreen = settings.GetBool(app::PlayerSettings::FullscreenSetting, false);
       auto window = std::make_unique<engine::WindowHost>(options, &input);
       renderer = &window->renderer();
+      window->onToggleFullscreen = [&settings](bool on) {
+        if (const std::string failure = settings.ChangeBool(app::PlayerSettings::FullscreenSetting, on);
+            !failure.empty())
+          engine::Log::Warning(failure);
+      };
+      fullscreen = [w = window.get()](bool on) { w->SetFullscreen(on); };
       host = std::move(window);
     }
+    // The game's own changes of the player's settings take effect at once (headless: no window).
+    app::PlayerSettings::Targets settingTargets;
+    settingTargets.channels = &shared.channels;
+    settingTargets.telemetry = &telemetryRuntime;
+    settingTargets.locales = &locales;
+    settingTargets.localization = [] { return LocalizationManager::Instance(); };
+    settingTargets.setFullscreen = fullscreen;
+    const engine::Subscription followSettings = app::PlayerSettings::Follow(settings, settingTargets);
     engine::SceneRenderer sceneRenderer(world, *renderer);
     engine::FrameCapture frameCapture;
     engine::InstanceSlot<engine::FrameCapture>::Install(&frameCapture);
