@@ -263,7 +263,12 @@ bool TutorialPlayer::FollowHands(engine::World& world, TapDriver& taps, Tutorial
       return taps.TapCanvasPoint(world, *canvas, *_canvasTip);
   if (_sceneTip) {
     if (DialogOpen()) return CloseTopDialog(world, taps);
-    return TapOrScrollTo(world, taps, *_sceneTip);
+    // Where the fingertip is drawn: the tutorial moves the hand below the HUD when its target lies
+    // under it, and a player taps what they see.
+    engine::Vector2 at = *_sceneTip;
+    if (const engine::GameObject* hand = tutorial.sceneFinger->hand; hand && hand->activeInHierarchy())
+      at = hand->position().xy() + engine::Vector2{0.0f, FingertipLift};
+    return TapOrScrollTo(world, taps, at);
   }
   return false;
 }

@@ -25,6 +25,7 @@ class TutorialPlayer final : public Autoplayer {
  public:
   static constexpr double StuckSeconds = 240.0;  // game seconds without a state change
   static constexpr int TapGapFrames = 8;         // frames between two gestures, as a hand needs them
+  static constexpr float FingertipLift = 0.05f;  // world units above the drawn hand's top: its fingertip
 
   explicit TutorialPlayer(AutoplayOptions options);
 

@@ -148,12 +148,7 @@ TutorialSceneObjects TutorialScene::Build(engine::World& world, GlobalState& roo
   engine::GameObject* pierInfoButton = pier ? pier->gameObject().Find("LevelButton") : nullptr;
   // 601 (watching the boat's rounds) shows no hand: a tap on the pier there would offer the boat's
   // upgrades before the story asks for them, and a bigger boat never falls short of a workshop.
-  // 602 points at the warehouse's door: a tap anywhere on the pier opens its panel, and its level badge
-  // (the info button) lies under the HUD's cash bar while the market is scrolled to its top.
-  sceneFinger.targets[602] = [warehouse = Held(pier)]() -> Tip {
-    Pier* p = warehouse.Get();
-    return p ? TipOf(&p->gameObject(), L::WarehouseDoorY) : std::nullopt;
-  };
+  sceneFinger.targets[602] = [badge = Held(pierInfoButton)]() -> Tip { return TipOf(badge.Get()); };
 
   // The dialog-layer hand, on its own canvas above the dialogs.
   engine::Canvas& canvas = engine::Ui::CreateCanvas(world, "TutorialCanvas", L::CanvasSortingOrder);

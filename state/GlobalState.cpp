@@ -75,7 +75,9 @@ void GlobalState::Start() {
   if (pierManagerButtons) pierManagerButtons->SetActive(false);
   if (!_gameData) return;
   _gameData->RaiseAll();
-  if (_variantManager && _variantManager->variantChanged()) Show(variantChangedModal);
+  // The notice of a reset, also when a start before this one was quit while it was open.
+  if ((_variantManager && _variantManager->variantChanged()) || _gameData->variantChangedGiftPending)
+    Show(variantChangedModal);
   ApplyIdleCash();
   constexpr auto firstSeconds = static_cast<float>(GlobalConstants::FirstSecondsToRecord);
   if (screenshotHandler && _gameData->runtime < firstSeconds)
@@ -213,11 +215,25 @@ float GlobalState::ComputeSupplierPathLength() const {
                    : std::numeric_limits<float>::infinity();
 }
 
-BuildingInterface* GlobalState::BuildingSlotToBuilding(int slot) const {
-  if (!buildingAnchor) return nullptr;
-  for (BuildingInterface* b : buildingAnchor->GetComponentsInChildren<BuildingInterface>())
-    if (b->BuildingSlot() == slot) return b;
+namespace {
+
+// The first active workshop standing in `slot` under `o`, searched depth first in child order and
+// stopping there (asked several times a frame: no list of every workshop is built for it).
+BuildingInterface* FindBuilding(const engine::GameObject& o, int slot) {
+  if (!o.activeInHierarchy()) return nullptr;
+  for (const auto& c : o.components())
+    if (auto* b = dynamic_cast<BuildingInterface*>(c.get());
+        b && !c->destroyed() && b->BuildingSlot() == slot)
+      return b;
+  for (const engine::GameObject* child : o.children())
+    if (BuildingInterface* b = FindBuilding(*child, slot)) return b;
   return nullptr;
+}
+
+}  // namespace
+
+BuildingInterface* GlobalState::BuildingSlotToBuilding(int slot) const {
+  return buildingAnchor ? FindBuilding(*buildingAnchor, slot) : nullptr;
 }
 
 // ---- dialogs ----
@@ -282,8 +298,9 @@ bool GlobalState::ShowBottleneckWorkshopsHintModal() {
 void GlobalState::CloseAllModals(const engine::GameObject* keep) {
   if (!ModalsAnchor) return;
   const std::vector<engine::GameObject*> children = ModalsAnchor->children();  // hiding may reorder
+  // The variant-changed notice stays until the player closes it: its gift is paid then.
   for (engine::GameObject* child : children)
-    if (child != keep && child->activeSelf()) child->SetActive(false);
+    if (child != keep && child != variantChangedModal && child->activeSelf()) child->SetActive(false);
 }
 
 // ---- idle cash ----
