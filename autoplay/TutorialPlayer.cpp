@@ -87,6 +87,10 @@ void TutorialPlayer::TimeUp(engine::World&) {
                   " min of game time in state " + TutorialStateName(_state) + " (" + HandText() + ")");
 }
 
+std::string TutorialPlayer::Prefix() const {
+  return (_stage < 10 ? "0" : "") + std::to_string(_stage) + "-" + TutorialStateName(_state);
+}
+
 std::string TutorialPlayer::TakeShotRequest() {
   std::string r;
   r.swap(_shotRequest);
@@ -125,11 +129,17 @@ void TutorialPlayer::BeforeFrame(engine::World& world, TapDriver& taps) {
   _canvasTip = tutorial->canvasFinger ? tutorial->canvasFinger->tip() : std::nullopt;
 
   if (_state == S::finished) {
-    // A moment for the last frame to settle, then its picture, then the end (the world saves).
+    // The dialogs closed, a moment for the frame to settle, its picture, then the end (the world saves).
+    if (!taps.idle()) return;
+    if (DialogOpen()) {
+      if (_gap > 0 || CloseTopDialog(world, taps)) _gap = _gap > 0 ? _gap - 1 : TapGapFrames;
+      _stateSince = _now;
+      return;
+    }
     if (_now - _stateSince >= 1.0) {
       if (!_handShot) {
         _handShot = true;
-        _shotRequest = std::to_string(_stage) + "-" + TutorialStateName(_state) + ".png";
+        _shotRequest = Prefix() + ".png";
         return;
       }
       Stop(true, "tutorial finished after " + std::to_string(world.clock().frameCount()) + " frames (" +
@@ -141,17 +151,21 @@ void TutorialPlayer::BeforeFrame(engine::World& world, TapDriver& taps) {
     return Stop(false, "tutorial stuck: no state change for " + Seconds(StuckSeconds) + " s in state " +
                            TutorialStateName(_state) + " (" + HandText() + ")");
 
-  // Pictures of the stage: its story line once typed, its hand once shown.
+  // Pictures of the stage: its story line once typed, its hand once shown (or the scene after a moment
+  // when it has neither). No gesture in that frame, so the picture shows what asked for it.
   const StoryTeller* teller = StoryTeller::Instance();
-  const std::string prefix =
-      (_stage < 10 ? "0" : "") + std::to_string(_stage) + "-" + TutorialStateName(_state);
+  const bool storyShown = teller && teller->open();
   if (!_storyShot && teller && teller->waiting() && teller->opacity() >= 1.0f) {
     _storyShot = true;
-    _shotRequest = prefix + "-story.png";
-  } else if (!_handShot && (_sceneTip || _canvasTip) && !root->isStoryTellerOpen) {
+    _shotRequest = Prefix() + "-story.png";
+  } else if (!_handShot && (_sceneTip || _canvasTip) && !storyShown) {
     _handShot = true;
-    _shotRequest = prefix + "-hand.png";
+    _shotRequest = Prefix() + "-hand.png";
+  } else if (!_handShot && !_storyShot && !storyShown && _now - _stateSince >= 1.5) {
+    _handShot = true;
+    _shotRequest = Prefix() + ".png";
   }
+  if (!_shotRequest.empty() && !_options.shotsDir.empty()) return;
 
   if (engine::InstanceSlot<LoadingScreen>::Get()) return;
   if (!taps.idle()) return;

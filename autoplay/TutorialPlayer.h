@@ -44,6 +44,7 @@ class TutorialPlayer final : public Autoplayer {
   void Stop(bool finished, std::string summary);
   void NoteState(engine::World& world, TutorialState state);
   std::string HandText() const;
+  std::string Prefix() const;  // "07-step03_01": the stage's number and state, for its pictures
   // One gesture for the current state; false when there was nothing to do.
   bool Act(engine::World& world, TapDriver& taps, Tutorial& tutorial);
   bool TapStory(engine::World& world, TapDriver& taps);
