@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "autoplay/TapDriver.h"
+#include "economy/VariantManager.h"
 #include "guidance/StoryTeller.h"
 #include "guidance/Tutorial.h"
 #include "guidance/TutorialFinger.h"
@@ -302,18 +303,32 @@ bool TutorialPlayer::Act(engine::World& world, TapDriver& taps, Tutorial& tutori
     case S::step06_01:
       // Watching the boat's rounds: play the market until the boat falls short.
       return PlayMarket(world, taps);
+    case S::step04_0501:
     case S::step06_02: {
-      // The boat's upgrade: once the pier shows it is affordable; until then gather the coins.
+      // The boat's upgrade, once the pier's badge shows one is affordable (the badge counts the combined
+      // level; with individual upgrades the panel tells) and not right after one was too dear.
       const Pier* pier = world.FindObjectOfType<Pier>();
-      const bool affordable =
+      const bool badge =
           pier && pier->upgradeIndicaorSimple && pier->upgradeIndicaorSimple->activeInHierarchy();
-      if (!affordable) return DialogOpen() ? CloseTopDialog(world, taps) : CollectCoins(world, taps);
+      const VariantManager* variant = VariantManager::Instance();
+      const bool individual = variant && variant->hasAdvancedSupplierUpgrades();
+      if (_now < _retryAt || !(badge || individual))
+        return DialogOpen() ? CloseTopDialog(world, taps) : CollectCoins(world, taps);
       break;
     }
+    case S::step04_0502:
     case S::step06_03:
-      // An upgrade that is not affordable yet: close, gather, come back.
-      for (SupplierInfo* panel : world.FindObjectsOfType<SupplierInfo>())
-        if (panel->isShown() && !panel->upgradeButtonInteractable()) return CloseTopDialog(world, taps);
+      // An upgrade that is not affordable yet: close, gather the coins a while, come back.
+      for (SupplierInfo* panel : world.FindObjectsOfType<SupplierInfo>()) {
+        if (!panel->isShown()) continue;
+        const bool affordable = panel == tutorial.supplierInfo
+                                    ? panel->upgradeButtonInteractable()
+                                    : panel->attributeInteractable(SupplierInfo::Capacity);
+        if (!affordable) {
+          _retryAt = _now + RetrySeconds;
+          return CloseTopDialog(world, taps);
+        }
+      }
       break;
     default:
       break;

@@ -23,8 +23,9 @@ namespace autoplay {
 
 class TutorialPlayer final : public Autoplayer {
  public:
-  static constexpr double StuckSeconds = 240.0;  // game seconds without a state change
+  static constexpr double StuckSeconds = 600.0;  // game seconds without a state change
   static constexpr int TapGapFrames = 8;         // frames between two gestures, as a hand needs them
+  static constexpr double RetrySeconds = 20.0;   // after an upgrade was too dear, gather this long
   static constexpr float FingertipLift = 0.05f;  // world units above the drawn hand's top: its fingertip
 
   explicit TutorialPlayer(AutoplayOptions options);
@@ -68,6 +69,7 @@ class TutorialPlayer final : public Autoplayer {
   double _now = 0.0;
   double _marketSince = -1.0;  // game time the market scene was first seen
   double _stateSince = 0.0;    // game time of the last state change
+  double _retryAt = 0.0;       // game time from which a too dear upgrade is tried again
   int _gap = 0;                // frames to wait before the next gesture
   int _pointerStep = 0;
   std::optional<engine::Vector2> _sceneTip, _canvasTip;
