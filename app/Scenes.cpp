@@ -28,6 +28,8 @@
 #include "telemetry/TelemetryRuntime.h"
 #include "ui/DialogScene.h"
 #include "ui/LoadingScreen.h"
+#include "ui/PreferenceRows.h"
+#include "ui/SettingsModal.h"
 #include "ui/SettingsScene.h"
 #include "ui/UiScene.h"
 
@@ -77,7 +79,7 @@ void BuildMarketScene(engine::World& world, const SceneOptions& options) {
   auto& saveData = world.CreateObject("SaveData").AddComponent<SaveData>();
   // The telemetry before the root, so its fan-out has started when the root's first events come.
   telemetry::TelemetryObjects telemetry;
-  if (const auto* runtime = telemetry::TelemetryRuntime::Instance())
+  if (auto* runtime = telemetry::TelemetryRuntime::Instance())
     telemetry = telemetry::BuildTelemetry(world, *runtime);
   auto& globalState = world.CreateObject("GlobalState").AddComponent<GlobalState>();
   globalState.saveData = &saveData;
@@ -103,7 +105,9 @@ void BuildMarketScene(engine::World& world, const SceneOptions& options) {
   // The dialogs beside the panels: idle cash, mega boost and its HUD bar, managers.
   DialogScene::Build(ui, globalState);
   // Settings (the HUD's gear) and the dialogs it leads to: statistics, imprint, feedback.
-  SettingsScene::Build(ui, globalState);
+  const SettingsSceneObjects settings = SettingsScene::Build(ui, globalState);
+  // The player's own settings below the dialog's other rows: language, numbers, fullscreen, analytics.
+  if (settings.settingsModal) PreferenceRows::Build(*settings.settingsModal);
   BuildAds(world);
   // The story overlay opens once the loading screen has gone; the tutorial starts the first story.
   story.storyTeller->enableAtStart = false;

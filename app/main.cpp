@@ -6,14 +6,19 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
 
+#include "app/PlayerSettings.h"
 #include "app/Scenes.h"
+#include "autoplay/AutoplayHost.h"
+#include "autoplay/Autoplayers.h"
 #include "economy/VariantDecider.h"
 #include "localization/LocaleLibrary.h"
+#include "localization/LocalizationManager.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/core/CommandLine.h"
@@ -44,7 +49,7 @@ namespace {
 
 engine::CommandLine MakeCommandLine() {
   engine::CommandLine cl("bazaar", "Riverside Bazaar: run a fantasy market on a river.");
-  cl.Flag("headless", "run without a window, as fast as possible (needs --frames)")
+  cl.Flag("headless", "run without a window, as fast as possible (needs --frames or --autoplay)")
       .Option("frames", "N", "stop after N frames")
       .Option("fps", "N", "target frame rate (default 30; 0 = uncapped)")
       .Option("data-dir", "DIR",
@@ -61,7 +66,13 @@ engine::CommandLine MakeCommandLine() {
       .Option(
           "touches", "FILE",
           "headless: play the touch script FILE (lines '<frame> down|move|up|cancel <finger> [<x> <y>]',\n"
-          "'<frame> wheel <steps>', '<frame> key pageup|pagedown|home|end|up|down|back')");
+          "'<frame> wheel <steps>', '<frame> key pageup|pagedown|home|end|up|down|back')")
+      .Option("autoplay", "NAME",
+              "a scripted player plays at 1/30 s frames, as fast as it can, and exits 0 when it reached its\n"
+              "goal; NAME: " +
+                  autoplay::AutoplayerNames())
+      .Option("minutes", "M", "--autoplay: simulated minutes the player may take (default 20)")
+      .Option("autoplay-shots", "DIR", "--autoplay: write a PNG of each stage into DIR");
   return cl;
 }
 
@@ -73,12 +84,15 @@ constexpr const char* KeyboardHelp =
     "  Up / Down           scroll one step\n"
     "  Page Up / Page Down scroll most of a screen\n"
     "  Home / End          go to the top / the bottom of the market\n"
-    "  Esc                 close the topmost dialog\n";
+    "  Esc                 close the topmost dialog\n"
+    "  F11                 fullscreen on / off (the setting \"fullscreen\")\n";
 
 // Every key the game reads from settings.json; `--set` of any other key is a typo, refused as an
 // unknown option is. Add a new setting here when a subsystem starts reading it.
 constexpr const char* KnownSettings[] = {
     "forceVariant", LocaleLibrary::LocaleSetting, LocaleLibrary::DirectorySetting,
+    // the player's choices (app/PlayerSettings.cpp)
+    app::PlayerSettings::NotationSetting, app::PlayerSettings::FullscreenSetting,
     // telemetry (telemetry/TelemetrySettings.cpp)
     "telemetryEnabled", "serverAddress", "authId", "secret", "appId", "telemetryConnectTimeoutMs",
     "telemetryRequestTimeoutMs", "productAnalyticsKey", "attributionDevKey", "attributionAppId",
@@ -169,6 +183,8 @@ int main(int argc, char** argv) {
   std::optional<std::filesystem::path> screenshot;
   std::optional<engine::TouchScript> touches;
   app::SceneOptions sceneOptions;
+  std::optional<std::string> autoplayName;
+  autoplay::AutoplayOptions autoplayOptions;
   try {
     cl.Parse(argc, argv);
     if (cl.helpRequested()) {
@@ -179,7 +195,26 @@ int main(int argc, char** argv) {
     if (auto level = cl.Get("log-level")) engine::Log::SetMinimumLevel(ParseLogLevel(*level));
     if (auto f = cl.GetInt("frames", 0, 1'000'000'000)) frames = *f;
     if (auto f = cl.GetInt("fps", 0, 1000)) fps = static_cast<int>(*f);
-    if (cl.Has("headless") && frames < 0) throw engine::CommandLineError("--headless needs --frames N");
+    if (auto name = cl.Get("autoplay")) {
+      if (!autoplay::IsAutoplayerName(*name))
+        throw engine::CommandLineError("--autoplay must be one of " + autoplay::AutoplayerNames() +
+                                       ", got '" + *name + "'");
+      if (cl.Has("touches")) throw engine::CommandLineError("--autoplay and --touches cannot be combined");
+      autoplayName = *name;
+      if (auto m = cl.GetInt("minutes", 1, 24 * 60)) autoplayOptions.minutes = static_cast<double>(*m);
+      if (auto dir = cl.Get("autoplay-shots")) {
+        autoplayOptions.shotsDir = *dir;
+        std::error_code ec;
+        std::filesystem::create_directories(autoplayOptions.shotsDir, ec);
+        if (ec || !std::filesystem::is_directory(autoplayOptions.shotsDir))
+          throw engine::CommandLineError("--autoplay-shots: cannot make the folder '" + *dir + "'");
+      }
+    } else if (cl.Has("minutes") || cl.Has("autoplay-shots")) {
+      throw engine::CommandLineError(std::string("--") + (cl.Has("minutes") ? "minutes" : "autoplay-shots") +
+                                     " needs --autoplay");
+    }
+    if (cl.Has("headless") && frames < 0 && !autoplayName)
+      throw engine::CommandLineError("--headless needs --frames N");
     if (auto s = cl.Get("size")) size = ParseSize(*s);
     if (auto s = cl.Get("screenshot")) screenshot = CheckScreenshotPath(*s);
     if (auto slot = cl.GetInt("camera-slot", 0, 17)) sceneOptions.cameraSlot = static_cast<int>(*slot);
@@ -245,6 +280,14 @@ int main(int argc, char** argv) {
       return 2;
     }
     engine::InstanceSlot<LocaleLibrary>::Install(&locales);
+    // The player's settings keep their allowed values, whether from the file, --set or the game.
+    try {
+      app::PlayerSettings::Declare(settings, locales);
+    } catch (const engine::SettingsError& e) {
+      std::fprintf(stderr, "bazaar: %s\n", engine::Log::Escaped(e.what()).c_str());
+      return 2;
+    }
+    app::PlayerSettings::ApplyAtStart(settings);
 
     // Telemetry settings, HTTP and the SDK stand-ins: before the world, whose teardown still uses them.
     telemetry::TelemetryRuntime telemetryRuntime(settings, storage);
@@ -254,14 +297,17 @@ int main(int argc, char** argv) {
     // the world, so they outlive its teardown, which saves them).
     SharedState shared;
     engine::InstanceSlot<SharedState>::Install(&shared);
-    engine::SystemWallClock wallClock;
-    engine::World world(wallClock);
-    world.SetTargetFrameRate(cl.Has("headless") ? 0 : fps);
+    // A scripted player's run keeps the wall clock moving with the game clock (it runs faster than
+    // real time), starting at the real now.
+    engine::SystemWallClock systemClock;
+    engine::FakeWallClock autoplayClock(systemClock.UtcNow());
+    engine::World world(autoplayName ? static_cast<const engine::WallClock&>(autoplayClock) : systemClock);
+    world.SetTargetFrameRate(cl.Has("headless") || (autoplayName && !cl.Has("fps")) ? 0 : fps);
     engine::InstanceSlot<engine::Storage>::Install(&storage);
     engine::InstanceSlot<engine::Settings>::Install(&settings);
 
     std::unique_ptr<engine::FrameTimer> timer;
-    if (cl.Has("headless"))
+    if (cl.Has("headless") || autoplayName)
       timer = std::make_unique<engine::FixedFrameTimer>(1.0f / 30.0f);
     else
       timer = std::make_unique<engine::RealFrameTimer>();
@@ -278,6 +324,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<engine::Host> scriptedHost;  // plays --touches around the headless host
     std::unique_ptr<engine::Renderer> offscreen;
     engine::Renderer* renderer = nullptr;
+    std::function<void(bool)> fullscreen;  // the window's switch; none when headless
     if (cl.Has("headless")) {
       offscreen = engine::Renderer::CreateOffscreen(size.width, size.height);
       world.screen().SetSize(size.width, size.height);
@@ -290,10 +337,25 @@ int main(int argc, char** argv) {
       engine::WindowHost::Options options;
       options.width = size.width;
       options.height = size.height;
+      options.fullscreen = settings.GetBool(app::PlayerSettings::FullscreenSetting, false);
       auto window = std::make_unique<engine::WindowHost>(options, &input);
       renderer = &window->renderer();
+      window->onToggleFullscreen = [&settings](bool on) {
+        if (const std::string failure = settings.ChangeBool(app::PlayerSettings::FullscreenSetting, on);
+            !failure.empty())
+          engine::Log::Warning(failure);
+      };
+      fullscreen = [w = window.get()](bool on) { w->SetFullscreen(on); };
       host = std::move(window);
     }
+    // The game's own changes of the player's settings take effect at once (headless: no window).
+    app::PlayerSettings::Targets settingTargets;
+    settingTargets.channels = &shared.channels;
+    settingTargets.telemetry = &telemetryRuntime;
+    settingTargets.locales = &locales;
+    settingTargets.localization = [] { return LocalizationManager::Instance(); };
+    settingTargets.setFullscreen = fullscreen;
+    const engine::Subscription followSettings = app::PlayerSettings::Follow(settings, settingTargets);
     engine::SceneRenderer sceneRenderer(world, *renderer);
     engine::FrameCapture frameCapture;
     engine::InstanceSlot<engine::FrameCapture>::Install(&frameCapture);
@@ -309,12 +371,36 @@ int main(int argc, char** argv) {
     sceneRenderer.AddFrameDrawnListener(
         [&frameCapture](engine::Renderer& r) { frameCapture.OnFrameDrawn(r); });
 
+    std::unique_ptr<autoplay::Autoplayer> player;
+    std::unique_ptr<autoplay::AutoplayHost> autoplayHost;
+    if (autoplayName) {
+      autoplayOptions.wallClock = &autoplayClock;
+      autoplayOptions.dataDirectory = dataDir;
+      player = autoplay::MakeAutoplayer(*autoplayName, autoplayOptions);
+      autoplayHost = std::make_unique<autoplay::AutoplayHost>(*player, input, *host, !cl.Has("headless"),
+                                                              &autoplayClock, autoplayOptions);
+      autoplayHost->SetShotWriter([renderer](const std::filesystem::path& file) { renderer->SavePng(file); });
+      if (cl.Has("headless")) {
+        autoplay::AutoplayHost* h = autoplayHost.get();
+        world.SetDrawHook([h, &sceneRenderer] {
+          if (h->ShouldDraw()) sceneRenderer.DrawFrame();
+        });
+      }
+    }
+
     app::RegisterScenes(world, sceneOptions);
     world.LoadScene(app::StartScenePath);
 
-    engine::FrameLoop loop(world, *timer, scriptedHost ? *scriptedHost : *host);
+    engine::Host& loopHost = scriptedHost ? *scriptedHost : autoplayHost ? *autoplayHost : *host;
+    engine::FrameLoop loop(world, *timer, loopHost);
     const auto ran = loop.Run(frames);
     int status = 0;
+    if (player) {
+      std::printf("%s\n", player->Summary().empty() ? "autoplay: the run was stopped before its end"
+                                                    : player->Summary().c_str());
+      std::fflush(stdout);
+      status = player->over() ? player->exitStatus() : 3;
+    }
     if (screenshot && ran == 0) {
       // Nothing was drawn: an empty picture would pass for the game's frame.
       std::fprintf(stderr, "bazaar: no frame was drawn, so %s was not written\n", screenshot->c_str());

@@ -317,6 +317,17 @@ std::string PseudoCash::ToPseudoCashString() const {
   return text;
 }
 
+std::string PseudoCash::ToScientificString() const {
+  std::string s = Digits();
+  std::string sign;
+  if (!s.empty() && s[0] == '-') {
+    sign = "-";
+    s.erase(0, 1);
+  }
+  if (s.size() <= 3) return sign + s;
+  return sign + s.substr(0, 1) + DecimalSeparator() + s.substr(1, 2) + "e" + std::to_string(s.size() - 1);
+}
+
 std::int32_t PseudoCash::ToInteger() const {
   if (_big || _small > std::numeric_limits<std::int32_t>::max() ||
       _small < std::numeric_limits<std::int32_t>::min()) {

@@ -93,6 +93,10 @@ class PseudoCash {
   // their first three digits, cut, and the power of ten: 1.234 x 10^5000 -> "1.23e5000". The
   // separator is the locale's currency decimal point.
   std::string ToPseudoCashString() const;
+  // Scientific display form: below 1000 the plain digits (as the letters form shows them), from
+  // 1000 on the first digit, the separator, the next two digits cut (never rounded), "e" and the
+  // power of ten: 1999 -> "1.99e3", 10^45 -> "1.00e45", -123456 -> "-1.23e5".
+  std::string ToScientificString() const;
   // The suffix unit (thousands' power) of "zz", the last two-letter suffix.
   static constexpr std::size_t LastSuffixUnit = 5 + 26 * 26 - 1;
   // The amount, or 2147483647 when it does not fit a signed 32-bit int (whatever its sign).

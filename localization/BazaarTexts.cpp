@@ -13,6 +13,9 @@ std::vector<TranslationEntry> LocalizationData::BazaarDefaultEntries() {
   return {
       // Settings, the ad overlay, time-to-afford labels, notices and the tools' messages shown in the
       // game go here as their features arrive.
+      // The name of this table's language in that language, shown in the language chooser; every
+      // locale file translates it ("Deutsch").
+      {"language.name", "English", {}},
       // The local ad provider's sponsored break.
       {"adOverlay.title", "Sponsored break", {}},
       {"adOverlay.sponsor", "Brought to you by the traders' guild of the Riverside Bazaar", {}},
@@ -35,6 +38,11 @@ std::vector<TranslationEntry> LocalizationData::BazaarDefaultEntries() {
       t("timeToAfford.label", "in {0}", {"DURATION"}),
       // The settings dialog's rows beyond the catalogue's, and the imprint.
       t("settings.feedback", "Feedback:", {}),
+      // The player's own settings: the language chooser, the number notation, fullscreen, analytics.
+      t("settings.language", "Language:", {}),
+      t("settings.notation", "Numbers:", {}),
+      t("settings.fullscreen", "Fullscreen:", {}),
+      t("settings.telemetry", "Analytics:", {}),
       t("imprint.studio", "<b>Riverside Bazaar</b>\nmade by the Riverside Bazaar team", {}),
       t("imprint.version", "Version {0}, build {1}", {"VERSION", "BUILD"}),
       t("imprint.credits",

@@ -42,6 +42,7 @@ void LocaleLibrary::Configure(LocalizationManager& manager) const {
     if (Has(DefaultLocale)) manager.startLocale = std::string(DefaultLocale);
     return;
   }
+  if (*requestedLocale == DefaultLocale && !Has(DefaultLocale)) return;  // the built-in English table
   if (Has(*requestedLocale)) {
     manager.startLocale = requestedLocale;
     engine::Log::Info("[Localization] locale '" + *requestedLocale + "'");
@@ -49,4 +50,39 @@ void LocaleLibrary::Configure(LocalizationManager& manager) const {
     engine::Log::Warning("[Localization] locale '" + *requestedLocale +
                          "' is not available (available: " + Codes() + "); using the default texts");
   }
+}
+
+std::vector<std::string> LocaleLibrary::SelectableCodes() const {
+  std::vector<std::string> codes{DefaultLocale};
+  for (const auto& locale : locales) {
+    if (locale.locale != DefaultLocale) codes.push_back(locale.locale);
+  }
+  return codes;
+}
+
+std::string LocaleLibrary::LanguageName(std::string_view code) const {
+  for (const auto& locale : locales) {
+    if (locale.locale != code || !locale.localizationData) continue;
+    for (const TranslationEntry& entry : locale.localizationData->bazaarEntries) {
+      if (entry.Key != LanguageNameKey) continue;
+      // A file without its own entry was completed with the English default, which is no name of
+      // another language.
+      if (entry.Value.empty() || (entry.Value == DefaultLanguageName && code != DefaultLocale)) break;
+      return entry.Value;
+    }
+    break;
+  }
+  return code == DefaultLocale ? std::string(DefaultLanguageName) : std::string(code);
+}
+
+bool LocaleLibrary::Select(LocalizationManager& manager, std::string_view code) const {
+  if (Has(code)) {
+    manager.SetCurrentLocale(std::string(code));
+    return true;
+  }
+  if (code == DefaultLocale) {
+    manager.SetCurrentLocale(std::nullopt);
+    return true;
+  }
+  return false;
 }

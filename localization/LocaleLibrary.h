@@ -43,4 +43,18 @@ class LocaleLibrary {
   // Wires a manager: the locales and the start locale. A requested locale that is not available is
   // logged, and the manager keeps the default table.
   void Configure(LocalizationManager& manager) const;
+
+  // The locales a player can choose: the built-in English ("en") first, then every locale file's
+  // code in file order. These are the allowed values of the setting "locale".
+  std::vector<std::string> SelectableCodes() const;
+  // A locale's name in its own language: the entry "bazaar.language.name" of its file (de.json says
+  // "Deutsch"); the code itself when its file does not name its language.
+  std::string LanguageName(std::string_view code) const;
+  // Switches a running manager to `code` (one of SelectableCodes; "en" without an en.json is the
+  // built-in table). Returns false, changing nothing, for any other code.
+  bool Select(LocalizationManager& manager, std::string_view code) const;
+
+  // The entry naming a locale's language, and its English default.
+  static constexpr const char* LanguageNameKey = "language.name";
+  static constexpr const char* DefaultLanguageName = "English";
 };

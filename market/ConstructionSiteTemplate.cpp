@@ -58,7 +58,7 @@ engine::Prefab ConstructionSiteTemplate() {
     auto& unreachableText = unreachable.AddComponent<WorldText>();
     unreachableText.height = 0.3f;
     unreachableText.maxWidth = 4.0f;
-    unreachableText.SetText(MarketText("newBuilding.unreachablePanel", {}, "Construction site unreachable"));
+    site.sessionBlockUnreachableText = &unreachableText;
     site.sessionBlockStartButton =
         &Board(display, "BridgeButton", {0.2f, 2.6f, -0.2f}, site.sessionBlockStartButtonLabel,
                site.sessionBlockStartButtonValue);
@@ -78,7 +78,7 @@ engine::Prefab ConstructionSiteTemplate() {
     site.sessionBlockDurationPanelValue->maxWidth = 2.2f;
     auto& title = Text(panel.gameObject(), "Title", {0.0f, 0.75f, -0.01f}, 0.3f);
     title.maxWidth = 3.2f;
-    title.SetText(MarketText("newBuilding.durationPanelTitle", {}, "Building bridge ..."));
+    site.sessionBlockDurationPanelTitle = &title;
     auto& hourglass = Sprite(panel.gameObject(), "Icon", "icon_hourglass", {0.5f, 0.5f}, {-1.1f, 0, -0.02f});
     hourglass.size = engine::Vector2{0.5f, 0.5f};
 

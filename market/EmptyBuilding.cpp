@@ -6,6 +6,7 @@
 #include <string>
 
 #include "economy/BalancingGeneral.h"
+#include "economy/CashDisplay.h"
 #include "economy/GlobalConstants.h"
 #include "market/BuildingTypes.h"
 #include "market/MarketRecord.h"
@@ -70,11 +71,13 @@ void EmptyBuilding::OnEnable() {
   if (!_gameData || !_gameData->channels()) return;
   _balanceSubscription = _gameData->channels()->onBalanceChanged.Subscribe([this] { OnBalanceChanged(); });
   _adSubscription = _gameData->channels()->onAdReady.Subscribe([this] { OnAdReady(); });
+  _localeSubscription = _gameData->channels()->onLocaleChanged.Subscribe([this] { OnLocaleChanged(); });
 }
 
 void EmptyBuilding::OnDisable() {
   _balanceSubscription.Reset();
   _adSubscription.Reset();
+  _localeSubscription.Reset();
 }
 
 void EmptyBuilding::SetSlot(int s) {
@@ -86,14 +89,21 @@ void EmptyBuilding::SetSlot(int s) {
     BuildingTypes types;
     types.BuildTypeInfo(*_gameData);
     _buildCosts = types.GetInfo(s).buildCosts();
+  } else {
+    _buildCosts = PseudoCash::Zero;
+  }
+  InitSessionBlocker();
+}
+
+void EmptyBuilding::RedrawTexts() {
+  if (_slot < 15 && _gameData) {
     if (buildCostsButtonLabel)
       buildCostsButtonLabel->SetText(MarketText("building.newBuildingButtonLabel", {}, "New Market Stall"));
     if (buildCostsButtonValue)
       buildCostsButtonValue->SetText(MarketText("building.newBuildingButtonValue",
-                                                {_buildCosts.ToPseudoCashString()},
+                                                {CashDisplay::Format(_buildCosts)},
                                                 std::string(GlobalConstants::GoldIconTag) + " {0}"));
   } else {
-    _buildCosts = PseudoCash::Zero;
     if (buildCostsButtonLabel)
       buildCostsButtonLabel->SetText(MarketText("building.noBuildingAvailable1", {}, "Market stall"));
     if (buildCostsButtonValue)
@@ -101,7 +111,28 @@ void EmptyBuilding::SetSlot(int s) {
   }
   if (sessionBlockStartButtonLabel)
     sessionBlockStartButtonLabel->SetText(MarketText("newBuilding.startButtonTitle", {}, "Build bridge"));
-  InitSessionBlocker();
+  if (sessionBlockUnreachableText)
+    sessionBlockUnreachableText->SetText(
+        MarketText("newBuilding.unreachablePanel", {}, "Construction site unreachable"));
+  if (sessionBlockDurationPanelTitle)
+    sessionBlockDurationPanelTitle->SetText(
+        MarketText("newBuilding.durationPanelTitle", {}, "Building bridge ..."));
+  const Balancing::General::SessionBlocker* block = Balancing::General::SessionBlockAfter(_slot - 1);
+  if (!block) return;
+  if (adText) {
+    if (_gameData && _gameData->hasWatchedSessionBlockerAd && state() == SessionBlockState::running)
+      adText->SetText(MarketText("newBuilding.sessionBlockerAdWatched", {}, "Bonus used"));
+    else
+      adText->SetText(MarketText("newBuilding.adButtonBonus", {std::to_string(block->videoBonus)}, "-{0}m"));
+  }
+  if (sessionBlockStartButtonValue)
+    sessionBlockStartButtonValue->SetText(MarketText("newBuilding.startButtonValue",
+                                                     {CashDisplay::Format(block->buildCost)},
+                                                     std::string(GlobalConstants::GoldIconTag) + " {0}"));
+}
+
+void EmptyBuilding::OnLocaleChanged() {
+  RedrawTexts();
 }
 
 void EmptyBuilding::InitSessionBlocker() {
@@ -110,13 +141,7 @@ void EmptyBuilding::InitSessionBlocker() {
   if (!block) {
     SetState(SessionBlockState::none);
   } else {
-    if (adText)
-      adText->SetText(MarketText("newBuilding.adButtonBonus", {std::to_string(block->videoBonus)}, "-{0}m"));
     if (state() == SessionBlockState::none) SetState(SessionBlockState::notStarted);
-    if (state() == SessionBlockState::notStarted && sessionBlockStartButtonValue)
-      sessionBlockStartButtonValue->SetText(MarketText("newBuilding.startButtonValue",
-                                                       {block->buildCost.ToPseudoCashString()},
-                                                       std::string(GlobalConstants::GoldIconTag) + " {0}"));
     if (state() == SessionBlockState::running) {
       _sessionBlockActiveUntil = _gameData->sessionBlockUntil;
       if (!(wallClock().UtcNow() < _sessionBlockActiveUntil)) {
@@ -129,6 +154,7 @@ void EmptyBuilding::InitSessionBlocker() {
       }
     }
   }
+  RedrawTexts();
   RefreshDisplays();
   OnBalanceChanged();
 }

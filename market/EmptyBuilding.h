@@ -36,6 +36,8 @@ class EmptyBuilding : public engine::Component {
   engine::GameObject* sessionBlockDurationPanel = nullptr;
   WorldText* sessionBlockDurationPanelValue = nullptr;
   engine::GameObject* sessionBlockUnreachablePanel = nullptr;
+  WorldText* sessionBlockUnreachableText = nullptr;
+  WorldText* sessionBlockDurationPanelTitle = nullptr;
   WorldButton* adButton = nullptr;
   WorldText* adText = nullptr;
   engine::GameObject* adTextLoading = nullptr;
@@ -66,6 +68,8 @@ class EmptyBuilding : public engine::Component {
   void OnAdResult(bool success);
   void OnAdReady();
   void OnBalanceChanged();
+  // Every text of the site again, in the current locale and number notation.
+  void OnLocaleChanged();
 
   void Awake() override;
   void OnEnable() override;
@@ -76,6 +80,7 @@ class EmptyBuilding : public engine::Component {
  private:
   void InitSessionBlocker();
   void RefreshDisplays();
+  void RedrawTexts();
   void SetState(SessionBlockState s);
   void ShowAdUsed();
   void Finish();
@@ -89,6 +94,7 @@ class EmptyBuilding : public engine::Component {
   GameData* _gameData = nullptr;
   engine::Subscription _balanceSubscription;
   engine::Subscription _adSubscription;
+  engine::Subscription _localeSubscription;
   std::uint64_t _adRequest = 0;        // the rewarded video this site asked for; 0 when none
   engine::FileTime _adRequestedUntil;  // the construction's end when it asked
   bool _play = false;

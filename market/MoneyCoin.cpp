@@ -2,8 +2,10 @@
 
 #include <string>
 
+#include "economy/CashDisplay.h"
 #include "economy/GlobalConstants.h"
 #include "market/Building.h"
+#include "market/MarketRecord.h"
 #include "market/WorldText.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/ParticleSystem.h"
@@ -31,6 +33,15 @@ void MoneyCoin::Awake() {
   Redraw();
 }
 
+void MoneyCoin::OnEnable() {
+  if (GameData* data = FindGameData(); data && data->channels())
+    _localeSubscription = data->channels()->onLocaleChanged.Subscribe([this] { Redraw(); });
+}
+
+void MoneyCoin::OnDisable() {
+  _localeSubscription.Reset();
+}
+
 void MoneyCoin::Start() {
   // Cash left in the coin when the game stopped comes back.
   if (building && building->hasRecord()) _amount = building->buildingData().coinAmount;
@@ -43,7 +54,7 @@ void MoneyCoin::Store() {
 }
 
 void MoneyCoin::Redraw() {
-  if (_value) _value->SetText(std::string(GlobalConstants::GoldIconTag) + _amount.ToPseudoCashString());
+  if (_value) _value->SetText(std::string(GlobalConstants::GoldIconTag) + CashDisplay::Format(_amount));
 }
 
 void MoneyCoin::Add(const PseudoCash& cash) {

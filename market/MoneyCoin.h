@@ -12,6 +12,7 @@
 #include "economy/PseudoCash.h"
 #include "market/MarketInterfaces.h"
 #include "platform/core/Component.h"
+#include "platform/core/Subscription.h"
 #include "platform/input/TouchReceiver.h"
 #include "state/SavedEnums.h"
 
@@ -44,6 +45,8 @@ class MoneyCoin : public engine::Component, public MoneyCoinInterface, public en
   void OnTouchDown() override;
 
   void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
   void Start() override;
 
  private:
@@ -53,4 +56,5 @@ class MoneyCoin : public engine::Component, public MoneyCoinInterface, public en
   void SetShown(bool shown);
 
   PseudoCash _amount;
+  engine::Subscription _localeSubscription;  // redraws in the player's number notation
 };

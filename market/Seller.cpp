@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "economy/BalancingGeneral.h"
+#include "economy/CashDisplay.h"
 #include "economy/GlobalConstants.h"
 #include "economy/Utils.h"
 #include "economy/VariantFlags.h"
@@ -249,10 +250,10 @@ void Seller::CompleteSale() {
     building->SetDeliveringAmount(revenue);
     if (earnMoneyAnimationValue)
       earnMoneyAnimationValue->SetText(std::string(GlobalConstants::GoldIconTag) +
-                                       plain.ToPseudoCashString());
+                                       CashDisplay::Format(plain));
     if (earnMoneyAnimationBoostedValue)
       earnMoneyAnimationBoostedValue->SetText(revenue > plain ? std::string(GlobalConstants::GoldIconTag) +
-                                                                    (revenue - plain).ToPseudoCashString()
+                                                                    CashDisplay::Format(revenue - plain)
                                                               : std::string());
     if (earnMoneyAnimator) earnMoneyAnimator->SetTrigger("Bling");
     if (GlobalState* root = GlobalState::Instance()) root->AddBalance(revenue);

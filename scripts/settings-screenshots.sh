@@ -51,9 +51,9 @@ for locale in en de; do
   [ "$locale" = en ] || suffix="-$locale"
   shot settings "$suffix" "$locale" "$gear"
   shot statistics "$suffix" "$locale" "$gear
-$(row 422)"
+$(row 546)"
   shot imprint "$suffix" "$locale" "$gear
-$(row 360)"
+$(row 484)"
   # The construction site of slot 2 with the camera over it, then the dialog's build button.
   shot feedback "$suffix" "$locale" "20 down 0 410 480
 22 up 0 410 480

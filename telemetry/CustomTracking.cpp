@@ -226,6 +226,24 @@ void CustomTracking::StartSendScreenshots() {
   if (_initialized && _deviceId && _services.http) _screenshots.Start();
 }
 
+void CustomTracking::SetTelemetryEnabled(bool enabled) {
+  if (enabled == _settings.telemetryEnabled) return;
+  _settings.telemetryEnabled = enabled;
+  if (!_initialized || _shutDown) return;
+  if (!enabled) {
+    _events.Abort();
+    _screenshots.Abort();
+    if (_services.http) _services.http->CancelAll();
+    Debug("switched off");
+    return;
+  }
+  NewSession();
+  _nextRunning = _time;
+  _nextEvents = _time + 1.0;
+  _nextScreenshots = _time + 2.0;
+  Debug("switched on");
+}
+
 bool CustomTracking::Flush(int timeoutMilliseconds) {
   return _store ? _store->Flush(timeoutMilliseconds) : true;
 }
@@ -250,7 +268,7 @@ void CustomTracking::LogAppRunning() {
 }
 
 void CustomTracking::Update() {
-  if (!_initialized || _shutDown) return;
+  if (!_initialized || _shutDown || !enabled()) return;
   const float dt = clock().unscaledDeltaTime();
   _time += dt;
   ++_fpsCounterFrames;

@@ -70,6 +70,9 @@ class CustomTracking : public engine::Component, public TelemetryInterface {
   void DeleteScreenshot(const std::string& path);
   void StartSendEvents();
   void StartSendScreenshots();
+  // The player's switch: off records nothing more and stops the uploads at once (a transfer under
+  // way is cancelled); on again resumes in a new session. Init is still the fan-out's.
+  void SetTelemetryEnabled(bool enabled);
 
   // The device id; absent until the database is open.
   const std::optional<std::string>& deviceId() const { return _deviceId; }

@@ -40,6 +40,36 @@ void ScreenshotHandler::Record(bool on) {
   _record = on;
 }
 
+void ScreenshotHandler::SetActive(bool on) {
+  if (on == active) return;
+  active = on;
+  if (active && storage) {
+    try {
+      storage->CreateDirectory(ScreenshotFolder);
+    } catch (const std::exception& e) {
+      engine::Log::Warning(std::string("screenshots folder: ") + e.what());
+    }
+  }
+}
+
+void ScreenshotHandler::DropPicture() {
+  if (_writes) {
+    if (_writes->done.load() < 2 && _step > 4) return;  // both writes queued: delete them once done
+    if (_step > 4) {
+      storage->Delete(_topImage);
+      storage->Delete(_bottomImage);
+    } else if (_step > 2) {
+      if (_writes->done.load() < 1) return;  // the bottom half is still being written
+      storage->Delete(_bottomImage);
+    }
+  }
+  _writes.reset();
+  _recycledRenderTexture.reset();
+  _bytes.clear();
+  _step = 0;
+  _state = ScreenshotInternalState::idle;
+}
+
 void ScreenshotHandler::RequestScreenshot() {
   if (_state == ScreenshotInternalState::idle && !_recycledRenderTexture)
     _state = ScreenshotInternalState::request;
@@ -58,6 +88,7 @@ void ScreenshotHandler::Update() {
   }
   if (!active || !frameCapture || !storage || _targetHeight <= 1) {
     if (_state == ScreenshotInternalState::request) _state = ScreenshotInternalState::idle;
+    if (_state == ScreenshotInternalState::busy && storage) DropPicture();
     return;
   }
   if (_state == ScreenshotInternalState::request && !_captureAsked) {

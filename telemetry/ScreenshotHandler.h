@@ -46,6 +46,7 @@ class ScreenshotHandler : public engine::Component,
   void Record(float duration);
   void Record(bool active) override;
   void RequestScreenshot() override;
+  void SetActive(bool on) override;
   bool standBy() const override { return _standBy; }
 
   // ScreenshotRecorderInterface (the scene root).
@@ -66,6 +67,8 @@ class ScreenshotHandler : public engine::Component,
 
  private:
   void Process();
+  // Drops the picture in progress; files already queued are deleted once written.
+  void DropPicture();
 
   int _targetHeight = 0;
   int _topHeight = 0, _bottomHeight = 0;

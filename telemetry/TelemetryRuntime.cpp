@@ -19,14 +19,14 @@ TelemetryRuntime::TelemetryRuntime(const engine::Settings& settings, engine::Sto
        {&_settings.secret, &_settings.productAnalyticsKey, &_settings.attributionDevKey})
     engine::Log::AddSecret(*secret);
   ProtectSettingsFile(storage.PathOf(engine::Settings::FileName));
-  if (_settings.ownTelemetryOn())
+  // Made even while telemetry is off, since the player may switch it on; neither sends nor writes
+  // anything until it is called.
+  if (_settings.serverAddress)
     _http = engine::net::CreateCurlHttpClient(
         {_settings.connectTimeoutMilliseconds, _settings.requestTimeoutMilliseconds});
-  if (_settings.telemetryEnabled) {
-    _analytics = CreateProductAnalyticsStandIn(storage.dataDirectory());
-    _social = CreateSocialNetworkStandIn(storage.dataDirectory());
-    _attribution = CreateInstallAttributionStandIn(storage.dataDirectory());
-  }
+  _analytics = CreateProductAnalyticsStandIn(storage.dataDirectory());
+  _social = CreateSocialNetworkStandIn(storage.dataDirectory());
+  _attribution = CreateInstallAttributionStandIn(storage.dataDirectory());
   if (!_settings.telemetryEnabled)
     engine::Log::Info("telemetry switched off: nothing is recorded or sent");
   else if (!_settings.serverAddress)
@@ -37,12 +37,17 @@ TelemetryRuntime::~TelemetryRuntime() {
   engine::InstanceSlot<TelemetryRuntime>::Uninstall(this);
 }
 
+void TelemetryRuntime::SetTelemetryEnabled(bool enabled) {
+  _settings.telemetryEnabled = enabled;
+  if (TrackingFanOut* f = fanOut.Get()) f->SetTelemetryEnabled(enabled);
+}
+
 void TelemetryObjects::Connect(GlobalState& root) const {
   root.customTracking = customTracking;
   root.screenshotHandler = screenshots;
 }
 
-TelemetryObjects BuildTelemetry(engine::World& world, const TelemetryRuntime& runtime) {
+TelemetryObjects BuildTelemetry(engine::World& world, TelemetryRuntime& runtime) {
   TelemetryObjects objects;
   engine::GameObject& root = world.CreateObject("Telemetry");
   objects.customTracking = &root.CreateChild("CustomTracking").AddComponent<CustomTracking>();
@@ -60,6 +65,7 @@ TelemetryObjects BuildTelemetry(engine::World& world, const TelemetryRuntime& ru
   objects.fanOut->screenshots = objects.screenshots;
   objects.fanOut->Configure(
       runtime.settings(), {runtime.analytics(), runtime.social(), runtime.attribution()}, &runtime.storage());
+  runtime.fanOut = engine::Handle<TrackingFanOut>(*objects.fanOut);
   return objects;
 }
 

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "platform/core/Handle.h"
 #include "platform/core/Instance.h"
 #include "platform/net/HttpClient.h"
 #include "telemetry/AnalyticsSdks.h"
@@ -32,6 +33,9 @@ class TelemetryRuntime {
   ~TelemetryRuntime();
 
   const TelemetrySettings& settings() const { return _settings; }
+  // The player's switch while the game runs: the run's fan-out follows it at once.
+  void SetTelemetryEnabled(bool enabled);
+  engine::Handle<TrackingFanOut> fanOut;  // the market scene's, set by BuildTelemetry
   engine::Storage& storage() const { return _storage; }
   engine::net::HttpClient* http() const { return _http.get(); }
   ProductAnalyticsSdk* analytics() const { return _analytics.get(); }
@@ -56,6 +60,6 @@ struct TelemetryObjects {
   // Points the root's telemetry and screenshot references at these.
   void Connect(GlobalState& root) const;
 };
-TelemetryObjects BuildTelemetry(engine::World& world, const TelemetryRuntime& runtime);
+TelemetryObjects BuildTelemetry(engine::World& world, TelemetryRuntime& runtime);
 
 }  // namespace telemetry

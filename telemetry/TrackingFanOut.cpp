@@ -51,7 +51,22 @@ std::string TrackingFanOut::CurrentVariant(bool& exists) const {
 }
 
 void TrackingFanOut::Start() {
-  if (!_settings.telemetryEnabled) return;
+  _started = true;
+  if (_settings.telemetryEnabled) StartSinks();
+}
+
+void TrackingFanOut::SetTelemetryEnabled(bool enabled) {
+  if (enabled == _settings.telemetryEnabled) return;
+  _settings.telemetryEnabled = enabled;
+  engine::Log::Info(enabled ? "telemetry switched on"
+                            : "telemetry switched off: nothing is recorded or sent");
+  if (customTracking) Guarded([&] { customTracking->SetTelemetryEnabled(enabled); });
+  if (screenshots) Guarded([&] { screenshots->SetActive(_settings.ownTelemetryOn()); });
+  if (enabled && _started && !_sinksStarted) StartSinks();
+}
+
+void TrackingFanOut::StartSinks() {
+  _sinksStarted = true;
   if (!debugDevice) {
     bool exists = false;
     const std::string variant = CurrentVariant(exists);
@@ -97,6 +112,7 @@ void TrackingFanOut::Start() {
 }
 
 void TrackingFanOut::Update() {
+  if (!_settings.telemetryEnabled) return;
   if (!_attributionWaiting || !customTracking || !customTracking->deviceId()) return;
   _attributionWaiting = false;
   _attributionStarted = true;

@@ -4,8 +4,11 @@
 // SDK; at its start it initialises the SDKs and the own client, and starts the install attribution
 // once the device id is known. Each sink call is guarded on its own.
 //
-// With telemetryEnabled off nothing reaches any sink. On a debug device the product-analytics and
-// social SDKs receive nothing; the attribution SDK starts on every build.
+// With telemetryEnabled off nothing reaches any sink; SetTelemetryEnabled switches it while the game
+// runs (the settings dialog): off stops the client's recording and uploads and the screenshot
+// recorder at once, on resumes them (starting the SDKs and the client if the run began with it off). On a
+// debug device the product-analytics and social SDKs receive nothing; the attribution SDK starts on every
+// build.
 
 #include <string>
 
@@ -25,6 +28,8 @@ class ScreenshotRequests {
   virtual ~ScreenshotRequests() = default;
   virtual void Record(bool active) = 0;
   virtual void RequestScreenshot() = 0;
+  // Whether pictures are taken at all; off drops a picture in progress.
+  virtual void SetActive(bool active) = 0;
 };
 
 class TrackingFanOut : public engine::Component, public TrackingSink {
@@ -44,6 +49,9 @@ class TrackingFanOut : public engine::Component, public TrackingSink {
   void OnEvent(const TrackingEvent& event) override;
   void RequestScreenshot() override;
   void RecordScreenshots(bool active) override;
+  // The player's telemetry switch, at once.
+  void SetTelemetryEnabled(bool enabled);
+  bool telemetryEnabled() const { return _settings.telemetryEnabled; }
 
   void Awake() override;
   void Start() override;
@@ -54,10 +62,14 @@ class TrackingFanOut : public engine::Component, public TrackingSink {
 
  private:
   std::string CurrentVariant(bool& exists) const;
+  // The start of the SDKs and the own client, once, when telemetry is first on.
+  void StartSinks();
 
   telemetry::TelemetrySettings _settings;
   Sdks _sdks;
   engine::Storage* _storage = nullptr;
   bool _attributionWaiting = false;
   bool _attributionStarted = false;
+  bool _started = false;       // Start has run
+  bool _sinksStarted = false;  // StartSinks has run
 };

@@ -4,6 +4,7 @@
 
 #include "economy/BalancingBuilding.h"
 #include "economy/BalancingSeller.h"
+#include "economy/CashDisplay.h"
 #include "economy/GlobalConstants.h"
 #include "economy/Utils.h"
 #include "localization/TextFormat.h"
@@ -213,7 +214,7 @@ void BuildingInfo::RedrawTexts() {
   }
 
   SetText(_performanceText, GlobalConstants::GoldIconTag +
-                                Balancing::Building::RevenuePerSecond(levels, _slot).ToPseudoCashString() +
+                                CashDisplay::Format(Balancing::Building::RevenuePerSecond(levels, _slot)) +
                                 "/s");
 
   const float t = ServiceSeconds(levels.service), t2 = ServiceSeconds(levels.service + 1);
@@ -231,12 +232,12 @@ void BuildingInfo::RedrawTexts() {
                      "Load an item <color=#007114>{0} seconds faster</color> from shelf"));
   SetText(valueTexts[UnitPrice],
           GlobalConstants::GoldIconTag +
-              Balancing::Seller::UnitPrice(levels.unitPrice, _slot, false).ToPseudoCashString());
+              CashDisplay::Format(Balancing::Seller::UnitPrice(levels.unitPrice, _slot, false)));
   SetText(
       deltaTexts[UnitPrice],
       MarketText(
           "building.dialogUnitPriceDelta",
-          {Balancing::Seller::UnitPrice(levels.unitPrice + 1, _slot, false).ToPseudoCashString()},
+          {CashDisplay::Format(Balancing::Seller::UnitPrice(levels.unitPrice + 1, _slot, false))},
           "Increase price per item to <sprite=\"item_coin\" name=\"item_coin\"><color=#007114>{0}</color>"));
   SetText(valueTexts[ShelfCapacity], std::to_string(levels.shelfCapacity));
   SetText(deltaTexts[ShelfCapacity], MarketText("bazaar.panel.shelfCapacityDelta", {},
@@ -248,7 +249,7 @@ void BuildingInfo::RedrawTexts() {
     const PseudoCash price = Price(static_cast<Attribute>(i));
     if (upgradeButtons[i].label)
       SetText(upgradeButtons[i].label,
-              MarketText("building.dialogUpgradeButtonSellerBehaviour", {price.ToPseudoCashString()},
+              MarketText("building.dialogUpgradeButtonSellerBehaviour", {CashDisplay::Format(price)},
                          "<sprite=\"item_coin\" name=\"item_coin\">{0}"));
     SetText(affordTexts[i], _interactable[i] ? std::string() : TimeToAfford::Label(price, balance, income));
   }
@@ -261,7 +262,7 @@ void BuildingInfo::RedrawTexts() {
     SetText(upgradeAffordText, "");
   } else {
     const PseudoCash price = b->SellerUpgradeCosts(k);
-    SetText(upgradeButton.label, MarketText("building.dialogUpgradeButton", {price.ToPseudoCashString()},
+    SetText(upgradeButton.label, MarketText("building.dialogUpgradeButton", {CashDisplay::Format(price)},
                                             "Upgrade <sprite=\"item_coin\" name=\"item_coin\">{0}"));
     SetText(levelDeltaText, "<color=#007114>+" + std::to_string(k) + "</color>");
     SetText(upgradeAffordText,

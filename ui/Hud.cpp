@@ -1,5 +1,6 @@
 #include "ui/Hud.h"
 
+#include "economy/CashDisplay.h"
 #include "platform/widgets/Text.h"
 #include "state/GameChannels.h"
 #include "state/GameData.h"
@@ -17,11 +18,16 @@ void Hud::OnEnable() {
   GameChannels& c = *_gameData->channels();
   _balanceSubscription = c.onBalanceChanged.Subscribe([this] { OnBalanceChanged(); });
   _idleSubscription = c.onIdleBalanceChanged.Subscribe([this] { OnIdleBalanceChanged(); });
+  _localeSubscription = c.onLocaleChanged.Subscribe([this] {
+    OnBalanceChanged();
+    OnIdleBalanceChanged();
+  });
 }
 
 void Hud::OnDisable() {
   _balanceSubscription.Reset();
   _idleSubscription.Reset();
+  _localeSubscription.Reset();
 }
 
 void Hud::Start() {
@@ -31,12 +37,12 @@ void Hud::Start() {
 
 void Hud::OnBalanceChanged() {
   if (!_gameData) return;
-  if (cashText) cashText->SetText(_gameData->balance().ToPseudoCashString());
+  if (cashText) cashText->SetText(CashDisplay::Format(_gameData->balance()));
   if (cashTooltip) cashTooltip->SetAmount(_gameData->balance());
 }
 
 void Hud::OnIdleBalanceChanged() {
   if (!_gameData) return;
-  if (idleBalanceText) idleBalanceText->SetText(_gameData->idleBalance().ToPseudoCashString() + "/s");
+  if (idleBalanceText) idleBalanceText->SetText(CashDisplay::Format(_gameData->idleBalance()) + "/s");
   if (idleTooltip) idleTooltip->SetAmount(_gameData->idleBalance());
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The HUD's counters: the cash and the idle income per second, in the short cash notation, redrawn
-// when the balance or the idle estimate changes.
+// The HUD's counters: the cash and the idle income per second, in the player's number notation,
+// redrawn when the balance or the idle estimate changes, and on the locale channel (a new notation).
 
 #include "platform/core/Component.h"
 #include "platform/core/Subscription.h"
@@ -32,4 +32,5 @@ class Hud final : public engine::Component {
   GameData* _gameData = nullptr;
   engine::Subscription _balanceSubscription;
   engine::Subscription _idleSubscription;
+  engine::Subscription _localeSubscription;
 };

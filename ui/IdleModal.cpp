@@ -1,5 +1,6 @@
 #include "ui/IdleModal.h"
 
+#include "economy/CashDisplay.h"
 #include "market/MarketText.h"
 #include "platform/anim/ParticleSystem.h"
 #include "platform/core/GameObject.h"
@@ -62,7 +63,7 @@ void IdleModal::Pay(const PseudoCash& amount) {
 void IdleModal::BuildContent() {
   if (!dialogContent) return;
   const DialogFormats::Duration d = DialogFormats::SplitDuration(_payout.idleSeconds());
-  const std::string money = _payout.amount().ToPseudoCashString();
+  const std::string money = CashDisplay::Format(_payout.amount());
   dialogContent->SetText(
       MarketText("idleDialog.content",
                  {std::to_string(d.days), std::to_string(d.hours), std::to_string(d.minutes),

@@ -1,6 +1,7 @@
 #include "ui/Inventory.h"
 
 #include "economy/BalancingBuilding.h"
+#include "economy/CashDisplay.h"
 #include "economy/Utils.h"
 #include "market/MarketArt.h"
 #include "market/MarketText.h"
@@ -67,11 +68,11 @@ void Inventory::BuildContent() {
   if (description)
     description->SetText(
         info.description() + "\n\n" +
-        MarketText("newBuilding.initialServiceRevenue", {revenue.ToPseudoCashString()},
+        MarketText("newBuilding.initialServiceRevenue", {CashDisplay::Format(revenue)},
                    "Initial service revenue: <sprite=\"item_coin\" name=\"item_coin\"> {0}"));
   if (buyButton.label)
     buyButton.label->SetText(MarketText("newBuilding.buyButton",
-                                        {Balancing::Building::BuildCosts(s).ToPseudoCashString()},
+                                        {CashDisplay::Format(Balancing::Building::BuildCosts(s))},
                                         "Buy    <sprite=\"item_coin\" name=\"item_coin\"> {0}"));
   if (iconSprite) iconSprite->sprite = MarketArt::ItemIcon(info.type());
   UpdateAffordability(true);

@@ -2,6 +2,7 @@
 
 #include "economy/BalancingMarketManager.h"
 #include "economy/BalancingPierManager.h"
+#include "economy/CashDisplay.h"
 #include "economy/GlobalConstants.h"
 #include "economy/Utils.h"
 #include "platform/core/GameObject.h"
@@ -55,6 +56,12 @@ void ManagerModal::Take() {
     _onPier = c.onPierManagerChanged.Subscribe([this] {
       if (isShown()) _redrawPending = true;
     });
+    // Another language or number notation: the price now, the rows in the next frame.
+    _onLocale = c.onLocaleChanged.Subscribe([this] {
+      if (!isShown()) return;
+      _redrawPending = true;
+      RefreshPrice();
+    });
   }
 }
 
@@ -62,6 +69,7 @@ void ManagerModal::OnDestroy() {
   _onBalance.Reset();
   _onMarket.Reset();
   _onPier.Reset();
+  _onLocale.Reset();
 }
 
 void ManagerModal::OnShown() {
@@ -82,7 +90,7 @@ void ManagerModal::RefreshPrice() {
   if (!_gameData || !buyValueText) return;
   const PseudoCash cost =
       _isPier ? ManagerShop::NextPierCost(*_gameData) : ManagerShop::NextMarketCost(*_gameData);
-  buyValueText->SetText(std::string(GlobalConstants::GoldIconTag) + " " + cost.ToPseudoCashString());
+  buyValueText->SetText(std::string(GlobalConstants::GoldIconTag) + " " + CashDisplay::Format(cost));
 }
 
 void ManagerModal::OnBalanceChanged() {

@@ -64,7 +64,7 @@ class ManagerModal : public ModalDialog {
   bool _buyButtonInteractable = false;
   bool _buttonDrawn = false;
   bool _redrawPending = false;
-  engine::Subscription _onBalance, _onMarket, _onPier;
+  engine::Subscription _onBalance, _onMarket, _onPier, _onLocale;
 };
 
 class MarketManagerModal final : public ManagerModal, public SlotDialogInterface {

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "economy/BalancingSupplier.h"
+#include "economy/CashDisplay.h"
 #include "economy/GlobalConstants.h"
 #include "market/MarketText.h"
 #include "market/Pier.h"
@@ -152,7 +153,7 @@ void SupplierInfo::RedrawTexts() {
     for (int i = 0; i < AttributeCount; ++i) {
       const PseudoCash price = Price(static_cast<Attribute>(i));
       SetText(attributeButtons[i].label,
-              std::string(GlobalConstants::GoldIconTag) + " " + price.ToPseudoCashString());
+              std::string(GlobalConstants::GoldIconTag) + " " + CashDisplay::Format(price));
       SetText(affordTexts[i], _interactable[i] ? std::string() : TimeToAfford::Label(price, balance, income));
     }
   } else {
@@ -174,7 +175,7 @@ void SupplierInfo::RedrawTexts() {
     SetText(deltas[UnloadSpeed],
             "<color=#007114>" + Plus(s2.unloadSpeedLevel - s.unloadSpeedLevel) + "</color>");
     const PseudoCash price = pier ? pier->UpgradeCosts(k) : PseudoCash::Zero;
-    SetText(upgradeButton.label, MarketText("supplier.dialogUpgradeButton", {price.ToPseudoCashString()},
+    SetText(upgradeButton.label, MarketText("supplier.dialogUpgradeButton", {CashDisplay::Format(price)},
                                             "Upgrade <sprite=\"item_coin\" name=\"item_coin\">{0}"));
     SetText(upgradeAffordText,
             _upgradeButtonInteractable ? std::string() : TimeToAfford::Label(price, balance, income));

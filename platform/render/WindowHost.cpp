@@ -7,6 +7,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
@@ -45,6 +46,7 @@ WindowHost::WindowHost(const Options& options, Input* input) : _input(input) {
   }
   Uint32 flags = SDL_WINDOW_SHOWN;
   if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   _window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              options.width, options.height, flags);
   if (!_window) {
@@ -63,6 +65,21 @@ WindowHost::~WindowHost() {
   _renderer.reset();
   if (_window) SDL_DestroyWindow(_window);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool WindowHost::SetFullscreen(bool on) {
+  if (!_window || fullscreen() == on) return true;
+  if (SDL_SetWindowFullscreen(_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    Log::Warning(std::string("fullscreen could not be switched ") + (on ? "on" : "off") + ": " +
+                 SDL_GetError());
+    return false;
+  }
+  OnWindowResized();
+  return true;
+}
+
+bool WindowHost::fullscreen() const {
+  return _window && (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
 double WindowHost::Now() const {
@@ -156,6 +173,13 @@ void WindowHost::HandleEvent(World& world, const SDL_Event& e, bool& quit) {
       }
       break;
     case SDL_KEYDOWN:
+      if (e.key.keysym.sym == SDLK_F11 && e.key.repeat == 0) {
+        if (onToggleFullscreen)
+          onToggleFullscreen(!fullscreen());
+        else
+          SetFullscreen(!fullscreen());
+        break;
+      }
       if (_input) ApplyKey(e.key.keysym.sym);
       break;
     case SDL_FINGERDOWN:

@@ -5,9 +5,12 @@
 // focus resumes it, closing the window quits. The mouse wheel and the navigation keys (Page Up/Down,
 // Home, End, arrows) reach the input as wheel steps and keys. The screen saver follows the world's
 // Screen::sleepAllowed(), and the world's screen size follows the game area, both applied as each
-// frame's events are polled.
+// frame's events are polled. Fullscreen is the desktop's (the window covers the display at its own
+// resolution, the game area letterboxed in it); F11 asks the owner to toggle it (onToggleFullscreen),
+// so the player's setting stays the one place that decides.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -31,6 +34,7 @@ class WindowHost final : public Host {
     int height = 960;
     std::string title = "Riverside Bazaar";
     bool resizable = true;
+    bool fullscreen = false;
   };
   // Opens the window; throws std::runtime_error when no video device is available. `input` may be null.
   WindowHost(const Options& options, Input* input);
@@ -44,6 +48,13 @@ class WindowHost final : public Host {
 
   bool PollEvents(World& world) override;
   void Present(World& world) override;
+
+  // Desktop fullscreen on or off; the game area follows the new size. Returns false (and logs why)
+  // when the display refuses.
+  bool SetFullscreen(bool on);
+  bool fullscreen() const;
+  // Called on F11 with the state the player asks for; without it F11 toggles the window directly.
+  std::function<void(bool)> onToggleFullscreen;
 
   // Resizes the window (as the user would) and applies the new size.
   void Resize(int width, int height);

@@ -251,6 +251,33 @@ TEST_F(TutorialStatesTest, ARemovedPanelOrDialogReadsAsClosed) {
   }
 }
 
+// The tutorial may hear of the first workshop before the workshop itself stands: the state waits for
+// it and goes on once it is there.
+TEST_F(TutorialStatesTest, TheFirstWorkshopHeardOfBeforeItStandsIsWaitedFor) {
+  StartOn("new-market", S::step01_01);
+  root().ShowInventory();
+  world->Step(2, kFrame);
+  ASSERT_EQ(tutorial->state(), S::step01_02);
+  // The record says slot 0 holds a workshop; the market has not built it yet.
+  BuildingData& record = data().buildingSlots()[0];
+  record.type = BuildingType::magicLamp;
+  record.upgradeLevel = 1;
+  tutorial->OnBuildingSlotChanged();
+  ASSERT_EQ(tutorial->state(), S::step02_01);
+  TapThroughStory();
+  world->Step(30, kFrame);
+  EXPECT_EQ(tutorial->state(), S::step02_01);
+  EXPECT_EQ(tutorial->pointerStep(), 201);
+  EXPECT_FALSE(tutorial->sceneFinger->tip().has_value()) << "the hand points at a workshop that is not there";
+  // Now the market builds it: the hand shows it, and the first visitor at the counter moves on.
+  data().channels()->onBuildingSlotChanged.Raise(0, false);
+  world->Step(2, kFrame);
+  ASSERT_NE(root().BuildingSlotToBuilding(0), nullptr);
+  EXPECT_TRUE(tutorial->sceneFinger->tip().has_value());
+  EXPECT_TRUE(world->RunUntil(90 * 30, kFrame, [this] { return tutorial->state() == S::step02_02; }))
+      << "no visitor reached the seller in 90 s";
+}
+
 // A removed first workshop (its highlight running, its money coin watched) makes the state wait.
 TEST_F(TutorialStatesTest, ARemovedFirstWorkshopMakesTheStateWait) {
   StartOn("first-workshop", S::step02_03);

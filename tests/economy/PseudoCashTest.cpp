@@ -1,3 +1,4 @@
+#include "economy/CashDisplay.h"
 #include "economy/PseudoCash.h"
 
 #include <gtest/gtest.h>
@@ -55,6 +56,37 @@ TEST(PseudoCashTest, DisplayFormCutsToTwoDecimalsAndAddsSuffix) {
   EXPECT_EQ((-power(2043)).ToPseudoCashString(), "-1.00e2043");
   // Displaying does not depend on how the amount was written.
   EXPECT_EQ(Cash("0001999").ToPseudoCashString(), "1.99K");
+}
+
+TEST(PseudoCashTest, TheDisplayFollowsTheChosenNotation) {
+  const std::string huge = "1234" + std::string(42, '0');  // 1.234 x 10^45
+  const struct {
+    std::string amount;
+    const char* letters;
+    const char* scientific;
+  } cases[] = {
+      {"0", "0", "0"},
+      {"999", "999", "999"},  // small amounts read the same in both
+      {"-42", "-42", "-42"},
+      {"1000", "1.00K", "1.00e3"},
+      {"1999", "1.99K", "1.99e3"},  // cut, never rounded
+      {"-123456", "-123.45K", "-1.23e5"},
+      {"1000000000000000", "1.00aa", "1.00e15"},
+      {huge, "1.23ak", "1.23e45"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CashDisplay::Format(Cash(c.amount.c_str()), CashNotation::letters), c.letters) << c.amount;
+    EXPECT_EQ(CashDisplay::Format(Cash(c.amount.c_str()), CashNotation::scientific), c.scientific)
+        << c.amount;
+  }
+  // The run's notation is what Format without one uses.
+  {
+    const CashDisplay::ScopedNotation scientific(CashNotation::scientific);
+    EXPECT_EQ(CashDisplay::Format(Cash(huge.c_str())), "1.23e45");
+  }
+  EXPECT_EQ(CashDisplay::Format(Cash(huge.c_str())), "1.23ak");
+  EXPECT_EQ(CashDisplay::Parse("scientific"), CashNotation::scientific);
+  EXPECT_EQ(CashDisplay::Parse("Scientific"), std::nullopt);
 }
 
 TEST(PseudoCashTest, DisplayFormUsesTheLocaleCurrencySeparator) {

@@ -129,6 +129,42 @@ TEST_F(LocalizationComponentsTest, LibraryReadsTheLocaleFolderOfTheSettings) {
   std::filesystem::remove_all(folder);
 }
 
+TEST_F(LocalizationComponentsTest, TheLanguageListNamesEachLocaleInItsOwnLanguage) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("bazaar-language-list-test-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "fr.json")
+      << R"({"bazaarEntries": [{"Key": "language.name", "Value": "Français"}]})";
+  std::ofstream(folder / "nl.json") << R"({"hudEntries": [{"Key": "cash", "Value": "Geld"}]})";  // names none
+  engine::Settings settings;
+  settings.Set(LocaleLibrary::DirectorySetting, folder.string());
+  const LocaleLibrary library = LocaleLibrary::FromSettings(&settings);
+
+  // The built-in English comes first even without an en.json.
+  EXPECT_EQ(library.SelectableCodes(), (std::vector<std::string>{"en", "fr", "nl"}));
+  EXPECT_EQ(library.LanguageName("en"), "English");
+  EXPECT_EQ(library.LanguageName("fr"), "Français");
+  EXPECT_EQ(library.LanguageName("nl"), "nl");  // not "English", which its table fell back to
+
+  LocalizationManager manager;
+  library.Configure(manager);
+  manager.Awake();
+  EXPECT_TRUE(library.Select(manager, "nl"));
+  EXPECT_EQ(manager.Get("hud.cash"), "Geld");
+  EXPECT_TRUE(library.Select(manager, "en"));
+  EXPECT_EQ(manager.currentLocale(), std::nullopt);  // the built-in table
+  EXPECT_EQ(manager.Get("hud.cash"), "Cash");
+  EXPECT_FALSE(library.Select(manager, "xx"));
+  EXPECT_EQ(manager.currentLocale(), std::nullopt);
+  manager.OnDestroy();
+  std::filesystem::remove_all(folder);
+
+  // The shipped German file names itself.
+  const LocaleLibrary shipped = LocaleLibrary::FromSettings(nullptr);
+  EXPECT_EQ(shipped.LanguageName("de"), "Deutsch");
+}
+
 TEST_F(LocalizationComponentsTest, ShippedLocalesLoadCleanly) {
   std::vector<std::string> problems;
   auto locales = LocaleDirectory::Load(LocaleLibrary::DefaultDirectory(),

@@ -1,6 +1,7 @@
 // The fan-out: which sink receives what on release and debug builds, the start of the SDKs and the
 // attribution, telemetry switched off, and a failing SDK that leaves the other sinks unharmed.
 
+#include <algorithm>
 #include <fstream>
 #include <stdexcept>
 
@@ -22,6 +23,16 @@ class ThrowingAnalytics final : public ProductAnalyticsSdk {
     throw std::runtime_error("sdk down");
   }
   void SetUserPropertyOnce(std::string_view, std::string_view) override {}
+};
+
+// The screenshot recorder as the fan-out drives it.
+class RecordingPictures final : public ScreenshotRequests {
+ public:
+  void Record(bool) override {}
+  void RequestScreenshot() override { ++requests; }
+  void SetActive(bool on) override { active = on; }
+  bool active = true;
+  int requests = 0;
 };
 
 }  // namespace
@@ -103,6 +114,57 @@ TEST_F(FanOutTest, TelemetryOffReachesNoSinkAtAll) {
   world->Step(0.1f);
   EXPECT_TRUE(calls.lines.empty());
   EXPECT_FALSE(std::filesystem::exists(dataDir() / "tracking.sql"));
+}
+
+TEST_F(FanOutTest, ThePlayersSwitchStopsEverySinkAtOnceAndOnResumesThem) {
+  collector::Collector& collector = StartCollector();
+  RecordingPictures pictures;
+  StartFanOut(false);
+  fanOut->screenshots = &pictures;
+  Tracking::LogWorkshopBuilt(1);
+  const auto delivered = [&](const char* name) {
+    const auto names = collector.StoredEventNames();
+    return std::count(names.begin(), names.end(), name);
+  };
+  ASSERT_TRUE(StepUntil([&] { return delivered("WorkshopBuilt") == 1 && !client->eventUpload().busy(); }));
+
+  fanOut->SetTelemetryEnabled(false);
+  EXPECT_FALSE(pictures.active);
+  calls.lines.clear();
+  const std::int64_t stored = Count("SELECT COUNT(*) FROM events");
+  const int requests = collector.requestCount("/events");
+  Tracking::LogWorkshopBuilt(2);
+  Tracking::RequestScreenshot();
+  StepUntil([] { return false; }, 300);  // 30 s: running events and uploads would have been due
+  EXPECT_TRUE(calls.lines.empty());
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM events"), stored);
+  EXPECT_EQ(collector.requestCount("/events"), requests);
+  EXPECT_EQ(pictures.requests, 0);
+
+  fanOut->SetTelemetryEnabled(true);
+  EXPECT_TRUE(pictures.active);
+  Tracking::LogWorkshopBuilt(3);
+  EXPECT_TRUE(Has("analytics.event WorkshopBuilt {\"slot\":3}"));
+  ASSERT_TRUE(StepUntil([&] { return delivered("WorkshopBuilt") >= 2 && !client->eventUpload().busy(); }));
+  StepUntil([] { return false; }, 50);
+  EXPECT_EQ(delivered("WorkshopBuilt"), 2);  // the one logged while off never existed
+}
+
+TEST_F(FanOutTest, ARunStartedWithTelemetryOffStartsItsSinksWhenSwitchedOn) {
+  settings.telemetryEnabled = false;
+  StartFanOut(false);
+  EXPECT_FALSE(client->initialized());
+  EXPECT_TRUE(calls.lines.empty());
+  fanOut->SetTelemetryEnabled(true);
+  EXPECT_TRUE(client->initialized());
+  EXPECT_TRUE(Has("analytics.init"));
+  Tracking::LogWorkshopBuilt(4);
+  const auto types = StoredTypes();
+  for (const char* t : {"appstart", "WorkshopBuilt"})
+    EXPECT_NE(std::find(types.begin(), types.end(), t), types.end()) << t;
+  // Switching it on twice starts nothing twice.
+  fanOut->SetTelemetryEnabled(true);
+  EXPECT_EQ(std::count(calls.lines.begin(), calls.lines.end(), "analytics.init"), 1);
 }
 
 TEST_F(FanOutTest, AFailingSdkLeavesTheOwnStoreItsEvents) {
