@@ -372,7 +372,7 @@ void Tutorial::SwitchState(TutorialState newState) {
                            if (t.supplier) t.supplier->manualMode = false;
                            t.SetPointers(401);
                          }),
-                 nullptr);
+                 [this] { SetPointers(401); });  // the coin to collect, as after the story
       break;
     case S::step04_02:
       close();
