@@ -14,6 +14,8 @@
 
 #include "app/PlayerSettings.h"
 #include "app/Scenes.h"
+#include "autoplay/AutoplayHost.h"
+#include "autoplay/Autoplayers.h"
 #include "economy/VariantDecider.h"
 #include "localization/LocaleLibrary.h"
 #include "localization/LocalizationManager.h"
@@ -47,7 +49,7 @@ namespace {
 
 engine::CommandLine MakeCommandLine() {
   engine::CommandLine cl("bazaar", "Riverside Bazaar: run a fantasy market on a river.");
-  cl.Flag("headless", "run without a window, as fast as possible (needs --frames)")
+  cl.Flag("headless", "run without a window, as fast as possible (needs --frames or --autoplay)")
       .Option("frames", "N", "stop after N frames")
       .Option("fps", "N", "target frame rate (default 30; 0 = uncapped)")
       .Option("data-dir", "DIR",
@@ -64,7 +66,13 @@ engine::CommandLine MakeCommandLine() {
       .Option(
           "touches", "FILE",
           "headless: play the touch script FILE (lines '<frame> down|move|up|cancel <finger> [<x> <y>]',\n"
-          "'<frame> wheel <steps>', '<frame> key pageup|pagedown|home|end|up|down|back')");
+          "'<frame> wheel <steps>', '<frame> key pageup|pagedown|home|end|up|down|back')")
+      .Option("autoplay", "NAME",
+              "a scripted player plays at 1/30 s frames, as fast as it can, and exits 0 when it reached its\n"
+              "goal; NAME: " +
+                  autoplay::AutoplayerNames())
+      .Option("minutes", "M", "--autoplay: simulated minutes the player may take (default 20)")
+      .Option("autoplay-shots", "DIR", "--autoplay: write a PNG of each stage into DIR");
   return cl;
 }
 
@@ -175,6 +183,8 @@ int main(int argc, char** argv) {
   std::optional<std::filesystem::path> screenshot;
   std::optional<engine::TouchScript> touches;
   app::SceneOptions sceneOptions;
+  std::optional<std::string> autoplayName;
+  autoplay::AutoplayOptions autoplayOptions;
   try {
     cl.Parse(argc, argv);
     if (cl.helpRequested()) {
@@ -185,7 +195,26 @@ int main(int argc, char** argv) {
     if (auto level = cl.Get("log-level")) engine::Log::SetMinimumLevel(ParseLogLevel(*level));
     if (auto f = cl.GetInt("frames", 0, 1'000'000'000)) frames = *f;
     if (auto f = cl.GetInt("fps", 0, 1000)) fps = static_cast<int>(*f);
-    if (cl.Has("headless") && frames < 0) throw engine::CommandLineError("--headless needs --frames N");
+    if (auto name = cl.Get("autoplay")) {
+      if (!autoplay::IsAutoplayerName(*name))
+        throw engine::CommandLineError("--autoplay must be one of " + autoplay::AutoplayerNames() +
+                                       ", got '" + *name + "'");
+      if (cl.Has("touches")) throw engine::CommandLineError("--autoplay and --touches cannot be combined");
+      autoplayName = *name;
+      if (auto m = cl.GetInt("minutes", 1, 24 * 60)) autoplayOptions.minutes = static_cast<double>(*m);
+      if (auto dir = cl.Get("autoplay-shots")) {
+        autoplayOptions.shotsDir = *dir;
+        std::error_code ec;
+        std::filesystem::create_directories(autoplayOptions.shotsDir, ec);
+        if (ec || !std::filesystem::is_directory(autoplayOptions.shotsDir))
+          throw engine::CommandLineError("--autoplay-shots: cannot make the folder '" + *dir + "'");
+      }
+    } else if (cl.Has("minutes") || cl.Has("autoplay-shots")) {
+      throw engine::CommandLineError(std::string("--") + (cl.Has("minutes") ? "minutes" : "autoplay-shots") +
+                                     " needs --autoplay");
+    }
+    if (cl.Has("headless") && frames < 0 && !autoplayName)
+      throw engine::CommandLineError("--headless needs --frames N");
     if (auto s = cl.Get("size")) size = ParseSize(*s);
     if (auto s = cl.Get("screenshot")) screenshot = CheckScreenshotPath(*s);
     if (auto slot = cl.GetInt("camera-slot", 0, 17)) sceneOptions.cameraSlot = static_cast<int>(*slot);
@@ -268,14 +297,17 @@ int main(int argc, char** argv) {
     // the world, so they outlive its teardown, which saves them).
     SharedState shared;
     engine::InstanceSlot<SharedState>::Install(&shared);
-    engine::SystemWallClock wallClock;
-    engine::World world(wallClock);
-    world.SetTargetFrameRate(cl.Has("headless") ? 0 : fps);
+    // A scripted player's run keeps the wall clock moving with the game clock (it runs faster than
+    // real time), starting at the real now.
+    engine::SystemWallClock systemClock;
+    engine::FakeWallClock autoplayClock(systemClock.UtcNow());
+    engine::World world(autoplayName ? static_cast<const engine::WallClock&>(autoplayClock) : systemClock);
+    world.SetTargetFrameRate(cl.Has("headless") || (autoplayName && !cl.Has("fps")) ? 0 : fps);
     engine::InstanceSlot<engine::Storage>::Install(&storage);
     engine::InstanceSlot<engine::Settings>::Install(&settings);
 
     std::unique_ptr<engine::FrameTimer> timer;
-    if (cl.Has("headless"))
+    if (cl.Has("headless") || autoplayName)
       timer = std::make_unique<engine::FixedFrameTimer>(1.0f / 30.0f);
     else
       timer = std::make_unique<engine::RealFrameTimer>();
@@ -339,12 +371,36 @@ int main(int argc, char** argv) {
     sceneRenderer.AddFrameDrawnListener(
         [&frameCapture](engine::Renderer& r) { frameCapture.OnFrameDrawn(r); });
 
+    std::unique_ptr<autoplay::Autoplayer> player;
+    std::unique_ptr<autoplay::AutoplayHost> autoplayHost;
+    if (autoplayName) {
+      autoplayOptions.wallClock = &autoplayClock;
+      autoplayOptions.dataDirectory = dataDir;
+      player = autoplay::MakeAutoplayer(*autoplayName, autoplayOptions);
+      autoplayHost = std::make_unique<autoplay::AutoplayHost>(*player, input, *host, !cl.Has("headless"),
+                                                              &autoplayClock, autoplayOptions);
+      autoplayHost->SetShotWriter([renderer](const std::filesystem::path& file) { renderer->SavePng(file); });
+      if (cl.Has("headless")) {
+        autoplay::AutoplayHost* h = autoplayHost.get();
+        world.SetDrawHook([h, &sceneRenderer] {
+          if (h->ShouldDraw()) sceneRenderer.DrawFrame();
+        });
+      }
+    }
+
     app::RegisterScenes(world, sceneOptions);
     world.LoadScene(app::StartScenePath);
 
-    engine::FrameLoop loop(world, *timer, scriptedHost ? *scriptedHost : *host);
+    engine::Host& loopHost = scriptedHost ? *scriptedHost : autoplayHost ? *autoplayHost : *host;
+    engine::FrameLoop loop(world, *timer, loopHost);
     const auto ran = loop.Run(frames);
     int status = 0;
+    if (player) {
+      std::printf("%s\n", player->Summary().empty() ? "autoplay: the run was stopped before its end"
+                                                    : player->Summary().c_str());
+      std::fflush(stdout);
+      status = player->over() ? player->exitStatus() : 3;
+    }
     if (screenshot && ran == 0) {
       // Nothing was drawn: an empty picture would pass for the game's frame.
       std::fprintf(stderr, "bazaar: no frame was drawn, so %s was not written\n", screenshot->c_str());

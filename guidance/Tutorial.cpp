@@ -372,7 +372,7 @@ void Tutorial::SwitchState(TutorialState newState) {
                            if (t.supplier) t.supplier->manualMode = false;
                            t.SetPointers(401);
                          }),
-                 nullptr);
+                 [this] { SetPointers(401); });  // the coin to collect, as after the story
       break;
     case S::step04_02:
       close();
@@ -468,7 +468,10 @@ void Tutorial::SwitchState(TutorialState newState) {
   }
   for (engine::GameObject* part : boat)
     if (part) part->SetActive(Above(newState, S::step03_01));
-  if (Building* first = FirstBuilding()) first->manualMode = Below(newState, S::step02_03);
+  if (Building* first = FirstBuilding()) {
+    first->manualMode = Below(newState, S::step02_03);
+    _manualModeSetOn = engine::Handle<Building>::From(first);
+  }
   if (_gameData && Above(newState, S::step04_0503) && _gameData->supplierUpgradeLevel() == 0)
     _gameData->SetSupplierUpgradeLevel(1);
 }
@@ -518,6 +521,12 @@ void Tutorial::Update() {
   if (engine::SpriteRenderer* s = _shelfHighlight.Get()) {
     const float v = 0.3f + 0.5f * wave(_shelfHighlightStart);
     s->color = engine::Color{1.0f, v, v, 1.0f};
+  }
+  // A first workshop that stood not yet at the last state switch (or was built anew) gets that
+  // switch's manual mode now: before the seller's walk the player starts each sale.
+  if (Building* first = FirstBuilding(); first && _manualModeSetOn.Get() != first) {
+    first->manualMode = Below(_state, S::step02_03);
+    _manualModeSetOn = engine::Handle<Building>::From(first);
   }
   SetUpgrades();
   CheckState();

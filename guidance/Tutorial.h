@@ -136,6 +136,7 @@ class Tutorial final : public engine::Component, public TutorialInterface {
   bool _moneySubscribed = false;
   bool _advanceWithoutStory = false;  // state 6 without a story teller goes on next frame
   engine::Handle<MoneyCoin> _moneyCoin;
+  engine::Handle<Building> _manualModeSetOn;  // the first workshop the last manual mode was set on
   bool _removed = false;
   // The running highlights (a removed workshop's sprite reads empty) and when each began.
   engine::Handle<engine::SpriteRenderer> _capacityHighlight, _shelfHighlight;

@@ -9,11 +9,13 @@
 #include "guidance/TutorialFinger.h"
 #include "market/Building.h"
 #include "market/CapacityDisplay.h"
+#include "market/EmptyBuilding.h"
 #include "market/MarketScene.h"
 #include "market/MoneyCoin.h"
 #include "market/Pier.h"
 #include "market/Supplier.h"
 #include "market/VisitorFactory.h"
+#include "market/WorldButton.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Handle.h"
 #include "platform/core/World.h"
@@ -95,10 +97,16 @@ TutorialSceneObjects TutorialScene::Build(engine::World& world, GlobalState& roo
   sceneHandArt.SetActive(false);
   auto& sceneFinger = world.CreateObject("TutorialSceneFinger").AddComponent<TutorialFinger>();
   sceneFinger.hand = &sceneHandArt;
-  auto slotTip = [heldRoot](int slot) -> Target {
-    return [heldRoot, slot]() -> Tip {
+  // The build button of the construction site in `slot` (what the player taps); while no site stands
+  // there, the slot's place.
+  engine::World* w = &world;
+  auto slotTip = [heldRoot, w](int slot) -> Target {
+    return [heldRoot, w, slot]() -> Tip {
       GlobalState* r = heldRoot.Get();
       if (!r) return std::nullopt;
+      for (EmptyBuilding* site : w->FindObjectsOfType<EmptyBuilding>())
+        if (site->slot() == slot && site->buildCostsButton)
+          return TipOf(&site->buildCostsButton->gameObject(), L::ButtonTipY);
       const engine::Vector3 p = r->BuildingPosition(slot);
       return engine::Vector2{p.x, p.y + L::WorkshopTipY};
     };
@@ -124,7 +132,11 @@ TutorialSceneObjects TutorialScene::Build(engine::World& world, GlobalState& roo
     auto* coin = b ? dynamic_cast<MoneyCoin*>(b->moneyCoin) : nullptr;
     return coin ? TipOf(&coin->gameObject()) : std::nullopt;
   };
-  sceneFinger.targets[402] = workshopTip;
+  // The seller's level badge opens the workshop panel.
+  sceneFinger.targets[402] = [heldRoot]() -> Tip {
+    Building* b = First(heldRoot.Get());
+    return b && b->sellerLevelButton ? TipOf(b->sellerLevelButton, L::ButtonTipY) : std::nullopt;
+  };
   sceneFinger.targets[407] = slotTip(1);
   // The managers are reached through the second workshop's manager button.
   sceneFinger.targets[501] = [heldRoot]() -> Tip {
@@ -134,10 +146,8 @@ TutorialSceneObjects TutorialScene::Build(engine::World& world, GlobalState& roo
   // The pier's info button (its level badge) opens the supplier panel.
   Pier* pier = market.pier;
   engine::GameObject* pierInfoButton = pier ? pier->gameObject().Find("LevelButton") : nullptr;
-  sceneFinger.targets[601] = [warehouse = Held(pier)]() -> Tip {
-    Pier* p = warehouse.Get();
-    return p ? TipOf(&p->gameObject(), 0.4f) : std::nullopt;
-  };
+  // 601 (watching the boat's rounds) shows no hand: a tap on the pier there would offer the boat's
+  // upgrades before the story asks for them, and a bigger boat never falls short of a workshop.
   sceneFinger.targets[602] = [badge = Held(pierInfoButton)]() -> Tip { return TipOf(badge.Get()); };
 
   // The dialog-layer hand, on its own canvas above the dialogs.

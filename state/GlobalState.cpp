@@ -213,11 +213,25 @@ float GlobalState::ComputeSupplierPathLength() const {
                    : std::numeric_limits<float>::infinity();
 }
 
-BuildingInterface* GlobalState::BuildingSlotToBuilding(int slot) const {
-  if (!buildingAnchor) return nullptr;
-  for (BuildingInterface* b : buildingAnchor->GetComponentsInChildren<BuildingInterface>())
-    if (b->BuildingSlot() == slot) return b;
+namespace {
+
+// The first active workshop standing in `slot` under `o`, searched depth first in child order and
+// stopping there (asked several times a frame: no list of every workshop is built for it).
+BuildingInterface* FindBuilding(const engine::GameObject& o, int slot) {
+  if (!o.activeInHierarchy()) return nullptr;
+  for (const auto& c : o.components())
+    if (auto* b = dynamic_cast<BuildingInterface*>(c.get());
+        b && !c->destroyed() && b->BuildingSlot() == slot)
+      return b;
+  for (const engine::GameObject* child : o.children())
+    if (BuildingInterface* b = FindBuilding(*child, slot)) return b;
   return nullptr;
+}
+
+}  // namespace
+
+BuildingInterface* GlobalState::BuildingSlotToBuilding(int slot) const {
+  return buildingAnchor ? FindBuilding(*buildingAnchor, slot) : nullptr;
 }
 
 // ---- dialogs ----

@@ -1,6 +1,6 @@
 #include "telemetry/SdkStandIns.h"
 
-#include <fstream>
+#include <cstdio>
 #include <system_error>
 
 #include "telemetry/EventJson.h"
@@ -10,20 +10,40 @@ namespace telemetry {
 JsonLinesLog::JsonLinesLog(std::filesystem::path file, std::uintmax_t maxBytes)
     : _file(std::move(file)), _maxBytes(maxBytes) {}
 
+JsonLinesLog::~JsonLinesLog() {
+  Close();
+}
+
+void JsonLinesLog::Close() {
+  if (_out) std::fclose(_out);
+  _out = nullptr;
+}
+
 void JsonLinesLog::Write(std::string_view call, const std::string& members) {
   std::string line = "{\"call\":";
   AppendJsonString(line, call);
   if (!members.empty()) line += "," + members;
   line += "}\n";
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(_file, ec);
-  if (!ec && size + line.size() > _maxBytes) {
+  if (!_out) {
+    _out = std::fopen(_file.c_str(), "ab");
+    if (!_out) return;  // the log is best effort: the next line tries again
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(_file, ec);
+    _size = ec ? 0 : size;
+  }
+  if (_size + line.size() > _maxBytes) {
+    Close();
     std::filesystem::path old = _file;
     old += ".1";
+    std::error_code ec;
     std::filesystem::rename(_file, old, ec);
+    _out = std::fopen(_file.c_str(), "ab");
+    if (!_out) return;
+    _size = 0;
   }
-  std::ofstream out(_file, std::ios::app | std::ios::binary);
-  out << line;
+  const std::size_t written = std::fwrite(line.data(), 1, line.size(), _out);
+  std::fflush(_out);
+  _size += written;
 }
 
 namespace {

@@ -5,6 +5,7 @@
 // never written: an init line only says whether a key was set.
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -13,16 +14,25 @@
 
 namespace telemetry {
 
+// The file stays open between lines (each is flushed as it is written): the game logs events every
+// frame, and opening the file for each one cost more than the rest of the frame's telemetry.
 class JsonLinesLog {
  public:
   JsonLinesLog(std::filesystem::path file, std::uintmax_t maxBytes);
+  ~JsonLinesLog();
+  JsonLinesLog(const JsonLinesLog&) = delete;
+  JsonLinesLog& operator=(const JsonLinesLog&) = delete;
   // Writes `{"call":..., <members>}` with `members` already JSON ("" for none).
   void Write(std::string_view call, const std::string& members);
   const std::filesystem::path& file() const { return _file; }
 
  private:
+  void Close();
+
   std::filesystem::path _file;
   std::uintmax_t _maxBytes;
+  std::FILE* _out = nullptr;  // opened at the first line, and again after moving a full log aside
+  std::uintmax_t _size = 0;   // bytes in the file while it is open
 };
 
 inline constexpr std::uintmax_t SdkLogMaxBytes = 1'000'000;

@@ -34,7 +34,7 @@ constexpr Vector2 Right{1.0f, 0.5f};
 constexpr float StatisticsWidth = 1040.0f;  // the table's 65 columns want the whole width
 constexpr float StatisticsHeight = 1500.0f;
 constexpr float TableFont = 24.0f;  // 65 monospaced columns in 960 units
-constexpr float TableLine = 30.0f;
+constexpr float TableLine = 29.0f;
 constexpr float ImprintHeight = 1100.0f;
 constexpr float FeedbackHeight = 1000.0f;
 constexpr float HudButtonSize = 124.0f;
@@ -70,17 +70,20 @@ StatisticsModal& BuildStatistics(engine::GameObject& modals) {
       PanelKit::BuildFrame(object, modal, {StatisticsWidth, StatisticsHeight}, "panel_frame.svg");
   engine::GameObject& board = *frame.board;
   modal.staticLabels.push_back({frame.title, "general.statisticsDialogTitle", "Statistics"});
-  // The table scrolls inside a clipped viewport; its background takes the drags.
-  constexpr float viewportWidth = StatisticsWidth - 80.0f;
-  constexpr float viewportHeight = StatisticsHeight - 140.0f - 230.0f;
-  engine::Image& viewport =
-      engine::Ui::CreateImage(board, "Viewport", nullptr, Top, {0, -140}, {viewportWidth, viewportHeight},
+  // The table scrolls inside a clipped viewport on a pale sheet; the viewport takes the drags.
+  constexpr float sheetWidth = StatisticsWidth - 80.0f;
+  constexpr float sheetHeight = StatisticsHeight - 140.0f - 230.0f;
+  engine::Image& sheet =
+      engine::Ui::CreateImage(board, "Sheet", nullptr, Top, {0, -140}, {sheetWidth, sheetHeight},
                               engine::Color{1.0f, 0.97f, 0.88f, 0.55f});
+  engine::Image& viewport = engine::Ui::CreateImage(sheet.gameObject(), "Viewport", nullptr, Top, {0, 0},
+                                                    {0, 0}, engine::Color{0, 0, 0, 0});
+  viewport.rectTransform()->Stretch(10, 10, 10, 10);
   viewport.raycastTarget = true;
   viewport.gameObject().AddComponent<engine::RectMask>();
   auto& scroll = viewport.gameObject().AddComponent<engine::ScrollRect>();
-  engine::Text& table = engine::Ui::CreateText(viewport.gameObject(), "Content", "", TableFont, Top, {0, -10},
-                                               {viewportWidth - 20, viewportHeight - 20}, PanelKit::TextDark);
+  engine::Text& table = engine::Ui::CreateText(viewport.gameObject(), "Content", "", TableFont, Top, {0, 0},
+                                               {sheetWidth - 20, sheetHeight - 20}, PanelKit::TextDark);
   table.face = engine::FaceMono;
   table.wordWrap = false;
   table.alignment = engine::AlignTopLeft;
@@ -90,7 +93,7 @@ StatisticsModal& BuildStatistics(engine::GameObject& modals) {
   modal.scrollRect = &scroll;
   modal.lineHeight = TableLine;
   const PanelKit::LabelledButton copy =
-      DialogButton(modal, board, "CopyButton", "button_wide.svg", {0, 70}, {640, 130},
+      DialogButton(modal, board, "CopyButton", "button_wide.svg", {0, 70}, {780, 130},
                    "general.statisticsDialogCopyToClipboard", "Copy to clipboard");
   copy.button->onClick.AddListener([&modal] { modal.CopyToClipboard(); });
   object.SetActive(false);

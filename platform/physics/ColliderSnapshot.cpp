@@ -45,6 +45,9 @@ RaycastHit2D ColliderSnapshot::Raycast(Vector2 origin, Vector2 direction, float 
   if (bounded)
     it = std::lower_bound(_boxes.begin(), _boxes.end(), y0 - _tallest,
                           [](const Entry& e, float y) { return e.box.min.y < y; });
+  // IntersectRay divides the direction by its length once more; that is done here once per ray.
+  const float unitLength = d.Length();
+  const Vector2 unit = len > 0.0f ? Vector2{d.x / unitLength, d.y / unitLength} : Vector2{};
   std::size_t bestOrder = 0;
   RaycastHit2D hit;
   for (; it != _boxes.end(); ++it) {
@@ -56,7 +59,7 @@ RaycastHit2D ColliderSnapshot::Raycast(Vector2 origin, Vector2 direction, float 
       if (!e.box.Contains(origin)) continue;
       hit = {};
       hit.point = origin;
-    } else if (!IntersectRay(e.box, origin, d, distance, hit)) {
+    } else if (!IntersectUnitRay(e.box, origin, unit, distance, hit)) {
       continue;
     }
     if (!best.collider || hit.distance < best.distance ||

@@ -17,7 +17,17 @@ bool IntersectRay(const Box2D& box, Vector2 origin, Vector2 direction, float max
   }
   const float len = direction.Length();
   if (len == 0.0f || !(maxDistance >= 0.0f)) return false;
-  const Vector2 d{direction.x / len, direction.y / len};
+  return IntersectUnitRay(box, origin, {direction.x / len, direction.y / len}, maxDistance, hit);
+}
+
+bool IntersectUnitRay(const Box2D& box, Vector2 origin, Vector2 d, float maxDistance, RaycastHit2D& hit) {
+  if (box.Contains(origin)) {
+    hit.point = origin;
+    hit.normal = {};
+    hit.distance = 0.0f;
+    return true;
+  }
+  if (!(maxDistance >= 0.0f)) return false;
   float tNear = -Physics2D::Infinity, tFar = Physics2D::Infinity;
   Vector2 normal;
   const float o[2] = {origin.x, origin.y};

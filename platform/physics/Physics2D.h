@@ -26,6 +26,9 @@ struct RaycastHit2D {
 
 // The hit of one ray against one box, without layers: false when it misses.
 bool IntersectRay(const Box2D& box, Vector2 origin, Vector2 direction, float maxDistance, RaycastHit2D& hit);
+// The same for `d` already divided by its length (as IntersectRay divides it), for many boxes against
+// one ray; d must not be zero.
+bool IntersectUnitRay(const Box2D& box, Vector2 origin, Vector2 d, float maxDistance, RaycastHit2D& hit);
 
 namespace Physics2D {
 

@@ -5,6 +5,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <stdexcept>
 
 namespace engine {
@@ -84,6 +85,13 @@ int PackTint(Color c) {
   auto q = [](float v) { return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * 63.0f + 0.5f); };
   const int packed = (q(c.r) << 12) | (q(c.g) << 6) | q(c.b);
   return packed == 0x3FFFF ? -1 : packed;
+}
+
+// The colour a packed tint gives white, as BakeTint makes it: 0xRRGGBB.
+std::uint32_t UnpackTint(int packed) {
+  const std::uint32_t r = ((packed >> 12) & 63) * 255 / 63, g = ((packed >> 6) & 63) * 255 / 63,
+                      b = (packed & 63) * 255 / 63;
+  return (r << 16) | (g << 8) | b;
 }
 
 void FlipHorizontally(SDL_Surface* s) {
@@ -194,6 +202,33 @@ void Renderer::FillRect(PixelRect rect, Color color) {
   SDL_RenderFillRect(_renderer, &r);
 }
 
+PixelRect Renderer::DirectClip() const {
+  PixelRect clip{0, 0, _viewport.width, _viewport.height};
+  if (!_clips.empty()) clip = Intersect(clip, _clips.back());
+  clip.x += _viewport.x;
+  clip.y += _viewport.y;
+  return clip;
+}
+
+void Renderer::FillBlended(PixelRect rect, std::uint32_t rgb, int alpha) {
+  if (rect.width <= 0 || rect.height <= 0 || alpha <= 0) return;
+  if (_directBlit) {
+    SDL_RenderFlush(_renderer);  // what SDL has queued goes first
+    if (SDL_MUSTLOCK(_target)) SDL_LockSurface(_target);
+    SpanImage::Fill(static_cast<std::uint32_t*>(_target->pixels), _target->pitch / 4,
+                    {_viewport.x + rect.x, _viewport.y + rect.y, rect.width, rect.height}, DirectClip(), rgb,
+                    alpha);
+    if (SDL_MUSTLOCK(_target)) SDL_UnlockSurface(_target);
+    return;
+  }
+  SDL_SetRenderDrawBlendMode(_renderer, alpha >= 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(_renderer, static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8),
+                         static_cast<Uint8>(rgb), static_cast<Uint8>(alpha));
+  SDL_Rect r = ToSdl(rect);
+  SDL_RenderFillRect(_renderer, &r);
+  SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+}
+
 Renderer::CachedTexture* Renderer::SpriteTexture(const Sprite& sprite, int width, int height, int flags) {
   if (width <= 0 || height <= 0 || width > MaxTextureSide || height > MaxTextureSide) return nullptr;
   const SpriteKey key{sprite.id(), width, height, flags};
@@ -242,6 +277,12 @@ void Renderer::DrawSprite(const Sprite& sprite, PixelRect dst, Color tint, int f
   if (tint.a <= 0.0f) return;
   // The tint is baked into the cached texture: SDL blits unmodulated textures on its fast path.
   const int packed = PackTint(tint);
+  // A plain rectangle (the white image, tinted) is filled: a screen-sized dimmer needs no texture.
+  static const SourceImage* const white = SourceImage::White().get();
+  if (&sprite.image() == white && (flags & SpritePale) == 0) {
+    FillBlended(dst, packed < 0 ? 0xFFFFFFu : UnpackTint(packed), Color::ToByte(tint.a));
+    return;
+  }
   if (packed >= 0) flags |= (packed + 1) << 8;
   const int maxW = std::max(2 * _viewport.width, 1), maxH = std::max(2 * _viewport.height, 1);
   if (dst.width > maxW || dst.height > maxH) {
@@ -261,15 +302,12 @@ void Renderer::DrawSprite(const Sprite& sprite, PixelRect dst, Color tint, int f
   }
   CachedTexture* t = SpriteTexture(sprite, dst.width, dst.height, flags);
   if (!t) return;
-  if (t->spans && tint.a >= 1.0f) {
+  if (t->spans) {
     SDL_RenderFlush(_renderer);  // what SDL has queued goes first
-    PixelRect clip{0, 0, _viewport.width, _viewport.height};
-    if (!_clips.empty()) clip = Intersect(clip, _clips.back());
-    clip.x += _viewport.x;
-    clip.y += _viewport.y;
+    const PixelRect clip = DirectClip();
     if (SDL_MUSTLOCK(_target)) SDL_LockSurface(_target);
     t->spans->Blit(static_cast<std::uint32_t*>(_target->pixels), _target->pitch / 4, _viewport.x + dst.x,
-                   _viewport.y + dst.y, clip);
+                   _viewport.y + dst.y, clip, tint.a >= 1.0f ? 255 : Color::ToByte(tint.a));
     if (SDL_MUSTLOCK(_target)) SDL_UnlockSurface(_target);
     return;
   }
@@ -318,11 +356,13 @@ void Renderer::DrawSpriteTriangles(const Sprite& sprite, int fullWidth, int full
 }
 
 Renderer::CachedTexture* Renderer::TextTexture(std::string_view text, FontStyle style, int pixelSize) {
-  std::string key;
-  key.reserve(text.size() + 8);
+  // The key is built in a kept buffer: looking up a label drawn every frame allocates nothing.
+  std::string& key = _textKey;
+  key.clear();
   key += static_cast<char>('0' + style);
-  key += std::to_string(pixelSize);
-  key += '|';
+  char size[16];
+  const int n = std::snprintf(size, sizeof size, "%d|", pixelSize);
+  key.append(size, static_cast<std::size_t>(std::max(n, 0)));
   key += text;
   auto it = _texts.find(key);
   if (it == _texts.end()) {
@@ -330,12 +370,27 @@ Renderer::CachedTexture* Renderer::TextTexture(std::string_view text, FontStyle 
     SDL_Surface* surface =
         TTF_RenderUTF8_Blended(_fonts->Get(style, pixelSize), s.c_str(), SDL_Color{255, 255, 255, 255});
     if (!surface) return nullptr;
-    SDL_Texture* t = SDL_CreateTextureFromSurface(_renderer, surface);
-    const int w = surface->w, h = surface->h;
+    CachedTexture cached{nullptr, surface->w, surface->h, _frame, false, nullptr};
+    if (_directBlit) {
+      // White glyphs with their coverage in alpha: painted in the text's colour straight into the frame.
+      SDL_Surface* argb = surface->format->format == SDL_PIXELFORMAT_ARGB8888
+                              ? surface
+                              : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+      if (argb) {
+        SDL_LockSurface(argb);
+        cached.spans = std::make_shared<SpanImage>(static_cast<const std::uint32_t*>(argb->pixels), argb->w,
+                                                   argb->h, argb->pitch / 4);
+        SDL_UnlockSurface(argb);
+        if (argb != surface) SDL_FreeSurface(argb);
+      }
+    }
+    if (!cached.spans) {
+      cached.texture = SDL_CreateTextureFromSurface(_renderer, surface);
+      if (cached.texture) SDL_SetTextureBlendMode(cached.texture, SDL_BLENDMODE_BLEND);
+    }
     SDL_FreeSurface(surface);
-    if (!t) return nullptr;
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    it = _texts.emplace(std::move(key), CachedTexture{t, w, h, _frame, false, nullptr}).first;
+    if (!cached.texture && !cached.spans) return nullptr;
+    it = _texts.emplace(key, std::move(cached)).first;
   }
   it->second.lastUsed = _frame;
   return &it->second;
@@ -345,11 +400,20 @@ int Renderer::DrawText(std::string_view text, FontStyle style, int pixelSize, in
   if (text.empty() || pixelSize <= 0) return 0;
   CachedTexture* t = TextTexture(text, style, pixelSize);
   if (!t) return 0;
-  if (color.a > 0.0f) {
-    SetMods(t->texture, color);
-    SDL_Rect d{x, y, t->width, t->height};
-    SDL_RenderCopy(_renderer, t->texture, nullptr, &d);
+  if (color.a <= 0.0f) return t->width;
+  if (t->spans) {
+    SDL_RenderFlush(_renderer);  // what SDL has queued goes first
+    const std::uint32_t rgb = (std::uint32_t{Color::ToByte(color.r)} << 16) |
+                              (std::uint32_t{Color::ToByte(color.g)} << 8) | Color::ToByte(color.b);
+    if (SDL_MUSTLOCK(_target)) SDL_LockSurface(_target);
+    t->spans->Paint(static_cast<std::uint32_t*>(_target->pixels), _target->pitch / 4, _viewport.x + x,
+                    _viewport.y + y, DirectClip(), rgb, color.a >= 1.0f ? 255 : Color::ToByte(color.a));
+    if (SDL_MUSTLOCK(_target)) SDL_UnlockSurface(_target);
+    return t->width;
   }
+  SetMods(t->texture, color);
+  SDL_Rect d{x, y, t->width, t->height};
+  SDL_RenderCopy(_renderer, t->texture, nullptr, &d);
   return t->width;
 }
 

@@ -121,6 +121,10 @@ class Renderer {
   CachedTexture* TextTexture(std::string_view text, FontStyle style, int pixelSize);
   // The SDL texture of a cached sprite, made from its spans' pixels on first use; nullptr on failure.
   SDL_Texture* TextureOf(CachedTexture& cached);
+  // Fills `rect` (viewport pixels) with `rgb` at opacity `alpha` (0 ... 255).
+  void FillBlended(PixelRect rect, std::uint32_t rgb, int alpha);
+  // The current clip in target pixels, for drawing straight into the target.
+  PixelRect DirectClip() const;
   void DropCaches();
   void Prune();
   void ApplyClip();
@@ -135,6 +139,7 @@ class Renderer {
   std::unique_ptr<Fonts> _fonts;
   std::unordered_map<SpriteKey, CachedTexture, SpriteKeyHash> _sprites;
   std::unordered_map<std::string, CachedTexture> _texts;
+  std::string _textKey;  // TextTexture's lookup key, kept to spare an allocation per label
   std::int64_t _frame = 0;
 };
 

@@ -42,7 +42,9 @@ std::uint32_t SpanImage::Blend(std::uint32_t s, std::uint32_t d) {
   return 0xFF000000u | rb | g;
 }
 
-void SpanImage::Blit(std::uint32_t* dst, int dstPitch, int x, int y, PixelRect clip) const {
+void SpanImage::Blit(std::uint32_t* dst, int dstPitch, int x, int y, PixelRect clip, int fade) const {
+  if (fade <= 0) return;
+  fade = std::min(fade, 255);
   const int y0 = std::max(y, clip.y), y1 = std::min(y + _height, clip.y + clip.height);
   const int cx0 = clip.x, cx1 = clip.x + clip.width;
   const int px0 = std::max(x, cx0), px1 = std::min(x + _width, cx1) - 1;
@@ -65,13 +67,65 @@ void SpanImage::Blit(std::uint32_t* dst, int dstPitch, int x, int y, PixelRect c
       const Run& run = _runs[r];
       const int a = std::max(x + run.x0, cx0), b = std::min(x + run.x1, cx1);
       if (a >= b) continue;
-      if (run.opaque) {
+      if (fade < 255) {
+        for (int dx = a; dx < b; ++dx) {
+          const std::uint32_t p = src[dx - x];
+          const std::uint32_t alpha = ((p >> 24) * static_cast<std::uint32_t>(fade) + 127) / 255;
+          out[dx] = Blend((p & 0xFFFFFFu) | (alpha << 24), out[dx]);
+        }
+      } else if (run.opaque) {
         std::memcpy(out + a, src + (a - x), static_cast<std::size_t>(b - a) * 4);
       } else {
         for (int dx = a; dx < b; ++dx)
           out[dx] = Blend(src[dx - x], out[dx]);
       }
     }
+  }
+}
+
+void SpanImage::Paint(std::uint32_t* dst, int dstPitch, int x, int y, PixelRect clip, std::uint32_t rgb,
+                      int fade) const {
+  if (fade <= 0) return;
+  fade = std::min(fade, 255);
+  rgb &= 0xFFFFFFu;
+  const int y0 = std::max(y, clip.y), y1 = std::min(y + _height, clip.y + clip.height);
+  const int cx0 = clip.x, cx1 = clip.x + clip.width;
+  for (int dy = y0; dy < y1; ++dy) {
+    const int sy = dy - y;
+    const std::uint32_t* src = &_pixels[static_cast<std::size_t>(sy) * _width];
+    std::uint32_t* out = dst + static_cast<std::ptrdiff_t>(dy) * dstPitch;
+    for (std::size_t r = _rowStart[static_cast<std::size_t>(sy)];
+         r < _rowStart[static_cast<std::size_t>(sy) + 1]; ++r) {
+      const Run& run = _runs[r];
+      const int a = std::max(x + run.x0, cx0), b = std::min(x + run.x1, cx1);
+      if (a >= b) continue;
+      if (run.opaque && fade == 255) {
+        std::fill(out + a, out + b, 0xFF000000u | rgb);
+        continue;
+      }
+      for (int dx = a; dx < b; ++dx) {
+        const std::uint32_t alpha = ((src[dx - x] >> 24) * static_cast<std::uint32_t>(fade) + 127) / 255;
+        out[dx] = Blend(rgb | (alpha << 24), out[dx]);
+      }
+    }
+  }
+}
+
+void SpanImage::Fill(std::uint32_t* dst, int dstPitch, PixelRect rect, PixelRect clip, std::uint32_t rgb,
+                     int alpha) {
+  if (alpha <= 0) return;
+  const int x0 = std::max(rect.x, clip.x), x1 = std::min(rect.x + rect.width, clip.x + clip.width);
+  const int y0 = std::max(rect.y, clip.y), y1 = std::min(rect.y + rect.height, clip.y + clip.height);
+  if (x0 >= x1 || y0 >= y1) return;
+  const std::uint32_t colour = 0xFF000000u | (rgb & 0xFFFFFFu);
+  const std::uint32_t src = (rgb & 0xFFFFFFu) | (static_cast<std::uint32_t>(std::min(alpha, 255)) << 24);
+  for (int y = y0; y < y1; ++y) {
+    std::uint32_t* out = dst + static_cast<std::ptrdiff_t>(y) * dstPitch;
+    if (alpha >= 255)
+      std::fill(out + x0, out + x1, colour);
+    else
+      for (int x = x0; x < x1; ++x)
+        out[x] = Blend(src, out[x]);
   }
 }
 

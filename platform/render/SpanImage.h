@@ -24,8 +24,18 @@ class SpanImage {
   std::size_t partialPixels() const { return _partial; }
 
   // Draws with its top-left corner at (x, y) onto `dst` (xRGB rows `dstPitch` pixels apart),
-  // touching only pixels inside `clip` (destination coordinates).
-  void Blit(std::uint32_t* dst, int dstPitch, int x, int y, PixelRect clip) const;
+  // touching only pixels inside `clip` (destination coordinates), faded by `fade` (255: not at all,
+  // 0: invisible): each pixel's alpha is scaled by fade / 255, rounded.
+  void Blit(std::uint32_t* dst, int dstPitch, int x, int y, PixelRect clip, int fade = 255) const;
+
+  // Uses the image as a mask: paints the xRGB colour `rgb` at each pixel's alpha scaled by fade / 255
+  // (text, rendered white, in its colour), with the placement and clipping of Blit.
+  void Paint(std::uint32_t* dst, int dstPitch, int x, int y, PixelRect clip, std::uint32_t rgb,
+             int fade = 255) const;
+
+  // Fills `rect` ∩ `clip` of `dst` with the xRGB colour `rgb` at opacity `alpha` (0 ... 255).
+  static void Fill(std::uint32_t* dst, int dstPitch, PixelRect rect, PixelRect clip, std::uint32_t rgb,
+                   int alpha);
 
   // The blend of one pixel: source over destination with the source's alpha, rounded.
   static std::uint32_t Blend(std::uint32_t src, std::uint32_t dst);

@@ -4,9 +4,13 @@
 #include <SDL_image.h>
 
 #include <atomic>
+#include <cctype>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
+#include <utility>
 
 namespace engine {
 
@@ -26,8 +30,89 @@ SDL_Surface* NewArgb(int w, int h) {
   return SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
 }
 
-// Reads the intrinsic size of an SVG by rasterizing it once at its own size.
+// The value of attribute `name` in a start tag, or nullopt.
+std::optional<std::string_view> Attribute(std::string_view tag, std::string_view name) {
+  for (std::size_t at = tag.find(name); at != std::string_view::npos; at = tag.find(name, at + 1)) {
+    if (at == 0 || std::isspace(static_cast<unsigned char>(tag[at - 1])) == 0) continue;
+    std::size_t i = at + name.size();
+    while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i])) != 0)
+      ++i;
+    if (i >= tag.size() || tag[i] != '=') continue;
+    ++i;
+    while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i])) != 0)
+      ++i;
+    if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\'')) continue;
+    const std::size_t end = tag.find(tag[i], i + 1);
+    if (end == std::string_view::npos) return std::nullopt;
+    return tag.substr(i + 1, end - i - 1);
+  }
+  return std::nullopt;
+}
+
+// A length of plain pixels ("72", "72.5", "72px", at most six digits and two decimals) rounded up as
+// the rasterizer sizes its surface; 0 for anything else (units, percentages, blanks), which is left to
+// the rasterizer.
+int PixelLength(std::string_view value) {
+  if (value.ends_with("px")) value.remove_suffix(2);
+  const std::size_t point = value.find('.');
+  const std::string_view whole = value.substr(0, point);
+  const std::string_view fraction =
+      point == std::string_view::npos ? std::string_view() : value.substr(point + 1);
+  if (whole.empty() || whole.size() > 6 || fraction.size() > 2 ||
+      (point != std::string_view::npos && fraction.empty()))
+    return 0;
+  int length = 0;
+  for (const char c : whole) {
+    if (c < '0' || c > '9') return 0;
+    length = length * 10 + (c - '0');
+  }
+  bool rest = false;
+  for (const char c : fraction) {
+    if (c < '0' || c > '9') return 0;
+    rest = rest || c != '0';
+  }
+  return length + (rest ? 1 : 0);
+}
+
+// The size declared in plain pixels on the root element of a document that starts with it (after an
+// optional XML declaration); nullopt for any other form.
+std::optional<std::pair<int, int>> DeclaredSvgSize(std::string_view text) {
+  std::size_t at = 0;
+  auto skipSpace = [&] {
+    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at])) != 0)
+      ++at;
+  };
+  skipSpace();
+  if (text.substr(at, 5) == "<?xml") {
+    const std::size_t end = text.find("?>", at);
+    if (end == std::string_view::npos) return std::nullopt;
+    at = end + 2;
+    skipSpace();
+  }
+  if (text.substr(at, 4) != "<svg" || at + 4 >= text.size() ||
+      std::isspace(static_cast<unsigned char>(text[at + 4])) == 0)
+    return std::nullopt;
+  const std::size_t end = text.find('>', at);
+  if (end == std::string_view::npos) return std::nullopt;
+  const std::string_view tag = text.substr(at + 4, end - at - 4);
+  const auto width = Attribute(tag, "width");
+  const auto height = Attribute(tag, "height");
+  if (!width || !height) return std::nullopt;
+  const int w = PixelLength(*width);
+  const int h = PixelLength(*height);
+  if (w <= 0 || h <= 0) return std::nullopt;
+  return std::pair{w, h};
+}
+
+// Reads the intrinsic size of an SVG: from the text when the root element declares it in plain pixels
+// (all of our art does), else by rasterizing the image once at its own size, which also reports a
+// document the rasterizer cannot read.
 void SvgSize(const std::string& svg, int& w, int& h) {
+  if (const auto declared = DeclaredSvgSize(svg)) {
+    w = declared->first;
+    h = declared->second;
+    return;
+  }
   SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
   SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, 0, 0);
   SDL_RWclose(rw);

@@ -168,6 +168,11 @@ TEST_F(TutorialStatesTest, WithoutAStoryTellerEveryStateShowsItsHandAtOnceAndGoe
       EXPECT_EQ(data().balance(), PseudoCash(40 + 100)) << "the gift";
     }
     if (row.after == S::step04_01) {
+      // The first coin: its hand stays on it.
+      tutorial->OnMoneyEarned();
+      world->Step(2, kFrame);
+      EXPECT_EQ(tutorial->state(), S::step04_01_01);
+      EXPECT_EQ(tutorial->pointerStep(), 401);
       for (engine::GameObject* part : tutorial->boat) {
         if (part) {
           EXPECT_TRUE(part->activeSelf()) << "the boat stays hidden";
@@ -249,6 +254,33 @@ TEST_F(TutorialStatesTest, ARemovedPanelOrDialogReadsAsClosed) {
     world->Step(3, kFrame);
     EXPECT_FALSE(tutorial->canvasFinger->tip().has_value());
   }
+}
+
+// The tutorial may hear of the first workshop before the workshop itself stands: the state waits for
+// it and goes on once it is there.
+TEST_F(TutorialStatesTest, TheFirstWorkshopHeardOfBeforeItStandsIsWaitedFor) {
+  StartOn("new-market", S::step01_01);
+  root().ShowInventory();
+  world->Step(2, kFrame);
+  ASSERT_EQ(tutorial->state(), S::step01_02);
+  // The record says slot 0 holds a workshop; the market has not built it yet.
+  BuildingData& record = data().buildingSlots()[0];
+  record.type = BuildingType::magicLamp;
+  record.upgradeLevel = 1;
+  tutorial->OnBuildingSlotChanged();
+  ASSERT_EQ(tutorial->state(), S::step02_01);
+  TapThroughStory();
+  world->Step(30, kFrame);
+  EXPECT_EQ(tutorial->state(), S::step02_01);
+  EXPECT_EQ(tutorial->pointerStep(), 201);
+  EXPECT_FALSE(tutorial->sceneFinger->tip().has_value()) << "the hand points at a workshop that is not there";
+  // Now the market builds it: the hand shows it, and the first visitor at the counter moves on.
+  data().channels()->onBuildingSlotChanged.Raise(0, false);
+  world->Step(2, kFrame);
+  ASSERT_NE(root().BuildingSlotToBuilding(0), nullptr);
+  EXPECT_TRUE(tutorial->sceneFinger->tip().has_value());
+  EXPECT_TRUE(world->RunUntil(90 * 30, kFrame, [this] { return tutorial->state() == S::step02_02; }))
+      << "no visitor reached the seller in 90 s";
 }
 
 // A removed first workshop (its highlight running, its money coin watched) makes the state wait.
@@ -341,6 +373,32 @@ TEST_F(TutorialStatesTest, ThreeIncompleteSupplierRoundsInARowPointToTheUpgrade)
   EXPECT_TRUE(hand->activeInHierarchy());
   EXPECT_LE(hand->position().y, top - Tutorial::PointerViewMargin + 1e-3);
   EXPECT_GE(hand->position().y, top - Tutorial::PointerViewMargin - 0.5f);
+}
+
+// After its last state the tutorial stays for its three one-off tips, then leaves the scene.
+TEST_F(TutorialStatesTest, AfterTheLastStateTheTipsAreToldOnceThenTheTutorialGoes) {
+  StartOn("second-workshop", S::finished);
+  ASSERT_EQ(tutorial->state(), S::finished);
+  // An older workshop lags behind a newer one: the bottleneck tip, told once.
+  data().buildingSlots()[1].upgradeLevel = data().buildingSlots()[0].upgradeLevel + 2;
+  data().channels()->onIdleBalanceChanged.Raise();
+  world->Step(2, kFrame);
+  EXPECT_TRUE(StoryTeller::Instance()->active());
+  TapThroughStory();
+  EXPECT_TRUE(data().tutorialBottleNeckTipShown);
+  data().channels()->onIdleBalanceChanged.Raise();
+  world->Step(2, kFrame);
+  EXPECT_FALSE(StoryTeller::Instance()->active()) << "told twice";
+  // The other two tips pending: still there. Once all three are shown it goes.
+  data().explainedSessionBlocker = true;
+  world->Step(2, kFrame);
+  EXPECT_NE(world->FindObjectOfType<Tutorial>(), nullptr);
+  data().hintedSecondMarket = true;
+  world->Step(2, kFrame);
+  EXPECT_EQ(world->FindObjectOfType<Tutorial>(), nullptr);
+  tutorial = nullptr;
+  EXPECT_EQ(root().tutorial, nullptr);
+  world->Step(30, kFrame);  // nothing reads the removed tutorial
 }
 
 // The construction site's build button beats while the player can buy the workshop, but not behind

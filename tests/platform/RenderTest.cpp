@@ -133,12 +133,55 @@ TEST_F(RenderTest, SheetCellsDrawTheirOwnPartOfTheImage) {
   EXPECT_THROW(SourceImage::FromSvg("not an svg"), std::runtime_error);
 }
 
+// An image's size is read from its root element when it is given there in plain pixels, and measured by
+// the rasterizer otherwise; either way it is the size the rasterizer itself gives the image (the
+// expected values are what SDL_image makes of each document).
+TEST(SvgSizeTest, IsTheSizeTheRasterizerGives) {
+  const std::string ns = "<svg xmlns='http://www.w3.org/2000/svg' ";
+  const std::string body = "><rect x='3' width='5' height='7'/></svg>";
+  const struct {
+    std::string svg;
+    int width;
+    int height;
+  } cases[] = {
+      {ns + "width='72' height='112'" + body, 72, 112},
+      {ns + "width=\"72px\" height = \"112px\" viewBox='0 0 10 10'" + body, 72, 112},
+      {ns + "width='72.5' height='112.4'" + body, 73, 113},  // rounded up
+      {ns + "width='72.05' height='3.00'" + body, 73, 3},
+      {ns + "width='72.6' height='0.2'" + body, 73, 1},
+      {ns + "stroke-width='3' width='9' height='10'" + body, 9, 10},
+      {ns + "width='5' height='6'/>", 5, 6},  // nothing drawn, still an image of that size
+      {"<?xml version='1.0'?>\n" + ns + "width='7' height='8'" + body, 7, 8},
+      // Left to the rasterizer: a comment first, other units, percentages, blanks, zero, a view box only.
+      {"<!-- <svg width='1' height='1'> -->" + ns + "width='7' height='8'" + body, 7, 8},
+      {ns + "width='10mm' height='1in'" + body, 38, 96},
+      {ns + "width='50%' height='20'" + body, 5, 20},
+      {ns + "width=' 72 ' height='112'" + body, 5, 112},
+      {ns + "width='0' height='112'" + body, 5, 112},
+      {ns + "viewBox='0 0 40 30'" + body, 40, 30},
+      {ns + body, 5, 7},  // the drawing's bounds
+  };
+  for (const auto& c : cases) {
+    const auto image = SourceImage::FromSvg(c.svg);
+    EXPECT_EQ(image->width(), c.width) << c.svg;
+    EXPECT_EQ(image->height(), c.height) << c.svg;
+  }
+  EXPECT_THROW(SourceImage::FromSvg(ns + "></svg>"), std::runtime_error);  // no size, nothing drawn
+}
+
 TEST_F(RenderTest, HugeSpritesAreDrawnFromAScreenSizedCopy) {
   MakeCamera(0.01f);  // a very close zoom: a 2-unit square is 20,000 px wide
   SceneRenderer scene(world, *renderer);
-  Square("huge", {0, 0, 0}, Color::FromRgb(0x00FF00));
+  Square("huge", {0, 0, 0}, Color::White()).sprite =
+      Sprite::FromImage("green",
+                        SourceImage::FromSvg("<svg xmlns='http://www.w3.org/2000/svg' width='4' height='4'>"
+                                             "<rect width='4' height='4' fill='#00ff00'/></svg>"),
+                        2.0f);
+  // A plain rectangle needs no texture at any size: this one on top covers the upper 40 rows.
+  Square("plain", {0, 1.002f, 0}, Color::FromRgb(0xFF0000), 1);
   world.Step(1 / 30.0f);
   EXPECT_EQ(renderer->ReadFrame().At(100, 50), (Pixel{0, 255, 0, 255}));
+  EXPECT_EQ(renderer->ReadFrame().At(100, 10), (Pixel{255, 0, 0, 255}));
   EXPECT_EQ(renderer->cachedSpriteTextures(), 1u);
 }
 

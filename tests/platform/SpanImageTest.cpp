@@ -61,10 +61,16 @@ TEST(SpanImageTest, DirectBlitDrawsWhatSdlDraws) {
     EXPECT_EQ(r->directBlit(), direct);
     r->BeginFrame(Color::FromRgb(0x3A86BF));
     r->DrawSprite(*coin, {10, 10, 50, 50});
-    r->DrawSprite(*coin, {40, 20, 50, 50}, Color::FromRgb(0x80FF80));  // tinted, overlapping
+    r->DrawSprite(*coin, {40, 20, 50, 50}, Color::FromRgb(0x80FF80));       // tinted, overlapping
+    r->DrawSprite(*coin, {65, 5, 50, 50}, Color::White().WithAlpha(0.5f));  // faded
     r->PushClip({0, 0, 100, 60});
     r->DrawSprite(*coin, {90, 40, 50, 50});  // clipped at the right and the bottom
+    r->DrawSprite(*Sprite::White(), {-20, 30, 200, 20}, Color::FromRgb(0x102030).WithAlpha(0.6f));  // dimmer
+    r->DrawSprite(*Sprite::White(), {5, 70, 30, 5}, Color::FromRgb(0xC04080));  // plain, clipped away
     r->PopClip();
+    r->DrawSprite(*Sprite::White(), {2, 2, 6, 6}, Color::FromRgb(0xC04080));  // plain, opaque
+    r->DrawText("Bazaar 42", FontBold, 16, 4, 58, Color::FromRgb(0xF2C14E));  // text in its colour
+    r->DrawText("Bazaar 42", FontRegular, 12, 60, 62, Color::FromRgb(0x101010).WithAlpha(0.5f));  // faded
     r->EndFrame();
     return r->ReadFrame();
   };

@@ -6,12 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "EventRecorder.h"
 #include "PanelsFixture.h"
 #include "market/Building.h"
 #include "platform/core/Settings.h"
 #include "platform/core/UrlOpener.h"
 #include "platform/render/Clipboard.h"
 #include "platform/widgets/Image.h"
+#include "platform/widgets/ScrollRect.h"
 #include "platform/widgets/Text.h"
 #include "ui/BuildingInfo.h"
 #include "ui/DialogFormats.h"
@@ -185,6 +187,7 @@ TEST_F(SettingsDialogTest, StatisticsOverTheSettingsCloseBackToTheSettingsWhichS
   ModalStack& stack = *ModalStack::Instance();
   auto& statistics = Dialog<StatisticsModal>();
   auto& workshopPanel = Dialog<BuildingInfo>();
+  EventRecorder events;
 
   OpenSettings();
   Tap(RowButton("Statistics"));
@@ -206,6 +209,10 @@ TEST_F(SettingsDialogTest, StatisticsOverTheSettingsCloseBackToTheSettingsWhichS
   PressBack();
   EXPECT_FALSE(settings().isShown());
   EXPECT_FALSE(root().isModalOpen);
+  EXPECT_EQ(events.Named("DialogOpened"), (std::vector<std::string>{"DialogOpened dialog_id=settings",
+                                                                    "DialogOpened dialog_id=statistics"}));
+  EXPECT_EQ(events.Named("DialogClosed"), (std::vector<std::string>{"DialogClosed dialog_id=statistics",
+                                                                    "DialogClosed dialog_id=settings"}));
   Tap(Sign(0));
   EXPECT_TRUE(workshopPanel.isShown()) << "the same tap reaches the workshop once the settings are gone";
 }
@@ -240,6 +247,30 @@ TEST_F(SettingsDialogTest, StatisticsShowTheRecordsTableAndCopyItToTheClipboard)
       << table;
   Tap(Button(statistics, "CopyButton"));
   EXPECT_EQ(clipboard.GetText(), table);
+
+  // A long table opens at its header and scrolls down to its last line.
+  statistics.Close();
+  for (int i = 0; i < 80; ++i)
+    data().statsEntries.push_back(
+        {"W.Level", "Slot 1", engine::FileTime::FromUnixSeconds(1'767'225'600), 60, i, 1});
+  statistics.Show();
+  world->Step(2, kFrame);
+  const engine::Graphic& viewport = *statistics.scrollRect->gameObject().GetComponent<engine::Image>();
+  const engine::Rect view = viewport.canvasRect();
+  EXPECT_GT(statistics.content->canvasRect().height, 2 * view.height);
+  EXPECT_FLOAT_EQ(statistics.scrollRect->verticalNormalizedPosition(), 1.0f);
+  engine::TouchScript drag;
+  const engine::Canvas* canvas = engine::Canvas::Of(viewport.gameObject());
+  const float scale = canvas->scaleFactor();
+  const engine::Vector2 low{(view.x + view.width / 2) * scale, (view.y + 20) * scale};
+  for (int i = 0; i < 6; ++i)
+    drag.Drag(i * 12, 0, low, {low.x, low.y + view.height * scale * 0.95f}, 8);
+  Play(drag);
+  world->Step(30, kFrame);
+  EXPECT_LT(statistics.scrollRect->verticalNormalizedPosition(), 0.01f);
+  // The last line of the table lies inside the viewport, so the closing separator can be read.
+  const engine::Rect content = statistics.content->canvasRect();
+  EXPECT_GE(content.y, view.y - 1.0f);
 }
 
 struct LinkCase {

@@ -1,4 +1,5 @@
-// Helpers of the interface: the time-to-afford label, the exact amount's digits, the progress bar.
+// Helpers of the interface: the time-to-afford label, the exact amount's digits, the progress bar, the
+// settings dialog's row list.
 
 #include <gtest/gtest.h>
 
@@ -6,8 +7,12 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
+#include "platform/widgets/RectTransform.h"
+#include "platform/widgets/UiBuilder.h"
 #include "ui/ExactAmountTooltip.h"
 #include "ui/HudWidgets.h"
+#include "ui/SettingsModal.h"
+#include "ui/SettingsRows.h"
 #include "ui/TimeToAfford.h"
 
 namespace {
@@ -78,3 +83,25 @@ TEST(EnhancedProgressBarTest, ScalesWithinTheFullWidthAndHidesAtZeroWhenAsked) {
 }
 
 }  // namespace
+
+TEST(SettingsRowsTest, RowsStackFromTheTopTheBoardGrowsAndARowPastTheRoomIsRefused) {
+  engine::FakeWallClock clock;
+  engine::World world(clock);
+  engine::GameObject& object = world.CreateObject("Settings");
+  auto& dialog = object.AddComponent<SettingsModal>();
+  engine::RectTransform& board = engine::Ui::CreatePanel(object, "Board", {0.5f, 0.5f}, {0, 0}, {960, 100});
+  SettingsRows rows(dialog, board.gameObject());
+  float previousY = 1.0f;
+  for (int i = 0; i < SettingsRows::MaxRows; ++i) {
+    const SettingsRows::Row row = rows.Add("R" + std::to_string(i), "bazaar.settings.r", "Row:");
+    const float y = row.object->GetComponent<engine::RectTransform>()->anchoredPosition.y;
+    EXPECT_LT(y, previousY) << "row " << i << " is not below the one before";
+    previousY = y;
+    // The last row ends inside the board.
+    EXPECT_LE(-y + SettingsRows::RowHeight, board.sizeDelta.y) << "row " << i;
+  }
+  EXPECT_LE(board.sizeDelta.y, SettingsRows::MaxBoardHeight);
+  EXPECT_EQ(dialog.staticLabels.size(), static_cast<std::size_t>(SettingsRows::MaxRows));
+  EXPECT_THROW(rows.Add("OneTooMany", "bazaar.settings.r", "Row:"), std::logic_error);
+  EXPECT_EQ(rows.count(), SettingsRows::MaxRows);
+}
