@@ -143,8 +143,10 @@ void TutorialPlayer::BeforeFrame(engine::World& world, TapDriver& taps) {
 
   // Pictures of the stage: its story line once typed, its hand once shown.
   const StoryTeller* teller = StoryTeller::Instance();
-  const std::string prefix =
-      (_stage < 10 ? "0" : "") + std::to_string(_stage) + "-" + TutorialStateName(_state);
+  std::string prefix = _stage < 10 ? "0" : "";
+  prefix += std::to_string(_stage);
+  prefix += "-";
+  prefix += TutorialStateName(_state);
   if (!_storyShot && teller && teller->waiting() && teller->opacity() >= 1.0f) {
     _storyShot = true;
     _shotRequest = prefix + "-story.png";

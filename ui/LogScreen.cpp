@@ -56,7 +56,12 @@ void LogScreen::OnLogScreenButton() {
 }
 
 void LogScreen::Log(const std::string& message) {
-  _text = "[" + LocalDateTime(wallClock()) + "]>> " + engine::Log::Redacted(message) + "\n" + _text;
+  std::string line = "[";
+  line += LocalDateTime(wallClock());
+  line += "]>> ";
+  line += engine::Log::Redacted(message);
+  line += "\n";
+  _text = line + _text;
   if (logText) logText->SetText(_text);
 }
 
