@@ -64,7 +64,15 @@ TEST_F(TutorialResumeTest, EverySavedStateResumesWhereThePlayerCanGoOn) {
     std::filesystem::create_directories(_dir);
     PackSave(row.save, row.saved);
     // One frame: the state it resumed in, before any exit check could move on.
+    const bool unknown = row.saved < 0 || row.saved > static_cast<int>(S::finished);
+    if (unknown) testing::internal::CaptureStderr();
     Start({}, {}, 1);
+    if (unknown) {
+      const std::string log = testing::internal::GetCapturedStderr();
+      EXPECT_NE(log.find("tutorial: saved state " + std::to_string(row.saved) + " is unknown"),
+                std::string::npos)
+          << log;
+    }
     ASSERT_NE(tutorial, nullptr);
     EXPECT_EQ(tutorial->resumedState(), row.resumed);
     EXPECT_GE(static_cast<int>(data().tutorialState()), row.savedAfter);

@@ -168,6 +168,11 @@ TEST_F(TutorialStatesTest, WithoutAStoryTellerEveryStateShowsItsHandAtOnceAndGoe
       EXPECT_EQ(data().balance(), PseudoCash(40 + 100)) << "the gift";
     }
     if (row.after == S::step04_01) {
+      // The first coin: its hand stays on it.
+      tutorial->OnMoneyEarned();
+      world->Step(2, kFrame);
+      EXPECT_EQ(tutorial->state(), S::step04_01_01);
+      EXPECT_EQ(tutorial->pointerStep(), 401);
       for (engine::GameObject* part : tutorial->boat) {
         if (part) {
           EXPECT_TRUE(part->activeSelf()) << "the boat stays hidden";
@@ -368,6 +373,32 @@ TEST_F(TutorialStatesTest, ThreeIncompleteSupplierRoundsInARowPointToTheUpgrade)
   EXPECT_TRUE(hand->activeInHierarchy());
   EXPECT_LE(hand->position().y, top - Tutorial::PointerViewMargin + 1e-3);
   EXPECT_GE(hand->position().y, top - Tutorial::PointerViewMargin - 0.5f);
+}
+
+// After its last state the tutorial stays for its three one-off tips, then leaves the scene.
+TEST_F(TutorialStatesTest, AfterTheLastStateTheTipsAreToldOnceThenTheTutorialGoes) {
+  StartOn("second-workshop", S::finished);
+  ASSERT_EQ(tutorial->state(), S::finished);
+  // An older workshop lags behind a newer one: the bottleneck tip, told once.
+  data().buildingSlots()[1].upgradeLevel = data().buildingSlots()[0].upgradeLevel + 2;
+  data().channels()->onIdleBalanceChanged.Raise();
+  world->Step(2, kFrame);
+  EXPECT_TRUE(StoryTeller::Instance()->active());
+  TapThroughStory();
+  EXPECT_TRUE(data().tutorialBottleNeckTipShown);
+  data().channels()->onIdleBalanceChanged.Raise();
+  world->Step(2, kFrame);
+  EXPECT_FALSE(StoryTeller::Instance()->active()) << "told twice";
+  // The other two tips pending: still there. Once all three are shown it goes.
+  data().explainedSessionBlocker = true;
+  world->Step(2, kFrame);
+  EXPECT_NE(world->FindObjectOfType<Tutorial>(), nullptr);
+  data().hintedSecondMarket = true;
+  world->Step(2, kFrame);
+  EXPECT_EQ(world->FindObjectOfType<Tutorial>(), nullptr);
+  tutorial = nullptr;
+  EXPECT_EQ(root().tutorial, nullptr);
+  world->Step(30, kFrame);  // nothing reads the removed tutorial
 }
 
 // The construction site's build button beats while the player can buy the workshop, but not behind
