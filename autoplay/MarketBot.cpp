@@ -688,6 +688,7 @@ void MarketBot::PlanPurchase(engine::World& world, const Choice& choice) {
         BuildingInfo* p = panel.Get();
         return !p || !p->isShown();
       }));
+      _plan.push_back(Wait(6));  // the HUD comes back before the next tap
       return;
     }
     case Choice::supplierLevel: {
@@ -883,7 +884,15 @@ MarketBot::Step MarketBot::TapObject(std::string what, std::function<engine::Gam
                 if (!o || !o->activeInHierarchy() || !_reachPoint) return StepResult::failed;
                 const engine::Vector2 p = *_reachPoint;
                 _reachPoint.reset();
-                return taps.TapWorld(world, p) ? StepResult::done : StepResult::failed;
+                // Looked at once more just before the finger goes down: the interface may have come back
+                // over the point (the HUD after a panel closed).
+                std::string why;
+                const auto again = ReachablePoint(world, *o, why);
+                if (!again) {
+                  _why = why;
+                  return StepResult::failed;
+                }
+                return taps.TapWorld(world, *again == p ? p : *again) ? StepResult::done : StepResult::failed;
               },
               10, 0};
 }
