@@ -28,6 +28,7 @@
 #include "telemetry/TelemetryRuntime.h"
 #include "ui/DialogScene.h"
 #include "ui/LoadingScreen.h"
+#include "ui/NoticeScene.h"
 #include "ui/PreferenceRows.h"
 #include "ui/SettingsModal.h"
 #include "ui/SettingsScene.h"
@@ -111,10 +112,13 @@ void BuildMarketScene(engine::World& world, const SceneOptions& options) {
   const SettingsSceneObjects settings = SettingsScene::Build(ui, globalState);
   // The player's own settings below the dialog's other rows: language, numbers, fullscreen, analytics.
   if (settings.settingsModal) PreferenceRows::Build(*settings.settingsModal);
+  // The small notices: the variant-changed notice with its gift.
+  NoticeScene::Build(ui, globalState);
   BuildAds(world);
   // The story overlay opens once the loading screen has gone; the tutorial starts the first story.
   story.storyTeller->enableAtStart = false;
   story.storyTeller->idleCashModal = globalState.idleModal;  // the overlay waits while it is shown
+  story.storyTeller->waitWhileShown.push_back(globalState.variantChangedModal);
   story.storyTeller->loadingFinished = [] { return engine::InstanceSlot<LoadingScreen>::Get() == nullptr; };
   if (options.tutorial) TutorialScene::Build(world, globalState, market, ui, story.storyTeller);
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "autoplay/TapDriver.h"
+#include "economy/VariantManager.h"
 #include "guidance/StoryTeller.h"
 #include "guidance/Tutorial.h"
 #include "guidance/TutorialFinger.h"
@@ -87,6 +88,10 @@ void TutorialPlayer::TimeUp(engine::World&) {
                   " min of game time in state " + TutorialStateName(_state) + " (" + HandText() + ")");
 }
 
+std::string TutorialPlayer::Prefix() const {
+  return (_stage < 10 ? "0" : "") + std::to_string(_stage) + "-" + TutorialStateName(_state);
+}
+
 std::string TutorialPlayer::TakeShotRequest() {
   std::string r;
   r.swap(_shotRequest);
@@ -125,11 +130,17 @@ void TutorialPlayer::BeforeFrame(engine::World& world, TapDriver& taps) {
   _canvasTip = tutorial->canvasFinger ? tutorial->canvasFinger->tip() : std::nullopt;
 
   if (_state == S::finished) {
-    // A moment for the last frame to settle, then its picture, then the end (the world saves).
+    // The dialogs closed, a moment for the frame to settle, its picture, then the end (the world saves).
+    if (!taps.idle()) return;
+    if (DialogOpen()) {
+      if (_gap > 0 || CloseTopDialog(world, taps)) _gap = _gap > 0 ? _gap - 1 : TapGapFrames;
+      _stateSince = _now;
+      return;
+    }
     if (_now - _stateSince >= 1.0) {
       if (!_handShot) {
         _handShot = true;
-        _shotRequest = std::to_string(_stage) + "-" + TutorialStateName(_state) + ".png";
+        _shotRequest = Prefix() + ".png";
         return;
       }
       Stop(true, "tutorial finished after " + std::to_string(world.clock().frameCount()) + " frames (" +
@@ -141,17 +152,21 @@ void TutorialPlayer::BeforeFrame(engine::World& world, TapDriver& taps) {
     return Stop(false, "tutorial stuck: no state change for " + Seconds(StuckSeconds) + " s in state " +
                            TutorialStateName(_state) + " (" + HandText() + ")");
 
-  // Pictures of the stage: its story line once typed, its hand once shown.
+  // Pictures of the stage: its story line once typed, its hand once shown (or the scene after a moment
+  // when it has neither). No gesture in that frame, so the picture shows what asked for it.
   const StoryTeller* teller = StoryTeller::Instance();
-  const std::string prefix =
-      (_stage < 10 ? "0" : "") + std::to_string(_stage) + "-" + TutorialStateName(_state);
+  const bool storyShown = teller && teller->open();
   if (!_storyShot && teller && teller->waiting() && teller->opacity() >= 1.0f) {
     _storyShot = true;
-    _shotRequest = prefix + "-story.png";
-  } else if (!_handShot && (_sceneTip || _canvasTip) && !root->isStoryTellerOpen) {
+    _shotRequest = Prefix() + "-story.png";
+  } else if (!_handShot && (_sceneTip || _canvasTip) && !storyShown) {
     _handShot = true;
-    _shotRequest = prefix + "-hand.png";
+    _shotRequest = Prefix() + "-hand.png";
+  } else if (!_handShot && !_storyShot && !storyShown && _now - _stateSince >= 1.5) {
+    _handShot = true;
+    _shotRequest = Prefix() + ".png";
   }
+  if (!_shotRequest.empty() && !_options.shotsDir.empty()) return;
 
   if (engine::InstanceSlot<LoadingScreen>::Get()) return;
   if (!taps.idle()) return;
@@ -288,18 +303,32 @@ bool TutorialPlayer::Act(engine::World& world, TapDriver& taps, Tutorial& tutori
     case S::step06_01:
       // Watching the boat's rounds: play the market until the boat falls short.
       return PlayMarket(world, taps);
+    case S::step04_0501:
     case S::step06_02: {
-      // The boat's upgrade: once the pier shows it is affordable; until then gather the coins.
+      // The boat's upgrade, once the pier's badge shows one is affordable (the badge counts the combined
+      // level; with individual upgrades the panel tells) and not right after one was too dear.
       const Pier* pier = world.FindObjectOfType<Pier>();
-      const bool affordable =
+      const bool badge =
           pier && pier->upgradeIndicaorSimple && pier->upgradeIndicaorSimple->activeInHierarchy();
-      if (!affordable) return DialogOpen() ? CloseTopDialog(world, taps) : CollectCoins(world, taps);
+      const VariantManager* variant = VariantManager::Instance();
+      const bool individual = variant && variant->hasAdvancedSupplierUpgrades();
+      if (_now < _retryAt || !(badge || individual))
+        return DialogOpen() ? CloseTopDialog(world, taps) : CollectCoins(world, taps);
       break;
     }
+    case S::step04_0502:
     case S::step06_03:
-      // An upgrade that is not affordable yet: close, gather, come back.
-      for (SupplierInfo* panel : world.FindObjectsOfType<SupplierInfo>())
-        if (panel->isShown() && !panel->upgradeButtonInteractable()) return CloseTopDialog(world, taps);
+      // An upgrade that is not affordable yet: close, gather the coins a while, come back.
+      for (SupplierInfo* panel : world.FindObjectsOfType<SupplierInfo>()) {
+        if (!panel->isShown()) continue;
+        const bool affordable = panel == tutorial.supplierInfo
+                                    ? panel->upgradeButtonInteractable()
+                                    : panel->attributeInteractable(SupplierInfo::Capacity);
+        if (!affordable) {
+          _retryAt = _now + RetrySeconds;
+          return CloseTopDialog(world, taps);
+        }
+      }
       break;
     default:
       break;

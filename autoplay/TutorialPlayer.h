@@ -23,8 +23,9 @@ namespace autoplay {
 
 class TutorialPlayer final : public Autoplayer {
  public:
-  static constexpr double StuckSeconds = 240.0;  // game seconds without a state change
+  static constexpr double StuckSeconds = 600.0;  // game seconds without a state change
   static constexpr int TapGapFrames = 8;         // frames between two gestures, as a hand needs them
+  static constexpr double RetrySeconds = 20.0;   // after an upgrade was too dear, gather this long
   static constexpr float FingertipLift = 0.05f;  // world units above the drawn hand's top: its fingertip
 
   explicit TutorialPlayer(AutoplayOptions options);
@@ -44,6 +45,7 @@ class TutorialPlayer final : public Autoplayer {
   void Stop(bool finished, std::string summary);
   void NoteState(engine::World& world, TutorialState state);
   std::string HandText() const;
+  std::string Prefix() const;  // "07-step03_01": the stage's number and state, for its pictures
   // One gesture for the current state; false when there was nothing to do.
   bool Act(engine::World& world, TapDriver& taps, Tutorial& tutorial);
   bool TapStory(engine::World& world, TapDriver& taps);
@@ -67,6 +69,7 @@ class TutorialPlayer final : public Autoplayer {
   double _now = 0.0;
   double _marketSince = -1.0;  // game time the market scene was first seen
   double _stateSince = 0.0;    // game time of the last state change
+  double _retryAt = 0.0;       // game time from which a too dear upgrade is tried again
   int _gap = 0;                // frames to wait before the next gesture
   int _pointerStep = 0;
   std::optional<engine::Vector2> _sceneTip, _canvasTip;

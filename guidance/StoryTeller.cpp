@@ -86,7 +86,10 @@ void StoryTeller::SetStoryTellerOpen(bool open) {
 }
 
 bool StoryTeller::IdleCashShown() const {
-  return idleCashModal && idleCashModal->activeInHierarchy();
+  if (idleCashModal && idleCashModal->activeInHierarchy()) return true;
+  for (const engine::GameObject* notice : waitWhileShown)
+    if (notice && notice->activeInHierarchy()) return true;
+  return false;
 }
 
 engine::Routine StoryTeller::Opening() {

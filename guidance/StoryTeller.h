@@ -35,6 +35,8 @@ class StoryTeller final : public engine::Component, public engine::TouchReceiver
   engine::GameObject* background = nullptr;
   engine::GameObject* touchHandler = nullptr;   // the full-screen tap catcher
   engine::GameObject* idleCashModal = nullptr;  // while it is shown the overlay does not open
+  // Further notices the overlay waits for (the variant-changed notice: the player reads it first).
+  std::vector<engine::GameObject*> waitWhileShown;
   engine::GameObject* canvas = nullptr;         // the overlay layer
   engine::CanvasGroup* canvasGroup = nullptr;   // its opacity
   GlobalState* root = nullptr;                  // default: GlobalState::Instance()

@@ -214,11 +214,14 @@ std::function<void()> Guarded(Tutorial* self, std::function<void(Tutorial&)> f) 
 
 // ---- state switch ----
 
-void Tutorial::RecordSupplierBaseline() {
-  if (!_gameData) return;
+int Tutorial::SupplierLevel() const {
+  if (!_gameData) return 0;
   const bool advanced = _variantManager && _variantManager->hasAdvancedSupplierUpgrades();
-  _supplierUpgradeLevelBeforeUpgrade =
-      advanced ? _gameData->supplierCapacityLevel : _gameData->supplierUpgradeLevel();
+  return advanced ? _gameData->supplierCapacityLevel : _gameData->supplierUpgradeLevel();
+}
+
+void Tutorial::RecordSupplierBaseline() {
+  if (_gameData) _supplierUpgradeLevelBeforeUpgrade = SupplierLevel();
 }
 
 void Tutorial::ResetSupplier() {
@@ -433,16 +436,16 @@ void Tutorial::SwitchState(TutorialState newState) {
       break;
     case S::step06_02:
       close();
-      if (_gameData) _supplierUpgradeLevelBeforeUpgrade = _gameData->supplierUpgradeLevel();
+      RecordSupplierBaseline();
       Tell("storyTeller.tutorial_step06_02", Guarded(this, [](Tutorial& t) { t.SetPointers(602); }));
       break;
     case S::step06_03:
       SetPointers(603);
-      if (_gameData) _supplierUpgradeLevelBeforeUpgrade = _gameData->supplierUpgradeLevel();
+      RecordSupplierBaseline();
       break;
     case S::step06_04:
       SetPointers(604);
-      if (_gameData) _supplierUpgradeLevelBeforeUpgrade = _gameData->supplierUpgradeLevel();
+      RecordSupplierBaseline();
       break;
     case S::finished:
       SetPointers(0);
@@ -707,15 +710,22 @@ void Tutorial::CheckState() {
       SupplierWatch();
       if (_supplierIncompleteRounds >= IncompleteRoundsForUpgrade) SwitchState(S::step06_02);
       break;
-    case S::step06_02:
-      if (Shown(_supplierInfoObject)) SwitchState(S::step06_03);
+    // The boat's upgrade at the end, on the panel the pier opens in this variant: with individual
+    // upgrades that is the advanced panel, whose capacity raises the capacity level (the combined level
+    // never moves there).
+    case S::step06_02: {
+      engine::GameObject* panel = SupplierPanelObject();
+      if (panel && panel->activeInHierarchy()) SwitchState(S::step06_03);
       break;
-    case S::step06_03:
-      if (_gameData->supplierUpgradeLevel() > _supplierUpgradeLevelBeforeUpgrade)
+    }
+    case S::step06_03: {
+      engine::GameObject* panel = SupplierPanelObject();
+      if (SupplierLevel() > _supplierUpgradeLevelBeforeUpgrade)
         SwitchState(S::step06_04);
-      else if (!Shown(_supplierInfoObject))
+      else if (!panel || !panel->activeInHierarchy())
         SwitchState(S::step06_02);
       break;
+    }
     case S::step06_04:
       SwitchState(S::finished);
       break;

@@ -104,6 +104,8 @@ class Tutorial final : public engine::Component, public TutorialInterface {
   void Queue(const std::string& key, int scrollType);
   void StartStory(std::function<void()> afterWithTeller, const std::function<void()>& withoutTeller);
   std::string Text(const std::string& key) const;
+  // The supplier level the boat upgrade raises in this variant (capacity with individual upgrades).
+  int SupplierLevel() const;
   void RecordSupplierBaseline();
   void ResetSupplier();
   // The two highlights: the capacity one (state 5) and the shelf one (state 6) run on their own, so

@@ -200,7 +200,14 @@ TutorialSceneObjects TutorialScene::Build(engine::World& world, GlobalState& roo
     return info ? CanvasTipOf(info->upgradeButton.button) : std::nullopt;
   };
   canvasFinger.targets[4050201] = up;
-  canvasFinger.targets[603] = up;
+  // The last boat upgrade, on whichever supplier panel the pier opened in this variant.
+  canvasFinger.targets[603] = [simple = Held(ui.supplierInfo),
+                               advanced = Held(ui.supplierInfoAdvanced)]() -> Tip {
+    if (SupplierInfo* info = simple.Get(); info && info->gameObject().activeInHierarchy())
+      return CanvasTipOf(info->upgradeButton.button);
+    SupplierInfo* info = advanced.Get();
+    return info ? CanvasTipOf(info->attributeButtons[SupplierInfo::Capacity].button) : std::nullopt;
+  };
 
   engine::GameObject& o = world.CreateObject("Tutorial");
   auto& tutorial = o.AddComponent<Tutorial>();

@@ -191,7 +191,21 @@ void Visitor::WalkToExit(engine::Vector3 firstNodePosition) {
   const engine::GameObject* exitPath = _globalState ? _globalState->exitPathTransform : nullptr;
   const engine::GameObject* firstExitNode =
       exitPath && !exitPath->children().empty() ? exitPath->children().front() : nullptr;
-  if (!current || (firstExitNode && firstExitNode->position().x == gameObject().position().x)) {
+  const bool onExitLane = firstExitNode && firstExitNode->position().x == gameObject().position().x;
+  if (!current && !onExitLane) {
+    // Turned away by the first workshop's full queue: the visitor stands at that queue's entry. Straight
+    // down from there is the queue lane of every workshop, where the standing queues would hold it for
+    // good; it steps out above the queue into the exit lane, as a visitor giving up in a queue does.
+    auto* first = _globalState ? dynamic_cast<Building*>(_globalState->BuildingSlotToBuilding(0)) : nullptr;
+    if (first && first->EarlyExitMarketPath) {
+      if (followPath)
+        followPath->Init(first->EarlyExitMarketPath, false, Layer, 0, FollowPath::LastNode, 1,
+                         firstNodePosition);
+      SetState(State::exitTransfer);
+      return;
+    }
+  }
+  if (!current || onExitLane) {
     if (followPath) followPath->Init(exitPath, false, Layer, 0, FollowPath::LastNode, 1, firstNodePosition);
     SetState(State::exiting);
     return;

@@ -28,11 +28,15 @@ inline constexpr float CounterY = 0.75f;
 inline constexpr float QueueEntryY = 4.2f;      // where the queue lane enters the slot
 inline constexpr float BelowCounterY = -0.05f;  // leaving the counter downwards, below the queue
 inline constexpr float LeaveSlotY = -0.6f;      // above the next slot's queue entry (4.2 − 5)
-inline constexpr float QueueTopY = 4.45f;       // a visitor who gives up steps out above the queue
+inline constexpr float QueueSideStepY = 4.0f;   // where a visitor giving up steps across into the exit lane
 
 // Entry and exit, relative to the street above slot 0 (the first workshop's queue entry): the gate
 // where visitors appear, and how far below the last slot the exit path leads off the market.
 inline constexpr float GateAboveStreet = 3.2f;
+// The entry path ends this far above the queue's entry: the walking offset (up to 0.15) pushes the end
+// of a path on in the direction of travel, and a visitor arriving below the queue's first node would
+// turn back up into the ones coming down behind it.
+inline constexpr float StreetAboveQueue = 0.15f;
 inline constexpr float ExitBelowSlots = 4.0f;
 
 }  // namespace VisitorLayout

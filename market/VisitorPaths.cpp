@@ -44,9 +44,12 @@ void Build(engine::GameObject& workshop, Building& b) {
   b.ExitMarketLastBuildingPath =
       Path(workshop, "ExitMarketLastBuildingPath",
            {{V::CounterX, V::BelowCounterY, 0}, {V::ExitLaneX, V::BelowCounterY, 0}});
-  // Out of the queue's tail: up the lane above the queue, then across into the exit lane.
-  b.EarlyExitMarketPath = Path(workshop, "EarlyExitMarketPath",
-                               {{V::QueueLaneX, V::QueueTopY, 0}, {V::ExitLaneX, V::QueueTopY, 0}});
+  // Out of the queue's tail (or away from a full queue's entry): straight across into the exit lane.
+  // Never up the queue lane: that is where the next visitors come down, and the walkers' look-ahead
+  // cannot untangle a column coming down against one going up. A walker's first segment keeps the
+  // larger of its two moves, so the node sits between the entry and a full queue's tail: from both, the
+  // way across is longer than the way up or down.
+  b.EarlyExitMarketPath = Path(workshop, "EarlyExitMarketPath", {{V::ExitLaneX, V::QueueSideStepY, 0}});
 }
 
 }  // namespace VisitorPaths

@@ -48,7 +48,7 @@ VisitorSceneObjects Build(engine::World& world, GlobalState& root, engine::GameO
   made.visitorAnchor = &market.CreateChild("Visitors");
   made.visitorAnchor->SetPosition({street.x, street.y + V::GateAboveStreet, 0.0f});
   made.entryPath = &market.CreateChild("EntryPath");
-  PathNode(*made.entryPath, street);
+  PathNode(*made.entryPath, {street.x, street.y + V::StreetAboveQueue, 0.0f});
   made.exitPath = &market.CreateChild("ExitPath");
   PathNode(*made.exitPath, {exitX, exitY, 0.0f});
   root.visitorAnchor = made.visitorAnchor;

@@ -90,6 +90,9 @@ class GameData {
   bool hasWatchedSessionBlockerAd = false;
   bool hintedSecondMarket = false;
   bool explainedSessionBlocker = false;
+  // The variant-changed notice is open and its gift not yet paid (shown again at the next start).
+  // Saved with the balance, so the gift is paid exactly once; older saves read false.
+  bool variantChangedGiftPending = false;
 
   // The saved fields in declaration order (unsaved ones, `_balance` and `_idleBalance`, are left out).
   template <class Self, class V>
@@ -126,6 +129,7 @@ class GameData {
     v("hasWatchedSessionBlockerAd", self.hasWatchedSessionBlockerAd);
     v("hintedSecondMarket", self.hintedSecondMarket);
     v("explainedSessionBlocker", self.explainedSessionBlocker);
+    v("variantChangedGiftPending", self.variantChangedGiftPending);
   }
 
  private:

@@ -75,7 +75,9 @@ void GlobalState::Start() {
   if (pierManagerButtons) pierManagerButtons->SetActive(false);
   if (!_gameData) return;
   _gameData->RaiseAll();
-  if (_variantManager && _variantManager->variantChanged()) Show(variantChangedModal);
+  // The notice of a reset, also when a start before this one was quit while it was open.
+  if ((_variantManager && _variantManager->variantChanged()) || _gameData->variantChangedGiftPending)
+    Show(variantChangedModal);
   ApplyIdleCash();
   constexpr auto firstSeconds = static_cast<float>(GlobalConstants::FirstSecondsToRecord);
   if (screenshotHandler && _gameData->runtime < firstSeconds)
@@ -296,8 +298,9 @@ bool GlobalState::ShowBottleneckWorkshopsHintModal() {
 void GlobalState::CloseAllModals(const engine::GameObject* keep) {
   if (!ModalsAnchor) return;
   const std::vector<engine::GameObject*> children = ModalsAnchor->children();  // hiding may reorder
+  // The variant-changed notice stays until the player closes it: its gift is paid then.
   for (engine::GameObject* child : children)
-    if (child != keep && child->activeSelf()) child->SetActive(false);
+    if (child != keep && child != variantChangedModal && child->activeSelf()) child->SetActive(false);
 }
 
 // ---- idle cash ----

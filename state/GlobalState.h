@@ -64,7 +64,7 @@ class GlobalState : public engine::Component {
   void ClosePierManagerModal();
   void ShowFeedbackModal();
   bool ShowBottleneckWorkshopsHintModal();
-  // Hides every shown direct child of `ModalsAnchor` except `keep`.
+  // Hides every shown direct child of `ModalsAnchor` except `keep` and the variant-changed notice.
   void CloseAllModals(const engine::GameObject* keep = nullptr);
 
   // The running tutorial's state; "finished" when the scene has no tutorial.

@@ -78,6 +78,13 @@ bool WindowHost::SetFullscreen(bool on) {
   return true;
 }
 
+void WindowHost::ApplyFullscreenKey() {
+  if (onToggleFullscreen)
+    onToggleFullscreen(!fullscreen());
+  else
+    SetFullscreen(!fullscreen());
+}
+
 bool WindowHost::fullscreen() const {
   return _window && (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
@@ -173,11 +180,8 @@ void WindowHost::HandleEvent(World& world, const SDL_Event& e, bool& quit) {
       }
       break;
     case SDL_KEYDOWN:
-      if (e.key.keysym.sym == SDLK_F11 && e.key.repeat == 0) {
-        if (onToggleFullscreen)
-          onToggleFullscreen(!fullscreen());
-        else
-          SetFullscreen(!fullscreen());
+      if (e.key.keysym.sym == SDLK_F11) {
+        if (e.key.repeat == 0) ApplyFullscreenKey();
         break;
       }
       if (_input) ApplyKey(e.key.keysym.sym);

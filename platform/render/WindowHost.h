@@ -55,6 +55,8 @@ class WindowHost final : public Host {
   bool fullscreen() const;
   // Called on F11 with the state the player asks for; without it F11 toggles the window directly.
   std::function<void(bool)> onToggleFullscreen;
+  // What F11 does (the event loop calls it; tests too).
+  void ApplyFullscreenKey();
 
   // Resizes the window (as the user would) and applies the new size.
   void Resize(int width, int height);

@@ -129,7 +129,7 @@ TEST(L10nToolTest, CheckPassesAGoodFile) {
   EXPECT_EQ(german.status, 0) << german.out;
   EXPECT_EQ(german.out,
             kGerman + ":80: newBuilding.sessionBlockerAdWatched has no default text; the game requests it\n" +
-                kGerman + ": 44 default keys are not translated; their default text is shown\n" + kGerman +
+                kGerman + ": 43 default keys are not translated; their default text is shown\n" + kGerman +
                 ": ok\n");
   // Without --partial every untranslated key is a problem.
   ToolRun strict = Tool({"check", kGerman});
@@ -138,7 +138,7 @@ TEST(L10nToolTest, CheckPassesAGoodFile) {
       strict.out.find(kGerman +
                       ": missing general.settingsDialogAnalysisPrivacyPolicy (the default text is shown)\n"),
       std::string::npos);
-  EXPECT_NE(strict.out.find(kGerman + ": 44 problems\n"), std::string::npos);
+  EXPECT_NE(strict.out.find(kGerman + ": 43 problems\n"), std::string::npos);
 }
 
 TEST(L10nToolTest, CheckReportsEveryKindOfProblemWithItsLine) {

@@ -2,6 +2,7 @@
 // jokers, patience in a full queue, the stuck removal, and save / restart / restore.
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "MarketFixture.h"
@@ -17,6 +18,7 @@
 #include "market/Seller.h"
 #include "market/Visitor.h"
 #include "market/VisitorFactory.h"
+#include "market/VisitorLayout.h"
 #include "market/VisitorScene.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
@@ -232,7 +234,8 @@ TEST_F(VisitorTest, AFullQueueSendsTheNextVisitorToTheExitAndTheLastInLineGivesU
                                       false, WalkingDirection::down, 0, false));
   late.WalkToNextBuilding();
   EXPECT_EQ(b.currentQueueSize(), max);
-  EXPECT_EQ(late.state(), VisitorState::exiting);
+  // It steps across into the exit lane first: straight down would lead it into the standing queue.
+  EXPECT_EQ(late.state(), VisitorState::exitTransfer);
   EXPECT_TRUE(late.emotionsBubble->gameObject().activeSelf());
 
   // Classic: the last in line shows "Neutral", turns "Sad" after 3 s and leaves after 6 s.
@@ -252,6 +255,18 @@ TEST_F(VisitorTest, AFullQueueSendsTheNextVisitorToTheExitAndTheLastInLineGivesU
   // Only the last place waits with patience: the one before it is still in line.
   EXPECT_EQ(queued[static_cast<std::size_t>(max - 2)]->state(), VisitorState::attractionQueue);
   EXPECT_GT(queued[static_cast<std::size_t>(max - 2)]->queuePosition(), 0);
+
+  // Both walk down the exit lane, past the standing queue, long before a stuck visitor would be taken
+  // out (50 s); straight down the queue lane they would stand behind the queue's tail.
+  Frames(30 * 20);
+  const engine::Vector3 workshop = b.gameObject().position();
+  int onTheExitLane = 0;
+  for (Visitor* v : Visitors()) {
+    const engine::Vector3 at = v->gameObject().position();
+    const bool inLane = std::fabs(at.x - workshop.x - VisitorLayout::ExitLaneX) < 0.2f;
+    if (v->state() == VisitorState::exiting && inLane && at.y < workshop.y - 10.0f) ++onTheExitLane;
+  }
+  EXPECT_GE(onTheExitLane, 2);
 }
 
 TEST_F(VisitorTest, AVisitorStuckForFiftySecondsFadesAndIsRemoved) {

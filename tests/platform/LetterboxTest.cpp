@@ -60,6 +60,33 @@ TEST(LetterboxTest, WiderWindowLetterboxesTheGameAreaAndItsTouches) {
   EXPECT_EQ(frame.At(0, 0), (Pixel{255, 0, 0, 255}));
 }
 
+TEST(WindowHostTest, FullscreenCoversTheDisplayAndF11AsksItsOwner) {
+  FakeWallClock clock;
+  World world(clock);
+  Input input;
+  WindowHost host(WindowHost::Options{}, &input);
+  ASSERT_FALSE(host.fullscreen());
+  if (host.SetFullscreen(true)) {
+    EXPECT_TRUE(host.fullscreen());
+    EXPECT_TRUE(host.PollEvents(world));
+    // The game area keeps 9:16 in whatever the display gave the window, and the screen follows it.
+    const PixelRect area = host.gameArea();
+    EXPECT_GT(area.height, 0);
+    EXPECT_NEAR(area.width * 16, area.height * 9, 16);
+    EXPECT_EQ(world.screen().height(), area.height);
+    EXPECT_TRUE(host.SetFullscreen(false));
+  }
+  EXPECT_FALSE(host.fullscreen());
+  EXPECT_TRUE(host.SetFullscreen(false));  // already off: nothing to do
+
+  // F11 asks the owner (the player's setting decides), with the state asked for.
+  std::vector<bool> asked;
+  host.onToggleFullscreen = [&](bool on) { asked.push_back(on); };
+  host.ApplyFullscreenKey();
+  EXPECT_EQ(asked, (std::vector<bool>{true}));
+  EXPECT_FALSE(host.fullscreen());  // the owner did not switch it
+}
+
 class PauseProbe final : public Component {
  public:
   std::vector<bool> pauses;

@@ -129,7 +129,14 @@ TEST_P(MarketErrorTest, IsRefusedWithAClearMessage) {
   fs::create_directories(_dir / "empty");
   PackStage("01-one-workshop-new", "badvariant");
   Write(_dir / "badvariant/currentVariant", "Base/Dub\n");
+  PackStage("01-one-workshop-new", "badvisitors");
+  Write(_dir / "badvisitors/visitorData2.pso", "not a container");
   Write(_dir / "notjson/gameData2.pso", SaveContainer::Wrap("[1,2,3]"));
+  // Well-formed, but beyond the levels a record may keep: the game's load step sets it aside.
+  Write(_dir / "beyond/gameData2.pso",
+        SaveContainer::Wrap(R"({"runtime":10.0,"_buildingSlots":[{"slot":0,"type":1,"upgradeLevel":1,)"
+                            R"("upgradeLevels":{"service":99999,"sellerCapacity":1,"reload":1,"unitPrice":1,)"
+                            R"("shelfCapacity":1}},{"slot":1,"type":0}],"_version":71})"));
   std::vector<std::string> args;
   for (const std::string& a : GetParam().args) {
     std::string arg = a;
@@ -157,8 +164,16 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"UnknownOption", {"--save", "a", "--fast"}, 2, "unknown option '--fast'"},
         ErrorCase{"MissingSave", {"--save", "@/none.pso"}, 1, "none.pso: no such file"},
         ErrorCase{"SaveIsADirectory", {"--save", "@/empty"}, 1, "is a directory"},
-        ErrorCase{"NotASave", {"--save", "@/notasave.pso"}, 1, "notasave.pso: not a readable game save"},
-        ErrorCase{"NotAnObject", {"--data-dir", "@/notjson"}, 1, "not a readable game save"},
+        ErrorCase{"NotASave", {"--save", "@/notasave.pso"}, 1, "notasave.pso: not a readable save"},
+        ErrorCase{"NotAnObject", {"--data-dir", "@/notjson"}, 1, "not a readable save"},
+        ErrorCase{"BeyondTheGamesLimits",
+                  {"--data-dir", "@/beyond"},
+                  1,
+                  "not a readable save: gameData2.pso: '_buildingSlots[0].upgradeLevels.service' is 99999"},
+        ErrorCase{"UnreadableVisitors",
+                  {"--data-dir", "@/badvisitors"},
+                  1,
+                  "not a readable save: visitorData2.pso: "},
         ErrorCase{"NoGameFile", {"--data-dir", "@/nosave"}, 1, "holds no gameData2.pso"},
         ErrorCase{"MissingDirectory", {"--data-dir", "@/gone"}, 1, "gone: no such directory"},
         ErrorCase{"BadVariantFile", {"--data-dir", "@/badvariant"}, 1, "variant 'Base/Dub': unknown segment"},

@@ -94,7 +94,7 @@ TEST(SaveJson, WritesAFreshRecordCompactInDeclarationOrder) {
             R"("_megaBosstActiveUntil":0,"_megaBoostCooldownUntil":0,"adRunning":false,"_tutorialState":0,)"
             R"("tutorialBottleNeckTipShown":false,"statsEntries":[],"marketManagers":[],"pierManagers":[],)"
             R"("_version":71,"hasWatchedSessionBlockerAd":false,"hintedSecondMarket":false,)"
-            R"("explainedSessionBlocker":false})");
+            R"("explainedSessionBlocker":false,"variantChangedGiftPending":false})");
   VisitorPersister v;
   v.Add(VisitorData(VisitorState::attractionQueue, 2, {1.5f, -3, 0}, 4, 0.125f, {5, 0, 0}, true,
                     WalkingDirection::down, 7, true));
@@ -158,6 +158,7 @@ TEST(SaveJson, EveryFieldSurvivesARoundTrip) {
   p.cooldownUntil = engine::FileTime(12);
   g.pierManagers.push_back(p);
   g.explainedSessionBlocker = true;
+  g.variantChangedGiftPending = true;
 
   const std::string json = SaveJson::Write(g);
   GameData back;

@@ -25,11 +25,12 @@
 #include "presentation/MainCamera.h"
 #include "state/GameData.h"
 #include "state/GlobalState.h"
-#include "state/SaveContainer.h"
 #include "state/SaveData.h"
+#include "state/SaveFiles.h"
 #include "state/SaveFormatError.h"
-#include "state/SaveJson.h"
+#include "state/SaveStorage.h"
 #include "state/SharedState.h"
+#include "state/VisitorPersister.h"
 
 namespace sim {
 
@@ -78,17 +79,20 @@ std::string ReadSaveFile(const fs::path& path) {
   }
 }
 
-// Reads the game file as the game will, so that an unreadable one is reported here instead of being
-// set aside by the load step (which would measure a fresh market).
-GameData ProbeGameFile(const fs::path& path) {
-  const std::string bytes = ReadSaveFile(path);
+// Runs the game's load step on the run's copy strictly: an unreadable file, a failed migration or a
+// record beyond the game's limits is reported here, instead of being set aside by the scene's load
+// (which would then measure a fresh market). Nothing is written.
+GameData ProbeSaves(const fs::path& dir, const fs::path& shownGameFile) {
+  engine::Storage storage(dir);
+  EngineSaveStorage files(storage);
   GameData probe = GameData::Fresh();
+  VisitorPersister visitors;
   try {
-    const std::string json = SaveContainer::Unwrap(bytes);
-    if (!SaveJson::IsObject(json)) throw SaveFormatError("the container does not hold a JSON object");
-    SaveJson::Overwrite(json, probe);
+    const LoadReport report =
+        SaveFiles(files).Load(probe, visitors, UnreadableSave::fail, engine::FileTime());
+    if (!report.loadedGame) throw SaveFormatError("the game file was not loaded");
   } catch (const std::exception& e) {
-    throw MarketRunError(path.string() + ": not a readable game save: " + e.what());
+    throw MarketRunError(shownGameFile.string() + ": not a readable save: " + e.what());
   }
   return probe;
 }
@@ -197,7 +201,7 @@ class WorkshopSampler {
 }  // namespace
 
 MarketMeasurement MeasureMarket(const MarketStage& stage, const MarketRunSettings& settings) {
-  const GameData saved = ProbeGameFile(stage.gameData);
+  ReadSaveFile(stage.gameData);  // a regular, readable file of bounded size
   TemporaryDataDirectory dir;
   std::error_code ec;
   if (!fs::copy_file(stage.gameData, dir.path() / "gameData2.pso", ec))
@@ -207,6 +211,8 @@ MarketMeasurement MeasureMarket(const MarketStage& stage, const MarketRunSetting
     if (!fs::copy_file(*stage.visitorData, dir.path() / "visitorData2.pso", ec))
       throw MarketRunError("cannot copy " + stage.visitorData->string() + ": " + ec.message());
   }
+
+  const GameData saved = ProbeSaves(dir.path(), stage.gameData);
 
   MarketMeasurement m;
   m.stage = stage.name;

@@ -1,0 +1,40 @@
+#include "ui/VariantChangedModal.h"
+
+#include "economy/GlobalConstants.h"
+#include "economy/PseudoCash.h"
+#include "state/GameData.h"
+#include "state/GlobalState.h"
+#include "state/SharedState.h"
+#include "state/Tracking.h"
+#include "ui/ExternalLinks.h"
+
+GameData* VariantChangedModal::Record() {
+  if (!_gameData) _gameData = sharedGameData;
+  if (!_gameData)
+    if (SharedState* shared = SharedState::Instance()) _gameData = &shared->gameData;
+  return _gameData;
+}
+
+void VariantChangedModal::OnShown() {
+  if (Record()) _gameData->variantChangedGiftPending = true;
+  if (feedbackURL.empty()) feedbackURL = ExternalLinks::FeedbackAddress();
+}
+
+void VariantChangedModal::OnHidden() {
+  // Torn down with the scene (the game quits): the gift stays pending for the next start.
+  if (destroyed() || gameObject().destroyed()) return;
+  if (!Record() || !_gameData->variantChangedGiftPending) return;
+  _gameData->variantChangedGiftPending = false;
+  const PseudoCash gift(static_cast<std::int64_t>(GlobalConstants::GiftAmountAfterVariantChanged));
+  if (GlobalState* root = GlobalState::Instance())
+    root->AddBalance(gift);
+  else
+    _gameData->SetBalance(_gameData->balance() + gift);
+  Tracking::LogBonusCash(gift, "variant_changed");
+}
+
+void VariantChangedModal::GiveFeedback() {
+  const std::string url = feedbackURL.empty() ? ExternalLinks::FeedbackAddress() : feedbackURL;
+  Close();
+  ExternalLinks::Open(url);
+}
