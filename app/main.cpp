@@ -16,6 +16,7 @@
 #include "app/Scenes.h"
 #include "autoplay/AutoplayHost.h"
 #include "autoplay/Autoplayers.h"
+#include "autoplay/PacedFrameTimer.h"
 #include "economy/VariantDecider.h"
 #include "localization/LocaleLibrary.h"
 #include "localization/LocalizationManager.h"
@@ -307,7 +308,9 @@ int main(int argc, char** argv) {
     engine::InstanceSlot<engine::Settings>::Install(&settings);
 
     std::unique_ptr<engine::FrameTimer> timer;
-    if (cl.Has("headless") || autoplayName)
+    if (autoplayName && !cl.Has("headless"))
+      timer = std::make_unique<autoplay::PacedFrameTimer>(1.0f / 30.0f);  // uncapped unless --fps
+    else if (cl.Has("headless") || autoplayName)
       timer = std::make_unique<engine::FixedFrameTimer>(1.0f / 30.0f);
     else
       timer = std::make_unique<engine::RealFrameTimer>();

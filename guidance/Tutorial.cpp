@@ -761,10 +761,9 @@ void Tutorial::OnBuildingSlotChanged() {
 
 void Tutorial::OnBalanceChanged() {
   if (!_gameData) return;
-  if (_state == S::step04_01) {
-    SoundEffects::CollectIdleMoney();
-    SwitchState(S::step04_02);
-  } else if (_state == S::step04_01_01 && _gameData->balance() > PseudoCash::Zero) {
+  // The first earnings: any change while waiting for the first sale, a positive balance once the
+  // coin is up.
+  if (_state == S::step04_01 || (_state == S::step04_01_01 && _gameData->balance() > PseudoCash::Zero)) {
     SoundEffects::CollectIdleMoney();
     SwitchState(S::step04_02);
   }

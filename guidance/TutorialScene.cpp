@@ -106,7 +106,8 @@ TutorialSceneObjects TutorialScene::Build(engine::World& world, GlobalState& roo
       if (!r) return std::nullopt;
       for (EmptyBuilding* site : w->FindObjectsOfType<EmptyBuilding>())
         if (site->slot() == slot && site->buildCostsButton)
-          return TipOf(&site->buildCostsButton->gameObject(), L::ButtonTipY);
+          if (Tip tip = TipOf(&site->buildCostsButton->gameObject(), L::BoardTipY))
+            return engine::Vector2{tip->x + L::BoardTipX, tip->y};
       const engine::Vector3 p = r->BuildingPosition(slot);
       return engine::Vector2{p.x, p.y + L::WorkshopTipY};
     };

@@ -27,6 +27,8 @@ inline constexpr float SceneHandZ = -6.0f;
 inline constexpr float CanvasHandWidth = 120.0f, CanvasHandHeight = 140.0f;  // canvas units
 inline constexpr float WorkshopTipY = 0.6f;  // above a workshop's origin, where the hand points
 inline constexpr float ButtonTipY = -0.15f;  // below a world button's centre: the fingertip on its face
+// On the construction site's build board, right of and below its price, which stays readable.
+inline constexpr float BoardTipX = 0.9f, BoardTipY = -0.4f;
 // The glow behind the hands count in state 5, in world units around the count.
 inline constexpr float CapacityHighlightWidth = 0.85f, CapacityHighlightHeight = 0.5f;
 inline constexpr float CapacityHighlightY = 0.0f;

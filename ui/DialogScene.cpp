@@ -168,11 +168,14 @@ ManagerItemRow& BuildManagerRow(engine::GameObject& parent) {
     const bool value = i % 2 == 1;
     const int line = i / 2;  // label and value share a line
     const float y = -72.0f - 56.0f * static_cast<float>(line);
+    // The label reads from the left and the value ends at the right, so a long label ("Upgradekosten:")
+    // and a short value ("-30%") share the line without running into each other.
     row.bonusTexts[static_cast<std::size_t>(i)] =
         &Label(r, "BonusText" + std::to_string(i), L::FontSmall, TopLeft,
-               {value ? textX + textWidth * 0.56f : textX, y},
-               {value ? textWidth * 0.44f + 20 : textWidth * 0.56f, 44},
-               value ? engine::Color::FromRgb(0x007114) : PanelKit::TextMuted, engine::AlignLeft, value);
+               {value ? textX + textWidth * 0.5f - 10 : textX, y},
+               {value ? textWidth * 0.5f : textWidth * 0.75f, 44},
+               value ? engine::Color::FromRgb(0x007114) : PanelKit::TextMuted,
+               value ? engine::AlignRight : engine::AlignLeft, value);
     row.bonusTexts[static_cast<std::size_t>(i)]->wordWrap = false;
   }
   const auto button = [&r](const std::string& name, const std::string& key, const char* fallback, float y) {
