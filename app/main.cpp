@@ -17,6 +17,7 @@
 #include "autoplay/AutoplayHost.h"
 #include "autoplay/Autoplayers.h"
 #include "autoplay/PacedFrameTimer.h"
+#include "economy/GlobalConstants.h"
 #include "economy/VariantDecider.h"
 #include "localization/LocaleLibrary.h"
 #include "localization/LocalizationManager.h"
@@ -102,7 +103,9 @@ constexpr const char* KnownSettings[] = {
     // links opened in the browser (ui/ExternalLinks.h)
     ExternalLinks::PrivacyPolicySetting, ExternalLinks::FeedbackSetting,
     // the manager buttons on the workshops and the pier (market/GlobalManager.cpp)
-    "managersVisible"};
+    "managersVisible",
+    // a debug device: frame rate, developer panel and log window (economy/GlobalConstants.h)
+    "debugDevice"};
 
 void CheckSetOption(const std::string& assignment) {
   const auto eq = assignment.find('=');
@@ -244,6 +247,7 @@ int main(int argc, char** argv) {
     for (const auto& assignment : cl.GetAll("set"))
       settings.SetFromAssignment(assignment);
 
+    GlobalConstants::SetDebugDevice(settings.GetBool("debugDevice", false));
     // Locales: read once at start.
     if (auto code = cl.Get("locale")) settings.Set(LocaleLibrary::LocaleSetting, *code);
     if (auto variant = cl.Get("variant")) settings.Set("forceVariant", *variant);

@@ -13,7 +13,20 @@ namespace GlobalConstants {
 using Color = engine::Color;
 using ColorBlock = engine::ColorBlock;
 
+// The build's answer to "is this a debug device"; the run's answer is DebugDevice(), which the desktop
+// game takes from the setting `debugDevice` (a debug device shows the frame rate, the developer panel
+// and the log window, and marks its telemetry as a debug device's).
 inline constexpr bool isDebugDevice = false;
+inline bool& DebugDeviceFlag() {
+  static bool flag = isDebugDevice;
+  return flag;
+}
+inline bool DebugDevice() {
+  return DebugDeviceFlag();
+}
+inline void SetDebugDevice(bool debug) {
+  DebugDeviceFlag() = debug;
+}
 inline constexpr int buildNumber = 108;
 inline constexpr const char* version = "1.8.9";
 inline constexpr const char* VisitorLayerName = "Visitor";

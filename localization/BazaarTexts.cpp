@@ -56,5 +56,19 @@ std::vector<TranslationEntry> LocalizationData::BazaarDefaultEntries() {
         "Do you like the game? Please send us your feedback. We want to get even better and are open for "
         "suggestions for improvement.",
         {}),
+      // The developer panel and the log window of debug devices.
+      t("dev.title", "Developer", {}),
+      t("dev.cashHalf", "Cash \xC2\xBD", {}),
+      t("dev.cashDouble", "Cash \xC3\x97" "2", {}),
+      t("dev.fps10", "10 FPS", {}),
+      t("dev.fps20", "20 FPS", {}),
+      t("dev.fps30", "30 FPS", {}),
+      t("dev.fpsUnlimited", "No FPS limit", {}),
+      t("dev.skipBridge", "Skip bridge wait", {}),
+      t("dev.skipBoost", "Skip boost wait", {}),
+      t("dev.log", "Log window", {}),
+      t("dev.bottleneckHint", "Bottleneck hint", {}),
+      t("logScreen.button", "Log", {}),
+      t("logScreen.copy", "Copy", {}),
   };
 }

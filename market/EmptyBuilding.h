@@ -60,6 +60,8 @@ class EmptyBuilding : public engine::Component {
   static constexpr float PulseScale = 0.07f;  // share the button grows at the top of a beat
   static constexpr float PulsePeriod = 1.2f;  // seconds per beat
 
+  // Takes the bridge's end time from the record again (the developer panel's skip).
+  void InitSessionBlocker();
   void OnNewMarketButton();
   void OnSessionBlockerStart();
   void TriggerAd();
@@ -78,7 +80,6 @@ class EmptyBuilding : public engine::Component {
   void Update() override;
 
  private:
-  void InitSessionBlocker();
   void RefreshDisplays();
   void RedrawTexts();
   void SetState(SessionBlockState s);

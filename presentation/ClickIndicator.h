@@ -26,7 +26,7 @@ class ClickIndicator final : public engine::Component {
   engine::Camera* mainCamera = nullptr;  // converts the swipe's screen points
   engine::SpriteRenderer* indicator = nullptr;
   SwipeLine* swipeIndicator = nullptr;
-  bool debugDevice = GlobalConstants::isDebugDevice;  // false: the overlay switches itself off at start
+  bool debugDevice = GlobalConstants::DebugDevice();  // false: the overlay switches itself off at start
 
   void Start() override;
   void Update() override;

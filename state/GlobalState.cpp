@@ -56,7 +56,7 @@ void GlobalState::Awake() {
     _gameData->SetBalance(PseudoCash::Zero);
     AddBalance(NewGameCash);
   }
-  if (scrollHelper) scrollHelper->SetActive(GlobalConstants::isDebugDevice);
+  if (scrollHelper) scrollHelper->SetActive(GlobalConstants::DebugDevice());
   if (buildingTemplateSellerPath && buildingTemplateSellerPath->children().size() == 2) {
     const auto& nodes = buildingTemplateSellerPath->children();
     _sellerPathLength = std::fabs(nodes[1]->position().x - nodes[0]->position().x);
@@ -70,7 +70,7 @@ void GlobalState::Start() {
     if (musicAudioSource && !_gameData->musicEnabled) musicAudioSource->SetMute(true);
     if (sfxAudioSource && !_gameData->sfxEnabled) sfxAudioSource->SetMute(true);
   }
-  if (GlobalConstants::isDebugDevice) Show(debugHUD);
+  if (GlobalConstants::DebugDevice()) Show(debugHUD);
   world().screen().SetSleepAllowed(false);  // the display never dims while the market runs
   if (pierManagerButtons) pierManagerButtons->SetActive(false);
   if (!_gameData) return;

@@ -110,7 +110,7 @@ void CustomTracking::Init() {
   _upload.dataDirectory = _services.dataDirectory;
   _upload.signer.emplace(_settings.secret);
   _upload.logging = logging;
-  _upload.debugDevice = GlobalConstants::isDebugDevice;
+  _upload.debugDevice = GlobalConstants::DebugDevice();
 
   // The start facts, read here once (small files) so the database thread needs no storage.
   telemetry::StartFacts facts;

@@ -24,7 +24,7 @@ void Guarded(F&& f) {
 
 }  // namespace
 
-TrackingFanOut::TrackingFanOut() : debugDevice(GlobalConstants::isDebugDevice) {}
+TrackingFanOut::TrackingFanOut() : debugDevice(GlobalConstants::DebugDevice()) {}
 
 void TrackingFanOut::Configure(telemetry::TelemetrySettings settings, Sdks sdks, engine::Storage* storage) {
   _settings = std::move(settings);

@@ -43,7 +43,7 @@ class TrackingFanOut : public engine::Component, public TrackingSink {
 
   CustomTracking* customTracking = nullptr;  // default: CustomTracking::Instance()
   ScreenshotRequests* screenshots = nullptr;
-  bool debugDevice;  // GlobalConstants::isDebugDevice unless a test says otherwise
+  bool debugDevice;  // GlobalConstants::DebugDevice() unless a test says otherwise
 
   TrackingFanOut();
   void OnEvent(const TrackingEvent& event) override;

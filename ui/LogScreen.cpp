@@ -39,9 +39,25 @@ std::string LocalDateTime(const engine::WallClock& clock) {
 void LogScreen::Awake() {
   if (!Instance()) engine::InstanceSlot<LogScreen>::Install(this);
   OnLogScreenButton();  // starts in the opposite state of the scene's set-up
+  if (followEngineLog)
+    engine::Log::SetLineListener([this](engine::Log::Level, std::string_view line) {
+      std::lock_guard lock(_pendingMutex);
+      _pending.emplace_back(line);
+    });
+}
+
+void LogScreen::Update() {
+  std::vector<std::string> lines;
+  {
+    std::lock_guard lock(_pendingMutex);
+    lines.swap(_pending);
+  }
+  for (const std::string& line : lines)
+    Log(line);
 }
 
 void LogScreen::OnDestroy() {
+  if (followEngineLog) engine::Log::SetLineListener({});
   engine::InstanceSlot<LogScreen>::Uninstall(this);
 }
 
@@ -57,6 +73,9 @@ void LogScreen::OnLogScreenButton() {
 
 void LogScreen::Log(const std::string& message) {
   _text = "[" + LocalDateTime(wallClock()) + "]>> " + engine::Log::Redacted(message) + "\n" + _text;
+  // The oldest lines go once the window holds more than it can show in a long session.
+  constexpr std::size_t MaxChars = 60000;
+  if (_text.size() > MaxChars) _text.erase(_text.rfind('\n', MaxChars) + 1);
   if (logText) logText->SetText(_text);
 }
 

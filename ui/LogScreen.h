@@ -3,7 +3,9 @@
 // faded behind it, and copied to the clipboard on request. Secrets registered with the engine log
 // are replaced by "***" before a line is kept, so they never reach the window or the clipboard.
 
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Instance.h"
@@ -27,6 +29,9 @@ class LogScreen : public engine::Component {
   engine::Image* button = nullptr;  // the show/hide button's image: red while shown, green hidden
   engine::Image* backgroundImage = nullptr;
   engine::GameObject* clipboardButton = nullptr;
+  // Shows the engine's log lines too (debug devices): they may come from any thread and are taken in
+  // at the next frame.
+  bool followEngineLog = false;
 
   // Shows or hides the window.
   void OnLogScreenButton();
@@ -38,9 +43,12 @@ class LogScreen : public engine::Component {
   const std::string& text() const { return _text; }
 
   void Awake() override;
+  void Update() override;
   void OnDestroy() override;
 
  private:
-  bool _shown = true;  // as the scene sets it up; the creation step toggles once
+  std::mutex _pendingMutex;
+  std::vector<std::string> _pending;  // engine log lines not yet shown
+  bool _shown = true;                 // as the scene sets it up; the creation step toggles once
   std::string _text;
 };

@@ -108,11 +108,24 @@ std::string Redacted(std::string_view text) {
   return out;
 }
 
+namespace {
+std::function<void(Level, std::string_view)>& LineListener() {
+  static std::function<void(Level, std::string_view)> listener;
+  return listener;
+}
+}  // namespace
+
+void SetLineListener(std::function<void(Level, std::string_view)> listener) {
+  std::lock_guard lock(writeMutex);
+  LineListener() = std::move(listener);
+}
+
 void Write(Level level, std::string_view line) {
   if (level < minimum.load()) return;
   const std::string text = Escaped(Redacted(line));
   std::lock_guard lock(writeMutex);
   std::fprintf(stderr, "[%s] %s\n", kNames[static_cast<int>(level)], text.c_str());
+  if (LineListener()) LineListener()(level, text);
 }
 
 }  // namespace engine::Log

@@ -1,6 +1,7 @@
 #pragma once
 // Engine log: timestamped lines on standard error. Debug lines appear only when enabled.
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,10 @@ Level MinimumLevel();
 // Writes one line. Bytes that are not valid UTF-8, and control characters, are written as \xNN, so
 // text quoted from a damaged file cannot garble the terminal or the log file.
 void Write(Level level, std::string_view line);
+// Receives every line Write prints (redacted, with its level), on the writing thread and under the
+// log's lock: keep it short and thread-safe (the debug log window queues lines for its frame). An
+// empty function removes it.
+void SetLineListener(std::function<void(Level, std::string_view)> listener);
 // The line as Write prints it.
 std::string Escaped(std::string_view line);
 

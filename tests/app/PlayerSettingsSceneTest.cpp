@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
@@ -33,6 +34,8 @@
 #include "state/BuildingData.h"
 #include "state/GlobalState.h"
 #include "state/SharedState.h"
+#include "telemetry/TelemetryRuntime.h"
+#include "telemetry/TrackingFanOut.h"
 #include "ui/ModalStack.h"
 #include "ui/PreferenceRows.h"
 #include "ui/SettingsModal.h"
@@ -61,8 +64,11 @@ class PlayerSettingsSceneTest : public ::testing::Test {
     locales = LocaleLibrary::FromSettings(&settings);
     engine::InstanceSlot<LocaleLibrary>::Install(&locales);
     app::PlayerSettings::Declare(settings, locales);
+    telemetryRuntime = std::make_unique<telemetry::TelemetryRuntime>(settings, storage);
+    engine::InstanceSlot<telemetry::TelemetryRuntime>::Install(telemetryRuntime.get());
     app::PlayerSettings::Targets targets;
     targets.channels = &shared.channels;
+    targets.telemetry = telemetryRuntime.get();
     targets.locales = &locales;
     targets.localization = [] { return LocalizationManager::Instance(); };
     _follow = app::PlayerSettings::Follow(settings, targets);
@@ -76,6 +82,7 @@ class PlayerSettingsSceneTest : public ::testing::Test {
   ~PlayerSettingsSceneTest() override {
     _follow.Reset();
     world.Shutdown();
+    telemetryRuntime.reset();
     CashDisplay::SetNotation(CashNotation::letters);
     engine::InstanceRegistry::ResetAll();
     std::filesystem::remove_all(_dir);
@@ -130,6 +137,7 @@ class PlayerSettingsSceneTest : public ::testing::Test {
   engine::AudioMixer mixer;
   engine::Settings settings;
   LocaleLibrary locales;
+  std::unique_ptr<telemetry::TelemetryRuntime> telemetryRuntime;
   engine::Subscription _follow;
   engine::FakeWallClock wall;
   engine::World world{wall};
@@ -241,6 +249,10 @@ TEST_F(PlayerSettingsSceneTest, TheSettingsDialogsRowsSwitchAndShowThePlayersSet
   EXPECT_EQ(settings.Get("telemetryEnabled"), "false");
   EXPECT_EQ(rows->fullscreenCheckbox->sprite, dialog->checkboxChecked);
   EXPECT_EQ(rows->telemetryCheckbox->sprite, dialog->checkboxUnchecked);
+  // The scene's telemetry stopped at once.
+  const TrackingFanOut* fanOut = telemetryRuntime->fanOut.Get();
+  ASSERT_NE(fanOut, nullptr);
+  EXPECT_FALSE(fanOut->telemetryEnabled());
 
   // A change from elsewhere (F11) shows while the dialog is open.
   EXPECT_EQ(settings.ChangeBool("fullscreen", false), "");
