@@ -8,6 +8,7 @@
 #include "market/MarketInterfaces.h"
 #include "market/Seller.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/core/Settings.h"
 #include "platform/core/World.h"
 #include "platform/render/Assets.h"
@@ -35,6 +36,19 @@ const MarketSpec& SpecOf(const MarketManagerData& m) {
 const PierSpec& SpecOf(const PierManagerData& m) {
   const auto& specs = Balancing::PierManager::AvailableSpecs();
   return specs[static_cast<std::size_t>(std::clamp<int>(m.specIndex, 0, static_cast<int>(specs.size()) - 1))];
+}
+
+// A saved kind that the tables do not have (a damaged save): such a manager shows nowhere and never
+// activates. Logged once, at the start.
+template <class Data, class Specs>
+bool Known(const Data& m, const Specs& specs) {
+  return m.specIndex >= 0 && m.specIndex < static_cast<int>(specs.size());
+}
+bool Known(const MarketManagerData& m) {
+  return Known(m, Balancing::MarketManager::AvailableSpecs());
+}
+bool Known(const PierManagerData& p) {
+  return Known(p, Balancing::PierManager::AvailableSpecs());
 }
 
 bool IsActive(engine::FileTime activeUntil) {
@@ -107,7 +121,7 @@ void GlobalManager::OnDisable() {
 void GlobalManager::RefreshSlot(int slot) {
   if (!_gameData) return;
   for (MarketManagerData& m : _gameData->marketManagers) {
-    if (m.assignedSlot() != slot || slot < 0) continue;
+    if (m.assignedSlot() != slot || slot < 0 || !Known(m)) continue;
     Building* workshop = WorkshopOf(m);
     if (!workshop) continue;
     ShowOnWorkshop(m, *workshop);
@@ -121,10 +135,18 @@ void GlobalManager::RefreshSlot(int slot) {
 void GlobalManager::Start() {
   if (!_gameData) return;
   _changedSlots.clear();  // the start shows every slot
+  for (std::size_t i = 0; i < _gameData->marketManagers.size(); ++i)
+    if (!Known(_gameData->marketManagers[i]))
+      engine::Log::Error("managers: market manager " + std::to_string(i) + " has an unknown kind " +
+                         std::to_string(_gameData->marketManagers[i].specIndex) + "; skipped");
+  for (std::size_t i = 0; i < _gameData->pierManagers.size(); ++i)
+    if (!Known(_gameData->pierManagers[i]))
+      engine::Log::Error("managers: pier manager " + std::to_string(i) + " has an unknown kind " +
+                         std::to_string(_gameData->pierManagers[i].specIndex) + "; skipped");
   for (MarketManagerData& m : _gameData->marketManagers)
     if (m.assignedSlot() >= 0 && GetManagerBySlot(m.assignedSlot()) == &m) RefreshSlot(m.assignedSlot());
   for (PierManagerData& p : _gameData->pierManagers) {
-    if (!p.assigned()) continue;
+    if (!p.assigned() || !Known(p)) continue;
     ShowOnPier(p);
     if (IsActive(p.activeUntil)) {
       if (pierManagerButtons) pierManagerButtons->SetActiveAnimation(true);
@@ -327,7 +349,7 @@ void GlobalManager::Unassign(MarketManagerData& manager) {
 }
 
 bool GlobalManager::Activate(MarketManagerData& manager) {
-  if (manager.assignedSlot() < 0 || manager.activeUntil != engine::FileTime() ||
+  if (!Known(manager) || manager.assignedSlot() < 0 || manager.activeUntil != engine::FileTime() ||
       manager.cooldownUntil != engine::FileTime())
     return false;
   const MarketSpec& spec = SpecOf(manager);
@@ -401,7 +423,7 @@ void GlobalManager::Unassign(PierManagerData& manager) {
 }
 
 bool GlobalManager::Activate(PierManagerData& manager) {
-  if (!manager.assigned() || manager.activeUntil != engine::FileTime() ||
+  if (!Known(manager) || !manager.assigned() || manager.activeUntil != engine::FileTime() ||
       manager.cooldownUntil != engine::FileTime())
     return false;
   const PierSpec& spec = SpecOf(manager);

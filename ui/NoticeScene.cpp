@@ -71,8 +71,7 @@ VariantChangedModal& BuildVariantChangedModal(engine::GameObject& modals) {
   engine::RichText& gift = Label(board, "GiftAmount", 72.0f, Top, {110, -122}, {300, 130},
                                  engine::Color::FromRgb(0x007114), engine::AlignLeft, true);
   gift.wordWrap = false;
-  gift.SetText("+" + PseudoCash(static_cast<std::int64_t>(GlobalConstants::GiftAmountAfterVariantChanged))
-                         .ToPseudoCashString());
+  modal.giftText = &gift;  // written when shown, in the run's number notation
   engine::RichText& content = Label(board, "Content", L::FontBody, Top, {0, -290}, {L::InnerWidth, 640},
                                     PanelKit::TextDark, engine::AlignTop);
   modal.staticLabels.push_back({&content, "general.variantChanged.content",

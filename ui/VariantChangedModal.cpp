@@ -1,7 +1,9 @@
 #include "ui/VariantChangedModal.h"
 
+#include "economy/CashDisplay.h"
 #include "economy/GlobalConstants.h"
 #include "economy/PseudoCash.h"
+#include "platform/widgets/Text.h"
 #include "state/GameData.h"
 #include "state/GlobalState.h"
 #include "state/SharedState.h"
@@ -18,6 +20,9 @@ GameData* VariantChangedModal::Record() {
 void VariantChangedModal::OnShown() {
   if (Record()) _gameData->variantChangedGiftPending = true;
   if (feedbackURL.empty()) feedbackURL = ExternalLinks::FeedbackAddress();
+  if (giftText)
+    giftText->SetText("+" + CashDisplay::Format(PseudoCash(
+                                static_cast<std::int64_t>(GlobalConstants::GiftAmountAfterVariantChanged))));
 }
 
 void VariantChangedModal::OnHidden() {

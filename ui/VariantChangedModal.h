@@ -10,6 +10,9 @@
 #include "ui/ModalDialog.h"
 #include "ui/PanelKit.h"
 
+namespace engine {
+class RichText;
+}
 class GameData;
 
 class VariantChangedModal final : public ModalDialog {
@@ -20,6 +23,7 @@ class VariantChangedModal final : public ModalDialog {
   std::string feedbackURL;
   PanelKit::LabelledButton okButton;        // "Got it!"
   PanelKit::LabelledButton feedbackButton;  // "Give Feedback"
+  engine::RichText* giftText = nullptr;     // "+10.00K", in the run's number notation
   GameData* sharedGameData = nullptr;       // default: the run's record
 
   // The "Give Feedback" button: hides the notice (paying the gift) and opens the store page.

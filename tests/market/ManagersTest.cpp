@@ -217,6 +217,53 @@ TEST_F(ManagersTest, TheBoostButtonActivatesTheManagerItShows) {
   EXPECT_EQ(boat.spec.loadFactor, 2.0f);
 }
 
+TEST_F(ManagersTest, AfterARestartTheButtonsShowThePhaseTheWallClockHasReached) {
+  // Activated at 12:00:00 (60 s active, 30 s cooldown); the game comes back at these moments.
+  const struct {
+    double at;
+    bool active;
+    bool cooling;
+    long long seconds;  // shown on the button
+    float fraction;
+    float serviceFactor;
+  } cases[] = {
+      {20, true, false, 40, 1.0f / 3.0f, 2.0f},  // within the active time
+      {75, false, true, 15, 0.5f, 1.0f},         // the cooldown counts from 12:01:00
+      {200, false, false, 0, 0.0f, 1.0f},        // after the cooldown: ready again
+  };
+  Market();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "back after " << c.at << " s");
+    runtime->Assign(M(), 0);
+    M().activeUntil = engine::FileTime::FromUnixSeconds(Noon + 60);
+    M().cooldownUntil = engine::FileTime();
+    wall.Set(BeforeFrame(engine::FileTime::FromUnixSeconds(Noon).AddSeconds(c.at)));
+    Restart();
+    Frames(2);  // a phase ended while away turns over in the first frames
+    EXPECT_EQ(M().activeUntil > engine::FileTime(), c.active);
+    EXPECT_EQ(M().cooldownUntil > engine::FileTime(), c.cooling);
+    EXPECT_NEAR(static_cast<double>(Buttons(0).displaySeconds()), static_cast<double>(c.seconds), 1.0);
+    EXPECT_NEAR(Buttons(0).cooldownFraction(), c.fraction, 0.01f);
+    EXPECT_EQ(Buttons(0).activeAnimationPlaying(), c.active);
+    EXPECT_EQ(workshops[0]->activeManagerSpecs().serviceFactor, c.serviceFactor);
+    EXPECT_EQ(runtime->Activate(M()), !c.active && !c.cooling);
+  }
+}
+
+TEST_F(ManagersTest, AManagerOfAnUnknownKindShowsNowhereAndNeverActivates) {
+  Market();
+  M().specIndex = 99;  // as a damaged save may hold it
+  M().SetAssignedSlot(0);
+  P().specIndex = -1;
+  P().SetAssigned(true);
+  Restart();
+  EXPECT_EQ(Buttons(0).marketManagerIndex(), -1);
+  EXPECT_FALSE(runtime->Activate(M()));
+  EXPECT_FALSE(runtime->Activate(P()));
+  EXPECT_EQ(runtime->pierManagerButtons->pierManagerIndex(), -1);
+  EXPECT_EQ(workshops[0]->activeManagerSpecs().serviceFactor, 1.0f);
+}
+
 class TutorialAt : public TutorialInterface {
  public:
   TutorialState at = TutorialState::none;
