@@ -89,7 +89,11 @@ void TutorialPlayer::TimeUp(engine::World&) {
 }
 
 std::string TutorialPlayer::Prefix() const {
-  return (_stage < 10 ? "0" : "") + std::to_string(_stage) + "-" + TutorialStateName(_state);
+  std::string prefix = _stage < 10 ? "0" : "";
+  prefix += std::to_string(_stage);
+  prefix += "-";
+  prefix += TutorialStateName(_state);
+  return prefix;
 }
 
 std::string TutorialPlayer::TakeShotRequest() {

@@ -104,6 +104,12 @@ function(bazaar_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   bazaar_executable(${name} SOURCES ${ARG_SOURCES} DEPS ${ARG_DEPS} bazaar_test_main)
   target_compile_definitions(${name} PRIVATE BAZAAR_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  # A test dereferences what it has just looked up (a component of the template it built); with
+  # optimization g++ reports every such use as a potential null dereference. A missing one fails the
+  # test anyway, so tests leave that warning to the code under test.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${name} PRIVATE -Wno-null-dereference)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()
 

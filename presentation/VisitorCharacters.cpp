@@ -329,6 +329,7 @@ engine::Prefab JokerTemplate(std::shared_ptr<const VisitorArtSet> art) {
                 gold = Color::FromRgb(0xF2C14E);
     for (engine::GameObject* o : {setup.downDirection, setup.upDirection, setup.leftDirection}) {
       auto* view = o->GetComponent<PaperDollView>();
+      if (!view) continue;
       for (DollLayer& l : view->layers) {
         if (l.slot == "__headwear slot") {
           l.sprite = art->Find(false, "tintable_" + std::string(o->name()) + "_jester_hat");

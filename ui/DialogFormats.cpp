@@ -25,7 +25,8 @@ std::string Pad(const std::string& s, std::size_t width, bool left) {
 
 void AddFactor(std::vector<BonusLine>& lines, float factor, const char* label, bool cost) {
   if (factor == 1.0f) return;
-  lines.push_back({std::string("manager.") + label, "", {(cost ? "" : "+") + FactorPercent(factor) + "%"}});
+  lines.push_back(
+      {std::string("manager.") + label, "", {std::string(cost ? "" : "+") + FactorPercent(factor) + "%"}});
 }
 
 BonusLine DurationLine(std::int32_t activeDuration) {

@@ -72,7 +72,12 @@ void LogScreen::OnLogScreenButton() {
 }
 
 void LogScreen::Log(const std::string& message) {
-  _text = "[" + LocalDateTime(wallClock()) + "]>> " + engine::Log::Redacted(message) + "\n" + _text;
+  std::string line = "[";
+  line += LocalDateTime(wallClock());
+  line += "]>> ";
+  line += engine::Log::Redacted(message);
+  line += "\n";
+  _text = line + _text;
   // The oldest lines go once the window holds more than it can show in a long session.
   constexpr std::size_t MaxChars = 60000;
   if (_text.size() > MaxChars) _text.erase(_text.rfind('\n', MaxChars) + 1);

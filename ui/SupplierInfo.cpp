@@ -30,7 +30,10 @@ void SetActive(engine::GameObject* object, bool active) {
 }
 
 std::string Plus(int delta) {
-  return delta >= 1 ? "+" + std::to_string(delta) : std::string();
+  if (delta < 1) return std::string();
+  std::string text = "+";
+  text += std::to_string(delta);
+  return text;
 }
 
 }  // namespace

@@ -271,8 +271,8 @@ SupplierInfo& BuildSupplierInfo(engine::GameObject& modals, bool advanced) {
       {"supplier.dialogUnloadSpeed", "Unload speed"}};
   for (int i = 0; i < SupplierInfo::AttributeCount; ++i) {
     Row row = BuildRow(info, board, i, captions[i].first, captions[i].second, advanced);
-    auto& rect = *row.value->gameObject().parent()->GetComponent<engine::RectTransform>();
-    rect.anchoredPosition.y += 200.0f;
+    if (engine::GameObject* cell = row.value ? row.value->gameObject().parent() : nullptr)
+      if (auto* rect = cell->GetComponent<engine::RectTransform>()) rect->anchoredPosition.y += 200.0f;
     info.values[static_cast<std::size_t>(i)] = row.value;
     info.deltas[static_cast<std::size_t>(i)] = row.delta;
     if (advanced) {
@@ -392,6 +392,7 @@ engine::GameObject& BuildHud(engine::GameObject& canvas, Hud*& counters) {
 LoadingScreen& BuildLoadingScreen(engine::World& world, VisitorFactory* factory) {
   engine::Canvas& canvas = engine::Ui::CreateCanvas(world, "LoadingCanvas", 100);
   canvas.referenceResolution = {L::ReferenceWidth, L::ReferenceHeight};
+  canvas.opaqueCover = true;  // its river at dusk hides the market until the visitors are back
   engine::GameObject& screen = canvas.gameObject();
   engine::Image& back =
       engine::Ui::CreateImage(screen, "Screen", PanelKit::Sprite("loading_back.svg"), Centre, {0, 0}, {0, 0});

@@ -3,7 +3,8 @@
 // (subclasses that override OnEnable/OnDisable must call these first).
 //  - Drawable: drawn through the camera in world space, ordered by sorting order, then depth
 //    (larger z is farther and drawn first), then enabling order.
-//  - ScreenLayer: drawn over the world in screen pixels (interface canvases), by layer order.
+//  - ScreenLayer: drawn over the world in screen pixels (interface canvases), by layer order; the
+//    topmost one that covers the screen hides everything drawn before it, which is then skipped.
 
 #include "platform/core/Component.h"
 
@@ -27,6 +28,9 @@ class ScreenLayer : public Component {
   void OnDisable() override;
   virtual int layerOrder() const;
   virtual void DrawScreen(Renderer& renderer) = 0;
+  // True while it paints every pixel of the game area opaquely (a loading screen): the world and the
+  // layers beneath it are then not drawn at all.
+  virtual bool coversScreen() const { return false; }
 };
 
 }  // namespace engine

@@ -26,7 +26,20 @@ void SceneRenderer::DrawFrame() {
   Camera* camera = Camera::Main(_world);
   _renderer.BeginFrame(camera ? camera->backgroundColor : Color::Black());
   _lastDrawn = 0;
-  if (camera) {
+  std::vector<ScreenLayer*> layers = WorldRegistry<ScreenLayer>::Of(_world);
+  std::stable_sort(layers.begin(), layers.end(), [](const ScreenLayer* a, const ScreenLayer* b) {
+    return a->layerOrder() < b->layerOrder();
+  });
+  // The topmost layer that covers the screen hides the world and every layer beneath it.
+  std::size_t first = 0;
+  for (std::size_t i = layers.size(); i-- > 0;)
+    if (layers[i]->coversScreen()) {
+      first = i + 1;
+      break;
+    }
+  const bool covered = first > 0;
+  if (covered) first -= 1;
+  if (camera && !covered) {
     // Registry order is enabling order, so a stable sort keeps it among equal keys.
     std::vector<Drawable*> items = WorldRegistry<Drawable>::Of(_world);
     std::vector<std::pair<std::pair<int, float>, Drawable*>> keyed;
@@ -39,13 +52,9 @@ void SceneRenderer::DrawFrame() {
       d->Draw(_renderer, *camera);
     _lastDrawn += keyed.size();
   }
-  std::vector<ScreenLayer*> layers = WorldRegistry<ScreenLayer>::Of(_world);
-  std::stable_sort(layers.begin(), layers.end(), [](const ScreenLayer* a, const ScreenLayer* b) {
-    return a->layerOrder() < b->layerOrder();
-  });
-  for (ScreenLayer* l : layers)
-    l->DrawScreen(_renderer);
-  _lastDrawn += layers.size();
+  for (std::size_t i = first; i < layers.size(); ++i)
+    layers[i]->DrawScreen(_renderer);
+  _lastDrawn += layers.size() - first;
   _renderer.EndFrame();
   for (auto& listener : _frameDrawn)
     listener(_renderer);

@@ -17,6 +17,9 @@ class Canvas final : public ScreenLayer {
   Vector2 referenceResolution{1080.0f, 1920.0f};
   float matchWidthOrHeight = 0.5f;
   int sortingOrder = 0;
+  // Set by a builder whose canvas paints the whole game area opaquely (the loading screen): nothing
+  // beneath it is drawn while it is enabled.
+  bool opaqueCover = false;
 
   // Screen pixels per canvas unit.
   float scaleFactor() const;
@@ -27,6 +30,7 @@ class Canvas final : public ScreenLayer {
   Vector2 ScreenToCanvas(Vector2 screen) const;
 
   int layerOrder() const override { return sortingOrder; }
+  bool coversScreen() const override { return opaqueCover; }
   void DrawScreen(Renderer& renderer) override;
 
   // The topmost graphic that takes touches at a screen position, or nullptr.

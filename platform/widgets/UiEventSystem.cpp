@@ -91,32 +91,33 @@ void UiEventSystem::Update() {
       const Vector2 moved = t.position - p.pressPosition;
       if (!p.dragging && p.drag && moved.Length() >= dragThreshold) {
         p.dragging = true;
-        if (p.press) p.press->OnPointerUp(e);
+        if (PointerHandler* press = p.press.Get()) press->OnPointerUp(e);
         p.press.Reset();
-        p.drag->OnBeginDrag(e);
+        // Each call below may remove a handler (a button closing its panel): each reads its handle anew.
+        if (PointerHandler* drag = p.drag.Get()) drag->OnBeginDrag(e);
       }
-      if (p.dragging && t.phase == TouchMoved) p.drag->OnDrag(e);
+      if (PointerHandler* drag = p.drag.Get(); drag && p.dragging && t.phase == TouchMoved) drag->OnDrag(e);
       if (p.press) {
         const bool inside = HandlerAt(t.position, true) == p.press;
-        if (inside != p.inside) {
+        if (PointerHandler* press = p.press.Get(); press && inside != p.inside) {
           p.inside = inside;
           if (inside)
-            p.press->OnPointerEnter(e);
+            press->OnPointerEnter(e);
           else
-            p.press->OnPointerExit(e);
+            press->OnPointerExit(e);
         }
       }
       continue;
     }
     // Ended or canceled.
-    if (p.press) {
-      p.press->OnPointerUp(e);
+    if (PointerHandler* press = p.press.Get()) {
+      press->OnPointerUp(e);
       if (t.phase == TouchEnded && HandlerAt(t.position, true) == p.press) {
         _selected = p.press;
-        p.press->OnPointerClick(e);
+        if (PointerHandler* clicked = p.press.Get()) clicked->OnPointerClick(e);
       }
     }
-    if (p.dragging) p.drag->OnEndDrag(e);
+    if (PointerHandler* drag = p.drag.Get(); drag && p.dragging) drag->OnEndDrag(e);
     _pointers.erase(it);
   }
 }

@@ -8,6 +8,8 @@
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/input/TouchScript.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Drawable.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/widgets/Button.h"
@@ -288,6 +290,51 @@ TEST(ImageFillTest, RadialFillCoversItsFractionOfTheSquare) {
   };
   EXPECT_TRUE(covers(RadialFillTriangles(0.25f, true), {1, 0}));
   EXPECT_TRUE(covers(RadialFillTriangles(0.25f, false), {0, 0}));
+}
+
+// Counts its draws, for what a covering canvas hides.
+class CountedDraw final : public Drawable {
+ public:
+  int draws = 0;
+  void Draw(Renderer&, const Camera&) override { ++draws; }
+};
+
+TEST_F(WidgetTest, ACanvasThatCoversTheScreenHidesTheWorldAndTheLayersBeneathIt) {
+  auto renderer = Renderer::CreateOffscreen(540, 960);
+  SceneRenderer scene(world, *renderer);
+  GameObject& cam = world.CreateObject("Main Camera");
+  cam.tag = "MainCamera";
+  cam.AddComponent<Camera>();
+  auto& counted = world.CreateObject("World").AddComponent<CountedDraw>();
+  Ui::CreateImage(canvas->gameObject(), "Below", nullptr, {0, 0}, {0, 0}, {400, 400},
+                  Color::FromRgb(0xFF0000));
+  Canvas& cover = Ui::CreateCanvas(world, "Cover", 10);
+  Ui::CreateImage(cover.gameObject(), "Back", nullptr, {0, 0}, {0, 0}, {0, 0}, Color::FromRgb(0x0000FF))
+      .rectTransform()
+      ->Stretch();
+  Canvas& above = Ui::CreateCanvas(world, "Above", 20);
+  Ui::CreateImage(above.gameObject(), "Badge", nullptr, {0, 0}, {1000, 1800}, {80, 80},
+                  Color::FromRgb(0x00FF00));
+  struct Case {
+    bool opaque;
+    int draws;     // the world's drawable, per frame
+    Pixel corner;  // bottom left: the canvas beneath, or the cover
+  } cases[] = {{false, 1, {0, 0, 255, 255}}, {true, 0, {0, 0, 255, 255}}};
+  for (const Case& c : cases) {
+    cover.opaqueCover = c.opaque;
+    counted.draws = 0;
+    world.Step(Dt);
+    const FrameImage f = renderer->ReadFrame();
+    EXPECT_EQ(counted.draws, c.draws) << "opaque " << c.opaque;
+    EXPECT_EQ(f.At(10, 950), c.corner);                 // the same picture either way
+    EXPECT_EQ(f.At(520, 40), (Pixel{0, 255, 0, 255}));  // a layer above the cover is drawn
+  }
+  // A cover that goes away shows the world again.
+  cover.gameObject().SetActive(false);
+  counted.draws = 0;
+  world.Step(Dt);
+  EXPECT_EQ(counted.draws, 1);
+  EXPECT_EQ(renderer->ReadFrame().At(10, 950), (Pixel{255, 0, 0, 255}));
 }
 
 TEST_F(WidgetTest, ImagesTextsAndGroupAlphaDrawIntoTheFrame) {

@@ -321,7 +321,7 @@ TEST(EventStoreQueue, WritesInOrderInBatchesAndCountsWhatItDropsPastItsCap) {
   telemetry::EventStore store(queue, options);
   // Events wait for the database; past the cap they are dropped and counted.
   for (int i = 0; i < 12; ++i)
-    store.Insert(EventRow{0, i, "s", "E" + std::to_string(i), "{}"});
+    store.Insert(EventRow{0, i, "s", std::string("E") + std::to_string(i), "{}"});
   EXPECT_EQ(store.droppedEvents(), 2u);
   store.Open([] {
     auto d = db::Database::OpenInMemory();

@@ -34,7 +34,7 @@ class UploadTest : public TelemetryFixture {
  protected:
   void LogNumbered(int count) {
     for (int i = 0; i < count; ++i)
-      client->LogEvent("E" + std::to_string(i), TrackingParameters{{"i", std::int32_t{i}}});
+      client->LogEvent(std::string("E") + std::to_string(i), TrackingParameters{{"i", std::int32_t{i}}});
   }
   std::int64_t GameplayRowsLeft() { return Count("SELECT COUNT(*) FROM events WHERE type LIKE 'E%'"); }
 };

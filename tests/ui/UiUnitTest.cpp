@@ -93,7 +93,8 @@ TEST(SettingsRowsTest, RowsStackFromTheTopTheBoardGrowsAndARowPastTheRoomIsRefus
   SettingsRows rows(dialog, board.gameObject());
   float previousY = 1.0f;
   for (int i = 0; i < SettingsRows::MaxRows; ++i) {
-    const SettingsRows::Row row = rows.Add("R" + std::to_string(i), "bazaar.settings.r", "Row:");
+    const SettingsRows::Row row =
+        rows.Add(std::string(1, 'R').append(std::to_string(i)), "bazaar.settings.r", "Row:");
     const float y = row.object->GetComponent<engine::RectTransform>()->anchoredPosition.y;
     EXPECT_LT(y, previousY) << "row " << i << " is not below the one before";
     previousY = y;

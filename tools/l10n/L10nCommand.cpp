@@ -121,8 +121,9 @@ int Check(const std::vector<std::string>& args, std::ostream& out) {
   if (!result.ok) throw FileFailure{file + ": " + result.error};
   LocaleCheckReport report = CheckLocale(result, cl.Has("partial"));
   auto print = [&](const LocaleCheckReport::Line& line) {
-    out << file << (line.line > 0 ? ":" + std::to_string(line.line) : std::string()) << ": " << line.text
-        << "\n";
+    out << file;
+    if (line.line > 0) out << ":" << line.line;
+    out << ": " << line.text << "\n";
   };
   for (const LocaleCheckReport::Line& line : report.problems)
     print(line);

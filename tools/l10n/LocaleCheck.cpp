@@ -15,7 +15,9 @@ std::string Placeholders(const std::string& text) {
   std::string result;
   for (int index : TextFormat::PlaceholderIndices(text)) {
     if (!result.empty()) result += " ";
-    result += "{" + std::to_string(index) + "}";
+    result += '{';
+    result += std::to_string(index);
+    result += '}';
   }
   return result.empty() ? "none" : result;
 }
