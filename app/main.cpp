@@ -69,10 +69,9 @@ engine::CommandLine MakeCommandLine() {
           "touches", "FILE",
           "headless: play the touch script FILE (lines '<frame> down|move|up|cancel <finger> [<x> <y>]',\n"
           "'<frame> wheel <steps>', '<frame> key pageup|pagedown|home|end|up|down|back')")
-      .Option("autoplay", "NAME",
-              "a scripted player plays at 1/30 s frames, as fast as it can, and exits 0 when it reached its\n"
-              "goal; NAME: " +
-                  autoplay::AutoplayerNames())
+      .Option(
+          "autoplay", "NAME",
+          "a scripted player (" + autoplay::AutoplayerNames() + ") plays; exit 0 when it reached its goal")
       .Option("minutes", "M", "--autoplay: simulated minutes the player may take (default 20)")
       .Option("autoplay-shots", "DIR", "--autoplay: write a PNG of each stage into DIR");
   return cl;
