@@ -204,7 +204,7 @@ int main(int argc, char** argv) {
                                        ", got '" + *name + "'");
       if (cl.Has("touches")) throw engine::CommandLineError("--autoplay and --touches cannot be combined");
       autoplayName = *name;
-      if (auto m = cl.GetInt("minutes", 1, 24 * 60)) autoplayOptions.minutes = static_cast<double>(*m);
+      if (auto m = cl.GetInt("minutes", 1, 24LL * 60)) autoplayOptions.minutes = static_cast<double>(*m);
       if (auto dir = cl.Get("autoplay-shots")) {
         autoplayOptions.shotsDir = *dir;
         std::error_code ec;
