@@ -3,6 +3,7 @@
 #include <functional>
 #include <utility>
 
+#include "autoplay/MarketBot.h"
 #include "autoplay/TutorialPlayer.h"
 
 namespace autoplay {
@@ -14,6 +15,7 @@ using Factory = std::function<std::unique_ptr<Autoplayer>(const AutoplayOptions&
 // Add a player here under the name the command line gives it.
 const std::pair<const char*, Factory> Players[] = {
     {"tutorial", [](const AutoplayOptions& o) { return std::make_unique<TutorialPlayer>(o); }},
+    {"market", [](const AutoplayOptions& o) { return std::make_unique<MarketBot>(o); }},
 };
 
 }  // namespace

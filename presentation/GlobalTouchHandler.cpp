@@ -129,8 +129,14 @@ void GlobalTouchHandler::Update() {
       }
     }
   }
-  if (touches.size() == 1 && mainCamera && !root->isModalOpen) {
+  if (touches.size() == 1 && mainCamera) {
     const engine::Touch& touch = touches.front();
+    // A tap that opened a dialog still ends the pan its finger began, or the camera would wait for a
+    // finger that is gone (and count as dragged until the next touch).
+    if (root->isModalOpen) {
+      if (touch.phase == engine::TouchEnded && mainCamera->panning()) mainCamera->OnPanEnd(touch);
+      return;
+    }
     if (touch.phase == engine::TouchBegan)
       mainCamera->OnPanStart(touch);
     else if (touch.phase == engine::TouchMoved)

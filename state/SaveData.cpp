@@ -1,6 +1,7 @@
 #include "state/SaveData.h"
 
 #include <stdexcept>
+#include <vector>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -62,6 +63,27 @@ void SaveData::Update() {
   if (_playSinceSave >= periodicSaveSeconds) SaveInBackground();
 }
 
+namespace {
+
+// Every visitor under the anchor, also those whose scene is being torn down: the final save runs while
+// every component is already marked destroyed (the lookups skip those), yet each still holds its
+// position and path until the end of the frame.
+std::vector<VisitorSaveInterface*> VisitorsUnder(const engine::GameObject& anchor) {
+  std::vector<VisitorSaveInterface*> out;
+  std::vector<const engine::GameObject*> open{&anchor};
+  while (!open.empty()) {
+    const engine::GameObject* o = open.back();
+    open.pop_back();
+    for (const auto& c : o->components())
+      if (auto* v = dynamic_cast<VisitorSaveInterface*>(c.get())) out.push_back(v);
+    for (auto it = o->children().rbegin(); it != o->children().rend(); ++it)
+      open.push_back(*it);
+  }
+  return out;
+}
+
+}  // namespace
+
 SaveSnapshot SaveData::Snapshot() {
   _playSinceSave = 0.0f;
   if (supplier) supplier->Save();
@@ -69,7 +91,7 @@ SaveSnapshot SaveData::Snapshot() {
   SaveSnapshot snapshot;
   snapshot.gameDataJson = SaveJson::Write(*gameData);
   if (visitorAnchor) {
-    for (VisitorSaveInterface* v : visitorAnchor->GetComponentsInChildren<VisitorSaveInterface>(true))
+    for (VisitorSaveInterface* v : VisitorsUnder(*visitorAnchor))
       v->Save();
   }
   visitorData->SetSaveTime(wallClock().UtcNow());

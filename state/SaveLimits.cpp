@@ -30,7 +30,7 @@ void Check(const GameData& g) {
   for (std::size_t i = 0; i < slots.size(); ++i) {
     const BuildingData& b = slots[i];
     const std::string at = "_buildingSlots[" + std::to_string(i) + "].";
-    InRange(b.upgradeLevel, MaxSellerLevel, at + "upgradeLevel");
+    InRange(b.upgradeLevel, MaxCombinedLevel, at + "upgradeLevel");
     const BuildingLevel& l = b.upgradeLevels;
     InRange(l.service, MaxAttributeLevel, at + "upgradeLevels.service");
     InRange(l.sellerCapacity, MaxAttributeLevel, at + "upgradeLevels.sellerCapacity");

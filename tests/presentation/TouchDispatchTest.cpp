@@ -125,6 +125,23 @@ TEST_F(TouchDispatchTest, AnOpenDialogStopsSceneTapsAndThePan) {
   EXPECT_FLOAT_EQ(CameraY(), StartY);
 }
 
+// Opens a dialog when pressed, as a workshop's seller sign opens its panel.
+class DialogOpener final : public engine::Component, public engine::TouchReceiver {
+ public:
+  GlobalState* root = nullptr;
+  void OnTouchPressed() override { root->isModalOpen = true; }
+};
+
+TEST_F(TouchDispatchTest, ATapThatOpensADialogStillEndsItsPan) {
+  workshop->AddComponent<DialogOpener>().root = root;
+  TouchScript script;
+  script.Tap(0, 0, OnWorkshop(), 2);
+  Play(script, 0);
+  EXPECT_EQ(log.back(), "workshop pressed");
+  EXPECT_TRUE(root->isModalOpen);
+  EXPECT_FALSE(camera->panning());
+}
+
 TEST_F(TouchDispatchTest, TwoFingersDoNotPanAndACanceledTouchDoesNotEndThePan) {
   const engine::Vector2 at = ScreenOf(3.0f, 12.0f);  // beside the workshop
   TouchScript script;

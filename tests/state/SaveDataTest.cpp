@@ -125,3 +125,35 @@ TEST_F(SaveDataTest, AFullDiskKeepsTheLastGoodSaveAndReportsTheFailure) {
     EXPECT_EQ(back.jokerCounter, first.empty() || first[0].rfind("visitor", 0) == 0 ? 11 : 10);
   }
 }
+
+namespace {
+
+// A visitor as the save component sees it: counts the times it was asked to write its record.
+class CountingVisitor final : public engine::Component, public VisitorSaveInterface {
+ public:
+  int* saves = nullptr;
+  void Save() override { ++*saves; }
+};
+
+}  // namespace
+
+// Quitting tears the scene down with every component marked destroyed before the final save runs; the
+// visitors must still write their positions then, or the next start puts them back where the last
+// pause left them (and the ones that came since at the origin).
+TEST_F(SaveDataTest, TheFinalSaveAtTeardownStillAsksEveryVisitor) {
+  BuildScene();
+  engine::GameObject& anchor = world->CreateObject("Visitors");
+  int saves[3] = {0, 0, 0};
+  for (int& count : saves) {
+    engine::GameObject& visitor = world->CreateObject("Visitor", &anchor);
+    visitor.AddComponent<CountingVisitor>().saves = &count;
+  }
+  anchor.children()[2]->SetActive(false);  // a visitor still waiting for its looks
+  saveData->visitorAnchor = &anchor;
+  saveData->Save();  // a pause
+  EXPECT_EQ(saves[0] + saves[1] + saves[2], 3);
+  world->Shutdown();  // the final save
+  EXPECT_EQ(saves[0], 2);
+  EXPECT_EQ(saves[1], 2);
+  EXPECT_EQ(saves[2], 2);
+}

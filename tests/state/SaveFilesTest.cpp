@@ -329,7 +329,8 @@ TEST_F(SaveFilesTest, LevelsOutOfRangeMakeTheFileUnreadable) {
       {"upgradeLevels.unitPrice",
        [](GameData& g) { g.buildingSlots()[0].upgradeLevels.unitPrice = 2000000000; }},
       {"upgradeLevels.service", [](GameData& g) { g.buildingSlots()[0].upgradeLevels.service = -3; }},
-      {"upgradeLevel", [](GameData& g) { g.buildingSlots()[0].upgradeLevel = 501; }},
+      {"upgradeLevel",
+       [](GameData& g) { g.buildingSlots()[0].upgradeLevel = SaveLimits::MaxCombinedLevel + 1; }},
       {"_supplierUpgradeLevel", [](GameData& g) { g.SetSupplierUpgradeLevel(100000000); }},
       {"supplierTravelSpeedLevel", [](GameData& g) { g.supplierTravelSpeedLevel = 10001; }},
       {"_buildingSlots", [](GameData& g) { g.buildingSlots().resize(17, g.buildingSlots()[0]); }},
@@ -352,13 +353,20 @@ TEST_F(SaveFilesTest, LevelsOutOfRangeMakeTheFileUnreadable) {
     ASSERT_EQ(report.problems.size(), 1u);
     EXPECT_NE(report.problems[0].find(c.what), std::string::npos) << report.problems[0];
   }
-  // The highest levels a save may hold still load.
+  // The highest levels a save may hold still load; one-kind upgrades take a workshop's combined level past
+  // the bulk cap of 500 in ordinary play.
   GameData edge = GameWithBalance(42);
-  edge.buildingSlots()[0].upgradeLevel = SaveLimits::MaxSellerLevel;
+  edge.buildingSlots()[0].upgradeLevel = SaveLimits::MaxCombinedLevel;
   edge.buildingSlots()[0].upgradeLevels.unitPrice = SaveLimits::MaxAttributeLevel;
   SaveFiles(disk).WriteGameData(edge);
   GameData back = GameData::Fresh();
   VisitorPersister visitors;
   EXPECT_TRUE(LoadInto(back, visitors).problems.empty());
   EXPECT_EQ(back.buildingSlots()[0].upgradeLevels.unitPrice, SaveLimits::MaxAttributeLevel);
+  GameData played = GameWithBalance(43);
+  played.buildingSlots()[0].upgradeLevel = 1259;
+  played.buildingSlots()[0].upgradeLevels = BuildingLevel{300, 200, 300, 400, 63};
+  SaveFiles(disk).WriteGameData(played);
+  EXPECT_TRUE(LoadInto(back, visitors).problems.empty());
+  EXPECT_EQ(back.balance(), PseudoCash(43));
 }
