@@ -105,6 +105,9 @@ void BuildMarketScene(engine::World& world, const SceneOptions& options) {
   const UiSceneObjects ui = UiScene::Build(world, globalState, world.FindObjectOfType<VisitorFactory>(true));
   // The dialogs beside the panels: idle cash, mega boost and its HUD bar, managers.
   DialogScene::Build(ui, globalState);
+  // At the top of the market the pier and the boat's load stay below the HUD's bars.
+  if (presentation.camera && ui.hud)
+    presentation.camera->topCover = [hud = ui.hud] { return UiScene::HudTopCover(*hud); };
   // Settings (the HUD's gear) and the dialogs it leads to: statistics, imprint, feedback.
   const SettingsSceneObjects settings = SettingsScene::Build(ui, globalState);
   // The player's own settings below the dialog's other rows: language, numbers, fullscreen, analytics.

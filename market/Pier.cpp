@@ -22,11 +22,14 @@ void Pier::OnEnable() {
   GameChannels& c = *_gameData->channels();
   _balanceSubscription = c.onBalanceChanged.Subscribe([this] { OnBalanceChanged(); });
   _levelSubscription = c.onSupplierUpgradeLevelChanged.Subscribe([this] { OnSupplierLevelChanged(); });
+  // The badge's "Level" word follows a language switch.
+  _localeSubscription = c.onLocaleChanged.Subscribe([this] { UpdateLevelButton(); });
 }
 
 void Pier::OnDisable() {
   _balanceSubscription.Reset();
   _levelSubscription.Reset();
+  _localeSubscription.Reset();
 }
 
 void Pier::Start() {

@@ -63,4 +63,5 @@ class Pier : public engine::Component, public engine::TouchReceiver {
   GlobalState* _globalState = nullptr;
   engine::Subscription _balanceSubscription;
   engine::Subscription _levelSubscription;
+  engine::Subscription _localeSubscription;
 };

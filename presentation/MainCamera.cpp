@@ -65,7 +65,10 @@ void MainCamera::Start() {
       _speed = std::abs(myCamera->ScreenToWorldPoint({0, height, 0}).y -
                         myCamera->ScreenToWorldPoint({0, 0, 0}).y) /
                height;
-    _scrollMax = TopOffset - myCamera->orthographicSize;
+    const float size = myCamera->orthographicSize;
+    float cover = topCover ? topCover() : 0.0f;
+    cover = Finite(cover) ? std::clamp(cover, 0.0f, 0.5f) : 0.0f;
+    _scrollMax = TopOffset - size + 2.0f * size * cover;
   } else {
     _scrollMax = TopOffset;
   }

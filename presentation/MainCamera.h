@@ -11,6 +11,7 @@
 // to velocityThreshold); scrolling (ScrollTo until the target is reached). A pan start ends coasting
 // and scrolling at once.
 
+#include <functional>
 #include <optional>
 
 #include "platform/core/Component.h"
@@ -44,6 +45,10 @@ class MainCamera final : public engine::Component, public GameDataBuildingSlotEv
   float velocityDecreaseFactor = 2.5f;  // decay of the coasting velocity per second
   float velocityThreshold = 0.2f;       // coasting stops at or below this speed, units per second
   float scrollTime = 0.3f;              // approximate time of a smooth scroll, seconds
+  // The share of the screen's height (0 ... 0.5) that the interface covers at the top, read at start.
+  // At the top limit the market's top edge sits just below it, so the pier, the boat and its load are
+  // not hidden under the HUD. Unset: the market's top edge is the screen's.
+  std::function<float()> topCover;
 
   float scrollMin() const { return _scrollMin; }
   float scrollMax() const { return _scrollMax; }

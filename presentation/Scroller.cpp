@@ -1,6 +1,7 @@
 #include "presentation/Scroller.h"
 
 #include "presentation/MainCamera.h"
+#include "state/GlobalState.h"
 
 namespace {
 
@@ -26,7 +27,10 @@ void Scroller::ScrollTo(PositionType type, float value) {
       camera->ScrollTo(value);
       break;
     case FirstBuilding:
-      camera->ScrollTo(FirstBuildingY);
+      if (const GlobalState* root = GlobalState::Instance())
+        camera->ScrollTo(root->BuildingPosition(0).y - FirstBuildingCameraBelow);
+      else
+        camera->ScrollToTop();
       break;
   }
 }

@@ -9,11 +9,14 @@ class MainCamera;
 class Scroller final : public engine::Component {
  public:
   enum PositionType { None = 0, Top = 1, Bottom = 2, Value = 3, FirstBuilding = 4 };
-  static constexpr float FirstBuildingY = 9.0f;  // camera y that shows the first workshop
+  // FirstBuilding puts the camera this far below the foot of slot 0's workshop: the workshop then
+  // stands in the upper half of the screen, between the HUD and the story's speech box.
+  static constexpr float FirstBuildingCameraBelow = 1.0f;
 
   MainCamera* mainCamera = nullptr;  // default: MainCamera::Instance()
 
-  // None does nothing; Value scrolls to `value`; the others ignore it.
+  // None does nothing; Value scrolls to `value`; the others ignore it. FirstBuilding without a scene
+  // root goes to the top.
   void ScrollTo(PositionType type, float value = 0.0f);
 };
 

@@ -1,5 +1,6 @@
 #include "ui/UiScene.h"
 
+#include <algorithm>
 #include <string>
 
 #include "market/VisitorFactory.h"
@@ -411,6 +412,21 @@ LoadingScreen& BuildLoadingScreen(engine::World& world, VisitorFactory* factory)
 }
 
 }  // namespace
+
+float UiScene::HudTopCover(const engine::GameObject& hud) {
+  const engine::Canvas* canvas = engine::Canvas::Of(hud);
+  if (!canvas) return 0.0f;
+  const float height = canvas->size().y;
+  if (!(height > 0.0f)) return 0.0f;
+  float bottom = height;
+  for (const engine::GameObject* child : hud.children()) {
+    if (!child->activeSelf()) continue;
+    const auto* rect = child->GetComponent<engine::RectTransform>();
+    if (!rect || rect->anchorMin.y < 1.0f) continue;
+    bottom = std::min(bottom, rect->canvasRect().y);
+  }
+  return std::clamp((height - bottom) / height, 0.0f, 1.0f);
+}
 
 UiSceneObjects UiScene::Build(engine::World& world, GlobalState& root, VisitorFactory* visitorFactory) {
   UiSceneObjects o;

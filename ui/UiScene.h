@@ -33,4 +33,8 @@ class UiScene {
  public:
   // `visitorFactory` ends the loading screen (nullptr: it waits for LoadingScreen::visitorsLoaded).
   static UiSceneObjects Build(engine::World& world, GlobalState& root, VisitorFactory* visitorFactory);
+  // The share of the screen's height, from the top, that the HUD's bars cover: down to the lowest
+  // bottom edge of its shown children anchored at the top (cash bar, idle rate, boost bar). The scene
+  // camera keeps the top of the market below it.
+  static float HudTopCover(const engine::GameObject& hud);
 };

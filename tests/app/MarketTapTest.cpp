@@ -11,6 +11,7 @@
 #include "app/Scenes.h"
 #include "market/Building.h"
 #include "market/MoneyCoin.h"
+#include "market/Pier.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/core/Instance.h"
 #include "platform/core/Storage.h"
@@ -19,7 +20,10 @@
 #include "platform/input/TouchScript.h"
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/render/Camera.h"
+#include "platform/widgets/Canvas.h"
+#include "platform/widgets/RectTransform.h"
 #include "presentation/MainCamera.h"
+#include "presentation/Scroller.h"
 #include "state/BuildingData.h"
 #include "state/GlobalState.h"
 #include "state/SharedState.h"
@@ -66,6 +70,19 @@ class MarketTapTest : public ::testing::Test {
     world.Shutdown();
     engine::InstanceRegistry::ResetAll();
     std::filesystem::remove_all(_dir);
+  }
+  // The lowest screen edge (pixels from the bottom) of the HUD's bars.
+  float HudBottom() const {
+    float bottom = 960.0f;
+    for (const char* name : {"Canvas/SafeArea/Hud/TopBar", "Canvas/SafeArea/Hud/IdlePanel",
+                             "Canvas/SafeArea/Hud/MegaBoostBar"}) {
+      const engine::GameObject* bar = world.Find(name);
+      EXPECT_NE(bar, nullptr) << name;
+      if (!bar) continue;
+      const float scale = engine::Canvas::Of(*bar)->scaleFactor();
+      bottom = std::min(bottom, bar->GetComponent<engine::RectTransform>()->canvasRect().y * scale);
+    }
+    return bottom;
   }
   void Play(const engine::TouchScript& script) {
     script.Run(world, input, kFrame, 1);
@@ -143,6 +160,54 @@ TEST_F(MarketTapTest, ATapOnTheCoinOverTheWorkshopCollectsItAndPushesNothing) {
   EXPECT_EQ(mixer.played, (std::vector<std::string>{"coinCollect0"}));  // and no push from the workshop below
   EXPECT_EQ(shared.gameData.balance(), before + PseudoCash(40));
   EXPECT_FALSE(coin->shown());
+}
+
+// At the top of the market (where the game starts) the player sees the pier's level badge and the
+// boat's load below the HUD's bars, and a tap on the badge opens the boat's panel.
+TEST_F(MarketTapTest, AtTheTopThePierBadgeAndTheBoatsLoadShowBelowTheHudAndTheBadgeTakesATap) {
+  MainCamera* main = MainCamera::Instance();
+  ASSERT_FLOAT_EQ(main->scrollPosition(), main->scrollMax());
+  const float hudBottom = HudBottom();
+  ASSERT_LT(hudBottom, 900.0f);  // the bars are there at all
+  const engine::Camera* camera = engine::Camera::Main(world);
+  Pier* pier = world.FindObjectOfType<Pier>();
+  ASSERT_NE(pier, nullptr);
+  const engine::GameObject* badge = pier->gameObject().Find("LevelButton");
+  const engine::GameObject* cargo = world.Find("Market/Supplier/Cargo");
+  ASSERT_NE(badge, nullptr);
+  ASSERT_NE(cargo, nullptr);
+  // Top edges: the badge's art is 1.1 units tall, the load text one line of its height.
+  const engine::Vector3 badgeTop =
+      camera->WorldToScreenPoint(badge->position() + engine::Vector3{0, 0.55f, 0});
+  EXPECT_LT(badgeTop.y, hudBottom);
+  const engine::Vector3 cargoTop =
+      camera->WorldToScreenPoint(cargo->position() + engine::Vector3{0, 0.2f, 0});
+  EXPECT_LT(cargoTop.y, hudBottom);
+
+  engine::TouchScript tap;
+  tap.Tap(0, 0, camera->WorldToScreenPoint(badge->position()).xy());
+  Play(tap);
+  world.Step(5, kFrame);
+  ASSERT_NE(GlobalState::Instance()->supplierInfo, nullptr);
+  EXPECT_TRUE(GlobalState::Instance()->supplierInfo->activeInHierarchy());
+}
+
+// When Mira talks about the first workshop, the camera shows it whole between the HUD and the middle
+// of the screen, where her speech box begins.
+TEST_F(MarketTapTest, TheStorysFirstWorkshopViewShowsItAboveTheSpeechBox) {
+  ASSERT_TRUE(
+      GlobalState::Instance()->AddBuilding(BuildingData(0, BuildingType::magicLamp, 1, {}, 0, 0), false));
+  world.Step(10, kFrame);
+  Scroller* scroller = world.FindObjectOfType<Scroller>();
+  ASSERT_NE(scroller, nullptr);
+  scroller->ScrollTo(Scroller::FirstBuilding);
+  ASSERT_TRUE(world.RunUntil(120, kFrame, [] { return !MainCamera::Instance()->scrollingToTarget(); }));
+  Building* building = world.FindObjectOfType<Building>();
+  ASSERT_NE(building, nullptr);
+  const engine::Box2D b = building->gameObject().GetComponent<engine::BoxCollider2D>()->worldBox();
+  const engine::Camera* camera = engine::Camera::Main(world);
+  EXPECT_LT(camera->WorldToScreenPoint({0, b.max.y, 0}).y, HudBottom());
+  EXPECT_GT(camera->WorldToScreenPoint({0, b.min.y, 0}).y, 480.0f);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/widgets/RectTransform.h"
+#include "presentation/MainCamera.h"
 #include "state/SceneInterfaces.h"
 #include "telemetry/ScreenshotHandler.h"
 #include "tests/app/TutorialSceneFixture.h"
@@ -357,8 +358,8 @@ TEST_F(TutorialStatesTest, ThreeIncompleteSupplierRoundsInARowPointToTheUpgrade)
   EXPECT_EQ(tutorial->state(), S::step06_02);
   TapThroughStory();
   EXPECT_EQ(tutorial->pointerStep(), 602);
-  // It points at the pier's info button, which sits under the HUD at the top of the market: the hand
-  // is kept below the top edge of the view.
+  // It points at the pier's info button. At the top of the market the button shows below the HUD, so the
+  // hand is in view; scrolled down until the button nears the view's top edge, the hand is kept below it.
   world->Step(3, kFrame);
   engine::GameObject* badge = tutorial->pierInfoButton;
   ASSERT_NE(badge, nullptr);
@@ -372,7 +373,14 @@ TEST_F(TutorialStatesTest, ThreeIncompleteSupplierRoundsInARowPointToTheUpgrade)
   const engine::GameObject* hand = tutorial->sceneFinger->hand;
   EXPECT_TRUE(hand->activeInHierarchy());
   EXPECT_LE(hand->position().y, top - Tutorial::PointerViewMargin + 1e-3);
-  EXPECT_GE(hand->position().y, top - Tutorial::PointerViewMargin - 0.5f);
+  auto* main = tutorial->myCamera->GetComponent<MainCamera>();
+  ASSERT_NE(main, nullptr);
+  main->SetScrollPosition(main->scrollMax() - 3.0f);
+  world->Step(3, kFrame);
+  const float lowerTop = tutorial->myCamera->position().y + camera->orthographicSize;
+  ASSERT_LT(lowerTop - badge->position().y, Tutorial::PointerViewMargin);
+  EXPECT_LE(hand->position().y, lowerTop - Tutorial::PointerViewMargin + 1e-3);
+  EXPECT_GE(hand->position().y, lowerTop - Tutorial::PointerViewMargin - 0.5f);
 }
 
 // After its last state the tutorial stays for its three one-off tips, then leaves the scene.

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "MarketTouchFixture.h"
 #include "presentation/Scroller.h"
@@ -164,7 +166,9 @@ TEST_F(CameraTest, ScrollToReachesItsTargetOrTheNearestLimit) {
   EXPECT_FLOAT_EQ(CameraY(), StartY);
   scroller.ScrollTo(Scroller::FirstBuilding);
   world->RunUntil(120, kFrame, [&] { return !camera->scrollingToTarget(); });
-  EXPECT_FLOAT_EQ(CameraY(), Scroller::FirstBuildingY);
+  // Just below the first workshop's foot, inside the limits.
+  EXPECT_FLOAT_EQ(CameraY(), std::clamp(root->BuildingPosition(0).y - Scroller::FirstBuildingCameraBelow,
+                                        camera->scrollMin(), camera->scrollMax()));
 }
 
 TEST_F(CameraTest, ReportsWithoutTimeOrWithBrokenNumbersKeepTheCameraFiniteAndInside) {
@@ -224,6 +228,29 @@ TEST_F(CameraTest, ATallerScreenKeepsTheVisibleWidth) {
   EXPECT_EQ(camera->gameObject().GetComponent<engine::PixelPerfectCamera>()->refResolutionY, 2340);
   world->screen().SetSize(540, 960);
 }
+
+// The share of the screen the HUD covers at the top: at the top limit the market's top edge (y 27)
+// shows just below it; a broken value covers nothing, and at most half the screen is given up.
+struct TopCoverCase {
+  float cover;
+  float edgePixelsFromTop;
+};
+
+class CameraTopCoverTest : public CameraTest, public ::testing::WithParamInterface<TopCoverCase> {};
+
+TEST_P(CameraTopCoverTest, TheMarketsTopEdgeShowsBelowTheCover) {
+  const float cover = GetParam().cover;
+  Build([this, cover](engine::World&) { camera->topCover = [cover] { return cover; }; });
+  EXPECT_FLOAT_EQ(CameraY(), camera->scrollMax());
+  const float edgeY = 480.0f + (27.0f - CameraY()) * PixelsPerUnit;  // screen pixels from the bottom
+  EXPECT_NEAR(960.0f - edgeY, GetParam().edgePixelsFromTop, 0.01f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Covers, CameraTopCoverTest,
+                         ::testing::Values(TopCoverCase{0.15f, 144.0f}, TopCoverCase{0.0f, 0.0f},
+                                           TopCoverCase{-0.2f, 0.0f},
+                                           TopCoverCase{std::numeric_limits<float>::quiet_NaN(), 0.0f},
+                                           TopCoverCase{0.9f, 480.0f}));
 
 }  // namespace
 }  // namespace presentationtest
