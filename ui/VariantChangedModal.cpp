@@ -20,9 +20,12 @@ GameData* VariantChangedModal::Record() {
 void VariantChangedModal::OnShown() {
   if (Record()) _gameData->variantChangedGiftPending = true;
   if (feedbackURL.empty()) feedbackURL = ExternalLinks::FeedbackAddress();
-  if (giftText)
-    giftText->SetText("+" + CashDisplay::Format(PseudoCash(
-                                static_cast<std::int64_t>(GlobalConstants::GiftAmountAfterVariantChanged))));
+  if (giftText) {
+    std::string gift = "+";
+    gift += CashDisplay::Format(
+        PseudoCash(static_cast<std::int64_t>(GlobalConstants::GiftAmountAfterVariantChanged)));
+    giftText->SetText(gift);
+  }
 }
 
 void VariantChangedModal::OnHidden() {
