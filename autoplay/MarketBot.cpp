@@ -103,7 +103,7 @@ TrackedButton* CloseControl(ModalDialog& dialog) {
 int BridgesCrossed(const GameData& g) {
   int bridges = 0;
   for (const auto& entry : Balancing::General::SessionBlocks()) {
-    const auto next = static_cast<std::size_t>(entry.first + 1);
+    const auto next = static_cast<std::size_t>(entry.first) + 1;
     if (next < g.buildingSlots().size() && IsWorkshop(g.buildingSlots()[next])) ++bridges;
   }
   return bridges;
