@@ -37,10 +37,10 @@ class StoryTeller final : public engine::Component, public engine::TouchReceiver
   engine::GameObject* idleCashModal = nullptr;  // while it is shown the overlay does not open
   // Further notices the overlay waits for (the variant-changed notice: the player reads it first).
   std::vector<engine::GameObject*> waitWhileShown;
-  engine::GameObject* canvas = nullptr;         // the overlay layer
-  engine::CanvasGroup* canvasGroup = nullptr;   // its opacity
-  GlobalState* root = nullptr;                  // default: GlobalState::Instance()
-  float alphaTransitionSpeed = 1.0f;            // opacity per second
+  engine::GameObject* canvas = nullptr;        // the overlay layer
+  engine::CanvasGroup* canvasGroup = nullptr;  // its opacity
+  GlobalState* root = nullptr;                 // default: GlobalState::Instance()
+  float alphaTransitionSpeed = 1.0f;           // opacity per second
   // Enables the overlay when the story teller starts, for a scene without a loading screen to do it.
   bool enableAtStart = false;
   // When set, the overlay is enabled in the first frame in which it holds (the loading screen has gone).

@@ -771,9 +771,12 @@ void Tutorial::OnBalanceChanged() {
       _gameData->balance() >= Balancing::Building::BuildCosts(1)) {
     _gameData->hintedSecondMarket = true;
     if (StoryTeller* t = Teller()) {
-      t->Reset();
+      // The coin that pays for the second workshop is often the first one, whose state's story has just
+      // begun: the tip joins that story, so its after-action (the hand to the workshop's panel) still runs.
+      const bool telling = t->active() || t->closing();
+      if (!telling) t->Reset();
       Queue("storyTeller.build_second_market_tip", Scroller::None);
-      t->StartStoryTeller(nullptr);
+      if (!telling) t->StartStoryTeller(nullptr);
     }
   }
 }

@@ -59,7 +59,10 @@ std::vector<TranslationEntry> LocalizationData::BazaarDefaultEntries() {
       // The developer panel and the log window of debug devices.
       t("dev.title", "Developer", {}),
       t("dev.cashHalf", "Cash \xC2\xBD", {}),
-      t("dev.cashDouble", "Cash \xC3\x97" "2", {}),
+      t("dev.cashDouble",
+        "Cash \xC3\x97"
+        "2",
+        {}),
       t("dev.fps10", "10 FPS", {}),
       t("dev.fps20", "20 FPS", {}),
       t("dev.fps30", "30 FPS", {}),

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "economy/BalancingBuilding.h"
 #include "guidance/TutorialFinger.h"
 #include "market/Building.h"
 #include "market/EmptyBuilding.h"
@@ -439,3 +440,21 @@ TEST_F(TutorialStatesTest, TheBuildButtonBeatsWhenAffordableAndNoStoryIsTold) {
 }
 
 }  // namespace
+
+// The first coin can pay for the second workshop at once: the tip joins the story of the coin's state
+// instead of replacing it, so the hand to the workshop's panel still shows when the story ends.
+TEST_F(TutorialStatesTest, TheSecondWorkshopTipJoinsTheStoryOfTheFirstCoin) {
+  StartOn("first-workshop", S::step02_02);
+  TapThroughStory();
+  tutorial->SwitchState(S::step04_01_01);  // the boat has unloaded; the coin is up
+  TapThroughStory();
+  ASSERT_EQ(tutorial->state(), S::step04_01_01);
+  ASSERT_FALSE(data().hintedSecondMarket);
+  data().SetBalance(Balancing::Building::BuildCosts(1));
+  world->Step(2, kFrame);
+  ASSERT_EQ(tutorial->state(), S::step04_02);
+  EXPECT_TRUE(data().hintedSecondMarket);
+  TapThroughStory();
+  world->Step(5, kFrame);
+  EXPECT_EQ(tutorial->pointerStep(), 402);
+}
