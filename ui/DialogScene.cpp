@@ -25,6 +25,7 @@
 
 namespace L = UiLayout;
 using engine::Vector2;
+using PanelKit::DialogObject;
 using PanelKit::Label;
 
 namespace {
@@ -47,12 +48,6 @@ constexpr float RowButtonWidth = 230.0f;
 constexpr float RowButtonHeight = 80.0f;
 constexpr float BarWidth = 300.0f;
 constexpr float BarHeight = 100.0f;
-
-engine::GameObject& DialogObject(engine::GameObject& modals, const std::string& name) {
-  engine::GameObject& object = modals.CreateChild(name);
-  object.AddComponent<engine::RectTransform>().Stretch();
-  return object;
-}
 
 engine::RichText& Caption(ModalDialog& dialog, engine::GameObject& parent, const std::string& name,
                           const std::string& key, const std::string& fallback, float size, Vector2 anchor,

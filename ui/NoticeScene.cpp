@@ -27,6 +27,7 @@
 
 namespace L = UiLayout;
 using engine::Vector2;
+using PanelKit::DialogObject;
 using PanelKit::Label;
 
 namespace {
@@ -50,12 +51,6 @@ constexpr float DevCornerX =
     100.0f;  // the DEV button's middle from the bottom left; the log's button beside it
 constexpr float DevCornerY = 130.0f;
 constexpr int LogCanvasSortingOrder = 200;  // over everything, the story overlay included
-
-engine::GameObject& DialogObject(engine::GameObject& modals, const std::string& name) {
-  engine::GameObject& object = modals.CreateChild(name);
-  object.AddComponent<engine::RectTransform>().Stretch();
-  return object;
-}
 
 VariantChangedModal& BuildVariantChangedModal(engine::GameObject& modals) {
   engine::GameObject& object = DialogObject(modals, "VariantChangedModal");

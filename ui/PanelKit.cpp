@@ -23,6 +23,12 @@ SpritePtr Sprite(const std::string& file) {
   return engine::Assets::LoadSprite("ui/" + file);
 }
 
+engine::GameObject& DialogObject(engine::GameObject& modals, const std::string& name) {
+  engine::GameObject& object = modals.CreateChild(name);
+  object.AddComponent<engine::RectTransform>().Stretch();
+  return object;
+}
+
 engine::RichText& Label(engine::GameObject& parent, const std::string& name, float fontSize,
                         engine::Vector2 anchor, engine::Vector2 position, engine::Vector2 size,
                         engine::Color color, int alignment, bool bold) {

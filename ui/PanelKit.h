@@ -57,4 +57,8 @@ engine::RichText& Label(engine::GameObject& parent, const std::string& name, flo
                         engine::Vector2 anchor, engine::Vector2 position, engine::Vector2 size,
                         engine::Color color, int alignment, bool bold = false);
 
+// A dialog's own object under the modals anchor, stretched over the whole canvas (its backdrop and board
+// come from BuildFrame).
+engine::GameObject& DialogObject(engine::GameObject& modals, const std::string& name);
+
 }  // namespace PanelKit

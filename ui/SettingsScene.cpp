@@ -22,6 +22,7 @@
 
 namespace L = UiLayout;
 using engine::Vector2;
+using PanelKit::DialogObject;
 using PanelKit::Label;
 
 namespace {
@@ -38,12 +39,6 @@ constexpr float TableLine = 29.0f;
 constexpr float ImprintHeight = 1100.0f;
 constexpr float FeedbackHeight = 1000.0f;
 constexpr float HudButtonSize = 124.0f;
-
-engine::GameObject& DialogObject(engine::GameObject& modals, const std::string& name) {
-  engine::GameObject& object = modals.CreateChild(name);
-  object.AddComponent<engine::RectTransform>().Stretch();
-  return object;
-}
 
 engine::RichText& Caption(ModalDialog& dialog, engine::GameObject& parent, const std::string& name,
                           const std::string& key, const std::string& fallback, float size, Vector2 position,

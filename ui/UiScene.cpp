@@ -32,6 +32,7 @@
 
 namespace L = UiLayout;
 using engine::Vector2;
+using PanelKit::DialogObject;
 using PanelKit::Label;
 
 namespace {
@@ -138,12 +139,6 @@ Row BuildRow(ModalDialog& dialog, engine::GameObject& board, int index, const st
     row.afford->wordWrap = false;
   }
   return row;
-}
-
-engine::GameObject& DialogObject(engine::GameObject& modals, const std::string& name) {
-  engine::GameObject& object = modals.CreateChild(name);
-  object.AddComponent<engine::RectTransform>().Stretch();
-  return object;
 }
 
 struct Header {
