@@ -189,7 +189,8 @@ bool TutorialPlayer::TapStory(engine::World& world, TapDriver& taps) {
   const auto* catcher = teller->touchHandler->GetComponent<engine::RectTransform>();
   if (!catcher || !taps.TapElement(world, *catcher)) {
     const auto& screen = world.screen();
-    taps.TapScreen(world, {screen.width() * 0.5f, screen.height() * 0.5f});
+    taps.TapScreen(world,
+                   {static_cast<float>(screen.width()) * 0.5f, static_cast<float>(screen.height()) * 0.5f});
   }
   return true;
 }
