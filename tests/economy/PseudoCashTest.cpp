@@ -110,7 +110,8 @@ TEST(PseudoCashTest, TheLanguageSeparatorReachesTheDisplayButNotThePlainForms) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(CashDisplay::Format(Cash(c.amount.c_str()), CashNotation::letters), c.letters) << c.amount;
-    EXPECT_EQ(CashDisplay::Format(Cash(c.amount.c_str()), CashNotation::scientific), c.scientific) << c.amount;
+    EXPECT_EQ(CashDisplay::Format(Cash(c.amount.c_str()), CashNotation::scientific), c.scientific)
+        << c.amount;
     // Saves, telemetry and tools use the plain forms, which keep the point.
     EXPECT_EQ(Cash(c.amount.c_str()).ToPseudoCashString().find(','), std::string::npos) << c.amount;
     EXPECT_EQ(Cash(c.amount.c_str()).ToScientificString().find(','), std::string::npos) << c.amount;

@@ -127,8 +127,8 @@ TEST(L10nToolTest, GetFormatsLikeTheGame) {
 TEST(L10nToolTest, TheShippedGermanTranslatesEveryTextAPlayerSees) {
   const std::string unshown =
       kGerman + ": 26 keys of scopes the game never shows (storyTeller) are left out\n";
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"check", "--partial", kGerman}, std::vector<std::string>{"check", kGerman}}) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"check", "--partial", kGerman},
+                                               std::vector<std::string>{"check", kGerman}}) {
     ToolRun german = Tool(args);
     EXPECT_EQ(german.status, 0) << german.out;
     EXPECT_EQ(german.out, unshown + kGerman + ": ok\n") << args.size();
@@ -150,7 +150,8 @@ TEST(L10nToolTest, CheckListsTheUntranslatedTextsAndDemandsTheKeysWithoutDefault
   EXPECT_NE(partial.out.find(file + ": untranslated building.voodoo_doll_description (the default text is "
                                     "shown)\n"),
             std::string::npos);
-  EXPECT_NE(partial.out.find(file + ": untranslated newSellerStoryTeller.tutorial_welcome"), std::string::npos);
+  EXPECT_NE(partial.out.find(file + ": untranslated newSellerStoryTeller.tutorial_welcome"),
+            std::string::npos);
   EXPECT_EQ(partial.out.find("storyTeller.tutorial_welcome (the"), std::string::npos);
   EXPECT_EQ(partial.out.find("hud.cash"), std::string::npos);
   EXPECT_NE(partial.out.find(file + ": 26 keys of scopes the game never shows"), std::string::npos);
@@ -158,9 +159,10 @@ TEST(L10nToolTest, CheckListsTheUntranslatedTextsAndDemandsTheKeysWithoutDefault
 
   ToolRun strict = Tool({"check", file});
   EXPECT_EQ(strict.status, 1);
-  EXPECT_NE(strict.out.find(file + ": missing general.settingsDialogAnalysisPrivacyPolicy (the default text is "
-                                   "shown)\n"),
-            std::string::npos);
+  EXPECT_NE(
+      strict.out.find(file + ": missing general.settingsDialogAnalysisPrivacyPolicy (the default text is "
+                             "shown)\n"),
+      std::string::npos);
   EXPECT_EQ(strict.out.find(": missing storyTeller."), std::string::npos);
   EXPECT_NE(strict.out.find(withoutDefault), std::string::npos);
 }

@@ -94,8 +94,9 @@ LocaleCheckReport CheckLocale(const LocaleFile::ReadResult& file, bool partial) 
   }
   for (const std::string& key : kRequestedWithoutDefault) {
     if (!carried.count(key))
-      report.problems.push_back(At(0, "missing " + key + ": it has no default text, so the game would show "
-                                                         "the missing-key text"));
+      report.problems.push_back(At(0, "missing " + key +
+                                          ": it has no default text, so the game would show "
+                                          "the missing-key text"));
   }
   // Findings with a place first, in file order; then the keys the file lacks, in table order.
   std::stable_sort(report.problems.begin(), report.problems.end(),
@@ -107,8 +108,8 @@ LocaleCheckReport CheckLocale(const LocaleFile::ReadResult& file, bool partial) 
         At(0, std::to_string(missing) + " default keys are not translated; their default text is shown"));
   }
   if (unshown > 0) {
-    report.notes.push_back(At(0, std::to_string(unshown) +
-                                     " keys of scopes the game never shows (storyTeller) are left out"));
+    report.notes.push_back(
+        At(0, std::to_string(unshown) + " keys of scopes the game never shows (storyTeller) are left out"));
   }
   return report;
 }
