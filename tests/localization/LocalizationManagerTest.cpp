@@ -188,7 +188,7 @@ TEST(LocalizationManagerSeparatorTest, TheInstalledManagersLocaleDecidesTheDispl
   manager.onLocaleChanged = &channel;
   LocalizationData german = GermanTable();
   german.bazaarEntries = {{"number.decimalSeparator", ",", {}}};
-  manager.AddLocale("de", std::move(german));
+  manager.AddLocale("de", german);
   // Shown amounts are redrawn on the locale channel: the separator has changed before it is raised.
   std::string seen;
   struct Listener : LocaleChangeEventListenerInterface {
