@@ -139,7 +139,10 @@ struct HttpServer::Impl {
 class HttpServer::Impl::Connection : public std::enable_shared_from_this<Connection> {
  public:
   Connection(Impl& server, tcp::socket socket, std::string peer, bool trusted)
-      : _server(server), _stream(CountingPolicy(&server.bytesRead), std::move(socket)), _peer(std::move(peer)), _trusted(trusted) {}
+      : _server(server),
+        _stream(CountingPolicy(&server.bytesRead), std::move(socket)),
+        _peer(std::move(peer)),
+        _trusted(trusted) {}
 
   const std::string& peer() const { return _peer; }
   bool trusted() const { return _trusted; }
@@ -155,11 +158,13 @@ class HttpServer::Impl::Connection : public std::enable_shared_from_this<Connect
   void ReadHeader() {
     if (_server.stopping) return Close();
     _parser.emplace();
-    _parser->header_limit(static_cast<std::uint32_t>(std::min<std::size_t>(_server.limits.maxHeaderBytes, UINT32_MAX)));
+    _parser->header_limit(
+        static_cast<std::uint32_t>(std::min<std::size_t>(_server.limits.maxHeaderBytes, UINT32_MAX)));
     _parser->body_limit(_server.limits.maxBodyBytes);
     _stream.expires_after(_server.limits.headerTimeout);
-    http::async_read_header(_stream, _buffer, *_parser,
-                            [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnHeader(ec); });
+    http::async_read_header(
+        _stream, _buffer, *_parser,
+        [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnHeader(ec); });
   }
 
   void OnHeader(beast::error_code ec) {
@@ -180,15 +185,18 @@ class HttpServer::Impl::Connection : public std::enable_shared_from_this<Connect
     const std::string target(req.target());
     const std::string path = target.substr(0, target.find('?'));
     if (!_server.knownPaths.count(path)) return Refuse(404, "not found");
-    if (!_server.handlers.count({std::string(req.method_string()), path})) return Refuse(405, "method not allowed");
+    if (!_server.handlers.count({std::string(req.method_string()), path}))
+      return Refuse(405, "method not allowed");
     const auto expect = req.find(http::field::expect);
-    if (expect != req.end() && Lower(Trim(std::string(expect->value()))) == "100-continue" && !_parser->is_done()) {
+    if (expect != req.end() && Lower(Trim(std::string(expect->value()))) == "100-continue" &&
+        !_parser->is_done()) {
       _continue.emplace(http::status::continue_, req.version());
       _stream.expires_after(_server.limits.writeTimeout);
-      return http::async_write(_stream, *_continue, [self = shared_from_this()](beast::error_code e, std::size_t) {
-        if (e) return self->Close();
-        self->ReadBody();
-      });
+      return http::async_write(_stream, *_continue,
+                               [self = shared_from_this()](beast::error_code e, std::size_t) {
+                                 if (e) return self->Close();
+                                 self->ReadBody();
+                               });
     }
     ReadBody();
   }
@@ -215,7 +223,8 @@ class HttpServer::Impl::Connection : public std::enable_shared_from_this<Connect
     const std::string target(req.target());
     const auto question = target.find('?');
     request->path = target.substr(0, question);
-    if (question != std::string::npos) request->query = ParseQuery(std::string_view(target).substr(question + 1));
+    if (question != std::string::npos)
+      request->query = ParseQuery(std::string_view(target).substr(question + 1));
     for (const auto& field : req)
       request->headers.emplace(Lower(std::string(field.name_string())), std::string(field.value()));
     request->body = std::move(req.body());
@@ -271,11 +280,12 @@ class HttpServer::Impl::Connection : public std::enable_shared_from_this<Connect
     _response->prepare_payload();
     _stream.expires_after(_server.limits.writeTimeout);
     _busy = true;  // a reply being written is finished even when the server stops
-    http::async_write(_stream, *_response, [self = shared_from_this(), keepAlive](beast::error_code ec, std::size_t) {
-      self->_busy = false;
-      if (ec || !keepAlive) return self->Close();
-      self->ReadHeader();
-    });
+    http::async_write(_stream, *_response,
+                      [self = shared_from_this(), keepAlive](beast::error_code ec, std::size_t) {
+                        self->_busy = false;
+                        if (ec || !keepAlive) return self->Close();
+                        self->ReadHeader();
+                      });
   }
 
   void Close() {
@@ -382,8 +392,10 @@ const HttpServerLimits& HttpServer::limits() const {
   return _impl->limits;
 }
 
-void HttpServer::SetTrustedProxy(const std::string& address) {
-  _impl->trustedProxy = address.empty() ? std::string() : CanonicalAddress(address).value_or(address);
+bool HttpServer::SetTrustedProxy(const std::string& address) {
+  const auto canonical = CanonicalAddress(address);
+  _impl->trustedProxy = canonical.value_or("");
+  return canonical.has_value() || address.empty();
 }
 
 int HttpServer::DefaultWorkerThreads() {

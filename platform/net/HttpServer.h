@@ -70,7 +70,8 @@ class HttpServer {
   const HttpServerLimits& limits() const;
   // Requests whose TCP peer is this address take their client address from X-Real-IP (or the last
   // X-Forwarded-For entry); from any other peer those headers are ignored. Empty: trust nobody.
-  void SetTrustedProxy(const std::string& address);
+  // Returns false (and trusts nobody) when `address` is no IP address.
+  bool SetTrustedProxy(const std::string& address);
   // Binds to `host`:`port` (0 picks a free port); returns the bound port, or -1 on failure.
   int Bind(const std::string& host, int port);
   // Serves until Stop (blocking; run it on a thread of its own). After Stop it stops accepting,
