@@ -41,8 +41,8 @@ struct HttpServerResponse {
 };
 
 struct HttpServerLimits {
-  std::size_t maxBodyBytes = std::size_t{16} << 20;  // in any transfer form; longer bodies get 413
-  std::size_t maxHeaderBytes = 16 * 1024;            // request line and fields; more gets 431
+  std::size_t maxBodyBytes = std::size_t{16} << 20;    // in any transfer form; longer bodies get 413
+  std::size_t maxHeaderBytes = std::size_t{16} << 10;  // request line and fields; more gets 431
   // The whole header must arrive within this time after the connection opens or the previous reply
   // ends (a client that drips bytes gains nothing); the whole body within bodyTimeout after it.
   std::chrono::milliseconds headerTimeout{10'000};

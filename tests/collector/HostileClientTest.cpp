@@ -103,11 +103,13 @@ TEST_F(HostileClientTest, SignedBatchesAreStoredWhileSlowAndIdleConnectionsLast)
   files.rlim_cur = std::min<rlim_t>(files.rlim_max, 16384);
   ::setrlimit(RLIMIT_NOFILE, &files);
   // Both ends of every connection live in this process.
-  const int idleCount = static_cast<int>(std::min<rlim_t>(3000, (files.rlim_cur - 500) / 2 - 2 * workers));
+  const int idleCount =
+      static_cast<int>(std::min<rlim_t>(3000, (files.rlim_cur - 500) / 2 - rlim_t{2} * workers));
   options.limits.headerTimeout = 2s;
   Start();
 
   std::vector<RawConnection> idle;
+  idle.reserve(static_cast<std::size_t>(idleCount));
   for (int i = 0; i < idleCount; ++i)  // spread over addresses so that the per-address bound lets all in
     idle.emplace_back(port, "127.0.1." + std::to_string(1 + i / 50));
   std::atomic<bool> attacking{true};
@@ -238,7 +240,7 @@ TEST_F(HostileClientTest, EventNamesCannotForgeOrRewriteSummaryLines) {
 
 // A screenshot batch of one picture (two tiny JPEG halves).
 std::string PictureBatch(std::int64_t time) {
-  const std::vector<std::uint8_t> rgba(8 * 8 * 4, 200);
+  const std::vector<std::uint8_t> rgba(std::size_t{256}, 200);
   const std::string jpeg = engine::image::EncodeJpeg(rgba.data(), 8, 8, 8 * 4, 80);
   const auto part = [](const std::string& bytes) {
     return std::string{static_cast<char>(bytes.size() >> 8), static_cast<char>(bytes.size() & 255)} + bytes;

@@ -60,7 +60,7 @@ class Echo {
 TEST(HttpServerTest, BodiesAreBoundedInEveryTransferFormBeforeAnyHandlerRuns) {
   HttpServerLimits limits;
   limits.maxBodyBytes = 1 << 20;
-  const std::string chunk(64 * 1024, 'x');
+  const std::string chunk(std::size_t{64} << 10, 'x');
   char size[16];
   std::snprintf(size, sizeof size, "%zx\r\n", chunk.size());
   const std::string chunkFrame = std::string(size) + chunk + "\r\n";
