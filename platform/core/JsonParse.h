@@ -18,7 +18,9 @@ inline constexpr int JsonMaxDepth = 64;
 class JsonError : public std::runtime_error {
  public:
   explicit JsonError(const std::string& message, std::size_t byte = 0, std::string detail = {})
-      : std::runtime_error(message), _byte(byte), _detail(detail.empty() ? message : std::move(detail)) {}
+      : std::runtime_error(message), _byte(byte), _detail(std::move(detail)) {
+    if (_detail.empty()) _detail = message;
+  }
   // Where reading stopped, counted from 1; 0 when the fault has no position (too deep).
   std::size_t byte() const { return _byte; }
   // What is wrong, without the input's name and position ("syntax error while parsing ...").
