@@ -241,21 +241,22 @@ void Seller::CompleteSale() {
     earnMoneyAnimationValue->color = color;
     earnMoneyAnimationValue->height = height;
   }
-  if (Variant::Current().hasMoneyCollect) {
+  // Every sale shows its amount rising from the seller ("+140"); where a coin gathers the takings,
+  // the amount flies into the coin (the template points the flash at it).
+  const bool coinVariant = Variant::Current().hasMoneyCollect;
+  if (earnMoneyAnimationValue)
+    earnMoneyAnimationValue->SetText("+" + CashDisplay::Format(coinVariant ? revenue : plain));
+  if (earnMoneyAnimationBoostedValue)
+    earnMoneyAnimationBoostedValue->SetText(
+        !coinVariant && revenue > plain ? "+" + CashDisplay::Format(revenue - plain) : std::string());
+  if (earnMoneyAnimator) earnMoneyAnimator->SetTrigger("Bling");
+  if (coinVariant) {
     if (building->moneyCoin)
       building->moneyCoin->Add(revenue);
     else
       building->AddBalance(revenue);  // held by the workshop until a coin collects it
   } else {
     building->SetDeliveringAmount(revenue);
-    if (earnMoneyAnimationValue)
-      earnMoneyAnimationValue->SetText(std::string(GlobalConstants::GoldIconTag) +
-                                       CashDisplay::Format(plain));
-    if (earnMoneyAnimationBoostedValue)
-      earnMoneyAnimationBoostedValue->SetText(revenue > plain ? std::string(GlobalConstants::GoldIconTag) +
-                                                                    CashDisplay::Format(revenue - plain)
-                                                              : std::string());
-    if (earnMoneyAnimator) earnMoneyAnimator->SetTrigger("Bling");
     if (GlobalState* root = GlobalState::Instance()) root->AddBalance(revenue);
   }
   SetCurrentCapacity(_currentCapacityValue - 1);
