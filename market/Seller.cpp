@@ -222,6 +222,15 @@ void Seller::Update() {
   }
 }
 
+namespace {
+// "+140": a sale's amount as it rises from the seller.
+std::string Plus(const PseudoCash& amount) {
+  std::string text = "+";
+  text += CashDisplay::Format(amount);
+  return text;
+}
+}  // namespace
+
 void Seller::CompleteSale() {
   const int slot = building->slot();
   const std::int64_t f = static_cast<std::int64_t>(building->activeManagerSpecs().revenueFactor * 1000.0f);
@@ -244,11 +253,10 @@ void Seller::CompleteSale() {
   // Every sale shows its amount rising from the seller ("+140"); where a coin gathers the takings,
   // the amount flies into the coin (the template points the flash at it).
   const bool coinVariant = Variant::Current().hasMoneyCollect;
-  if (earnMoneyAnimationValue)
-    earnMoneyAnimationValue->SetText("+" + CashDisplay::Format(coinVariant ? revenue : plain));
+  if (earnMoneyAnimationValue) earnMoneyAnimationValue->SetText(Plus(coinVariant ? revenue : plain));
   if (earnMoneyAnimationBoostedValue)
-    earnMoneyAnimationBoostedValue->SetText(
-        !coinVariant && revenue > plain ? "+" + CashDisplay::Format(revenue - plain) : std::string());
+    earnMoneyAnimationBoostedValue->SetText(!coinVariant && revenue > plain ? Plus(revenue - plain)
+                                                                            : std::string());
   if (earnMoneyAnimator) earnMoneyAnimator->SetTrigger("Bling");
   if (coinVariant) {
     if (building->moneyCoin)
