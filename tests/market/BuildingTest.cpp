@@ -2,9 +2,9 @@
 // from the shelf, upgrades and the bulk seller level.
 
 #include "MarketFixture.h"
-#include "market/Celebration.h"
 #include "economy/BalancingSeller.h"
 #include "market/Building.h"
+#include "market/Celebration.h"
 #include "market/FollowPath.h"
 #include "market/MarketArt.h"
 #include "market/MarketTemplates.h"
