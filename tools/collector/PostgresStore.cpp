@@ -432,6 +432,7 @@ std::vector<std::string> PostgresStore::EventNamesInArrivalOrder() {
   return WithConnection([&](PgConnection& c) {
     std::vector<std::string> names;
     const auto rows = c.Exec("SELECT name FROM events ORDER BY arrival", _options.timeoutMilliseconds);
+    names.reserve(static_cast<std::size_t>(rows.rows()));
     for (int i = 0; i < rows.rows(); ++i)
       names.push_back(rows.Text(i, 0));
     return names;
