@@ -118,6 +118,7 @@ extern "C" char** environ;
 double RunMilliseconds(const std::vector<std::string>& args) {
   std::vector<std::string> copies(args);
   std::vector<char*> argv;
+  argv.reserve(copies.size() + 1);
   for (std::string& a : copies)
     argv.push_back(a.data());
   argv.push_back(nullptr);
