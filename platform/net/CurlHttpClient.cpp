@@ -125,10 +125,11 @@ class CurlHttpClient final : public HttpClient {
         } else {
           t->response.status = 0;
           t->response.body.clear();
-          t->response.error = t->oversize || message->data.result == CURLE_FILESIZE_EXCEEDED
-                                  ? "the reply is longer than " + std::to_string(MaxResponseBodyBytes) + " bytes"
-                                  : t->error[0] ? t->error
-                                                : curl_easy_strerror(message->data.result);
+          t->response.error =
+              t->oversize || message->data.result == CURLE_FILESIZE_EXCEEDED
+                  ? "the reply is longer than " + std::to_string(MaxResponseBodyBytes) + " bytes"
+              : t->error[0] ? t->error
+                            : curl_easy_strerror(message->data.result);
         }
         break;
       }

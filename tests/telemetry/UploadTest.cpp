@@ -254,7 +254,7 @@ class EndlessReplyServer {
       ++replies;
       std::string head = "HTTP/1.1 201 Created\r\nContent-Type: application/json\r\nConnection: close\r\n";
       head += declareLength ? "Content-Length: 1000000000000\r\n\r\n" : "\r\n";
-      const std::string chunk(64 * 1024, ' ');
+      const std::string chunk(std::size_t{64} << 10, ' ');
       bool open = ::send(fd, head.data(), head.size(), MSG_NOSIGNAL) > 0;
       while (open && !_stop) {
         const ssize_t n = ::send(fd, chunk.data(), chunk.size(), MSG_NOSIGNAL);
