@@ -1,7 +1,6 @@
 // bazaar: the game executable and composition root. It reads the command line and the settings,
 // installs the run's single instances, registers the scenes and runs the frame loop.
 
-#include <clocale>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -176,9 +175,6 @@ engine::Log::Level ParseLogLevel(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Cash is displayed with the player's currency decimal separator; numbers elsewhere stay in the
-  // C locale so saves and logs read the same everywhere.
-  std::setlocale(LC_MONETARY, "");
   engine::CommandLine cl = MakeCommandLine();
   long long frames = -1;
   int fps = 30;

@@ -7,30 +7,15 @@
 #include <stdexcept>
 
 #include "platform/image/Jpeg.h"
+#include "tools/collector/SqliteStore.h"
 
 namespace collector {
 
-namespace db = engine::db;
 using engine::net::HttpServerRequest;
 using engine::net::HttpServerResponse;
 using nlohmann::json;
 
 namespace {
-
-constexpr const char* Schema =
-    "CREATE TABLE IF NOT EXISTS events (id INTEGER PRIMARY KEY, device_id TEXT NOT NULL, session_id TEXT NOT "
-    "NULL, "
-    "local_event_time INTEGER NOT NULL, name TEXT NOT NULL, params TEXT NOT NULL, app_id TEXT NOT NULL, "
-    "debug_device INTEGER NOT NULL, send_time INTEGER NOT NULL, timezone TEXT NOT NULL, received_at INTEGER "
-    "NOT NULL, "
-    "UNIQUE (device_id, session_id, local_event_time, name, params));"
-    "CREATE TABLE IF NOT EXISTS screenshots (id INTEGER PRIMARY KEY, device_id TEXT NOT NULL, session_id "
-    "TEXT NOT "
-    "NULL, local_event_time INTEGER NOT NULL, app_id TEXT NOT NULL, debug_device INTEGER NOT NULL, top_file "
-    "TEXT NOT "
-    "NULL, bottom_file TEXT NOT NULL, top_bytes INTEGER NOT NULL, bottom_bytes INTEGER NOT NULL, received_at "
-    "INTEGER "
-    "NOT NULL, UNIQUE (device_id, session_id, local_event_time));";
 
 class BadBody : public std::runtime_error {
  public:
@@ -147,11 +132,7 @@ void WriteFileAtomic(const std::filesystem::path& file, const std::string& bytes
 
 Collector::Collector(Options options) : _options(std::move(options)), _signer(_options.secret) {
   std::filesystem::create_directories(_options.dataDirectory);
-  _db.emplace(db::Database::Open(_options.dataDirectory / "collector.sqlite"));
-  _db->SetBusyTimeout(5000);
-  _db->Exec("PRAGMA journal_mode=WAL");
-  _db->Exec("PRAGMA synchronous=NORMAL");
-  _db->Exec(Schema);
+  _store = std::make_unique<SqliteStore>(_options.dataDirectory / "collector.sqlite");
   _server.SetMaxBodyBytes(std::size_t{16} << 20);  // 100 pictures of 2 x 32 KB fit many times
   _server.Handle("POST", "/events", [this](const HttpServerRequest& r) { return OnEvents(r); });
   _server.Handle("POST", "/screenshots", [this](const HttpServerRequest& r) { return OnScreenshots(r); });
@@ -199,7 +180,10 @@ std::int64_t Collector::requestCount(const std::string& path) {
 }
 
 HttpServerResponse Collector::Reject(int status, const std::string& message) {
-  ++_counters.rejected;
+  {
+    std::lock_guard lock(_mutex);
+    ++_counters.rejected;
+  }
   HttpServerResponse r;
   r.status = status;
   r.body = json{{"error", message}}.dump();
@@ -283,8 +267,10 @@ HttpServerResponse Collector::OnTimeDiff(const HttpServerRequest& request) {
   HttpServerResponse reply;
   bool drop = false;
   if (Scripted("/timediff", reply, drop)) return reply;
-  std::lock_guard lock(_mutex);
-  ++_counters.timeDifferenceRequests;
+  {
+    std::lock_guard lock(_mutex);
+    ++_counters.timeDifferenceRequests;
+  }
   auto it = request.query.find("clienttime");
   std::int64_t client = 0;
   try {
@@ -304,65 +290,55 @@ HttpServerResponse Collector::OnEvents(const HttpServerRequest& request) {
   HttpServerResponse reply;
   bool drop = false;
   if (Scripted("/events", reply, drop)) return reply;
-  std::lock_guard lock(_mutex);
   std::string deviceId;
   if (!Authorize(request, "/events", deviceId, reply)) return reply;
   if (request.Header("content-type").rfind("application/json", 0) != 0)
     return Reject(415, "content type must be application/json");
-  std::int64_t sendTime = 0;
+  EventBatch batch;
   try {
-    const json batch = ParseJson(request.body, "body");
-    ExpectHead(batch, true);
-    sendTime = batch["send_time"].get<std::int64_t>();
-    for (const json& e : batch["events"])
+    const json body = ParseJson(request.body, "body");
+    ExpectHead(body, true);
+    for (const json& e : body["events"])
       ExpectEntry(e, true);
-    db::InTransaction(*_db, [&] {
-      db::Statement insert = _db->Prepare(
-          "INSERT OR IGNORE INTO events (device_id, session_id, local_event_time, name, params, app_id, "
-          "debug_device, "
-          "send_time, timezone, received_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-      for (const json& e : batch["events"]) {
-        insert.Reset();
-        insert.Bind(1, deviceId)
-            .Bind(2, e["session_id"].get<std::string>())
-            .Bind(3, e["local_event_time"].get<std::int64_t>())
-            .Bind(4, e["name"].get<std::string>())
-            .Bind(5, e["params"].dump())
-            .Bind(6, e["app_id"].get<std::string>())
-            .Bind(7, std::int64_t{e["debug_device"].get<bool>()})
-            .Bind(8, sendTime)
-            .Bind(9, batch["timezone"].get<std::string>())
-            .Bind(10, Now());
-        insert.Run();
-        if (_db->changes() == 1)
-          ++_counters.events;
-        else
-          ++_counters.duplicateEvents;
-      }
-    });
+    batch.deviceId = deviceId;
+    batch.sendTime = body["send_time"].get<std::int64_t>();
+    batch.timezone = body["timezone"].get<std::string>();
+    batch.receivedAt = Now();
+    batch.events.reserve(body["events"].size());
+    for (const json& e : body["events"])
+      batch.events.push_back({e["session_id"].get<std::string>(), e["local_event_time"].get<std::int64_t>(),
+                              e["name"].get<std::string>(), e["params"].dump(),
+                              e["app_id"].get<std::string>(), e["debug_device"].get<bool>()});
   } catch (const BadBody& e) {
     return Reject(400, e.what());
+  }
+  try {
+    const StoreCounts counts = _store->StoreEvents(batch);
+    std::lock_guard lock(_mutex);
+    _counters.events += counts.stored;
+    _counters.duplicateEvents += counts.duplicates;
+  } catch (const StoreUnavailable& e) {
+    return Reject(503, e.what());
   } catch (const std::exception& e) {
     return Reject(500, e.what());
   }
-  return Accepted(reply, drop, sendTime);
+  return Accepted(reply, drop, batch.sendTime);
 }
 
 HttpServerResponse Collector::OnScreenshots(const HttpServerRequest& request) {
   HttpServerResponse reply;
   bool drop = false;
   if (Scripted("/screenshots", reply, drop)) return reply;
-  std::lock_guard lock(_mutex);
   std::string deviceId;
   if (!Authorize(request, "/screenshots", deviceId, reply)) return reply;
   if (request.Header("content-type").rfind("application/octet-stream", 0) != 0)
     return Reject(415, "content type must be application/octet-stream");
-  struct Picture {
-    json entry;
+  struct Halves {
     std::string top, bottom;
   };
   std::int64_t sendTime = 0;
-  std::vector<Picture> pictures;
+  PictureBatch batch;
+  std::map<std::string, Halves> halves;  // by the top file's name
   try {
     const std::string& body = request.body;
     std::size_t at = 0;
@@ -370,51 +346,50 @@ HttpServerResponse Collector::OnScreenshots(const HttpServerRequest& request) {
     ExpectHead(head, false);
     sendTime = head["send_time"].get<std::int64_t>();
     while (at < body.size()) {
-      Picture p;
-      p.entry = ParseJson(ReadBytes(body, at, ReadLength(body, at)), "entry");
-      ExpectEntry(p.entry, false);
-      p.top = ReadBytes(body, at, ReadLength(body, at));
-      p.bottom = ReadBytes(body, at, ReadLength(body, at));
-      int w = 0, h = 0;
-      if (!engine::image::ReadJpegSize(p.top, w, h) || !engine::image::ReadJpegSize(p.bottom, w, h))
+      const json entry = ParseJson(ReadBytes(body, at, ReadLength(body, at)), "entry");
+      ExpectEntry(entry, false);
+      Halves h;
+      h.top = ReadBytes(body, at, ReadLength(body, at));
+      h.bottom = ReadBytes(body, at, ReadLength(body, at));
+      int w = 0, hgt = 0;
+      if (!engine::image::ReadJpegSize(h.top, w, hgt) || !engine::image::ReadJpegSize(h.bottom, w, hgt))
         throw BadBody("an image half is not a JPEG");
-      pictures.push_back(std::move(p));
+      PictureRecord p;
+      p.sessionId = entry["session_id"].get<std::string>();
+      p.localEventTime = entry["local_event_time"].get<std::int64_t>();
+      p.appId = entry["app_id"].get<std::string>();
+      p.debugDevice = entry["debug_device"].get<bool>();
+      std::string stem = "pictures/";
+      stem += deviceId;
+      stem += '/';
+      stem += p.sessionId;
+      stem += '_';
+      stem += std::to_string(p.localEventTime);
+      p.topFile = stem + "_top.jpg";
+      p.bottomFile = stem + "_bottom.jpg";
+      p.topBytes = static_cast<std::int64_t>(h.top.size());
+      p.bottomBytes = static_cast<std::int64_t>(h.bottom.size());
+      halves[p.topFile] = std::move(h);
+      batch.pictures.push_back(std::move(p));
     }
-    if (pictures.empty()) throw BadBody("no screenshots in the batch");
-    db::InTransaction(*_db, [&] {
-      db::Statement insert = _db->Prepare(
-          "INSERT OR IGNORE INTO screenshots (device_id, session_id, local_event_time, app_id, debug_device, "
-          "top_file, "
-          "bottom_file, top_bytes, bottom_bytes, received_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-      for (const Picture& p : pictures) {
-        const std::string session = p.entry["session_id"].get<std::string>();
-        const std::int64_t ts = p.entry["local_event_time"].get<std::int64_t>();
-        std::string stem = "pictures/";
-        stem += deviceId;
-        stem += '/';
-        stem += session;
-        stem += '_';
-        stem += std::to_string(ts);
-        insert.Reset();
-        insert.Bind(1, deviceId).Bind(2, session).Bind(3, ts).Bind(4, p.entry["app_id"].get<std::string>());
-        insert.Bind(5, std::int64_t{p.entry["debug_device"].get<bool>()});
-        insert.Bind(6, stem + "_top.jpg").Bind(7, stem + "_bottom.jpg");
-        insert.Bind(8, static_cast<std::int64_t>(p.top.size()))
-            .Bind(9, static_cast<std::int64_t>(p.bottom.size()));
-        insert.Bind(10, Now());
-        insert.Run();
-        if (_db->changes() != 1) {
-          ++_counters.duplicateScreenshots;
-          continue;
-        }
-        WriteFileAtomic(_options.dataDirectory / (stem + "_top.jpg"), p.top);
-        WriteFileAtomic(_options.dataDirectory / (stem + "_bottom.jpg"), p.bottom);
-        ++_counters.screenshots;
-      }
-    });
-    ++_counters.screenshotBatches;
+    if (batch.pictures.empty()) throw BadBody("no screenshots in the batch");
   } catch (const BadBody& e) {
     return Reject(400, e.what());
+  }
+  batch.deviceId = deviceId;
+  batch.receivedAt = Now();
+  try {
+    const StoreCounts counts = _store->StorePictures(batch, [&](const PictureRecord& p) {
+      const Halves& h = halves.at(p.topFile);
+      WriteFileAtomic(_options.dataDirectory / p.topFile, h.top);
+      WriteFileAtomic(_options.dataDirectory / p.bottomFile, h.bottom);
+    });
+    std::lock_guard lock(_mutex);
+    _counters.screenshots += counts.stored;
+    _counters.duplicateScreenshots += counts.duplicates;
+    ++_counters.screenshotBatches;
+  } catch (const StoreUnavailable& e) {
+    return Reject(503, e.what());
   } catch (const std::exception& e) {
     return Reject(500, e.what());
   }
@@ -422,16 +397,14 @@ HttpServerResponse Collector::OnScreenshots(const HttpServerRequest& request) {
 }
 
 Summary Collector::summary() {
-  std::lock_guard lock(_mutex);
-  Summary s = _counters;
-  db::Statement byName = _db->Prepare("SELECT name, COUNT(*) FROM events GROUP BY name ORDER BY name");
-  while (byName.Step())
-    s.eventsByName[byName.Text(0)] = byName.Int64(1);
-  db::Statement devices = _db->Prepare(
-      "SELECT COUNT(*) FROM (SELECT device_id FROM events UNION SELECT device_id FROM screenshots)");
-  if (devices.Step()) s.devices = devices.Int64(0);
-  db::Statement pictures = _db->Prepare("SELECT COUNT(*) FROM screenshots");
-  if (pictures.Step()) s.storedScreenshots = pictures.Int64(0);
+  Summary s;
+  {
+    std::lock_guard lock(_mutex);
+    s = _counters;
+  }
+  s.eventsByName = _store->EventCountsByName();
+  s.devices = _store->DeviceCount();
+  s.storedScreenshots = _store->PictureCount();
   return s;
 }
 
@@ -454,12 +427,7 @@ std::string Collector::SummaryText() {
 }
 
 std::vector<std::string> Collector::StoredEventNames() {
-  std::lock_guard lock(_mutex);
-  std::vector<std::string> names;
-  db::Statement s = _db->Prepare("SELECT name FROM events ORDER BY id");
-  while (s.Step())
-    names.push_back(s.Text(0));
-  return names;
+  return _store->EventNamesInArrivalOrder();
 }
 
 }  // namespace collector

@@ -2,8 +2,8 @@
 // The reference analytics server of the telemetry protocol: POST /events (JSON batch), POST
 // /screenshots (binary batch), GET /timediff. Batches must carry a valid HMAC Authorization header
 // with a timestamp within +-300 s of the server clock ("Timestamp is invalid" otherwise); bodies are
-// validated strictly. Accepted events go to its own SQLite database ("collector.sqlite"), pictures to
-// JPEG files below "pictures/"; repeated deliveries are stored once.
+// validated strictly. Accepted events go to a CollectorStore (by default its own SQLite database
+// "collector.sqlite"), pictures to JPEG files below "pictures/"; repeated deliveries are stored once.
 //
 // For tests a script can replace the next replies of a path (a status, a dropped connection after
 // the body was stored, a stalled reply).
@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "platform/crypto/Hmac.h"
-#include "platform/db/Database.h"
 #include "platform/net/HttpServer.h"
+#include "tools/collector/Store.h"
 
 namespace collector {
 
@@ -96,10 +96,10 @@ class Collector {
   engine::net::HttpServer _server;
   std::thread _thread;
   int _port = -1;
-  std::mutex _mutex;  // the database, the scripts and the counters
+  std::mutex _mutex;  // the scripts and the counters
   std::condition_variable _stopWake;
   bool _stopping = false;
-  std::optional<engine::db::Database> _db;
+  std::unique_ptr<CollectorStore> _store;
   std::map<std::string, std::deque<ScriptStep>> _scripts;
   std::map<std::string, std::int64_t> _requests;
   Summary _counters;
