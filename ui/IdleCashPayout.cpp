@@ -12,7 +12,7 @@ namespace {
 std::int64_t ToMilliseconds(double seconds) {
   if (!(seconds > 0.0)) return 0;
   const double ms = std::round(seconds * 1000.0);
-  constexpr auto limit = static_cast<double>(std::numeric_limits<std::int64_t>::max() / 2);
+  constexpr double limit = 4.0e18;  // over a hundred million years; below the int64 range
   return ms >= limit ? static_cast<std::int64_t>(limit) : static_cast<std::int64_t>(ms);
 }
 

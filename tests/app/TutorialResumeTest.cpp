@@ -7,8 +7,8 @@
 #include "market/Supplier.h"
 #include "market/VisitorFactory.h"
 #include "platform/core/GameObject.h"
-#include "ui/IdleModal.h"
 #include "tests/app/TutorialSceneFixture.h"
+#include "ui/IdleModal.h"
 
 namespace {
 
@@ -111,10 +111,8 @@ TEST_F(TutorialResumeTest, ReturningWithIdleCashDueLeavesTheDialogToThePlayer) {
     const char* save;
     S after;  // the state once the player has chosen (17 with two workshops and cash for a manager: 22)
   } table[] = {
-      {16, "first-workshop", S::step04_07},
-      {17, "first-workshop", S::step04_07},
-      {17, "second-workshop", S::step06_01},
-      {22, "second-workshop", S::step06_01},
+      {16, "first-workshop", S::step04_07},  {17, "first-workshop", S::step04_07},
+      {17, "second-workshop", S::step06_01}, {22, "second-workshop", S::step06_01},
       {23, "second-workshop", S::step06_02},
   };
   for (const auto& row : table) {

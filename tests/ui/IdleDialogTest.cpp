@@ -154,7 +154,8 @@ class IdleRestartTest : public ::testing::Test {
     ads.forcedResult = video;
     Launch();
     data().SetTutorialState(TutorialState::finished);
-    ASSERT_TRUE(root().AddBuilding(BuildingData(0, BuildingType::magicLamp, 25, {1, 1, 1, 1, 1}, 0, 0), false));
+    ASSERT_TRUE(
+        root().AddBuilding(BuildingData(0, BuildingType::magicLamp, 25, {1, 1, 1, 1, 1}, 0, 0), false));
     world->Step(30, kFrame);
     Quit();
     wall.AdvanceSeconds(3600);
@@ -248,14 +249,15 @@ TEST_P(IdleRestartCases, AQuitWithTheDialogOpenKeepsItsAmountForTheNextStart) {
   EXPECT_EQ(data().idleCashPending, PseudoCash::Zero);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Idle, IdleRestartCases,
-    ::testing::Values(RestartCase{"quitTwiceThenCollect", {"", ""}, 3, false},
-                      RestartCase{"quitTwiceThenVideo", {"", ""}, 3, true},
-                      RestartCase{"skippedVideoThenQuit", {"videoSkipped"}, 3, false},
-                      RestartCase{"failedVideoThenQuit", {"videoFailed"}, 3, true},
-                      RestartCase{"pauseResumeThenQuit", {"pause"}, 3, false},
-                      RestartCase{"clockSetBack", {""}, -86400, true}),
-    [](const ::testing::TestParamInfo<RestartCase>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Idle, IdleRestartCases,
+                         ::testing::Values(RestartCase{"quitTwiceThenCollect", {"", ""}, 3, false},
+                                           RestartCase{"quitTwiceThenVideo", {"", ""}, 3, true},
+                                           RestartCase{"skippedVideoThenQuit", {"videoSkipped"}, 3, false},
+                                           RestartCase{"failedVideoThenQuit", {"videoFailed"}, 3, true},
+                                           RestartCase{"pauseResumeThenQuit", {"pause"}, 3, false},
+                                           RestartCase{"clockSetBack", {""}, -86400, true}),
+                         [](const ::testing::TestParamInfo<RestartCase>& p) {
+                           return std::string(p.param.name);
+                         });
 
 }  // namespace
