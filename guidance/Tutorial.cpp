@@ -17,7 +17,6 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
-#include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
 #include "state/GameData.h"
 #include "state/GlobalState.h"
@@ -122,7 +121,6 @@ void Tutorial::OnDestroy() {
 }
 
 void Tutorial::Start() {
-  if (cameraOffsetWrapper) _cameraOffsetWrapperDefault = cameraOffsetWrapper->localPosition();
   if (!_gameData) return;
   // An unknown saved value stays saved (a newer game may know it); this run treats it as the nearest
   // known state.
@@ -587,19 +585,6 @@ void Tutorial::SupplierWatch() {
   }
 }
 
-void Tutorial::KeepPointerInView() {
-  if (!cameraOffsetWrapper || !myCamera || !sceneFinger || !sceneFinger->hand) return;
-  float half = 8.0f;
-  if (auto* cam = myCamera->GetComponent<engine::Camera>()) half = cam->orthographicSize;
-  // Measured at the target, not at the bobbing hand, so the holder does not jitter.
-  const auto tip = sceneFinger->tip();
-  const float handY = tip ? tip->y : sceneFinger->hand->localPosition().y;
-  const float d = half + myCamera->position().y - handY;
-  engine::Vector3 p = _cameraOffsetWrapperDefault;
-  if (d < PointerViewMargin) p.y += d - PointerViewMargin;
-  cameraOffsetWrapper->SetLocalPosition(p);
-}
-
 void Tutorial::CheckState() {
   Building* first = FirstBuilding();
   switch (_state) {
@@ -732,12 +717,6 @@ void Tutorial::CheckState() {
     default:
       break;
   }
-  // The pier's info button sits at the top of the market, under the HUD: while the hand points
-  // there (states 13 and 23) it is kept below the top edge.
-  if (_state == S::step06_02 || _state == S::step04_0501)
-    KeepPointerInView();
-  else if (cameraOffsetWrapper)
-    cameraOffsetWrapper->SetLocalPosition(_cameraOffsetWrapperDefault);
 }
 
 // ---- channels ----

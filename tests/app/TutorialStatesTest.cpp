@@ -359,29 +359,15 @@ TEST_F(TutorialStatesTest, ThreeIncompleteSupplierRoundsInARowPointToTheUpgrade)
   EXPECT_EQ(tutorial->state(), S::step06_02);
   TapThroughStory();
   EXPECT_EQ(tutorial->pointerStep(), 602);
-  // It points at the pier's info button. At the top of the market the button shows below the HUD, so the
-  // hand is in view; scrolled down until the button nears the view's top edge, the hand is kept below it.
-  world->Step(3, kFrame);
+  // It points at the pier's info button (once the camera has brought it into view).
+  for (int i = 0; i < 90 && !tutorial->sceneFinger->tip(); ++i)
+    world->Step(kFrame);
   engine::GameObject* badge = tutorial->pierInfoButton;
   ASSERT_NE(badge, nullptr);
   const auto tip = tutorial->sceneFinger->tip();
   ASSERT_TRUE(tip.has_value());
   EXPECT_NEAR(tip->x, badge->position().x, 1e-3);
   EXPECT_NEAR(tip->y, badge->position().y, 1e-3);
-  auto* camera = tutorial->myCamera->GetComponent<engine::Camera>();
-  ASSERT_NE(camera, nullptr);
-  const float top = tutorial->myCamera->position().y + camera->orthographicSize;
-  const engine::GameObject* hand = tutorial->sceneFinger->hand;
-  EXPECT_TRUE(hand->activeInHierarchy());
-  EXPECT_LE(hand->position().y, top - Tutorial::PointerViewMargin + 1e-3);
-  auto* main = tutorial->myCamera->GetComponent<MainCamera>();
-  ASSERT_NE(main, nullptr);
-  main->SetScrollPosition(main->scrollMax() - 3.0f);
-  world->Step(3, kFrame);
-  const float lowerTop = tutorial->myCamera->position().y + camera->orthographicSize;
-  ASSERT_LT(lowerTop - badge->position().y, Tutorial::PointerViewMargin);
-  EXPECT_LE(hand->position().y, lowerTop - Tutorial::PointerViewMargin + 1e-3);
-  EXPECT_GE(hand->position().y, lowerTop - Tutorial::PointerViewMargin - 0.5f);
 }
 
 // After its last state the tutorial stays for its three one-off tips, then leaves the scene.

@@ -66,6 +66,10 @@ TEST(JsonParse, TextThatIsNotJsonIsRefusedNamingTheInput) {
     const std::string error = ErrorOf(text);
     EXPECT_EQ(error.rfind("test.json is not valid JSON: ", 0), 0u) << text << ": " << error;
   }
+  // The position is told; the text read there (perhaps a secret) is not.
+  const std::string error = ErrorOf(R"({"secret": s3cr3t})");
+  EXPECT_NE(error.find("line 1, column 12"), std::string::npos) << error;
+  EXPECT_EQ(error.find("s3cr"), std::string::npos) << error;
 }
 
 TEST(JsonParse, OrderedParseKeepsTheWrittenOrder) {

@@ -36,6 +36,12 @@ struct Options {
   std::int64_t windowSeconds = 300;
   // Server clock in Unix seconds (tests move it).
   std::function<std::int64_t()> nowSeconds;
+  // Time-outs, body and connection bounds of the HTTP side.
+  engine::net::HttpServerLimits limits;
+  // A reverse proxy in front (e.g. "127.0.0.1"): its X-Real-IP / X-Forwarded-For name the client.
+  std::string trustedProxy;
+  // Web origins whose browsers may call the collector (CORS); empty: none.
+  std::vector<std::string> allowedOrigins;
 };
 
 struct ScriptStep {
@@ -49,9 +55,11 @@ struct Summary {
   std::map<std::string, std::int64_t> eventsByName;
   std::int64_t events = 0;
   std::int64_t duplicateEvents = 0;
+  std::int64_t droppedEvents = 0;  // malformed events left out of otherwise good batches
   std::int64_t screenshotBatches = 0;
   std::int64_t screenshots = 0;
   std::int64_t duplicateScreenshots = 0;
+  std::int64_t droppedScreenshots = 0;
   std::int64_t storedScreenshots = 0;  // pictures in the database, all runs
   std::int64_t rejected = 0;
   std::int64_t timeDifferenceRequests = 0;
@@ -80,6 +88,8 @@ class Collector {
   engine::net::HttpServerResponse OnEvents(const engine::net::HttpServerRequest& request);
   engine::net::HttpServerResponse OnScreenshots(const engine::net::HttpServerRequest& request);
   engine::net::HttpServerResponse OnTimeDiff(const engine::net::HttpServerRequest& request);
+  // Registers `handler` for `path`, with the CORS answers for the allowed origins around it.
+  void Route(const std::string& method, const std::string& path, engine::net::HttpServer::Handler handler);
   // The scripted reply for `path`, if any; stalls here for a stall step.
   bool Scripted(const std::string& path, engine::net::HttpServerResponse& reply, bool& dropAfterStore);
   // Checks the Authorization header; sets the device id or the rejecting reply.

@@ -23,6 +23,7 @@
 
 #include "economy/VariantDecider.h"
 #include "platform/core/CommandLine.h"
+#include "platform/core/JsonParse.h"
 #include "platform/core/Log.h"
 #include "platform/core/Storage.h"
 #include "platform/core/Time.h"
@@ -103,10 +104,10 @@ int Dump(const engine::CommandLine& cl) {
   }
   if (cl.Has("pretty")) {
     try {
-      json = nlohmann::ordered_json::parse(json).dump(2, ' ', false,
-                                                      nlohmann::ordered_json::error_handler_t::replace);
-    } catch (const nlohmann::json::exception& e) {
-      throw ToolError(path + ": the container holds text that is not JSON: " + e.what());
+      json = engine::ParseOrderedJson(json, "the text in the container")
+                 .dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    } catch (const engine::JsonError& e) {
+      throw ToolError(path + ": " + e.what());
     }
   }
   std::cout << json << '\n';
@@ -118,9 +119,9 @@ int Pack(const engine::CommandLine& cl) {
   const std::string json = ReadFile(cl.positionals()[1]);
   if (!cl.Has("raw")) {
     try {
-      [[maybe_unused]] const auto parsed = nlohmann::json::parse(json);
-    } catch (const nlohmann::json::exception& e) {
-      throw ToolError(cl.positionals()[1] + ": not JSON (use --raw to pack it anyway): " + e.what());
+      [[maybe_unused]] const auto parsed = engine::ParseJson(json, cl.positionals()[1]);
+    } catch (const engine::JsonError& e) {
+      throw ToolError(std::string(e.what()) + " (use --raw to pack it anyway)");
     }
   }
   WriteFile(cl.positionals()[2], SaveContainer::Wrap(json));
