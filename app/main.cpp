@@ -41,12 +41,17 @@
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/SystemUrlOpener.h"
 #include "platform/render/WindowHost.h"
+#include "state/SaveFiles.h"
+#include "state/SaveStorage.h"
 #include "state/SharedState.h"
 #include "telemetry/AdOptions.h"
 #include "telemetry/TelemetryRuntime.h"
 #include "ui/ExternalLinks.h"
 
 namespace {
+
+// The exit status of a start refused because the save comes from a newer version of the game.
+constexpr int NewerSaveExitStatus = 4;
 
 engine::CommandLine MakeCommandLine() {
   engine::CommandLine cl("bazaar", "Riverside Bazaar: run a fantasy market on a river.");
@@ -236,6 +241,15 @@ int main(int argc, char** argv) {
   try {
     const auto dataDir = engine::Storage::ResolveDataDirectory(cl.Get("data-dir"));
     engine::Storage storage(dataDir);
+    // A newer game's save is left exactly as it is: checked before anything reads settings, decides
+    // the variant or opens a file for writing.
+    {
+      EngineSaveStorage saveStorage(storage);
+      if (const auto newer = SaveFiles(saveStorage).NewerSaveProblem()) {
+        std::fprintf(stderr, "bazaar: %s\n", engine::Log::Escaped(*newer).c_str());
+        return NewerSaveExitStatus;
+      }
+    }
     // Held until the process ends: a second game on this directory would overwrite this one's saves.
     engine::DataDirectoryLock dataLock(storage.dataDirectory());
     engine::Settings settings = engine::Settings::LoadFile(storage.PathOf(engine::Settings::FileName));

@@ -319,4 +319,12 @@ bool IsObject(std::string_view json) {
   }
 }
 
+std::optional<SavedVersion> VersionOf(std::string_view json) {
+  const Json j = Parse(json);
+  if (!j.is_object()) return std::nullopt;
+  const auto it = j.find("_version");
+  if (it == j.end() || !it->is_number()) return std::nullopt;
+  return SavedVersion{it->dump(), it->get<double>()};
+}
+
 }  // namespace SaveJson

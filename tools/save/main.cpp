@@ -162,6 +162,9 @@ class ReadOnlyStorage : public SaveStorage {
   fs::path _dir;
 };
 
+// The exit status of `load` for a save from a newer version of the game (as the game's own).
+constexpr int NewerSaveExitStatus = 4;
+
 int Load(const engine::CommandLine& cl) {
   if (cl.positionals().size() != 1) throw engine::CommandLineError("load takes no FILE; use --data-dir DIR");
   const auto dir = cl.Get("data-dir");
@@ -175,7 +178,11 @@ int Load(const engine::CommandLine& cl) {
   VisitorPersister visitors;
   SaveFiles files(storage);
   const engine::FileTime now = engine::SystemWallClock().UtcNow();
-  // As the game does: a file that cannot be read falls back to its backup.
+  // As the game does: a newer game's save is refused, a file that cannot be read falls back to its backup.
+  if (const auto newer = files.NewerSaveProblem()) {
+    std::fprintf(stderr, "bazaar-save: cannot load: %s\n", engine::Log::Escaped(*newer).c_str());
+    return NewerSaveExitStatus;
+  }
   const LoadReport report = files.Load(gameData, visitors, UnreadableSave::leaveInPlace, now);
   for (const std::string& note : report.notes)
     std::fprintf(stderr, "bazaar-save: %s\n", engine::Log::Escaped(note).c_str());
@@ -207,7 +214,8 @@ engine::CommandLine MakeCommandLine() {
       "  dump FILE [--pretty]      print the JSON text held by a save container\n"
       "  pack JSON_FILE OUT_FILE   wrap a JSON text into a save container\n"
       "  load --data-dir DIR       load DIR as the game would (nothing is written) and print\n"
-      "                            the records and the idle estimate as one JSON object");
+      "                            the records and the idle estimate as one JSON object;\n"
+      "                            exit status 4 for a save from a newer version of the game");
   cl.Flag("pretty", "dump: indent the JSON")
       .Flag("raw", "pack: pack the text even when it is not JSON")
       .Option("data-dir", "DIR", "load: the data directory holding the save files")
