@@ -497,17 +497,7 @@ void Tutorial::Update() {
       if (screenshotHandler) screenshotHandler->StartRecord();
     }
   }
-  if (_shouldShowBottleneckTip) {
-    _shouldShowBottleneckTip = false;
-    if (StoryTeller* t = Teller()) {
-      t->Reset();
-      Queue("storyTeller.bottleneck_tip", Scroller::None);
-      GameData* data = _gameData;
-      t->StartStoryTeller([data] { data->tutorialBottleNeckTipShown = true; });
-    } else {
-      _gameData->tutorialBottleNeckTipShown = true;
-    }
-  }
+  ShowPendingTips();
   if (supplier) supplier->manualMode = Below(_state, S::step04_01_01);
   // Highlights: a triangle wave with a period of 2 s.
   const double now = clock().time().seconds;
@@ -727,14 +717,10 @@ void Tutorial::OnBuildingSlotChanged() {
   if (_state == S::step06_01 && _gameData->buildingSlots().size() >= 4 && SlotHasWorkshop(3))
     SwitchState(S::step06_04);
   if (!_gameData->explainedSessionBlocker && _gameData->buildingSlots().size() == 6) {
-    if (StoryTeller* t = Teller()) {
-      t->Reset();
-      Queue("storyTeller.session_blocker_tip", Scroller::Bottom);
-      GameData* data = _gameData;
-      t->StartStoryTeller([data] { data->explainedSessionBlocker = true; });
-    } else {
+    if (Teller())
+      _sessionBlockerTipPending = true;
+    else
       _gameData->explainedSessionBlocker = true;
-    }
   }
 }
 
@@ -748,8 +734,44 @@ void Tutorial::OnBalanceChanged() {
   }
   if (!_gameData->hintedSecondMarket && _gameData->buildingSlots().size() == 2 &&
       _gameData->balance() >= Balancing::Building::BuildCosts(1)) {
+    if (Teller())
+      _secondMarketTipPending = true;
+    else
+      _gameData->hintedSecondMarket = true;
+  }
+}
+
+// The one-off tips wait while a dialog or panel is open (the player is in the middle of something
+// there); a state's own story still opens over the panel it is about.
+void Tutorial::ShowPendingTips() {
+  if (_globalState && _globalState->isModalOpen) return;
+  StoryTeller* t = Teller();
+  if (_shouldShowBottleneckTip) {
+    _shouldShowBottleneckTip = false;
+    if (t) {
+      t->Reset();
+      Queue("storyTeller.bottleneck_tip", Scroller::None);
+      GameData* data = _gameData;
+      t->StartStoryTeller([data] { data->tutorialBottleNeckTipShown = true; });
+    } else {
+      _gameData->tutorialBottleNeckTipShown = true;
+    }
+  }
+  if (_sessionBlockerTipPending) {
+    _sessionBlockerTipPending = false;
+    if (t) {
+      t->Reset();
+      Queue("storyTeller.session_blocker_tip", Scroller::Bottom);
+      GameData* data = _gameData;
+      t->StartStoryTeller([data] { data->explainedSessionBlocker = true; });
+    } else {
+      _gameData->explainedSessionBlocker = true;
+    }
+  }
+  if (_secondMarketTipPending) {
+    _secondMarketTipPending = false;
     _gameData->hintedSecondMarket = true;
-    if (StoryTeller* t = Teller()) {
+    if (t) {
       // The coin that pays for the second workshop is often the first one, whose state's story has just
       // begun: the tip joins that story, so its after-action (the hand to the workshop's panel) still runs.
       const bool telling = t->active() || t->closing();

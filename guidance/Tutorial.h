@@ -113,6 +113,7 @@ class Tutorial final : public engine::Component, public TutorialInterface {
   void EndCapacityHighlight();
   void EndShelfHighlight();
   void SupplierWatch();
+  void ShowPendingTips();
   void CheckState();
   void ApplySpawnMode(TutorialState saved);
   void PayGift();
@@ -131,6 +132,8 @@ class Tutorial final : public engine::Component, public TutorialInterface {
   int _supplierIncompleteRounds = 0;
   int _supplierUpgradeLevelBeforeUpgrade = 0;
   bool _shouldShowBottleneckTip = false;
+  bool _sessionBlockerTipPending = false;  // told once no dialog is open
+  bool _secondMarketTipPending = false;
   float _timeSpentInState = 0.0f;
   bool _moneySubscribed = false;
   bool _advanceWithoutStory = false;  // state 6 without a story teller goes on next frame

@@ -396,6 +396,57 @@ TEST_F(TutorialStatesTest, AfterTheLastStateTheTipsAreToldOnceThenTheTutorialGoe
   world->Step(30, kFrame);  // nothing reads the removed tutorial
 }
 
+// A one-off tip that comes up while the player is in a panel waits until it is closed; a state's own
+// story opens over the panel it is about.
+TEST_F(TutorialStatesTest, OneOffTipsWaitForTheOpenPanel) {
+  const struct {
+    const char* name;
+    const char* save;
+    std::function<void(GameData&)> raise;
+    std::function<bool(const GameData&)> shown;
+  } tips[] = {
+      {"bottleneck", "second-workshop",
+       [](GameData& d) {
+         d.buildingSlots()[1].upgradeLevel = d.buildingSlots()[0].upgradeLevel + 2;
+         d.channels()->onIdleBalanceChanged.Raise();
+       },
+       [](const GameData& d) { return d.tutorialBottleNeckTipShown; }},
+      {"second workshop", "first-workshop",
+       [](GameData& d) { d.SetBalance(Balancing::Building::BuildCosts(1)); },
+       [](const GameData& d) { return d.hintedSecondMarket; }},
+  };
+  for (const auto& tip : tips) {
+    SCOPED_TRACE(tip.name);
+    Stop();
+    std::filesystem::remove_all(_dir);
+    std::filesystem::create_directories(_dir);
+    StartOn(tip.save, S::finished);
+    ASSERT_EQ(tutorial->state(), S::finished);
+    root().ShowSellerInfo(0);
+    world->Step(2, kFrame);
+    ASSERT_TRUE(root().isModalOpen);
+    tip.raise(data());
+    world->Step(30, kFrame);
+    EXPECT_FALSE(StoryTeller::Instance()->active()) << "told over the open panel";
+    root().CloseAllModals();
+    world->Step(2, kFrame);
+    EXPECT_TRUE(StoryTeller::Instance()->active()) << "not told once the panel closed";
+    TapThroughStory();
+    EXPECT_TRUE(tip.shown(data()));
+  }
+  // The workshop panel's own state tells its story over the panel.
+  Stop();
+  std::filesystem::remove_all(_dir);
+  std::filesystem::create_directories(_dir);
+  StartOn("first-workshop", S::step04_02);
+  TapThroughStory();
+  root().ShowSellerInfo(0);
+  world->Step(2, kFrame);
+  ASSERT_EQ(tutorial->state(), S::step04_03);
+  EXPECT_TRUE(root().isModalOpen);
+  EXPECT_TRUE(StoryTeller::Instance()->active());
+}
+
 // The construction site's build button beats while the player can buy the workshop, but not behind
 // the story overlay.
 TEST_F(TutorialStatesTest, TheBuildButtonBeatsWhenAffordableAndNoStoryIsTold) {
