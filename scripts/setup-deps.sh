@@ -9,7 +9,7 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
   libgmp-dev nlohmann-json3-dev libsqlite3-dev
   libcurl4-openssl-dev libssl-dev libjpeg62-turbo-dev libboost-dev
-  fonts-dejavu-core
+  fonts-dejavu-core nginx curl openssl
   libgtest-dev libgmock-dev googletest libbenchmark-dev
 )
 
