@@ -49,6 +49,7 @@ class MarketExitSceneTest : public ::testing::Test {
     GameData& d = shared->gameData;
     d.runtime = 100.0f;
     std::vector<BuildingData> slots;
+    slots.reserve(static_cast<std::size_t>(workshops) + 1);
     BuildingLevel levels;
     levels.service = levels.sellerCapacity = levels.reload = levels.unitPrice = levels.shelfCapacity = 3;
     for (int i = 0; i < workshops; ++i)

@@ -43,6 +43,7 @@ class VisitorTest : public MarketFixture {
   GlobalState& Market(int workshops, int stock, bool spawn = true, int level = 5) {
     Utils::SeedSharedRandom(99);
     std::vector<BuildingData> slots;
+    slots.reserve(static_cast<std::size_t>(workshops) + 1);
     for (int i = 0; i < workshops; ++i)
       slots.push_back(Workshop(i, static_cast<BuildingType>(1 + i % 15), level, stock));
     BuildingData empty;
