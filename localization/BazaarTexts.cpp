@@ -33,6 +33,13 @@ std::vector<TranslationEntry> LocalizationData::BazaarDefaultEntries() {
       t("panel.shelfCapacity", "Shelf capacity", {}),
       t("panel.sellerCapacityDelta", "Carry <color=#007114>one more item</color> in hand", {}),
       t("panel.shelfCapacityDelta", "Store <color=#007114>one more item</color> on the shelf", {}),
+      // The combined upgrade buttons' second line: what the purchase gains.
+      t("panel.upgradeWalk", "Seller walks +{0} m/s", {"AMOUNT"}),
+      t("panel.upgradeLevels", "+{0} levels", {"LEVELS"}),
+      t("supplier.upgradeCapacity", "+{0} items", {"AMOUNT"}),
+      t("supplier.upgradeTravel", "+{0} m/s", {"AMOUNT"}),
+      t("supplier.upgradeLoad", "\xE2\x88\x92{0}s at stalls", {"AMOUNT"}),
+      t("supplier.upgradeUnload", "\xE2\x88\x92{0}s at the pier", {"AMOUNT"}),
       t("supplier.title", "Warehouse", {}),
       t("supplier.capacityDelta", "Load <color=#007114>one more item</color> in the boat", {}),
       t("supplier.travelSpeedDelta", "Increase travel speed by <color=#007114>{0} m/s</color>", {"AMOUNT"}),

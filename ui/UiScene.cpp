@@ -26,6 +26,7 @@
 #include "ui/LoadingScreen.h"
 #include "ui/ModalStack.h"
 #include "ui/PanelKit.h"
+#include "ui/StatFlash.h"
 #include "ui/SupplierInfo.h"
 #include "ui/TrackedButton.h"
 #include "ui/UiLayout.h"
@@ -176,6 +177,19 @@ Header BuildHeader(engine::GameObject& board) {
   return h;
 }
 
+// A combined upgrade button's second line, what the purchase gains: the price moves up to make room.
+engine::RichText& EffectLine(const PanelKit::LabelledButton& button) {
+  if (auto* rect = button.label->rectTransform()) {
+    rect->anchoredPosition.y = 20;
+    rect->sizeDelta.y = 52;
+  }
+  engine::RichText& line = Label(button.image->gameObject(), "Effect", 24.0f, {0.5f, 0.5f}, {0, -26},
+                                 {L::WideButtonWidth - 24, 36}, GlobalConstants::TextColorButtonEnabled,
+                                 engine::AlignCenter, false);
+  line.wordWrap = false;
+  return line;
+}
+
 BuildingInfo& BuildBuildingInfo(engine::GameObject& modals) {
   engine::GameObject& object = DialogObject(modals, "BuildingInfo");
   auto& info = object.AddComponent<BuildingInfo>();
@@ -228,6 +242,8 @@ BuildingInfo& BuildBuildingInfo(engine::GameObject& modals) {
       PanelKit::CreateButton(board, "UpgradeButton", "button_wide.svg", TopRight, {-L::Inset, L::BottomTop},
                              {L::WideButtonWidth, L::WideButtonHeight}, L::FontButton);
   info.upgradeButton.button->onClick.AddListener([&info] { info.OnClickUpgrade(); });
+  info.upgradeEffectText = &EffectLine(info.upgradeButton);
+  info.statFlash = &object.AddComponent<StatFlash>();
   info.upgradeAffordText = &Label(board, "UpgradeTimeToAfford", 26.0f, TopRight,
                                   {-L::Inset, L::BottomTop - L::WideButtonHeight - 2},
                                   {L::WideButtonWidth, 34}, PanelKit::TextMuted, engine::AlignCenter);
@@ -285,10 +301,12 @@ SupplierInfo& BuildSupplierInfo(engine::GameObject& modals, bool advanced) {
         PanelKit::CreateButton(board, "UpgradeButton", "button_wide.svg", TopRight, {-L::Inset, bottom},
                                {L::WideButtonWidth, L::WideButtonHeight}, L::FontButton);
     info.upgradeButton.button->onClick.AddListener([&info] { info.OnClickUpgrade(); });
+    info.upgradeEffectText = &EffectLine(info.upgradeButton);
     info.upgradeAffordText =
         &Label(board, "UpgradeTimeToAfford", 26.0f, TopRight, {-L::Inset, bottom - L::WideButtonHeight - 2},
                {L::WideButtonWidth, 34}, PanelKit::TextMuted, engine::AlignCenter);
   }
+  info.statFlash = &object.AddComponent<StatFlash>();
   object.SetActive(false);
   return info;
 }
