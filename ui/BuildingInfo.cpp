@@ -123,6 +123,7 @@ std::string BuildingInfo::CombinedEffect(int level, int levels, int slot) {
   const float ahead = S::WalkSpeed(S::SplitUpgradeLevel(level + levels, slot).walkSpeedLevel, max.walkSpeed);
   if (ahead - now >= 0.005f)
     return MarketText("bazaar.panel.upgradeWalk", {Decimal(ahead - now, 2)}, "Seller walks +{0} m/s");
+  if (levels == 1) return MarketText("bazaar.panel.upgradeLevel", {}, "+1 level");
   return MarketText("bazaar.panel.upgradeLevels", {std::to_string(levels)}, "+{0} levels");
 }
 

@@ -51,7 +51,9 @@ std::string SupplierInfo::Fixed(float value, int decimals) {
 std::string SupplierInfo::UpgradeEffect(const Balancing::Supplier::Parameters& now,
                                         const Balancing::Supplier::Parameters& ahead) {
   std::vector<std::string> parts;
-  if (ahead.totalCapacity > now.totalCapacity)
+  if (ahead.totalCapacity == now.totalCapacity + 1)
+    parts.push_back(MarketText("bazaar.supplier.upgradeCapacityOne", {}, "+1 item"));
+  else if (ahead.totalCapacity > now.totalCapacity)
     parts.push_back(MarketText("bazaar.supplier.upgradeCapacity",
                                {std::to_string(ahead.totalCapacity - now.totalCapacity)}, "+{0} items"));
   if (ahead.driveSpeed - now.driveSpeed >= 0.0005f)

@@ -131,7 +131,7 @@ Row BuildRow(ModalDialog& dialog, engine::GameObject& board, int index, const st
   row.value->wordWrap = false;
   row.value->face = engine::FaceGame;
   row.delta = &Label(r, "Delta", L::FontDelta, TopLeft, {32 + L::RowValueWidth, -58},
-                     {textWidth - 8 - L::RowValueWidth, 100}, PanelKit::TextMuted, engine::AlignTopLeft);
+                     {textWidth - 28 - L::RowValueWidth, 100}, PanelKit::TextMuted, engine::AlignTopLeft);
   if (withButton) {
     row.button = PanelKit::CreateButton(r, "UpgradeButton", "button_green.svg", {1.0f, 0.5f}, {-20, 12},
                                         {L::RowButtonWidth, L::RowButtonHeight}, L::FontButton);
