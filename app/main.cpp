@@ -311,6 +311,26 @@ int main(int argc, char** argv) {
     // the world, so they outlive its teardown, which saves them).
     SharedState shared;
     engine::InstanceSlot<SharedState>::Install(&shared);
+    // Everything the scene reaches while it is torn down is declared before the world, so it is
+    // destroyed after it: input (the UI drops its hit test), sound, frame capture, clipboard, links.
+    engine::Input input;
+    engine::InstanceSlot<engine::Input>::Install(&input);
+    // Sound: the mixer always (the scene plays into it); a device only with a window.
+    engine::AudioMixer mixer;
+    engine::InstanceSlot<engine::AudioMixer>::Install(&mixer);
+    std::unique_ptr<engine::AudioDevice> audioDevice;
+    if (!cl.Has("headless")) audioDevice = std::make_unique<engine::AudioDevice>(mixer);
+    engine::FrameCapture frameCapture;
+    engine::InstanceSlot<engine::FrameCapture>::Install(&frameCapture);
+    engine::SystemClipboard systemClipboard;  // the debug log window copies here (in memory when headless)
+    engine::MemoryClipboard memoryClipboard;
+    engine::InstanceSlot<engine::Clipboard>::Install(
+        cl.Has("headless") ? static_cast<engine::Clipboard*>(&memoryClipboard) : &systemClipboard);
+    // Links (privacy policy, store page) open in the system browser; a headless run only logs them.
+    engine::SystemUrlOpener systemUrlOpener;
+    engine::RecordingUrlOpener recordingUrlOpener;
+    engine::InstanceSlot<engine::UrlOpener>::Install(
+        cl.Has("headless") ? static_cast<engine::UrlOpener*>(&recordingUrlOpener) : &systemUrlOpener);
     // A scripted player's run keeps the wall clock moving with the game clock (it runs faster than
     // real time), starting at the real now.
     engine::SystemWallClock systemClock;
@@ -329,13 +349,6 @@ int main(int argc, char** argv) {
       timer = std::make_unique<engine::RealFrameTimer>();
     // The frame is drawn by the same renderer either way: into the window's surface, or into a
     // surface in memory when headless.
-    engine::Input input;
-    engine::InstanceSlot<engine::Input>::Install(&input);
-    // Sound: the mixer always (the scene plays into it); a device only with a window.
-    engine::AudioMixer mixer;
-    engine::InstanceSlot<engine::AudioMixer>::Install(&mixer);
-    std::unique_ptr<engine::AudioDevice> audioDevice;
-    if (!cl.Has("headless")) audioDevice = std::make_unique<engine::AudioDevice>(mixer);
     std::unique_ptr<engine::Host> host;
     std::unique_ptr<engine::Host> scriptedHost;  // plays --touches around the headless host
     std::unique_ptr<engine::Renderer> offscreen;
@@ -373,17 +386,6 @@ int main(int argc, char** argv) {
     settingTargets.setFullscreen = fullscreen;
     const engine::Subscription followSettings = app::PlayerSettings::Follow(settings, settingTargets);
     engine::SceneRenderer sceneRenderer(world, *renderer);
-    engine::FrameCapture frameCapture;
-    engine::InstanceSlot<engine::FrameCapture>::Install(&frameCapture);
-    engine::SystemClipboard systemClipboard;  // the debug log window copies here (in memory when headless)
-    engine::MemoryClipboard memoryClipboard;
-    engine::InstanceSlot<engine::Clipboard>::Install(
-        cl.Has("headless") ? static_cast<engine::Clipboard*>(&memoryClipboard) : &systemClipboard);
-    // Links (privacy policy, store page) open in the system browser; a headless run only logs them.
-    engine::SystemUrlOpener systemUrlOpener;
-    engine::RecordingUrlOpener recordingUrlOpener;
-    engine::InstanceSlot<engine::UrlOpener>::Install(
-        cl.Has("headless") ? static_cast<engine::UrlOpener*>(&recordingUrlOpener) : &systemUrlOpener);
     sceneRenderer.AddFrameDrawnListener(
         [&frameCapture](engine::Renderer& r) { frameCapture.OnFrameDrawn(r); });
 

@@ -83,6 +83,18 @@ for c in "newer-save:" "newer-save-variant-missing:rm \$d/currentVariant" \
   expect "$name" "the inspector refuses it with exit 4" "$(check '[[ $tool_status -eq 4 ]] && grep -q "cannot load: .*save version 72" "$d.tool.log"')"
 done
 
+# The highest workshop level the loader accepts (SaveLimits::MaxCombinedLevel) is played; one above it
+# makes the file unreadable, so the backup is loaded.
+for c in "level-at-limit:16284:4242" "level-above-limit:16285:1212" "level-the-table-cannot-hold:16380:1212"; do
+  IFS=: read -r name level expected <<<"$c"
+  setup "$name"
+  sed "0,/\"upgradeLevel\": [0-9]*/s//\"upgradeLevel\": $level/" "$work/player.json" >"$work/$name.json"
+  "$tool" pack "$work/$name.json" "$d/gameData2.pso"
+  run_game
+  status=$?
+  expect "$name" "the game runs and saves the game it loaded" "$(check '[[ $status -eq 0 && "$(loaded_runtime)" == '"$expected"' ]]')"
+done
+
 # A balance text that is not an integer: balance 0 (the game's rule), the file as read kept.
 setup balance-text
 "$tool" pack --raw "$work/balance.json" "$d/gameData2.pso"
