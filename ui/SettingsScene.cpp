@@ -84,7 +84,7 @@ StatisticsModal& BuildStatistics(engine::GameObject& modals) {
   for (int c = 0; c < StatisticsModal::ColumnCount; ++c) {
     const StatisticsModal::Column& column = StatisticsModal::Columns[static_cast<std::size_t>(c)];
     engine::RichText& title =
-        Label(header.gameObject(), std::string("Title") + std::to_string(c), TableFont, {0.0f, 0.5f},
+        Label(header.gameObject(), std::string("Title") + std::to_string(c), TableTitleFont, {0.0f, 0.5f},
               {column.x, 0}, {column.width, headerHeight}, PanelKit::TextDark,
               column.right ? engine::AlignRight : engine::AlignLeft, true);
     title.wordWrap = false;
