@@ -147,6 +147,42 @@ TEST_F(HostileClientTest, SignedBatchesAreStoredWhileSlowAndIdleConnectionsLast)
   EXPECT_TRUE(closed);
 }
 
+TEST_F(HostileClientTest, UnsignedOrCompressedBodiesAreRefusedBeforeTheyAreRead) {
+  collector::Collector& c = Start();
+  struct Case {
+    const char* name;
+    std::string head;  // the body itself is never sent
+    int status;
+  };
+  const std::string badSignature =
+      "HMAC " + std::string(AuthId) + "#device-1:1700000000:" + std::string(64, '0');
+  const std::vector<Case> cases = {
+      {"unsigned, 15 MB announced", "POST /events HTTP/1.1\r\nHost: a\r\nContent-Length: 15000000\r\n\r\n",
+       401},
+      {"unsigned, chunked", "POST /screenshots HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: chunked\r\n\r\n",
+       401},
+      {"wrong signature",
+       "POST /events HTTP/1.1\r\nHost: a\r\nAuthorization: " + badSignature +
+           "\r\nContent-Length: 9000000\r\n\r\n",
+       401},
+      {"signed but gzip",
+       "POST /events HTTP/1.1\r\nHost: a\r\nAuthorization: " + Authorization("/events") +
+           "\r\nContent-Encoding: gzip\r\nContent-Length: 261000\r\n\r\n",
+       415},
+      {"signed, 2 GB announced",
+       "POST /events HTTP/1.1\r\nHost: a\r\nAuthorization: " + Authorization("/events") +
+           "\r\nContent-Length: 2147483648\r\n\r\n",
+       413},
+  };
+  for (const Case& k : cases) {
+    RawConnection conn(port);
+    ASSERT_TRUE(conn.Send(k.head));
+    EXPECT_EQ(conn.ReadReply(2s), k.status) << k.name;
+  }
+  EXPECT_EQ(c.summary().rejected, 3);
+  EXPECT_EQ(c.requestCount("/events"), 2);
+}
+
 TEST_F(HostileClientTest, DeepOrBrokenBodiesGet400AndBadEventsAreLeftOutOfGoodBatches) {
   collector::Collector& c = Start();
   // 65,500 levels of params: refused while being read, and the collector lives on.

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -107,6 +108,39 @@ TEST(HttpServerTest, BodiesAreBoundedInEveryTransferFormBeforeAnyHandlerRuns) {
   std::string body;
   EXPECT_EQ(conn.ReadReply(5s, &body), 200);
   EXPECT_EQ(body, "127.0.0.1|131072");
+}
+
+TEST(HttpServerTest, HeaderChecksAndTheRoomForBodiesActBeforeABodyIsRead) {
+  HttpServerLimits limits;
+  limits.maxBufferedBodyBytes = 1 << 20;
+  Echo echo(limits);
+  echo.server.CheckHeader("POST", "/echo", [](const HttpServerRequest& r) {
+    std::optional<HttpServerResponse> refused;
+    if (r.Header("authorization") != "yes") refused = HttpServerResponse{401, "no", "text/plain", {}, false};
+    return refused;
+  });
+  const auto head = [](std::size_t length, bool authorized) {
+    return "POST /echo HTTP/1.1\r\nHost: a\r\n" + std::string(authorized ? "Authorization: yes\r\n" : "") +
+           "Content-Length: " + std::to_string(length) + "\r\n\r\n";
+  };
+  // Refused on the header alone: the announced body is never sent, and never waited for.
+  RawConnection refused(echo.port);
+  ASSERT_TRUE(refused.Send(head(900'000, false)));
+  EXPECT_EQ(refused.ReadReply(2s), 401);
+  // Two bodies of 600 KB do not fit into 1 MB at once: the second waits for the first to finish.
+  RawConnection first(echo.port);
+  ASSERT_TRUE(first.Send(head(600'000, true) + std::string(1000, 'x')));
+  std::this_thread::sleep_for(100ms);
+  RawConnection second(echo.port);
+  ASSERT_TRUE(second.Send(head(600'000, true)));
+  EXPECT_EQ(second.ReadReply(2s), 503);
+  ASSERT_TRUE(first.Send(std::string(599'000, 'x')));
+  EXPECT_EQ(first.ReadReply(2s), 200);
+  RawConnection third(echo.port);
+  ASSERT_TRUE(third.Send(head(600'000, true) + std::string(600'000, 'x')));
+  EXPECT_EQ(third.ReadReply(2s), 200);
+  EXPECT_EQ(echo.calls.load(), 2);
+  EXPECT_LT(echo.server.bytesRead(), std::size_t{1400} << 10);
 }
 
 TEST(HttpServerTest, AWholeHeaderMustArriveWithinItsTimeoutHoweverSlowlyItDrips) {
