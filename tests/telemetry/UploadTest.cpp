@@ -191,8 +191,8 @@ TEST_F(ScreenshotUploadTest, TheSummaryOfAReopenedCollectorCountsTheStoredPictur
   AddScreenshot("201");
   ASSERT_TRUE(StepUntil([&] { return c.summary().screenshots == 2; })) << c.SummaryText();
   server->Stop();
-  collector::Options o;
-  o.dataDirectory = dir() / "collector";
+  collector::Options o = CollectorOptions();
+  o.nowSeconds = nullptr;
   collector::Collector reopened(o);  // what `bazaar-collector --summary` reads
   EXPECT_EQ(reopened.summary().storedScreenshots, 2);
   EXPECT_NE(reopened.SummaryText().find("pictures stored: 2\n"), std::string::npos) << reopened.SummaryText();

@@ -1,0 +1,70 @@
+#pragma once
+// The scaled store: one PostgreSQL database that any number of collector processes share. Events
+// live in a table partitioned by the local day of the event (so a resend after midnight meets its
+// first copy), with one partition per day created ahead and a default partition for the rest;
+// their identity key holds a hash of name and parameters. Each request is one statement on a
+// connection of a bounded pool; a database that is down, slow or replaced answers StoreUnavailable.
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <vector>
+
+#include "platform/db/Postgres.h"
+#include "tools/collector/Store.h"
+
+namespace collector {
+
+struct PostgresOptions {
+  std::string conninfo;  // postgresql://user@host:port/db (the password from PGPASSWORD or a pass file)
+  int poolSize = 8;
+  int timeoutMilliseconds = 5000;  // per statement and for a free connection
+  std::int64_t today = 0;          // days since 1970, for the first partitions
+  StoreLog log;
+};
+
+class PostgresStore : public CollectorStore {
+ public:
+  // Connects, creates or upgrades the scheme (under an advisory lock) and the partitions around
+  // `today`. Throws StoreUnavailable when the database cannot be reached.
+  explicit PostgresStore(PostgresOptions options);
+  ~PostgresStore() override;
+
+  StoreCounts StoreEvents(const EventBatch& batch) override;
+  StoreCounts StorePictures(const PictureBatch& batch,
+                            const std::function<void(const PictureRecord&)>& writeFiles) override;
+  std::optional<QuotaCharge> ChargeQuota(std::int64_t day, const std::vector<QuotaCharge>& counters,
+                                         std::int64_t bytes, std::int64_t events) override;
+  void CheckHealth() override;
+  std::int64_t DropDaysBefore(std::int64_t firstKeptDay) override;
+  void Maintain(std::int64_t today) override;
+  std::map<std::string, std::int64_t> EventCountsByName() override;
+  std::int64_t DeviceCount() override;
+  std::int64_t PictureCount() override;
+  std::vector<std::string> EventNamesInArrivalOrder() override;
+  std::string kind() const override { return "postgresql"; }
+
+  // The scheme version this build writes.
+  static int SchemeVersion();
+
+ private:
+  class Lease;
+  // Runs `work` on a pooled connection; maps every database failure to StoreUnavailable (and a
+  // missing table to a rebuilt scheme).
+  template <class F>
+  auto WithConnection(F&& work);
+  engine::db::PgConnection Acquire();
+  void Release(engine::db::PgConnection connection);
+  void Upgrade(engine::db::PgConnection& c);
+  void CreatePartitions(engine::db::PgConnection& c, std::int64_t today);
+
+  PostgresOptions _options;
+  std::mutex _mutex;  // the pool
+  std::condition_variable _freed;
+  std::vector<engine::db::PgConnection> _idle;
+  int _open = 0;                       // connections lent out or idle
+  std::set<std::int64_t> _partitions;  // days known to have their partition
+};
+
+}  // namespace collector
