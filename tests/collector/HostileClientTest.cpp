@@ -181,6 +181,8 @@ TEST_F(HostileClientTest, UnsignedOrCompressedBodiesAreRefusedBeforeTheyAreRead)
   }
   EXPECT_EQ(c.summary().rejected, 3);
   EXPECT_EQ(c.requestCount("/events"), 2);
+  EXPECT_NE(c.MetricsText().find("bazaar_collector_requests_total{path=\"/events\",status=\"401\"} 2\n"),
+            std::string::npos);
 }
 
 TEST_F(HostileClientTest, DeepOrBrokenBodiesGet400AndBadEventsAreLeftOutOfGoodBatches) {

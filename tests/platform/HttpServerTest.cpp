@@ -129,8 +129,11 @@ TEST(HttpServerTest, HeaderChecksAndTheRoomForBodiesActBeforeABodyIsRead) {
   EXPECT_EQ(refused.ReadReply(2s), 401);
   // Two bodies of 600 KB do not fit into 1 MB at once: the second waits for the first to finish.
   RawConnection first(echo.port);
+  const std::uint64_t before = echo.server.bytesRead();
   ASSERT_TRUE(first.Send(head(600'000, true) + std::string(1000, 'x')));
-  std::this_thread::sleep_for(100ms);
+  for (int i = 0; i < 200 && echo.server.bytesRead() < before + 1000; ++i)
+    std::this_thread::sleep_for(10ms);
+  std::this_thread::sleep_for(50ms);
   RawConnection second(echo.port);
   ASSERT_TRUE(second.Send(head(600'000, true)));
   EXPECT_EQ(second.ReadReply(2s), 503);
@@ -206,12 +209,16 @@ TEST(HttpServerTest, ConnectionsAreBoundedPerAddressAndInTotal) {
   EXPECT_EQ(echo.server.openConnections(), 10u);
   RawConnection refused(echo.port, "127.0.0.5");
   EXPECT_TRUE(closedAtOnce(refused));
-  // Once one closes, a new client is served.
+  // Once one closes (and the server has seen it), a new client is served.
   held[6].Close();
-  std::this_thread::sleep_for(100ms);
-  RawConnection client(echo.port);
-  ASSERT_TRUE(client.Send(Request("GET", "/echo", {})));
-  EXPECT_EQ(client.ReadReply(2s), 200);
+  int status = -1;
+  for (const auto end = std::chrono::steady_clock::now() + 3s;
+       status != 200 && std::chrono::steady_clock::now() < end;) {
+    std::this_thread::sleep_for(50ms);
+    RawConnection client(echo.port);
+    if (client.Send(Request("GET", "/echo", {}))) status = client.ReadReply(2s);
+  }
+  EXPECT_EQ(status, 200);
 }
 
 TEST(HttpServerTest, ForwardedAddressesCountOnlyFromTheTrustedProxy) {

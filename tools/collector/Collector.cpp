@@ -293,7 +293,7 @@ void Collector::Route(const std::string& method, const std::string& path,
         ++_requests[path];
       }
       cors(r, reply);
-      refused = std::move(reply);
+      refused = Counted(path, std::move(reply));
       return refused;
     });
   // The browser's preflight before a signed POST: allowed only for the listed origins.
