@@ -40,6 +40,11 @@ class CountingPolicy {
 
 using Stream = beast::basic_stream<tcp, asio::any_io_executor, CountingPolicy>;
 
+// After a refusal with the body unread: what is discarded at most before the connection closes.
+constexpr std::size_t LingerBytes = std::size_t{1} << 20;
+constexpr std::size_t DrainBytes = std::size_t{16} << 10;
+constexpr std::chrono::seconds LingerTime{2};
+
 std::string Lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
   return s;
@@ -320,9 +325,32 @@ class HttpServer::Impl::Connection : public std::enable_shared_from_this<Connect
     http::async_write(_stream, *_response,
                       [self = shared_from_this(), keepAlive](beast::error_code ec, std::size_t) {
                         self->_busy = false;
-                        if (ec || !keepAlive) return self->Close();
+                        if (ec) return self->Close();
+                        if (!keepAlive) return self->Linger();
                         self->ReadHeader();
                       });
+  }
+
+  // Closing with the body unread would reset the connection, and a client still sending may then
+  // lose the reply it was sent. So the server half-closes and discards what still comes, for a
+  // while and up to a bound, before it closes.
+  void Linger() {
+    if (!_parser || _parser->is_done() || _server.stopping) return Close();
+    beast::error_code ignored;
+    _stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
+    _lingerLeft = LingerBytes;
+    _drain = std::make_unique<char[]>(DrainBytes);
+    _stream.expires_after(LingerTime);
+    Drain();
+  }
+
+  void Drain() {
+    _stream.async_read_some(asio::buffer(_drain.get(), DrainBytes),
+                            [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+                              if (ec || n >= self->_lingerLeft) return self->Close();
+                              self->_lingerLeft -= n;
+                              self->Drain();
+                            });
   }
 
   void Close() {
@@ -348,6 +376,8 @@ class HttpServer::Impl::Connection : public std::enable_shared_from_this<Connect
   bool _busy = false;
   bool _closed = false;
   std::size_t _reserved = 0;  // of the server's room for bodies
+  std::size_t _lingerLeft = 0;
+  std::unique_ptr<char[]> _drain;
 };
 
 void HttpServer::Impl::Accept() {

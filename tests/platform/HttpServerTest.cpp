@@ -94,11 +94,9 @@ TEST(HttpServerTest, BodiesAreBoundedInEveryTransferFormBeforeAnyHandlerRuns) {
       sent += chunk.size();
     EXPECT_EQ(conn.ReadReply(5s), c.status);
     EXPECT_EQ(echo.calls.load(), 0);
-    // Nothing beyond the limit (and one read buffer) was taken from the socket.
-    EXPECT_LE(echo.server.bytesRead(), limits.maxBodyBytes + (std::size_t{256} << 10)) << "sent " << sent;
-    if (c.status == 415) {
-      EXPECT_LT(echo.server.bytesRead(), std::size_t{300} << 10);
-    }
+    // Nothing beyond the limit, one read buffer and the 1 MB discarded before closing was taken
+    // from the socket, however much the client offered.
+    EXPECT_LE(echo.server.bytesRead(), limits.maxBodyBytes + (std::size_t{1280} << 10)) << "sent " << sent;
   }
   // A chunked body inside the limit reaches the handler whole.
   Echo echo(limits);
