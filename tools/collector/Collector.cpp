@@ -520,7 +520,11 @@ bool Collector::Authorize(const HttpServerRequest& request, const std::string& p
     reply = Reject(401, "Authorization timestamp is no number");
     return false;
   }
-  const std::string expected = _signer.SignHex("POST+" + path + "+" + tText);
+  std::string expected;
+  {
+    std::lock_guard lock(_signerMutex);  // one signer serves one thread at a time
+    expected = _signer.SignHex("POST+" + path + "+" + tText);
+  }
   if (!engine::crypto::ConstantTimeEquals(authId, _options.authId) ||
       !engine::crypto::ConstantTimeEquals(signature, expected) || !IsIdText(deviceId)) {
     reply = Reject(401, "Signature is invalid");

@@ -139,6 +139,7 @@ class Collector {
 
   Options _options;
   engine::crypto::HmacSha256 _signer;
+  std::mutex _signerMutex;  // requests are handled on several threads at once
   engine::net::HttpServer _server;
   std::thread _thread;
   int _port = -1;
