@@ -235,6 +235,14 @@ std::unique_ptr<CollectorStore> OpenStore(const Options& o, std::int64_t today, 
 
 }  // namespace
 
+std::unique_ptr<CollectorStore> OpenCollectorStore(const Options& options, StoreLog log) {
+  const std::int64_t now = options.nowSeconds ? options.nowSeconds()
+                                              : std::chrono::duration_cast<std::chrono::seconds>(
+                                                    std::chrono::system_clock::now().time_since_epoch())
+                                                    .count();
+  return OpenStore(options, now / 86400, std::move(log));
+}
+
 Collector::Collector(Options options) : _options(std::move(options)), _signer(_options.secret) {
   std::filesystem::create_directories(_options.dataDirectory);
   _latencyBuckets.assign(std::size(LatencyBounds), 0);

@@ -87,6 +87,10 @@ struct Summary {
   std::int64_t devices = 0;
 };
 
+// The store that `options` name (the SQLite file of the data directory, or PostgreSQL), opened
+// on its own, as `bazaar-collector report` reads it. Throws StoreUnavailable.
+std::unique_ptr<CollectorStore> OpenCollectorStore(const Options& options, StoreLog log = {});
+
 class Collector {
  public:
   explicit Collector(Options options);

@@ -428,6 +428,33 @@ std::int64_t PostgresStore::PictureCount() {
   });
 }
 
+void PostgresStore::ForEachEvent(const std::vector<std::string>& names,
+                                 const std::function<void(const StoredEvent&)>& row) {
+  WithConnection([&](PgConnection& c) {
+    const int timeout = _options.timeoutMilliseconds;
+    // A cursor, so a large table streams through in pieces instead of landing in memory at once.
+    c.Exec("BEGIN", timeout);
+    c.Query(
+        "DECLARE report_rows NO SCROLL CURSOR FOR SELECT device_id, session_id, local_event_time, name, "
+        "params FROM events WHERE name = ANY (SELECT json_array_elements_text($1::json))",
+        {json(names).dump()}, timeout);
+    StoredEvent e;
+    for (;;) {
+      const auto rows = c.Exec("FETCH 20000 FROM report_rows", 10 * timeout);
+      for (int i = 0; i < rows.rows(); ++i) {
+        e.deviceId = rows.Text(i, 0);
+        e.sessionId = rows.Text(i, 1);
+        e.localEventTime = rows.Int64(i, 2);
+        e.name = rows.Text(i, 3);
+        e.params = rows.Text(i, 4);
+        row(e);
+      }
+      if (rows.rows() == 0) break;
+    }
+    c.Exec("COMMIT", timeout);
+  });
+}
+
 std::vector<std::string> PostgresStore::EventNamesInArrivalOrder() {
   return WithConnection([&](PgConnection& c) {
     std::vector<std::string> names;

@@ -42,6 +42,8 @@ class PostgresStore : public CollectorStore {
   std::map<std::string, std::int64_t> EventCountsByName() override;
   std::int64_t DeviceCount() override;
   std::int64_t PictureCount() override;
+  void ForEachEvent(const std::vector<std::string>& names,
+                    const std::function<void(const StoredEvent&)>& row) override;
   std::vector<std::string> EventNamesInArrivalOrder() override;
   std::string kind() const override { return "postgresql"; }
 

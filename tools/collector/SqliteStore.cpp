@@ -287,6 +287,28 @@ std::int64_t SqliteStore::PictureCount() {
   return pictures.Step() ? pictures.Int64(0) : 0;
 }
 
+void SqliteStore::ForEachEvent(const std::vector<std::string>& names,
+                               const std::function<void(const StoredEvent&)>& row) {
+  std::lock_guard lock(_mutex);
+  std::string sql =
+      "SELECT device_id, session_id, local_event_time, name, params FROM events WHERE name IN (";
+  for (std::size_t i = 0; i < names.size(); ++i)
+    sql += i ? ", ?" : "?";
+  sql += ")";
+  db::Statement s = _db->Prepare(sql);
+  for (std::size_t i = 0; i < names.size(); ++i)
+    s.Bind(static_cast<int>(i + 1), names[i]);
+  StoredEvent e;
+  while (s.Step()) {
+    e.deviceId = s.Text(0);
+    e.sessionId = s.Text(1);
+    e.localEventTime = s.Int64(2);
+    e.name = s.Text(3);
+    e.params = s.Text(4);
+    row(e);
+  }
+}
+
 std::vector<std::string> SqliteStore::EventNamesInArrivalOrder() {
   std::lock_guard lock(_mutex);
   std::vector<std::string> names;
