@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
               "comes "
               "from PGPASSWORD, a pass file or --database-password-file)")
       .Option("database-password-file", "FILE", "file whose first line is the database password")
-      .Option("database-pool", "N", "database connections per process (default 8)")
+      .Option("database-pool", "N", "database connections per process (default 16)")
       .Option("database-timeout", "MS", "a database slower than this gets 503 answers (default 5000)")
       .Option("retention-days", "N",
               "drop events whose local day is more than N days old (default: keep all)")
@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
     options.database = cli.Get("database").value_or("");
     if (auto file = cli.Get("database-password-file"))  // libpq reads it from the environment
       ::setenv("PGPASSWORD", ReadSecretFile(*file).c_str(), 1);
-    options.databasePoolSize = static_cast<int>(cli.GetInt("database-pool", 1, 1000).value_or(8));
+    options.databasePoolSize = static_cast<int>(cli.GetInt("database-pool", 1, 1000).value_or(16));
     options.databaseTimeoutMilliseconds =
         static_cast<int>(cli.GetInt("database-timeout", 100, 600000).value_or(5000));
     options.retentionDays = static_cast<int>(cli.GetInt("retention-days", 1, 100000).value_or(0));

@@ -54,6 +54,7 @@ struct Shared {
   std::vector<double> latencies;
   std::map<std::string, std::int64_t> errors;
   std::int64_t requests = 0;
+  std::int64_t inTime = 0;
 };
 
 class Worker {
@@ -66,7 +67,7 @@ class Worker {
   void Run(Clock::time_point end) {
     std::vector<double> latencies;
     std::map<std::string, std::int64_t> errors;
-    std::int64_t requests = 0;
+    std::int64_t requests = 0, inTime = 0;
     const auto now0 = Clock::now();
     for (Client* c : _clients)  // spread the first requests over the first interval
       c->nextAt =
@@ -88,10 +89,11 @@ class Worker {
           ++requests;
           latencies.push_back(std::chrono::duration<double, std::milli>(Clock::now() - c->started).count());
           if (reply->status == 201) {
-            if (c->batchEvents > 0)
+            if (c->batchEvents > 0) {
               c->record.acknowledged += c->batchEvents;
-            else
-              ++c->record.picturesAcknowledged;
+              if (Clock::now() < end) inTime += c->batchEvents;
+            }
+            if (c->batchEvents == 0) ++c->record.picturesAcknowledged;
             c->pending = false;
             c->nextAt =
                 _o.fullSpeed ? Clock::now() : c->started + std::chrono::milliseconds(_o.intervalMilliseconds);
@@ -130,6 +132,7 @@ class Worker {
     for (const auto& [k, v] : errors)
       _shared.errors[k] += v;
     _shared.requests += requests;
+    _shared.inTime += inTime;
   }
 
  private:
@@ -234,6 +237,7 @@ LoadResult RunLoad(const LoadOptions& o) {
   LoadResult result;
   result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
   result.requests = shared.requests;
+  result.eventsAcknowledgedInTime = shared.inTime;
   result.errors = shared.errors;
   for (const Client& c : clients) {
     result.clients.push_back(c.record);

@@ -41,6 +41,7 @@ struct LoadResult {
   double seconds = 0;
   std::int64_t requests = 0;
   std::int64_t eventsAcknowledged = 0;
+  std::int64_t eventsAcknowledgedInTime = 0;  // before the end of the load window (for events/s)
   std::int64_t picturesAcknowledged = 0;
   double p50Milliseconds = 0, p99Milliseconds = 0, maxMilliseconds = 0;
   std::map<std::string, std::int64_t> errors;  // by kind ("status 503", "no connection", ...)

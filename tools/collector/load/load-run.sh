@@ -23,7 +23,12 @@ work=$(mktemp -d)
 chmod 755 "$work"  # the PostgreSQL server's own user must reach its folder
 pids=()
 cleanup() {
+  for p in "${pids[@]}"; do kill -TERM "$p" 2>/dev/null || true; done
+  sleep 1
   for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null || true; done
+  if [ -n "${BAZAAR_LOAD_KEEP:-}" ]; then  # the collectors' logs and answers, for a closer look
+    mkdir -p "$BAZAAR_LOAD_KEEP" && cp "$work"/c*.log "$work"/c*.out "$work"/*.txt "$BAZAAR_LOAD_KEEP"/ 2>/dev/null || true
+  fi
   "$src/scripts/pg-test-server.sh" stop "$work/pg" 2>/dev/null || true
   rm -rf "$work"
 }
@@ -31,7 +36,8 @@ trap cleanup EXIT
 auth=6a1f4f1e-3c2b-4d5e-8f90-123456789abc
 printf '0123456789abcdef\n' >"$work/secret"
 url=$("$src/scripts/pg-test-server.sh" start "$work/pg")
-quotas=(--quota-address-events 1000000000000 --quota-address-bytes 1000000000000000
+# Every client comes from 127.0.0.1: lift the per-address bounds meant for the open internet.
+quotas=(--max-connections 100000 --max-connections-per-address 100000 --quota-address-events 1000000000000 --quota-address-bytes 1000000000000000
         --quota-device-events 100000000 --quota-device-bytes 100000000000)
 
 start_collector() {  # index port(0: any) database-args...

@@ -101,8 +101,10 @@ int main(int argc, char** argv) {
     const auto r = collector::load::RunLoad(o);
     std::printf("requests: %lld in %.1f s (%.0f/s)\n", static_cast<long long>(r.requests), r.seconds,
                 static_cast<double>(r.requests) / r.seconds);
-    std::printf("events acknowledged: %lld (%.0f events/s)\n", static_cast<long long>(r.eventsAcknowledged),
-                static_cast<double>(r.eventsAcknowledged) / r.seconds);
+    std::printf("events acknowledged: %lld; in the %d s of load %lld: %.0f events/s\n",
+                static_cast<long long>(r.eventsAcknowledged), o.seconds,
+                static_cast<long long>(r.eventsAcknowledgedInTime),
+                static_cast<double>(r.eventsAcknowledgedInTime) / o.seconds);
     std::printf("pictures acknowledged: %lld\n", static_cast<long long>(r.picturesAcknowledged));
     std::printf("latency: p50 %.1f ms, p99 %.1f ms, max %.1f ms\n", r.p50Milliseconds, r.p99Milliseconds,
                 r.maxMilliseconds);
