@@ -4,6 +4,8 @@
 #   1. steady: the clients for the whole time; events/s and latency printed; the databases checked.
 #   2. faults: the same while one collector after the other is killed (SIGKILL) and restarted every
 #      10 s, and PostgreSQL is restarted once; then every acknowledged event must be stored exactly once.
+#   3. pace: the same clients at the game's pace (one batch every 10 s each): the latency of a
+#      collector that is not saturated.
 # Usage: load-run.sh BUILD_DIR [full|short]
 #   full:  4 collectors, 1000 clients, 60 s per phase (a few minutes in all)
 #   short: 2 collectors, 40 clients, 12 s per phase (what CI runs)
@@ -98,5 +100,6 @@ run_phase() {  # name extra-args...
 result=0
 run_phase steady || result=1
 run_phase faults || result=1
+run_phase pace --pace game || result=1
 [ $result -eq 0 ] && echo "load run: nothing acknowledged was lost, nothing stored twice" || echo "load run: FAULTS"
 exit $result
