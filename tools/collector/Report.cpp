@@ -224,6 +224,7 @@ std::string Sessions(CollectorStore& store, bool csv) {
     lengths.push_back(seconds / 60.0);
   }
   std::vector<double> counts;
+  counts.reserve(perDevice.size());
   for (const auto& [device, n] : perDevice)
     counts.push_back(static_cast<double>(n));
   const auto at = [](std::vector<double> v, double q) {

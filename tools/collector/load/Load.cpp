@@ -230,6 +230,7 @@ LoadResult RunLoad(const LoadOptions& o) {
   const auto start = Clock::now();
   const auto end = start + std::chrono::seconds(o.seconds);
   std::vector<std::thread> running;
+  running.reserve(workers.size());
   for (auto& w : workers)
     running.emplace_back([&w, end] { w->Run(end); });
   for (auto& t : running)
@@ -322,6 +323,7 @@ CheckResult CheckPostgres(const std::string& conninfo, const LoadResult& result)
   c.Exec("ANALYZE expected", timeout);
   const auto rows = c.Exec(WithTable(CheckSql, "pictures"), timeout);
   std::vector<std::int64_t> v;
+  v.reserve(static_cast<std::size_t>(rows.columns()));
   for (int i = 0; i < rows.columns(); ++i)
     v.push_back(rows.Int64(0, i));
   return FromRow(v);
