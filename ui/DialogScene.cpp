@@ -153,8 +153,8 @@ ManagerItemRow& BuildManagerRow(engine::GameObject& parent) {
   row.timeDisplayWrapper = &times;
   // The time left on a dark tag across the lower part of the potion, so the light digits stay readable
   // on any potion's colours.
-  engine::Image& tag = engine::Ui::CreateImage(times, "TimeTag", PanelKit::Sprite("tooltip.svg"), {0.5f, 0.0f},
-                                               {0, 6}, {RowIcon + 8, 58});
+  engine::Image& tag = engine::Ui::CreateImage(times, "TimeTag", PanelKit::Sprite("tooltip.svg"),
+                                               {0.5f, 0.0f}, {0, 6}, {RowIcon + 8, 58});
   tag.raycastTarget = false;
   row.activeTimeText = &Label(tag.gameObject(), "ActiveTimeText", 38.0f, Centre, {0, 0}, {RowIcon, 58},
                               engine::Color::FromRgb(0xfff6cf), engine::AlignCenter, true);
