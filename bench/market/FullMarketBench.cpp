@@ -278,7 +278,7 @@ const fs::path& FullDataDir() {
     ~Folder() { fs::remove_all(path); }
   };
   static const Folder folder{[] {
-    const fs::path d = TempFolder("data");
+    fs::path d = TempFolder("data");
     fs::remove_all(d);
     fs::create_directories(d);
     fs::copy_file(fs::path(BAZAAR_SOURCE_DIR) / "tests/fixtures/market-busy/gameData2.pso",
@@ -555,6 +555,6 @@ void BM_FullMarketMemory(benchmark::State& state) {
   state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
   state.counters["visitors"] = market.game().VisitorCount();
 }
-BENCHMARK(BM_FullMarketMemory)->Arg(30 * 120)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_FullMarketMemory)->Arg(std::int64_t{30} * 120)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -42,7 +42,7 @@ TEST(SpanImageTest, TranslucentFillIsThePixelBlendInsideRectAndClip) {
   for (const int alpha : {1, 2, 127, 128, 153, 254}) {
     for (const PixelRect rect :
          {PixelRect{0, 0, W, H}, PixelRect{3, 1, 1, 2}, PixelRect{5, 2, 37, 5}, PixelRect{-4, -2, 40, 30}}) {
-      std::vector<std::uint32_t> frame(W * H);
+      std::vector<std::uint32_t> frame(static_cast<std::size_t>(W) * H);
       for (auto& p : frame)
         p = random();
       const std::vector<std::uint32_t> before = frame;
@@ -55,8 +55,9 @@ TEST(SpanImageTest, TranslucentFillIsThePixelBlendInsideRectAndClip) {
           const bool inside =
               x >= std::max(rect.x, clip.x) && x < std::min(rect.x + rect.width, clip.x + clip.width) &&
               y >= std::max(rect.y, clip.y) && y < std::min(rect.y + rect.height, clip.y + clip.height);
-          const std::uint32_t old = before[static_cast<std::size_t>(y * W + x)];
-          ASSERT_EQ(frame[static_cast<std::size_t>(y * W + x)], inside ? SpanImage::Blend(src, old) : old)
+          const std::uint32_t old = before[static_cast<std::size_t>(y) * W + static_cast<std::size_t>(x)];
+          ASSERT_EQ(frame[static_cast<std::size_t>(y) * W + static_cast<std::size_t>(x)],
+                    inside ? SpanImage::Blend(src, old) : old)
               << "alpha " << alpha << " at " << x << "," << y;
         }
     }
