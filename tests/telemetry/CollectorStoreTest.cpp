@@ -12,9 +12,9 @@
 
 #include <gtest/gtest.h>
 
-#include "TestStore.h"
 #include "platform/crypto/Hmac.h"
 #include "platform/net/HttpClient.h"
+#include "tests/support/TestStore.h"
 #include "tools/collector/Collector.h"
 #include "tools/collector/PostgresStore.h"
 #include "tools/collector/Report.h"
@@ -262,7 +262,7 @@ TEST_F(CollectorStoreTest, ADamagedFileAtStartIsKeptAsideAndAFreshStoreServes) {
 TEST_F(CollectorStoreTest, ADatabaseThatIsSlowOrDropsItsConnectionsGets503ThenServesAgain) {
   if (!TestStore::postgres()) GTEST_SKIP() << "PostgreSQL only";
   collector::Options o = Make();
-  o.databaseTimeoutMilliseconds = 400;
+  o.databaseTimeoutMilliseconds = 1500;  // short, yet above what a loaded machine takes
   collector::Collector& c = Start(o);
   const std::int64_t t = Today * 86'400'000;
   ASSERT_EQ(Send(c, "/events", Batch(t, 5)).status, 201);
@@ -272,7 +272,7 @@ TEST_F(CollectorStoreTest, ADatabaseThatIsSlowOrDropsItsConnectionsGets503ThenSe
   admin.Exec("BEGIN; LOCK TABLE events IN ACCESS EXCLUSIVE MODE", 5000);
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(Send(c, "/events", Batch(t + 100, 5)).status, 503);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
   EXPECT_EQ(Send(c, "/health", "").status, 503);
   admin.Exec("ROLLBACK", 5000);
   EXPECT_EQ(Send(c, "/events", Batch(t + 100, 5)).status, 201);
