@@ -235,6 +235,14 @@ std::unique_ptr<CollectorStore> OpenStore(const Options& o, std::int64_t today, 
 
 }  // namespace
 
+std::unique_ptr<CollectorStore> OpenCollectorStore(const Options& options, StoreLog log) {
+  const std::int64_t now = options.nowSeconds ? options.nowSeconds()
+                                              : std::chrono::duration_cast<std::chrono::seconds>(
+                                                    std::chrono::system_clock::now().time_since_epoch())
+                                                    .count();
+  return OpenStore(options, now / 86400, std::move(log));
+}
+
 Collector::Collector(Options options) : _options(std::move(options)), _signer(_options.secret) {
   std::filesystem::create_directories(_options.dataDirectory);
   _latencyBuckets.assign(std::size(LatencyBounds), 0);
@@ -267,12 +275,35 @@ void Collector::Route(const std::string& method, const std::string& path,
                                         origin) != _options.allowedOrigins.end();
   };
   // Every answer to a listed origin names it, so the browser lets the page read the reply.
-  _server.Handle(method, path, [handler = std::move(handler), allowed](const HttpServerRequest& r) {
-    HttpServerResponse reply = handler(r);
+  const auto cors = [allowed](const HttpServerRequest& r, HttpServerResponse& reply) {
     if (allowed(r)) reply.headers.emplace_back("Access-Control-Allow-Origin", r.Header("origin"));
     reply.headers.emplace_back("Vary", "Origin");
+  };
+  _server.Handle(method, path, [handler = std::move(handler), cors](const HttpServerRequest& r) {
+    HttpServerResponse reply = handler(r);
+    cors(r, reply);
     return reply;
   });
+  // A signed path checks the signature as soon as the header is in: an unsigned body is never read.
+  if (method == "POST")
+    _server.CheckHeader(method, path, [this, path, cors](const HttpServerRequest& r) {
+      std::optional<HttpServerResponse> refused;
+      {
+        std::lock_guard lock(_mutex);
+        auto it = _scripts.find(path);
+        if (it != _scripts.end() && !it->second.empty()) return refused;  // a test's script answers first
+      }
+      std::string deviceId;
+      HttpServerResponse reply;
+      if (Authorize(r, path, deviceId, reply)) return refused;
+      {
+        std::lock_guard lock(_mutex);
+        ++_requests[path];
+      }
+      cors(r, reply);
+      refused = Counted(path, std::move(reply));
+      return refused;
+    });
   // The browser's preflight before a signed POST: allowed only for the listed origins.
   _server.Handle("OPTIONS", path, [method, allowed](const HttpServerRequest& r) {
     HttpServerResponse reply;
@@ -520,7 +551,11 @@ bool Collector::Authorize(const HttpServerRequest& request, const std::string& p
     reply = Reject(401, "Authorization timestamp is no number");
     return false;
   }
-  const std::string expected = _signer.SignHex("POST+" + path + "+" + tText);
+  std::string expected;
+  {
+    std::lock_guard lock(_signerMutex);  // one signer serves one thread at a time
+    expected = _signer.SignHex("POST+" + path + "+" + tText);
+  }
   if (!engine::crypto::ConstantTimeEquals(authId, _options.authId) ||
       !engine::crypto::ConstantTimeEquals(signature, expected) || !IsIdText(deviceId)) {
     reply = Reject(401, "Signature is invalid");
