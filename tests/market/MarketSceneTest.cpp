@@ -103,6 +103,53 @@ TEST_F(MarketSceneTest, ANewGameStartsWithTheSiteOfSlotZero) {
   EXPECT_EQ(m.factory->types().GetInfo(0).type(), BuildingType::magicLamp);
 }
 
+// The crates ride in the hull both ways, below the load counter over the bow; the cargo and the counter
+// are drawn only with the hull.
+TEST_F(MarketSceneTest, TheBoatCarriesItsCratesInsideItsHullBothWays) {
+  FiveWorkshops(0);
+  gameData().SetSupplierUpgradeLevel(60);  // more than the shelves take: it goes back with goods aboard
+  MarketSceneObjects m = Load();
+  Supplier& boat = *m.supplier;
+  ASSERT_TRUE(boat.boat && boat.goodsTransform && boat.balanceTransform && boat.balanceText);
+  auto* hull = boat.boat->GetComponent<engine::SpriteRenderer>();
+  auto* crates = boat.goodsTransform->GetComponent<engine::SpriteRenderer>();
+  ASSERT_TRUE(hull && crates);
+  auto check = [&](const char* way) {
+    SCOPED_TRACE(way);
+    ASSERT_GT(gameData().supplierCurrentCapacity, 0);
+    ASSERT_TRUE(boat.goodsTransform->activeInHierarchy()) << "goods aboard but no crates drawn";
+    ASSERT_TRUE(boat.balanceTransform->activeInHierarchy());
+    const engine::Rect h = hull->worldBounds(), c = crates->worldBounds();
+    EXPECT_GE(c.x, h.x);
+    EXPECT_LE(c.xMax(), h.xMax());
+    EXPECT_GE(c.y, h.y);
+    EXPECT_LE(c.yMax(), h.yMax());
+    const float counterBottom = boat.balanceTransform->position().y - boat.balanceText->height * 0.5f;
+    EXPECT_LT(c.yMax(), counterBottom) << "the crates cover the load counter";
+  };
+  ASSERT_TRUE(world->RunUntil(30 * 60, kStep, [&] {
+    wall.AdvanceSeconds(kStep);
+    return gameData().supplierState == SupplierState::movingToBuilding;
+  }));
+  Frames(2);
+  check("downriver");
+  ASSERT_TRUE(world->RunUntil(30 * 600, kStep, [&] {
+    wall.AdvanceSeconds(kStep);
+    return gameData().supplierState == SupplierState::movingToStorage;
+  }));
+  Frames(2);
+  check("upriver");
+  // Hidden hull (the tutorial before the player meets the boat): no cargo and no counter on the water.
+  boat.boat->SetActive(false);
+  Frames(1);
+  EXPECT_FALSE(boat.goodsTransform->activeInHierarchy());
+  EXPECT_FALSE(boat.balanceTransform->activeInHierarchy());
+  boat.boat->SetActive(true);
+  Frames(1);
+  EXPECT_TRUE(boat.goodsTransform->activeInHierarchy());
+  EXPECT_TRUE(boat.balanceTransform->activeInHierarchy());
+}
+
 TEST_F(MarketSceneTest, TheBoatFillsTheShelvesInSlotOrderAndComesBackAcrossARestart) {
   FiveWorkshops(0);
   gameData().SetSupplierUpgradeLevel(60);  // a boat that carries enough for every shelf

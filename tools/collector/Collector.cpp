@@ -267,12 +267,35 @@ void Collector::Route(const std::string& method, const std::string& path,
                                         origin) != _options.allowedOrigins.end();
   };
   // Every answer to a listed origin names it, so the browser lets the page read the reply.
-  _server.Handle(method, path, [handler = std::move(handler), allowed](const HttpServerRequest& r) {
-    HttpServerResponse reply = handler(r);
+  const auto cors = [allowed](const HttpServerRequest& r, HttpServerResponse& reply) {
     if (allowed(r)) reply.headers.emplace_back("Access-Control-Allow-Origin", r.Header("origin"));
     reply.headers.emplace_back("Vary", "Origin");
+  };
+  _server.Handle(method, path, [handler = std::move(handler), cors](const HttpServerRequest& r) {
+    HttpServerResponse reply = handler(r);
+    cors(r, reply);
     return reply;
   });
+  // A signed path checks the signature as soon as the header is in: an unsigned body is never read.
+  if (method == "POST")
+    _server.CheckHeader(method, path, [this, path, cors](const HttpServerRequest& r) {
+      std::optional<HttpServerResponse> refused;
+      {
+        std::lock_guard lock(_mutex);
+        auto it = _scripts.find(path);
+        if (it != _scripts.end() && !it->second.empty()) return refused;  // a test's script answers first
+      }
+      std::string deviceId;
+      HttpServerResponse reply;
+      if (Authorize(r, path, deviceId, reply)) return refused;
+      {
+        std::lock_guard lock(_mutex);
+        ++_requests[path];
+      }
+      cors(r, reply);
+      refused = Counted(path, std::move(reply));
+      return refused;
+    });
   // The browser's preflight before a signed POST: allowed only for the listed origins.
   _server.Handle("OPTIONS", path, [method, allowed](const HttpServerRequest& r) {
     HttpServerResponse reply;
