@@ -122,6 +122,8 @@ void EmptyBuilding::RedrawTexts() {
   const Balancing::General::SessionBlocker* block = Balancing::General::SessionBlockAfter(_slot - 1);
   if (!block) return;
   if (adText) {
+    // The thanks after the video is long for the button: where it does not fit, the bonus it gave.
+    adText->shortText = MarketText("newBuilding.adButtonBonus", {std::to_string(block->videoBonus)}, "-{0}m");
     if (_gameData && _gameData->hasWatchedSessionBlockerAd && state() == SessionBlockState::running)
       adText->SetText(MarketText("newBuilding.sessionBlockerAdWatched", {}, "Bonus used"));
     else
@@ -225,11 +227,14 @@ void EmptyBuilding::Update() {
   if (!_gameData || state() != SessionBlockState::running) return;
   const engine::FileTime now = wallClock().UtcNow();
   const std::int64_t remaining = _sessionBlockActiveUntil.WholeSecondsSince(now);
-  if (sessionBlockDurationPanelValue && remaining > 0)
+  if (sessionBlockDurationPanelValue && remaining > 0) {
+    const std::string h = TwoDigits(remaining / 3600), m = TwoDigits(remaining / 60 % 60),
+                      sec = TwoDigits(remaining % 60);
     sessionBlockDurationPanelValue->SetText(
-        MarketText("newBuilding.durationPanelValue",
-                   {TwoDigits(remaining / 3600), TwoDigits(remaining / 60 % 60), TwoDigits(remaining % 60)},
-                   "{0}h {1}m {2}s"));
+        MarketText("newBuilding.durationPanelValue", {h, m, sec}, "{0}h {1}m {2}s"));
+    // Where the words do not fit the panel (German), the clock's digits do.
+    sessionBlockDurationPanelValue->shortText = h + ":" + m + ":" + sec;
+  }
   if (!(now < _sessionBlockActiveUntil)) Finish();
 }
 
@@ -324,5 +329,8 @@ void EmptyBuilding::ShowAdUsed() {
   if (adText) {
     adText->color = faded;
     adText->SetText(MarketText("newBuilding.sessionBlockerAdWatched", {}, "Bonus used"));
+    if (const Balancing::General::SessionBlocker* block = Balancing::General::SessionBlockAfter(_slot - 1))
+      adText->shortText =
+          MarketText("newBuilding.adButtonBonus", {std::to_string(block->videoBonus)}, "-{0}m");
   }
 }
