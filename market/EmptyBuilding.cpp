@@ -148,6 +148,7 @@ void EmptyBuilding::InitSessionBlocker() {
     if (state() == SessionBlockState::none) SetState(SessionBlockState::notStarted);
     if (state() == SessionBlockState::running) {
       _sessionBlockActiveUntil = _gameData->sessionBlockUntil;
+      CapAtFullLength(wallClock().UtcNow());
       if (!(wallClock().UtcNow() < _sessionBlockActiveUntil)) {
         // Finished while the game was closed.
         SetState(SessionBlockState::finished);
@@ -161,6 +162,19 @@ void EmptyBuilding::InitSessionBlocker() {
   RedrawTexts();
   RefreshDisplays();
   OnBalanceChanged();
+}
+
+void EmptyBuilding::CapAtFullLength(engine::FileTime now) {
+  // A wall clock set back would leave more than the whole construction to run: at most its full
+  // length is left (as for managers and the mega boost).
+  const auto* block = Balancing::General::SessionBlockAfter(_slot - 1);
+  if (!block || !_gameData) return;
+  const engine::FileTime longest = now.AddSeconds(60.0 * block->duration);
+  if (!(_sessionBlockActiveUntil > longest)) return;
+  if (_adRequestedUntil == _sessionBlockActiveUntil)
+    _adRequestedUntil = longest;  // a video under way still counts
+  _sessionBlockActiveUntil = longest;
+  _gameData->sessionBlockUntil = longest;
 }
 
 void EmptyBuilding::RefreshDisplays() {
@@ -226,6 +240,7 @@ void EmptyBuilding::Update() {
   UpdateBuildButtonPulse();
   if (!_gameData || state() != SessionBlockState::running) return;
   const engine::FileTime now = wallClock().UtcNow();
+  CapAtFullLength(now);
   const std::int64_t remaining = _sessionBlockActiveUntil.WholeSecondsSince(now);
   if (sessionBlockDurationPanelValue && remaining > 0) {
     const std::string h = TwoDigits(remaining / 3600), m = TwoDigits(remaining / 60 % 60),

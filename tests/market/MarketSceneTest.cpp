@@ -226,6 +226,43 @@ TEST_F(MarketSceneTest, TheBridgeCountdownRunsOnTheWallClockAcrossARestart) {
   EXPECT_TRUE(site->buildCostsButton->gameObject().activeSelf());
 }
 
+TEST_F(MarketSceneTest, AClockSetBackLeavesABridgeAtMostItsFullLength) {
+  FiveWorkshops(1);
+  MarketSceneObjects m = Load();
+  Frames(2);
+  EmptyBuilding* site = m.factory->SiteAt(5);
+  ASSERT_NE(site, nullptr);
+  const auto* block = Balancing::General::SessionBlockAfter(4);
+  ASSERT_NE(block, nullptr);
+  gameData().SetBalance(block->buildCost);
+  site->OnSessionBlockerStart();
+  ASSERT_EQ(site->state(), SessionBlockState::running);
+  const double full = 60.0 * block->duration;
+
+  // Set back a year while the game is closed, and again while it runs.
+  for (const bool restart : {true, false}) {
+    wall.AdvanceSeconds(-365.0 * 24 * 3600);
+    if (restart) {
+      m = Restart();
+      site = m.factory->SiteAt(5);
+      ASSERT_NE(site, nullptr);
+    }
+    Frames(1);
+    EXPECT_EQ(site->state(), SessionBlockState::running) << restart;
+    // Capped when it was seen (the restart's first frames have passed since).
+    const std::int64_t left = site->sessionBlockActiveUntil().WholeSecondsSince(wall.UtcNow());
+    EXPECT_LE(left, static_cast<std::int64_t>(full)) << restart;
+    EXPECT_GE(left, static_cast<std::int64_t>(full) - 2) << restart;
+    EXPECT_EQ(gameData().sessionBlockUntil, site->sessionBlockActiveUntil()) << restart;
+    const std::string shown = site->sessionBlockDurationPanelValue->text();
+    EXPECT_TRUE(shown == "01h 00m 00s" || shown.rfind("00h 59m", 0) == 0) << shown;  // not "8760h ..."
+  }
+  // The full length later, it is finished.
+  wall.AdvanceSeconds(full + 1);
+  Frames(1);
+  EXPECT_EQ(site->state(), SessionBlockState::finished);
+}
+
 TEST_F(MarketSceneTest, BulkSellerLevelsSurviveARestartWithTheirSpeed) {
   FiveWorkshops(1);
   MarketSceneObjects m = Load();
@@ -326,10 +363,13 @@ TEST_F(BridgeTest, TheVideoShortensARunningBridgeOnceAndTheCountdownReadsHoursMi
   ASSERT_EQ(site.state(), SessionBlockState::running);
   const engine::FileTime end = site.sessionBlockActiveUntil();
 
-  // 1 h 5 min 3 s before the end.
-  wall.Set(end.AddSeconds(-(3600.0 + 5 * 60 + 3)));
+  // The full hour, then 59 min 3 s before the end.
   world->Step(0.0f);
-  EXPECT_EQ(site.sessionBlockDurationPanelValue->text(), "01h 05m 03s");
+  EXPECT_EQ(block->duration, 60);
+  EXPECT_EQ(site.sessionBlockDurationPanelValue->text(), "01h 00m 00s");
+  wall.Set(end.AddSeconds(-(59 * 60 + 3)));
+  world->Step(0.0f);
+  EXPECT_EQ(site.sessionBlockDurationPanelValue->text(), "00h 59m 03s");
 
   RewardedAds::Slot::Install(&video);
   site.OnAdReady();
