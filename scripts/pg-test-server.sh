@@ -32,8 +32,12 @@ start_on() {  # port
 case "$cmd" in
   start)
     mkdir -p "$dir"
-    [ "$(id -u)" -eq 0 ] && chown postgres "$dir"
-    run "$bindir/initdb" -D "$dir/data" -A trust -U postgres -E UTF8 >"$dir/initdb.log" 2>&1
+    if [ "$(id -u)" -eq 0 ]; then
+      chown postgres "$dir"
+      run test -w "$dir" || { echo "pg-test-server: the user postgres cannot reach $dir (a parent folder is closed)" >&2; exit 1; }
+    fi
+    run "$bindir/initdb" -D "$dir/data" -A trust -U postgres -E UTF8 >"$dir/initdb.log" 2>&1 ||
+      { echo "pg-test-server: initdb failed:" >&2; cat "$dir/initdb.log" >&2; exit 1; }
     cat >>"$dir/data/postgresql.conf" <<CONF
 max_connections = 300
 shared_buffers = 256MB

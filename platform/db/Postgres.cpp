@@ -71,6 +71,9 @@ PgConnection PgConnection::Connect(const std::string& conninfo, int timeoutMilli
       impl->Lost("cannot connect to PostgreSQL: no answer in time");
   }
   if (PQsetnonblocking(impl->conn, 1) != 0) impl->Lost("cannot make the PostgreSQL connection non-blocking");
+  // Notices ("relation … already exists, skipping") are no errors; keep them off standard error.
+  PQsetNoticeProcessor(
+      impl->conn, [](void*, const char*) {}, nullptr);
   return PgConnection(std::move(impl));
 }
 

@@ -17,6 +17,7 @@
 #include "platform/net/HttpClient.h"
 #include "tools/collector/Collector.h"
 #include "tools/collector/PostgresStore.h"
+#include "tools/collector/Report.h"
 
 namespace {
 
@@ -268,6 +269,65 @@ TEST_F(CollectorStoreTest, AnUnreachableOrNewerDatabaseIsRefusedAtStart) {
   } catch (const collector::StoreUnavailable& e) {
     EXPECT_NE(std::string(e.what()).find("newer"), std::string::npos) << e.what();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Stores one event of `device` directly through the store (the upload path is tested above).
+void Put(collector::CollectorStore& store, const std::string& device, std::int64_t time,
+         const std::string& name, const std::string& params, const std::string& session = "s1") {
+  collector::EventBatch b;
+  b.deviceId = device;
+  b.sendTime = time;
+  b.timezone = "+00:00";
+  b.receivedAt = time / 1000;
+  b.events.push_back({session, time, name, params, "bazaar", false});
+  store.StoreEvents(b);
+}
+
+TEST_F(CollectorStoreTest, ReportsCountTheFunnelRetentionAndVariantsFromTheStoredEvents) {
+  collector::Options o = Make();
+  std::filesystem::create_directories(o.dataDirectory);
+  auto opened = collector::OpenCollectorStore(o);
+  collector::CollectorStore& db = *opened;
+  const std::int64_t day = 86'400'000, d0 = (Today - 10) * day;
+  // Three devices start the tutorial; two reach step 1, one step 2 (its name holds a comma).
+  for (const char* device : {"d1", "d2", "d3"})
+    Put(db, device, d0 + 10, "TutorialStep", R"({"step":0,"stepName":"intro"})");
+  for (const char* device : {"d1", "d2"})
+    Put(db, device, d0 + 20, "TutorialStep", R"({"step":1,"stepName":"first coin"})");
+  Put(db, "d1", d0 + 30, "TutorialStep", "{\"step\":2,\"stepName\":\"build, then \\u001b[31mwait\"}");
+  // Installs on d0 (A: d1, d2; B: d3); d1 comes back on day 1 and day 7, d2 on day 1 only.
+  Put(db, "d1", d0 + 1, "appinstall", R"({"variant":"A"})");
+  Put(db, "d2", d0 + 1, "appinstall", R"({"variant":"A"})");
+  Put(db, "d3", d0 + 1, "appinstall", R"({"variant":"B"})");
+  Put(db, "d1", d0 + day + 5, "appstart", "{}");
+  Put(db, "d1", d0 + 7 * day + 5, "appresume", "{}");
+  Put(db, "d2", d0 + day + 5, "appstart", "{}");
+  Put(db, "d1", d0 + 40, "MegaBoost", R"({"step":2,"stepName":"adFinished"})");
+  Put(db, "d3", d0 + 40, "IdleCash", R"({"step":3,"stepName":"adFinished"})");
+  Put(db, "d3", d0 + 41, "IdleCash", R"({"step":2,"stepName":"collectWithoutAd"})");
+  Put(db, "d2", d0 + 50, "CashSpent", R"({"amount":"1500"})");
+  Put(db, "d3", d0 + 50, "CashSpent", R"({"amount":"250"})");
+
+  const std::string funnel = collector::Report(db, "tutorial", true);
+  EXPECT_EQ(funnel,
+            "step,name,devices,of first,drop from previous\n"
+            "0,intro,3,100.0%,-\n"
+            "1,first coin,2,66.7%,1 (33.3%)\n"
+            "2,\"build, then \\x1b[31mwait\",1,33.3%,1 (50.0%)\n");
+  const std::string text = collector::Report(db, "tutorial", false);
+  EXPECT_LT(text.find("intro"), text.find("first coin"));
+  EXPECT_EQ(text.find('\x1b'), std::string::npos) << "control characters reach the terminal";
+
+  EXPECT_EQ(collector::Report(db, "retention", true),
+            "install day,installs,day 1,day 1 %,day 7,day 7 %\n2025-12-22,3,2,66.7%,1,33.3%\n");
+  EXPECT_EQ(collector::Report(db, "variants", true),
+            "measure,A,B\ndevices,2,1\nrewarded videos finished,1,1\nvideos per device,0.50,1.00\n"
+            "cash spent,1500,250\ncash spent per device,750,250\n");
+  EXPECT_THROW(collector::Report(db, "nonsense", false), std::invalid_argument);
 }
 
 }  // namespace

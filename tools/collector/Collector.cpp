@@ -235,6 +235,14 @@ std::unique_ptr<CollectorStore> OpenStore(const Options& o, std::int64_t today, 
 
 }  // namespace
 
+std::unique_ptr<CollectorStore> OpenCollectorStore(const Options& options, StoreLog log) {
+  const std::int64_t now = options.nowSeconds ? options.nowSeconds()
+                                              : std::chrono::duration_cast<std::chrono::seconds>(
+                                                    std::chrono::system_clock::now().time_since_epoch())
+                                                    .count();
+  return OpenStore(options, now / 86400, std::move(log));
+}
+
 Collector::Collector(Options options) : _options(std::move(options)), _signer(_options.secret) {
   std::filesystem::create_directories(_options.dataDirectory);
   _latencyBuckets.assign(std::size(LatencyBounds), 0);
@@ -543,7 +551,11 @@ bool Collector::Authorize(const HttpServerRequest& request, const std::string& p
     reply = Reject(401, "Authorization timestamp is no number");
     return false;
   }
-  const std::string expected = _signer.SignHex("POST+" + path + "+" + tText);
+  std::string expected;
+  {
+    std::lock_guard lock(_signerMutex);  // one signer serves one thread at a time
+    expected = _signer.SignHex("POST+" + path + "+" + tText);
+  }
   if (!engine::crypto::ConstantTimeEquals(authId, _options.authId) ||
       !engine::crypto::ConstantTimeEquals(signature, expected) || !IsIdText(deviceId)) {
     reply = Reject(401, "Signature is invalid");

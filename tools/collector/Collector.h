@@ -87,6 +87,10 @@ struct Summary {
   std::int64_t devices = 0;
 };
 
+// The store that `options` name (the SQLite file of the data directory, or PostgreSQL), opened
+// on its own, as `bazaar-collector report` reads it. Throws StoreUnavailable.
+std::unique_ptr<CollectorStore> OpenCollectorStore(const Options& options, StoreLog log = {});
+
 class Collector {
  public:
   explicit Collector(Options options);
@@ -139,6 +143,7 @@ class Collector {
 
   Options _options;
   engine::crypto::HmacSha256 _signer;
+  std::mutex _signerMutex;  // requests are handled on several threads at once
   engine::net::HttpServer _server;
   std::thread _thread;
   int _port = -1;

@@ -91,23 +91,20 @@ ON CONFLICT DO NOTHING
 RETURNING session_id, local_event_time
 )sql";
 
-// Charges every counter unless one would pass its limit; answers the first one that would.
-constexpr const char* ChargeQuotaSql = R"sql(
-WITH want AS (
-  SELECT * FROM ROWS FROM (json_to_recordset($4::json) AS (kind text, key text, max_bytes bigint,
-                                                           max_events bigint)) WITH ORDINALITY AS w(kind, key,
-                                                           max_bytes, max_events, o)),
-over AS (
-  SELECT w.kind, w.key FROM want w LEFT JOIN quota q ON q.day = $1 AND q.kind = w.kind AND q.key = w.key
-  WHERE COALESCE(q.bytes, 0) + $2 > w.max_bytes OR COALESCE(q.events, 0) + $3 > w.max_events
-  ORDER BY w.o LIMIT 1),
-charged AS (
+// Adds the pending charges to their counters and answers the totals of every counter named.
+constexpr const char* ExchangeQuotaSql = R"sql(
+WITH delta AS (
+  SELECT * FROM json_to_recordset($1::json) AS (day bigint, kind text, key text, bytes bigint, events bigint)),
+added AS (
   INSERT INTO quota (day, kind, key, bytes, events)
-  SELECT $1, kind, key, $2, $3 FROM want WHERE NOT EXISTS (SELECT 1 FROM over)
+  SELECT day, kind, key, bytes, events FROM delta WHERE bytes > 0 OR events > 0
   ON CONFLICT (day, kind, key) DO UPDATE SET bytes = quota.bytes + EXCLUDED.bytes,
                                              events = quota.events + EXCLUDED.events
-  RETURNING 1)
-SELECT kind, key, (SELECT count(*) FROM charged) FROM over
+  RETURNING day, kind, key, bytes, events)
+SELECT d.day, d.kind, d.key, coalesce(a.bytes, q.bytes, 0), coalesce(a.events, q.events, 0)
+FROM delta d
+LEFT JOIN added a ON a.day = d.day AND a.kind = d.kind AND a.key = d.key
+LEFT JOIN quota q ON q.day = d.day AND q.kind = d.kind AND q.key = d.key
 )sql";
 
 std::int64_t FloorDay(std::int64_t milliseconds) {
@@ -139,7 +136,12 @@ PostgresStore::PostgresStore(PostgresOptions options) : _options(std::move(optio
   }
 }
 
-PostgresStore::~PostgresStore() = default;
+PostgresStore::~PostgresStore() {
+  try {
+    FlushQuota(true);
+  } catch (const std::exception&) {
+  }
+}
 
 PgConnection PostgresStore::Acquire() {
   std::unique_lock lock(_mutex);
@@ -180,7 +182,13 @@ void PostgresStore::Release(PgConnection connection) {
 
 template <class F>
 auto PostgresStore::WithConnection(F&& work) {
-  PgConnection c = Acquire();
+  std::optional<PgConnection> leased;
+  try {
+    leased.emplace(Acquire());
+  } catch (const PgError& e) {
+    throw StoreUnavailable(e.what());
+  }
+  PgConnection& c = *leased;
   try {
     if constexpr (std::is_void_v<decltype(work(c))>) {
       work(c);
@@ -350,18 +358,79 @@ StoreCounts PostgresStore::StorePictures(const PictureBatch& batch,
 std::optional<QuotaCharge> PostgresStore::ChargeQuota(std::int64_t day,
                                                       const std::vector<QuotaCharge>& counters,
                                                       std::int64_t bytes, std::int64_t events) {
-  json want = json::array();
-  for (const QuotaCharge& c : counters)
-    want.push_back(
-        {{"kind", c.kind}, {"key", c.key}, {"max_bytes", c.maxBytes}, {"max_events", c.maxEvents}});
-  const PgParams params{std::to_string(day), std::to_string(bytes), std::to_string(events), want.dump()};
-  return WithConnection([&](PgConnection& c) -> std::optional<QuotaCharge> {
-    const auto over = c.Query(ChargeQuotaSql, params, _options.timeoutMilliseconds);
-    if (over.rows() == 0) return std::nullopt;
-    for (const QuotaCharge& q : counters)
-      if (q.kind == over.Text(0, 0) && q.key == over.Text(0, 1)) return q;
-    return counters.front();
-  });
+  {
+    // Counters seen for the first time this day: learn their totals first.
+    std::unique_lock lock(_quotaMutex);
+    bool unknown = false;
+    for (const QuotaCharge& c : counters)
+      if (!_quota.count({day, c.kind, c.key})) {
+        _quota[{day, c.kind, c.key}];
+        unknown = true;
+      }
+    lock.unlock();
+    FlushQuota(unknown);
+  }
+  std::lock_guard lock(_quotaMutex);
+  for (const QuotaCharge& c : counters) {
+    const QuotaCounter& q = _quota[{day, c.kind, c.key}];
+    if (q.knownBytes + q.pendingBytes + bytes > c.maxBytes ||
+        q.knownEvents + q.pendingEvents + events > c.maxEvents)
+      return c;
+  }
+  for (const QuotaCharge& c : counters) {
+    QuotaCounter& q = _quota[{day, c.kind, c.key}];
+    q.pendingBytes += bytes;
+    q.pendingEvents += events;
+  }
+  return std::nullopt;
+}
+
+void PostgresStore::FlushQuota(bool force) {
+  json delta = json::array();
+  {
+    std::lock_guard lock(_quotaMutex);
+    const auto now = std::chrono::steady_clock::now();
+    if (!force && now - _quotaFlushed < std::chrono::seconds(1)) return;
+    _quotaFlushed = now;
+    for (auto& [key, q] : _quota) {
+      if (!q.fresh && q.pendingBytes == 0 && q.pendingEvents == 0) continue;
+      delta.push_back({{"day", std::get<0>(key)},
+                       {"kind", std::get<1>(key)},
+                       {"key", std::get<2>(key)},
+                       {"bytes", q.pendingBytes},
+                       {"events", q.pendingEvents}});
+      q.knownBytes += q.pendingBytes;  // counted as known from here; the answer below corrects it
+      q.knownEvents += q.pendingEvents;
+      q.pendingBytes = q.pendingEvents = 0;
+    }
+  }
+  if (delta.empty()) return;
+  try {
+    const auto totals = WithConnection([&](PgConnection& c) {
+      return c.Query(ExchangeQuotaSql, {delta.dump()}, _options.timeoutMilliseconds);
+    });
+    std::lock_guard lock(_quotaMutex);
+    for (int i = 0; i < totals.rows(); ++i) {
+      auto it = _quota.find({totals.Int64(i, 0), totals.Text(i, 1), totals.Text(i, 2)});
+      if (it == _quota.end()) continue;
+      it->second.knownBytes = totals.Int64(i, 3);
+      it->second.knownEvents = totals.Int64(i, 4);
+      it->second.fresh = false;
+    }
+  } catch (const StoreUnavailable&) {
+    // The charges were not written: keep them pending for the next exchange.
+    std::lock_guard lock(_quotaMutex);
+    for (const json& d : delta) {
+      auto it = _quota.find(
+          {d["day"].get<std::int64_t>(), d["kind"].get<std::string>(), d["key"].get<std::string>()});
+      if (it == _quota.end()) continue;
+      it->second.knownBytes -= d["bytes"].get<std::int64_t>();
+      it->second.knownEvents -= d["events"].get<std::int64_t>();
+      it->second.pendingBytes += d["bytes"].get<std::int64_t>();
+      it->second.pendingEvents += d["events"].get<std::int64_t>();
+    }
+    if (force) throw;
+  }
 }
 
 void PostgresStore::CheckHealth() {
@@ -375,6 +444,12 @@ void PostgresStore::Maintain(std::int64_t today) {
   {
     std::lock_guard lock(_mutex);
     _options.today = today;
+  }
+  FlushQuota(true);
+  {
+    std::lock_guard lock(_quotaMutex);
+    for (auto it = _quota.begin(); it != _quota.end();)
+      it = std::get<0>(it->first) < today - 1 ? _quota.erase(it) : std::next(it);
   }
   WithConnection([&](PgConnection& c) { CreatePartitions(c, today); });
 }
@@ -425,6 +500,33 @@ std::int64_t PostgresStore::DeviceCount() {
 std::int64_t PostgresStore::PictureCount() {
   return WithConnection([&](PgConnection& c) {
     return c.Exec("SELECT count(*) FROM pictures", _options.timeoutMilliseconds).Int64(0, 0);
+  });
+}
+
+void PostgresStore::ForEachEvent(const std::vector<std::string>& names,
+                                 const std::function<void(const StoredEvent&)>& row) {
+  WithConnection([&](PgConnection& c) {
+    const int timeout = _options.timeoutMilliseconds;
+    // A cursor, so a large table streams through in pieces instead of landing in memory at once.
+    c.Exec("BEGIN", timeout);
+    c.Query(
+        "DECLARE report_rows NO SCROLL CURSOR FOR SELECT device_id, session_id, local_event_time, name, "
+        "params FROM events WHERE name = ANY (SELECT json_array_elements_text($1::json))",
+        {json(names).dump()}, timeout);
+    StoredEvent e;
+    for (;;) {
+      const auto rows = c.Exec("FETCH 20000 FROM report_rows", 10 * timeout);
+      for (int i = 0; i < rows.rows(); ++i) {
+        e.deviceId = rows.Text(i, 0);
+        e.sessionId = rows.Text(i, 1);
+        e.localEventTime = rows.Int64(i, 2);
+        e.name = rows.Text(i, 3);
+        e.params = rows.Text(i, 4);
+        row(e);
+      }
+      if (rows.rows() == 0) break;
+    }
+    c.Exec("COMMIT", timeout);
   });
 }
 

@@ -1,9 +1,10 @@
 #include "tools/collector/SqliteStore.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
-#include <fstream>
 
 namespace collector {
 
@@ -34,17 +35,29 @@ SqliteStore::SqliteStore(std::filesystem::path file, StoreLog log) : _file(std::
   Open();
 }
 
+SqliteStore::~SqliteStore() {
+  _db.reset();
+  CloseHeaderFd();
+}
+
+void SqliteStore::CloseHeaderFd() {
+  if (_headerFd >= 0) ::close(_headerFd);
+  _headerFd = -1;
+}
+
 void SqliteStore::Open() {
   for (int attempt = 0;; ++attempt) {
     try {
       _db.reset();
+      CloseHeaderFd();
       _db.emplace(db::Database::Open(_file));
       _db->SetBusyTimeout(5000);
       _db->Exec("PRAGMA journal_mode=WAL");
       _db->Exec("PRAGMA synchronous=NORMAL");
       _db->Exec(Schema);
+      _headerFd = ::open(_file.c_str(), O_RDONLY | O_CLOEXEC);
       struct stat st {};
-      if (::stat(_file.c_str(), &st) == 0) {
+      if (_headerFd >= 0 && ::fstat(_headerFd, &st) == 0) {
         _device = st.st_dev;
         _inode = st.st_ino;
       }
@@ -58,6 +71,7 @@ void SqliteStore::Open() {
         throw StoreUnavailable(std::string("cannot open the database: ") + e.what());
       // A damaged file at start: keep it aside and begin a fresh one.
       _db.reset();
+      CloseHeaderFd();
       const std::string aside = _file.string() + ".damaged-" +
                                 std::to_string(std::chrono::duration_cast<std::chrono::seconds>(
                                                    std::chrono::system_clock::now().time_since_epoch())
@@ -76,13 +90,13 @@ std::string SqliteStore::Fault() const {
   if (::stat(_file.c_str(), &st) != 0) return "the database file was deleted";
   if (static_cast<std::uint64_t>(st.st_dev) != _device || static_cast<std::uint64_t>(st.st_ino) != _inode)
     return "the database file was replaced";
+  if (_headerFd < 0) return "the database file cannot be read";
   // The header: the magic text, the page size (offset 16) and the pages the main file holds
   // (offset 28, valid when the counter at 92 equals the change counter at 24).
   unsigned char h[100] = {};
-  std::ifstream in(_file, std::ios::binary);
-  in.read(reinterpret_cast<char*>(h), sizeof h);
-  if (in.gcount() == 0) return "the database file was truncated to nothing";
-  if (in.gcount() < static_cast<std::streamsize>(sizeof h)) return "the database file was truncated";
+  const ssize_t got = ::pread(_headerFd, h, sizeof h, 0);
+  if (got == 0) return "the database file was truncated to nothing";
+  if (got < static_cast<ssize_t>(sizeof h)) return "the database file was truncated";
   static const char Magic[] = "SQLite format 3";
   if (std::string(reinterpret_cast<const char*>(h), 15) != Magic)
     return "the database file is no SQLite database";
@@ -99,6 +113,7 @@ std::string SqliteStore::Fault() const {
 
 void SqliteStore::Recover(const std::string& reason) {
   _db.reset();
+  CloseHeaderFd();
   std::error_code ignored;
   std::string aside;
   if (std::filesystem::exists(_file, ignored) && reason != "the database file was replaced") {
@@ -285,6 +300,28 @@ std::int64_t SqliteStore::PictureCount() {
   std::lock_guard lock(_mutex);
   db::Statement pictures = _db->Prepare("SELECT COUNT(*) FROM screenshots");
   return pictures.Step() ? pictures.Int64(0) : 0;
+}
+
+void SqliteStore::ForEachEvent(const std::vector<std::string>& names,
+                               const std::function<void(const StoredEvent&)>& row) {
+  std::lock_guard lock(_mutex);
+  std::string sql =
+      "SELECT device_id, session_id, local_event_time, name, params FROM events WHERE name IN (";
+  for (std::size_t i = 0; i < names.size(); ++i)
+    sql += i ? ", ?" : "?";
+  sql += ")";
+  db::Statement s = _db->Prepare(sql);
+  for (std::size_t i = 0; i < names.size(); ++i)
+    s.Bind(static_cast<int>(i + 1), names[i]);
+  StoredEvent e;
+  while (s.Step()) {
+    e.deviceId = s.Text(0);
+    e.sessionId = s.Text(1);
+    e.localEventTime = s.Int64(2);
+    e.name = s.Text(3);
+    e.params = s.Text(4);
+    row(e);
+  }
 }
 
 std::vector<std::string> SqliteStore::EventNamesInArrivalOrder() {

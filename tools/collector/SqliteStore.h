@@ -18,6 +18,7 @@ namespace collector {
 class SqliteStore : public CollectorStore {
  public:
   SqliteStore(std::filesystem::path file, StoreLog log = {});
+  ~SqliteStore() override;
 
   StoreCounts StoreEvents(const EventBatch& batch) override;
   StoreCounts StorePictures(const PictureBatch& batch,
@@ -29,6 +30,8 @@ class SqliteStore : public CollectorStore {
   std::map<std::string, std::int64_t> EventCountsByName() override;
   std::int64_t DeviceCount() override;
   std::int64_t PictureCount() override;
+  void ForEachEvent(const std::vector<std::string>& names,
+                    const std::function<void(const StoredEvent&)>& row) override;
   std::vector<std::string> EventNamesInArrivalOrder() override;
   std::string kind() const override { return "sqlite"; }
 
@@ -47,6 +50,10 @@ class SqliteStore : public CollectorStore {
   std::mutex _mutex;  // the connection
   std::optional<engine::db::Database> _db;
   std::uint64_t _device = 0, _inode = 0;  // of the file opened
+  // The database file, open for reading its header as long as the connection lives: closing any
+  // descriptor of the file would drop the process's POSIX locks on it, SQLite's included.
+  int _headerFd = -1;
+  void CloseHeaderFd();
 };
 
 }  // namespace collector

@@ -102,6 +102,13 @@ class CollectorStore {
   virtual std::map<std::string, std::int64_t> EventCountsByName() = 0;
   virtual std::int64_t DeviceCount() = 0;
   virtual std::int64_t PictureCount() = 0;
+  // Calls `row` for every stored event whose name is one of `names`, in no particular order.
+  struct StoredEvent {
+    std::string deviceId, sessionId, name, params;
+    std::int64_t localEventTime = 0;
+  };
+  virtual void ForEachEvent(const std::vector<std::string>& names,
+                            const std::function<void(const StoredEvent&)>& row) = 0;
   // Event names in arrival order, for tests.
   virtual std::vector<std::string> EventNamesInArrivalOrder() = 0;
   // "sqlite" or "postgresql", for logs and metrics.

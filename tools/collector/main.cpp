@@ -1,5 +1,6 @@
 // bazaar-collector: the reference analytics server for the game's telemetry.
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 
 #include "platform/core/CommandLine.h"
 #include "tools/collector/Collector.h"
+#include "tools/collector/Report.h"
 
 namespace {
 
@@ -39,7 +41,7 @@ int main(int argc, char** argv) {
               "comes "
               "from PGPASSWORD, a pass file or --database-password-file)")
       .Option("database-password-file", "FILE", "file whose first line is the database password")
-      .Option("database-pool", "N", "database connections per process (default 8)")
+      .Option("database-pool", "N", "database connections per process (default 16)")
       .Option("database-timeout", "MS", "a database slower than this gets 503 answers (default 5000)")
       .Option("retention-days", "N",
               "drop events whose local day is more than N days old (default: keep all)")
@@ -58,7 +60,9 @@ int main(int argc, char** argv) {
               true)
       .Option("max-connections", "N", "connections open at once (default 4096)")
       .Option("max-connections-per-address", "N", "connections open at once from one address (default 64)")
-      .Flag("summary", "print the summary of the stored data and exit");
+      .Flag("summary", "print the summary of the stored data and exit")
+      .Flag("csv", "with report: CSV instead of a text table")
+      .Positionals("[report KIND]  (KIND: tutorial, retention, sessions, variants, bottlenecks)", 0, 2);
   collector::Options options;
   try {
     cli.Parse(argc, argv);
@@ -72,7 +76,7 @@ int main(int argc, char** argv) {
     options.database = cli.Get("database").value_or("");
     if (auto file = cli.Get("database-password-file"))  // libpq reads it from the environment
       ::setenv("PGPASSWORD", ReadSecretFile(*file).c_str(), 1);
-    options.databasePoolSize = static_cast<int>(cli.GetInt("database-pool", 1, 1000).value_or(8));
+    options.databasePoolSize = static_cast<int>(cli.GetInt("database-pool", 1, 1000).value_or(16));
     options.databaseTimeoutMilliseconds =
         static_cast<int>(cli.GetInt("database-timeout", 100, 600000).value_or(5000));
     options.retentionDays = static_cast<int>(cli.GetInt("retention-days", 1, 100000).value_or(0));
@@ -98,7 +102,16 @@ int main(int argc, char** argv) {
       options.secret = ReadSecretFile(*file);
     else if (const char* env = std::getenv("BAZAAR_COLLECTOR_SECRET"))
       options.secret = env;
-    if (!cli.Has("summary") && (options.authId.empty() || options.secret.empty()))
+    const auto& words = cli.positionals();
+    if (!words.empty() && (words[0] != "report" || words.size() != 2))
+      throw engine::CommandLineError("the only command is: report KIND");
+    if (!words.empty()) {
+      const auto& kinds = collector::ReportKinds();
+      if (std::find(kinds.begin(), kinds.end(), words[1]) == kinds.end())
+        throw engine::CommandLineError("unknown report " + words[1] +
+                                       " (tutorial, retention, sessions, variants, bottlenecks)");
+    }
+    if (!cli.Has("summary") && words.empty() && (options.authId.empty() || options.secret.empty()))
       throw engine::CommandLineError(
           "--auth-id and a secret (--secret-file or BAZAAR_COLLECTOR_SECRET) are required");
   } catch (const engine::CommandLineError& e) {
@@ -107,6 +120,11 @@ int main(int argc, char** argv) {
   }
 
   try {
+    if (!cli.positionals().empty()) {
+      auto store = collector::OpenCollectorStore(options);
+      std::cout << collector::Report(*store, cli.positionals()[1], cli.Has("csv"));
+      return 0;
+    }
     collector::Collector server(options);
     if (cli.Has("summary")) {
       std::cout << server.SummaryText();
