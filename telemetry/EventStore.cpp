@@ -1,14 +1,11 @@
 #include "telemetry/EventStore.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "platform/core/Log.h"
 
 namespace telemetry {
-
-namespace {
-constexpr int ShutdownRetries = 3;
-}
 
 EventStore::EventStore(std::shared_ptr<engine::MainThreadQueue> mainThread, Options options)
     : _mainThread(std::move(mainThread)), _options(options), _thread([this] { Loop(); }) {}
@@ -17,6 +14,7 @@ EventStore::~EventStore() {
   {
     std::lock_guard lock(_mutex);
     _stopping = true;
+    _stoppingFlag = true;
   }
   _wake.notify_all();
   _thread.join();
@@ -25,10 +23,16 @@ EventStore::~EventStore() {
                          " events were dropped because too many were waiting");
 }
 
-void EventStore::Open(Opener opener) {
+void EventStore::Open(Opener opener, StillThere stillThere) {
   {
     std::lock_guard lock(_mutex);
-    _items.emplace_front(std::move(opener));  // events queued before it wait for the database
+    // The opener runs as the first job (events queued before it wait for the database); the check
+    // is the database thread's from then on.
+    _items.emplace_front([this, opener = std::move(opener), stillThere = std::move(stillThere)]() mutable {
+      _stillThere = std::move(stillThere);
+      _opener = opener;
+      return opener();
+    });
   }
   _wake.notify_one();
 }
@@ -70,6 +74,14 @@ std::size_t EventStore::pendingCount() const {
 }
 
 bool EventStore::WriteBatch(std::deque<EventRow>& batch) {
+  if (_database && _stillThere && _opener && !_stillThere()) {
+    engine::Log::Warning(
+        "[CustomTracking] the tracking database was deleted or replaced while the game ran; a new one is "
+        "started");
+    _insert.reset();
+    _database.reset();
+    _database = _opener();
+  }
   if (!_database) return false;
   try {
     if (!_insert)
@@ -93,12 +105,21 @@ bool EventStore::WriteBatch(std::deque<EventRow>& batch) {
 
 void EventStore::Loop() {
   int failures = 0;
+  std::optional<std::chrono::steady_clock::time_point> shutdownDeadline;
   std::unique_lock lock(_mutex);
   for (;;) {
     _writerWaiting = true;
     _wake.wait(lock, [this] { return !_items.empty() || _stopping; });
     _writerWaiting = false;
     if (_items.empty()) break;  // stopping with nothing left
+    if (_stopping && _database) {
+      // Quitting: a lock held by another process is waited for this long in all, not per statement.
+      const auto now = std::chrono::steady_clock::now();
+      if (!shutdownDeadline) shutdownDeadline = now + std::chrono::milliseconds(ShutdownLockWaitMilliseconds);
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(*shutdownDeadline - now).count();
+      _database->SetBusyTimeout(static_cast<int>(std::max<long long>(left, 1)));
+    }
 
     if (std::holds_alternative<EventRow>(_items.front())) {
       std::deque<EventRow> batch;
@@ -121,7 +142,11 @@ void EventStore::Loop() {
         for (auto it = batch.rbegin(); it != batch.rend(); ++it)
           _items.emplace_front(std::move(*it));
         ++failures;
-        if (_stopping && failures > ShutdownRetries) break;
+        if (_stopping && (!shutdownDeadline || std::chrono::steady_clock::now() >= *shutdownDeadline)) {
+          engine::Log::Warning("[CustomTracking] " + std::to_string(_pendingInserts) +
+                               " events could not be written before the quit (the database is locked)");
+          break;
+        }
         const auto pause = std::chrono::milliseconds(std::min(1000, 20 << std::min(failures, 6)));
         _wake.wait_for(lock, pause, [this] { return _stopping; });
       }
