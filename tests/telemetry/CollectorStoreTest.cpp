@@ -12,9 +12,9 @@
 
 #include <gtest/gtest.h>
 
-#include "TestStore.h"
 #include "platform/crypto/Hmac.h"
 #include "platform/net/HttpClient.h"
+#include "tests/support/TestStore.h"
 #include "tools/collector/Collector.h"
 #include "tools/collector/PostgresStore.h"
 #include "tools/collector/Report.h"
@@ -244,6 +244,49 @@ INSTANTIATE_TEST_SUITE_P(Damages, StoreDamageTest,
                              if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
                            return name;
                          });
+
+TEST_F(CollectorStoreTest, ADamagedFileAtStartIsKeptAsideAndAFreshStoreServes) {
+  if (TestStore::postgres()) GTEST_SKIP() << "SQLite only";
+  std::filesystem::create_directories(dir / "a");
+  std::ofstream(dir / "a" / "collector.sqlite", std::ios::binary) << std::string(4096, '\x7f');
+  collector::Collector& c = Start(Make());
+  EXPECT_EQ(Send(c, "/events", Batch(Today * 86'400'000, 5)).status, 201);
+  EXPECT_EQ(Stored(c), 5);
+  EXPECT_NE(Log().find(R"("event":"store recovered")"), std::string::npos) << Log();
+  int aside = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir / "a"))
+    aside += entry.path().filename().string().rfind("collector.sqlite.damaged-", 0) == 0;
+  EXPECT_EQ(aside, 1) << "the damaged file is kept for a closer look";
+}
+
+TEST_F(CollectorStoreTest, ADatabaseThatIsSlowOrDropsItsConnectionsGets503ThenServesAgain) {
+  if (!TestStore::postgres()) GTEST_SKIP() << "PostgreSQL only";
+  collector::Options o = Make();
+  o.databaseTimeoutMilliseconds = 1500;  // short, yet above what a loaded machine takes
+  collector::Collector& c = Start(o);
+  const std::int64_t t = Today * 86'400'000;
+  ASSERT_EQ(Send(c, "/events", Batch(t, 5)).status, 201);
+  auto admin =
+      engine::db::PgConnection::Connect(TestStore::WithSchema(TestStore::server(), store.schema()), 5000);
+  // Slow: the table is locked by another session longer than the collector waits.
+  admin.Exec("BEGIN; LOCK TABLE events IN ACCESS EXCLUSIVE MODE", 5000);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(Send(c, "/events", Batch(t + 100, 5)).status, 503);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
+  EXPECT_EQ(Send(c, "/health", "").status, 503);
+  admin.Exec("ROLLBACK", 5000);
+  EXPECT_EQ(Send(c, "/events", Batch(t + 100, 5)).status, 201);
+  // Gone: every connection of the collector is cut, as by a server restart.
+  admin.Exec(
+      "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE pid <> pg_backend_pid() AND "
+      "query NOT LIKE '%pg_stat_activity%' AND datname = current_database() AND application_name = ''",
+      5000);
+  int answered = 0;
+  for (int i = 0; i < 20 && answered != 201; ++i)
+    answered = Send(c, "/events", Batch(t + 200, 5)).status;
+  EXPECT_EQ(answered, 201);
+  EXPECT_EQ(Stored(c), 15);
+}
 
 TEST_F(CollectorStoreTest, AnUnreachableOrNewerDatabaseIsRefusedAtStart) {
   if (!TestStore::postgres()) GTEST_SKIP() << "PostgreSQL only";
