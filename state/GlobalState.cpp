@@ -64,6 +64,18 @@ void GlobalState::Awake() {
   if (Instance() == nullptr) engine::InstanceSlot<GlobalState>::Install(this);
 }
 
+void GlobalState::OnEnable() {
+  // A boost doubles every price: the income figure changes with it, at its start and at its end
+  // (also when a boost from before a restart runs out).
+  if (_gameData && _gameData->channels())
+    _megaBoostSubscription =
+        _gameData->channels()->onMegaBoostChanged.Subscribe([this] { UpdateIdleBalance(); });
+}
+
+void GlobalState::OnDisable() {
+  _megaBoostSubscription.Reset();
+}
+
 void GlobalState::Start() {
   world().SetTargetFrameRate(targetFrameRate);
   if (_gameData) {
