@@ -140,9 +140,11 @@ class GlobalState : public engine::Component {
  private:
   bool DialogBlocked() const { return isModalOpen; }
   PseudoCash EstimateNow(bool megaBoost, bool blockedByTutorial) const;
+  void FollowMegaBoost();
 
   float _sellerPathLength = 0.0f;
   GameData* _gameData = nullptr;
   VariantManager* _variantManager = nullptr;
   engine::Subscription _megaBoostSubscription;
+  bool _startDone = false;
 };
