@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/crypto/Hmac.h"
+#include "platform/db/Database.h"
 #include "platform/net/HttpClient.h"
 #include "tests/support/TestStore.h"
 #include "tools/collector/Collector.h"
@@ -286,6 +288,54 @@ TEST_F(CollectorStoreTest, ADatabaseThatIsSlowOrDropsItsConnectionsGets503ThenSe
     answered = Send(c, "/events", Batch(t + 200, 5)).status;
   EXPECT_EQ(answered, 201);
   EXPECT_EQ(Stored(c), 15);
+}
+
+TEST_F(CollectorStoreTest, AStopFinishesTheUploadInFlightAndAnswersIt) {
+  collector::Collector& c = Start(Make());
+  const std::int64_t t = Today * 86'400'000;
+  ASSERT_EQ(Send(c, "/events", Batch(t, 5)).status, 201);
+  // Another session holds the store, so the next upload waits inside its handler.
+  std::optional<engine::db::Database> sqlite;
+  std::optional<engine::db::PgConnection> pg;
+  if (TestStore::postgres()) {
+    pg.emplace(
+        engine::db::PgConnection::Connect(TestStore::WithSchema(TestStore::server(), store.schema()), 5000));
+    pg->Exec("BEGIN; LOCK TABLE events, quota IN ACCESS EXCLUSIVE MODE", 5000);
+  } else {
+    sqlite.emplace(engine::db::Database::Open(dir / "a" / "collector.sqlite"));
+    sqlite->Exec("BEGIN EXCLUSIVE");
+  }
+  engine::crypto::HmacSha256 signer(Secret);
+  const std::string stamp = std::to_string(Now);
+  engine::net::HttpRequest r;
+  r.method = "POST";
+  r.url = "http://127.0.0.1:" + std::to_string(c.port()) + "/events";
+  r.headers = {{"Content-Type", "application/json"},
+               {"Authorization", std::string("HMAC ") + AuthId + "#dev-1:" + stamp + ":" +
+                                     signer.SignHex("POST+/events+" + stamp)}};
+  r.body = Batch(t + 100, 5);
+  const auto id = http->Start(r);
+  for (int i = 0; i < 5000 && c.requestCount("/events") < 2; ++i) {
+    http->Poll(id);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_EQ(c.requestCount("/events"), 2) << "the upload never reached its handler";
+  std::thread stopper([&c] { c.Stop(); });  // SIGTERM's path
+  for (int i = 0; i < 50; ++i) {            // the stop waits for the upload instead of cutting it
+    http->Poll(id);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  if (pg) pg->Exec("ROLLBACK", 5000);
+  if (sqlite) sqlite->Exec("ROLLBACK");
+  std::optional<engine::net::HttpResponse> reply;
+  for (int i = 0; i < 20000 && !reply; ++i) {
+    reply = http->Poll(id);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  stopper.join();
+  ASSERT_TRUE(reply.has_value());
+  EXPECT_EQ(reply->status, 201) << reply->error << reply->body;
+  EXPECT_EQ(Stored(c), 10);
 }
 
 TEST_F(CollectorStoreTest, AnUnreachableOrNewerDatabaseIsRefusedAtStart) {
