@@ -253,6 +253,10 @@ TEST_F(HostileClientTest, DeepOrBrokenBodiesGet400AndBadEventsAreLeftOutOfGoodBa
       R"({"local_event_time":1700000000000,"session_id":"../../etc","app_id":"bazaar","debug_device":false,"name":"path","params":{}})",
       R"({"local_event_time":1700000000000,"session_id":"s-1","app_id":"bazaar","debug_device":false,"name":"extra","params":{},"x":1})",
       R"("not an object")",
+      // A NUL in a stored text: PostgreSQL's text cannot hold it, so such an event must be left out
+      // rather than fail the batch for good.
+      Event("\"nul\\u0000name\""),
+      R"({"local_event_time":1700000000000,"session_id":"s-1","app_id":"ba\u0000zaar","debug_device":false,"name":"nul app","params":{}})",
       Event("\"second\"", "1700000000001", R"({"k":[1,{"v":2}]})"),
   };
   EXPECT_EQ(Post("/events", Batch(batch)), 201);

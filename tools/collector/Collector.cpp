@@ -109,8 +109,16 @@ void ExpectEntry(const json& e, bool event) {
            "screenshot entry");
   if (!IsTime(e["local_event_time"])) throw BadBody("local_event_time is not a time in Unix milliseconds");
   if (!IsIdText(e["session_id"].get<std::string>())) throw BadBody("session_id is not an id");
-  if (e["app_id"].get<std::string>().empty()) throw BadBody("app_id is empty");
-  if (event && e["name"].get<std::string>().empty()) throw BadBody("event name is empty");
+  const auto& appId = e["app_id"].get_ref<const std::string&>();
+  if (appId.empty()) throw BadBody("app_id is empty");
+  // A NUL cannot be stored in a PostgreSQL text: such an entry is left out, as it would otherwise
+  // fail its whole batch on every resend.
+  if (appId.find('\0') != std::string::npos) throw BadBody("app_id holds a NUL");
+  if (event) {
+    const auto& name = e["name"].get_ref<const std::string&>();
+    if (name.empty()) throw BadBody("event name is empty");
+    if (name.find('\0') != std::string::npos) throw BadBody("event name holds a NUL");
+  }
 }
 
 std::size_t ReadLength(const std::string& body, std::size_t& at) {
