@@ -1,13 +1,26 @@
 #include "platform/core/FrameLoop.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <string>
+
+#include "platform/core/Log.h"
 
 namespace engine {
 
 namespace {
 std::atomic<bool> quitSignal{false};
 std::atomic<int> pauseSignal{0};  // 1 pause, 2 resume
+// A pipe the signal handler writes a byte into, so a wait in the background wakes for the signal
+// whichever thread received it (the self-pipe pattern). -1 when it could not be made.
+int wakeRead = -1;
+int wakeWrite = -1;
 
 extern "C" void OnSignal(int sig) {
   if (sig == SIGUSR1)
@@ -16,10 +29,40 @@ extern "C" void OnSignal(int sig) {
     pauseSignal = 2;
   else
     quitSignal = true;
+  if (wakeWrite >= 0) {
+    const int saved = errno;  // a handler must leave errno as it found it
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(wakeWrite, &byte, 1);
+    errno = saved;
+  }
+}
+
+void MakeWakePipe() {
+  if (wakeRead >= 0) return;
+  int fds[2];
+  if (::pipe(fds) != 0) {
+    Log::Warning("headless: no wake-up pipe; a paused run polls for signals every 50 ms");
+    return;
+  }
+  for (const int fd : fds) {
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+  }
+  wakeRead = fds[0];
+  wakeWrite = fds[1];
+}
+
+void DrainWakePipe() {
+  if (wakeRead < 0) return;
+  char buffer[64];
+  while (::read(wakeRead, buffer, sizeof buffer) > 0) {
+  }
 }
 }  // namespace
 
 HeadlessHost::HeadlessHost() {
+  MakeWakePipe();
+  DrainWakePipe();
   quitSignal = false;
   pauseSignal = 0;
   std::signal(SIGINT, OnSignal);
@@ -30,20 +73,59 @@ HeadlessHost::HeadlessHost() {
 }
 
 bool HeadlessHost::PollEvents(World& world) {
+  DrainWakePipe();  // what woke a wait, or came during a frame, is handled now
   if (const int p = pauseSignal.exchange(0); p != 0) world.SetApplicationPaused(p == 1);
   return !quitSignal.load();
 }
 
+void HeadlessHost::WaitForEvents(World& /*world*/) {
+  // A signal after the last poll has set its flag before writing the byte: either is seen here.
+  if (quitSignal.load() || pauseSignal.load() != 0) return;
+  if (wakeRead < 0) {
+    ::usleep(50'000);
+    return;
+  }
+  pollfd p{wakeRead, POLLIN, 0};
+  ::poll(&p, 1, -1);  // an interrupted wait (EINTR) returns as well: the loop polls again
+}
+
+bool FrameLoop::RunOnce() {
+  if (!_host.PollEvents(_world) || _world.quitRequested()) return false;
+  if (_world.inBackground()) {
+    if (!_wasInBackground) {
+      _wasInBackground = true;
+      _wakeupsThisPause = 0;
+      _backgroundSince = std::chrono::steady_clock::now();
+    }
+    return true;
+  }
+  if (_wasInBackground) {
+    _wasInBackground = false;
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - _backgroundSince).count();
+    char text[128];
+    std::snprintf(text, sizeof text, "back from the background after %.1f s (%lld wake-ups, no frame)",
+                  seconds, static_cast<long long>(_wakeupsThisPause));
+    Log::Info(text);
+    _timer.Restart();  // the first frame after the pause is a frame, not the pause
+  }
+  _world.Step(_timer.NextFrame(_world.targetFrameRate()));
+  _host.Present(_world);
+  ++_frames;
+  return true;
+}
+
 std::int64_t FrameLoop::Run(std::int64_t maxFrames) {
-  std::int64_t frames = 0;
-  while (maxFrames < 0 || frames < maxFrames) {
-    if (!_host.PollEvents(_world) || _world.quitRequested()) break;
-    _world.Step(_timer.NextFrame(_world.targetFrameRate()));
-    _host.Present(_world);
-    ++frames;
+  while (maxFrames < 0 || _frames < maxFrames) {
+    if (!RunOnce()) break;
+    if (_world.inBackground()) {
+      _host.WaitForEvents(_world);
+      ++_wakeups;
+      ++_wakeupsThisPause;
+    }
   }
   _world.Shutdown();
-  return frames;
+  return _frames;
 }
 
 }  // namespace engine
