@@ -3,6 +3,7 @@
 // millions would make the economy compute powers with millions of digits or replay millions of draws
 // (the process would stall or run out of memory); such a file is treated as unreadable instead.
 
+#include <cstddef>
 #include <cstdint>
 
 class GameData;

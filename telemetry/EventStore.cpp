@@ -11,15 +11,16 @@ constexpr int ShutdownRetries = 3;
 }
 
 EventStore::EventStore(std::shared_ptr<engine::MainThreadQueue> mainThread, Options options)
-    : _mainThread(std::move(mainThread)), _options(options), _thread([this] { Loop(); }) {}
+    : _mainThread(std::move(mainThread)), _options(options), _worker([this] { return Next(); }) {}
 
 EventStore::~EventStore() {
   {
     std::lock_guard lock(_mutex);
     _stopping = true;
   }
-  _wake.notify_all();
-  _thread.join();
+  _worker.Stop();
+  _insert.reset();
+  _database.reset();
   if (_dropped.load() > 0)
     engine::Log::Warning("[CustomTracking] " + std::to_string(_dropped.load()) +
                          " events were dropped because too many were waiting");
@@ -30,7 +31,7 @@ void EventStore::Open(Opener opener) {
     std::lock_guard lock(_mutex);
     _items.emplace_front(std::move(opener));  // events queued before it wait for the database
   }
-  _wake.notify_one();
+  _worker.Notify();
 }
 
 void EventStore::Insert(EventRow row) {
@@ -46,7 +47,7 @@ void EventStore::Insert(EventRow row) {
     ++_pendingInserts;
     wake = _writerWaiting;
   }
-  if (wake) _wake.notify_one();
+  if (wake) _worker.Notify();
 }
 
 void EventStore::Run(Job job) {
@@ -54,12 +55,13 @@ void EventStore::Run(Job job) {
     std::lock_guard lock(_mutex);
     _items.emplace_back(std::move(job));
   }
-  _wake.notify_one();
+  _worker.Notify();
 }
 
 bool EventStore::Flush(int timeoutMilliseconds) {
+  _worker.Notify();
+  _worker.RunUntilIdle();
   std::unique_lock lock(_mutex);
-  _wake.notify_one();
   return _idle.wait_for(lock, std::chrono::milliseconds(timeoutMilliseconds),
                         [this] { return _items.empty() && !_working; });
 }
@@ -91,64 +93,61 @@ bool EventStore::WriteBatch(std::deque<EventRow>& batch) {
   }
 }
 
-void EventStore::Loop() {
-  int failures = 0;
+engine::Worker::Delay EventStore::Next() {
   std::unique_lock lock(_mutex);
-  for (;;) {
+  if (_items.empty()) {
     _writerWaiting = true;
-    _wake.wait(lock, [this] { return !_items.empty() || _stopping; });
-    _writerWaiting = false;
-    if (_items.empty()) break;  // stopping with nothing left
-
-    if (std::holds_alternative<EventRow>(_items.front())) {
-      std::deque<EventRow> batch;
-      while (!_items.empty() && batch.size() < _options.batchSize &&
-             std::holds_alternative<EventRow>(_items.front())) {
-        batch.push_back(std::move(std::get<EventRow>(_items.front())));
-        _items.pop_front();
-      }
-      _working = true;
-      lock.unlock();
-      const bool ok = WriteBatch(batch);
-      lock.lock();
-      _working = false;
-      if (ok) {
-        _pendingInserts -= batch.size();
-        _written += batch.size();
-        failures = 0;
-      } else {
-        // Back to the front, in order, and try again after a pause (shorter at shutdown).
-        for (auto it = batch.rbegin(); it != batch.rend(); ++it)
-          _items.emplace_front(std::move(*it));
-        ++failures;
-        if (_stopping && failures > ShutdownRetries) break;
-        const auto pause = std::chrono::milliseconds(std::min(1000, 20 << std::min(failures, 6)));
-        _wake.wait_for(lock, pause, [this] { return _stopping; });
-      }
-    } else {
-      Item item = std::move(_items.front());
-      _items.pop_front();
-      _working = true;
-      lock.unlock();
-      try {
-        if (auto* opener = std::get_if<Opener>(&item)) {
-          _insert.reset();
-          _database = (*opener)();
-        } else {
-          std::get<Job>(item)(_database ? &*_database : nullptr);
-        }
-      } catch (const std::exception& e) {
-        engine::Log::Warning(std::string("[CustomTracking] database job failed: ") + e.what());
-      }
-      lock.lock();
-      _working = false;
-    }
-    if (_items.empty()) _idle.notify_all();
+    _idle.notify_all();
+    return engine::Worker::Idle;
   }
-  _idle.notify_all();
-  lock.unlock();
-  _insert.reset();
-  _database.reset();
+  _writerWaiting = false;
+  if (std::holds_alternative<EventRow>(_items.front())) {
+    std::deque<EventRow> batch;
+    while (!_items.empty() && batch.size() < _options.batchSize &&
+           std::holds_alternative<EventRow>(_items.front())) {
+      batch.push_back(std::move(std::get<EventRow>(_items.front())));
+      _items.pop_front();
+    }
+    _working = true;
+    lock.unlock();
+    const bool ok = WriteBatch(batch);
+    lock.lock();
+    _working = false;
+    if (ok) {
+      _pendingInserts -= batch.size();
+      _written += batch.size();
+      _failures = 0;
+    } else {
+      // Back to the front, in order, and try again after a pause (at shutdown a few times at most).
+      for (auto it = batch.rbegin(); it != batch.rend(); ++it)
+        _items.emplace_front(std::move(*it));
+      ++_failures;
+      if (_stopping && _failures > ShutdownRetries) {
+        _idle.notify_all();
+        return engine::Worker::Idle;
+      }
+      return engine::Worker::Delay(std::min(1000, 20 << std::min(_failures, 6)));
+    }
+  } else {
+    Item item = std::move(_items.front());
+    _items.pop_front();
+    _working = true;
+    lock.unlock();
+    try {
+      if (auto* opener = std::get_if<Opener>(&item)) {
+        _insert.reset();
+        _database = (*opener)();
+      } else {
+        std::get<Job>(item)(_database ? &*_database : nullptr);
+      }
+    } catch (const std::exception& e) {
+      engine::Log::Warning(std::string("[CustomTracking] database job failed: ") + e.what());
+    }
+    lock.lock();
+    _working = false;
+  }
+  if (_items.empty()) _idle.notify_all();
+  return engine::Worker::Again;
 }
 
 }  // namespace telemetry

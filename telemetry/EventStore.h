@@ -16,10 +16,10 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <variant>
 
 #include "platform/core/MainThreadQueue.h"
+#include "platform/core/Worker.h"
 #include "platform/db/Database.h"
 
 namespace telemetry {
@@ -74,25 +74,26 @@ class EventStore {
 
  private:
   using Item = std::variant<EventRow, Job, Opener>;
-  void Loop();
+  // One batch of inserts or one job, if any is waiting.
+  engine::Worker::Delay Next();
   bool WriteBatch(std::deque<EventRow>& batch);
 
   std::shared_ptr<engine::MainThreadQueue> _mainThread;
   Options _options;
   mutable std::mutex _mutex;
-  std::condition_variable _wake;
   std::condition_variable _idle;
   std::deque<Item> _items;
   std::size_t _pendingInserts = 0;
   bool _working = false;
   bool _stopping = false;
   bool _writerWaiting = false;
+  int _failures = 0;  // writes failed in a row
   std::atomic<std::uint64_t> _dropped{0};
   std::atomic<std::uint64_t> _written{0};
   // Database thread only.
   std::optional<engine::db::Database> _database;
   std::optional<engine::db::Statement> _insert;
-  std::thread _thread;
+  engine::Worker _worker;  // last: stopped before the rest goes
 };
 
 }  // namespace telemetry
