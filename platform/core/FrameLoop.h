@@ -4,6 +4,7 @@
 // turns focus and close events into pause, resume and quit, or a headless host driven by signals.
 
 #include <cstdint>
+#include <functional>
 
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
@@ -34,11 +35,25 @@ class FrameLoop {
   // Runs until quit or `maxFrames` frames (negative: no limit), then shuts the world down.
   // Returns the number of frames run.
   std::int64_t Run(std::int64_t maxFrames = -1);
+  // The same, then `finished` with the number of frames run. In the browser the frames run from the
+  // page's animation frames, so this returns at once and never comes back (the caller's locals stay);
+  // `finished` runs when the loop ends. Elsewhere it is Run followed by `finished`.
+  void RunThen(std::int64_t maxFrames, std::function<void(std::int64_t)> finished);
 
  private:
+  // One frame if the host and the game go on; false when the loop is over.
+  bool Frame(int timerFrameRate);
+  // The browser's animation frame: one frame when one is due (several when uncapped, a few
+  // milliseconds' worth), with the workers' steps after it.
+  void OnAnimationFrame();
+
   World& _world;
   FrameTimer& _timer;
   Host& _host;
+  std::int64_t _maxFrames = -1;
+  std::int64_t _frames = 0;
+  double _lastFrameMs = -1.0;
+  std::function<void(std::int64_t)> _finished;
 };
 
 }  // namespace engine
