@@ -1,7 +1,6 @@
 // bazaar: the game executable and composition root. It reads the command line and the settings,
 // installs the run's single instances, registers the scenes and runs the frame loop.
 
-#include <clocale>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -42,6 +41,8 @@
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/SystemUrlOpener.h"
 #include "platform/render/WindowHost.h"
+#include "state/SaveFiles.h"
+#include "state/SaveStorage.h"
 #include "state/SharedState.h"
 #include "telemetry/AdOptions.h"
 #include "telemetry/TelemetryRuntime.h"
@@ -52,6 +53,9 @@
 #endif
 
 namespace {
+
+// The exit status of a start refused because the save comes from a newer version of the game.
+constexpr int NewerSaveExitStatus = 4;
 
 engine::CommandLine MakeCommandLine() {
   engine::CommandLine cl("bazaar", "Riverside Bazaar: run a fantasy market on a river.");
@@ -180,9 +184,6 @@ engine::Log::Level ParseLogLevel(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Cash is displayed with the player's currency decimal separator; numbers elsewhere stay in the
-  // C locale so saves and logs read the same everywhere.
-  std::setlocale(LC_MONETARY, "");
   engine::CommandLine cl = MakeCommandLine();
   long long frames = -1;
   int fps = 30;
@@ -244,6 +245,15 @@ int main(int argc, char** argv) {
   try {
     const auto dataDir = engine::Storage::ResolveDataDirectory(cl.Get("data-dir"));
     engine::Storage storage(dataDir);
+    // A newer game's save is left exactly as it is: checked before anything reads settings, decides
+    // the variant or opens a file for writing.
+    {
+      EngineSaveStorage saveStorage(storage);
+      if (const auto newer = SaveFiles(saveStorage).NewerSaveProblem()) {
+        std::fprintf(stderr, "bazaar: %s\n", engine::Log::Escaped(*newer).c_str());
+        return NewerSaveExitStatus;
+      }
+    }
     // Held until the process ends: a second game on this directory would overwrite this one's saves.
     engine::DataDirectoryLock dataLock(storage.dataDirectory());
     engine::Settings settings = engine::Settings::LoadFile(storage.PathOf(engine::Settings::FileName));
@@ -305,6 +315,26 @@ int main(int argc, char** argv) {
     // the world, so they outlive its teardown, which saves them).
     SharedState shared;
     engine::InstanceSlot<SharedState>::Install(&shared);
+    // Everything the scene reaches while it is torn down is declared before the world, so it is
+    // destroyed after it: input (the UI drops its hit test), sound, frame capture, clipboard, links.
+    engine::Input input;
+    engine::InstanceSlot<engine::Input>::Install(&input);
+    // Sound: the mixer always (the scene plays into it); a device only with a window.
+    engine::AudioMixer mixer;
+    engine::InstanceSlot<engine::AudioMixer>::Install(&mixer);
+    std::unique_ptr<engine::AudioDevice> audioDevice;
+    if (!cl.Has("headless")) audioDevice = std::make_unique<engine::AudioDevice>(mixer);
+    engine::FrameCapture frameCapture;
+    engine::InstanceSlot<engine::FrameCapture>::Install(&frameCapture);
+    engine::SystemClipboard systemClipboard;  // the debug log window copies here (in memory when headless)
+    engine::MemoryClipboard memoryClipboard;
+    engine::InstanceSlot<engine::Clipboard>::Install(
+        cl.Has("headless") ? static_cast<engine::Clipboard*>(&memoryClipboard) : &systemClipboard);
+    // Links (privacy policy, store page) open in the system browser; a headless run only logs them.
+    engine::SystemUrlOpener systemUrlOpener;
+    engine::RecordingUrlOpener recordingUrlOpener;
+    engine::InstanceSlot<engine::UrlOpener>::Install(
+        cl.Has("headless") ? static_cast<engine::UrlOpener*>(&recordingUrlOpener) : &systemUrlOpener);
     // A scripted player's run keeps the wall clock moving with the game clock (it runs faster than
     // real time), starting at the real now.
     engine::SystemWallClock systemClock;
@@ -323,13 +353,6 @@ int main(int argc, char** argv) {
       timer = std::make_unique<engine::RealFrameTimer>();
     // The frame is drawn by the same renderer either way: into the window's surface, or into a
     // surface in memory when headless.
-    engine::Input input;
-    engine::InstanceSlot<engine::Input>::Install(&input);
-    // Sound: the mixer always (the scene plays into it); a device only with a window.
-    engine::AudioMixer mixer;
-    engine::InstanceSlot<engine::AudioMixer>::Install(&mixer);
-    std::unique_ptr<engine::AudioDevice> audioDevice;
-    if (!cl.Has("headless")) audioDevice = std::make_unique<engine::AudioDevice>(mixer);
     std::unique_ptr<engine::Host> windowOwner;  // the window when the page is the host
     std::unique_ptr<engine::Host> host;
     std::unique_ptr<engine::Host> scriptedHost;  // plays --touches around the headless host
@@ -377,17 +400,6 @@ int main(int argc, char** argv) {
     settingTargets.setFullscreen = fullscreen;
     const engine::Subscription followSettings = app::PlayerSettings::Follow(settings, settingTargets);
     engine::SceneRenderer sceneRenderer(world, *renderer);
-    engine::FrameCapture frameCapture;
-    engine::InstanceSlot<engine::FrameCapture>::Install(&frameCapture);
-    engine::SystemClipboard systemClipboard;  // the debug log window copies here (in memory when headless)
-    engine::MemoryClipboard memoryClipboard;
-    engine::InstanceSlot<engine::Clipboard>::Install(
-        cl.Has("headless") ? static_cast<engine::Clipboard*>(&memoryClipboard) : &systemClipboard);
-    // Links (privacy policy, store page) open in the system browser; a headless run only logs them.
-    engine::SystemUrlOpener systemUrlOpener;
-    engine::RecordingUrlOpener recordingUrlOpener;
-    engine::InstanceSlot<engine::UrlOpener>::Install(
-        cl.Has("headless") ? static_cast<engine::UrlOpener*>(&recordingUrlOpener) : &systemUrlOpener);
     sceneRenderer.AddFrameDrawnListener(
         [&frameCapture](engine::Renderer& r) { frameCapture.OnFrameDrawn(r); });
 

@@ -189,7 +189,8 @@ bool TutorialPlayer::TapStory(engine::World& world, TapDriver& taps) {
   const auto* catcher = teller->touchHandler->GetComponent<engine::RectTransform>();
   if (!catcher || !taps.TapElement(world, *catcher)) {
     const auto& screen = world.screen();
-    taps.TapScreen(world, {screen.width() * 0.5f, screen.height() * 0.5f});
+    taps.TapScreen(world,
+                   {static_cast<float>(screen.width()) * 0.5f, static_cast<float>(screen.height()) * 0.5f});
   }
   return true;
 }
@@ -282,8 +283,8 @@ bool TutorialPlayer::FollowHands(engine::World& world, TapDriver& taps, Tutorial
       return taps.TapCanvasPoint(world, *canvas, *_canvasTip);
   if (_sceneTip) {
     if (DialogOpen()) return CloseTopDialog(world, taps);
-    // Where the fingertip is drawn: the tutorial moves the hand below the HUD when its target lies
-    // under it, and a player taps what they see.
+    // Where the fingertip is drawn (the camera has brought its target into view): a player taps what
+    // they see.
     engine::Vector2 at = *_sceneTip;
     if (const engine::GameObject* hand = tutorial.sceneFinger->hand; hand && hand->activeInHierarchy())
       at = hand->position().xy() + engine::Vector2{0.0f, FingertipLift};

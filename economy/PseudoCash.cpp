@@ -1,7 +1,6 @@
 #include "economy/PseudoCash.h"
 
 #include <charconv>
-#include <clocale>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -53,11 +52,9 @@ bool ParseInteger(std::string_view text, mpz_class& out, std::int64_t& small, bo
   return true;
 }
 
-// The locale's currency decimal separator, "." where the locale defines none.
-std::string DecimalSeparator() {
-  const std::lconv* conv = std::localeconv();
-  if (conv == nullptr || conv->mon_decimal_point == nullptr || conv->mon_decimal_point[0] == '\0') return ".";
-  return conv->mon_decimal_point;
+// The display forms always use a point; CashDisplay puts in the player's language's separator.
+constexpr const char* DecimalSeparator() {
+  return ".";
 }
 
 }  // namespace

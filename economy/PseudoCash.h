@@ -91,7 +91,7 @@ class PseudoCash {
   // Display form: at most two decimals cut (never rounded) and a magnitude suffix:
   // 1999 -> "1.99K", 10^15 -> "1.00aa", up to "zz" (10^2040 to below 10^2043). Larger amounts show
   // their first three digits, cut, and the power of ten: 1.234 x 10^5000 -> "1.23e5000". The
-  // separator is the locale's currency decimal point.
+  // separator is always "." (CashDisplay::Format shows the player's own).
   std::string ToPseudoCashString() const;
   // Scientific display form: below 1000 the plain digits (as the letters form shows them), from
   // 1000 on the first digit, the separator, the next two digits cut (never rounded), "e" and the

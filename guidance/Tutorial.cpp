@@ -17,7 +17,6 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
-#include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
 #include "state/GameData.h"
 #include "state/GlobalState.h"
@@ -122,7 +121,6 @@ void Tutorial::OnDestroy() {
 }
 
 void Tutorial::Start() {
-  if (cameraOffsetWrapper) _cameraOffsetWrapperDefault = cameraOffsetWrapper->localPosition();
   if (!_gameData) return;
   // An unknown saved value stays saved (a newer game may know it); this run treats it as the nearest
   // known state.
@@ -499,17 +497,7 @@ void Tutorial::Update() {
       if (screenshotHandler) screenshotHandler->StartRecord();
     }
   }
-  if (_shouldShowBottleneckTip) {
-    _shouldShowBottleneckTip = false;
-    if (StoryTeller* t = Teller()) {
-      t->Reset();
-      Queue("storyTeller.bottleneck_tip", Scroller::None);
-      GameData* data = _gameData;
-      t->StartStoryTeller([data] { data->tutorialBottleNeckTipShown = true; });
-    } else {
-      _gameData->tutorialBottleNeckTipShown = true;
-    }
-  }
+  ShowPendingTips();
   if (supplier) supplier->manualMode = Below(_state, S::step04_01_01);
   // Highlights: a triangle wave with a period of 2 s.
   const double now = clock().time().seconds;
@@ -585,19 +573,6 @@ void Tutorial::SupplierWatch() {
       _supplierIncompleteRounds = 0;
     _supplierLastSuppliedBuilding = -1;
   }
-}
-
-void Tutorial::KeepPointerInView() {
-  if (!cameraOffsetWrapper || !myCamera || !sceneFinger || !sceneFinger->hand) return;
-  float half = 8.0f;
-  if (auto* cam = myCamera->GetComponent<engine::Camera>()) half = cam->orthographicSize;
-  // Measured at the target, not at the bobbing hand, so the holder does not jitter.
-  const auto tip = sceneFinger->tip();
-  const float handY = tip ? tip->y : sceneFinger->hand->localPosition().y;
-  const float d = half + myCamera->position().y - handY;
-  engine::Vector3 p = _cameraOffsetWrapperDefault;
-  if (d < PointerViewMargin) p.y += d - PointerViewMargin;
-  cameraOffsetWrapper->SetLocalPosition(p);
 }
 
 void Tutorial::CheckState() {
@@ -732,12 +707,6 @@ void Tutorial::CheckState() {
     default:
       break;
   }
-  // The pier's info button sits at the top of the market, under the HUD: while the hand points
-  // there (states 13 and 23) it is kept below the top edge.
-  if (_state == S::step06_02 || _state == S::step04_0501)
-    KeepPointerInView();
-  else if (cameraOffsetWrapper)
-    cameraOffsetWrapper->SetLocalPosition(_cameraOffsetWrapperDefault);
 }
 
 // ---- channels ----
@@ -748,14 +717,10 @@ void Tutorial::OnBuildingSlotChanged() {
   if (_state == S::step06_01 && _gameData->buildingSlots().size() >= 4 && SlotHasWorkshop(3))
     SwitchState(S::step06_04);
   if (!_gameData->explainedSessionBlocker && _gameData->buildingSlots().size() == 6) {
-    if (StoryTeller* t = Teller()) {
-      t->Reset();
-      Queue("storyTeller.session_blocker_tip", Scroller::Bottom);
-      GameData* data = _gameData;
-      t->StartStoryTeller([data] { data->explainedSessionBlocker = true; });
-    } else {
+    if (Teller())
+      _sessionBlockerTipPending = true;
+    else
       _gameData->explainedSessionBlocker = true;
-    }
   }
 }
 
@@ -769,8 +734,44 @@ void Tutorial::OnBalanceChanged() {
   }
   if (!_gameData->hintedSecondMarket && _gameData->buildingSlots().size() == 2 &&
       _gameData->balance() >= Balancing::Building::BuildCosts(1)) {
+    if (Teller())
+      _secondMarketTipPending = true;
+    else
+      _gameData->hintedSecondMarket = true;
+  }
+}
+
+// The one-off tips wait while a dialog or panel is open (the player is in the middle of something
+// there); a state's own story still opens over the panel it is about.
+void Tutorial::ShowPendingTips() {
+  if (_globalState && _globalState->isModalOpen) return;
+  StoryTeller* t = Teller();
+  if (_shouldShowBottleneckTip) {
+    _shouldShowBottleneckTip = false;
+    if (t) {
+      t->Reset();
+      Queue("storyTeller.bottleneck_tip", Scroller::None);
+      GameData* data = _gameData;
+      t->StartStoryTeller([data] { data->tutorialBottleNeckTipShown = true; });
+    } else {
+      _gameData->tutorialBottleNeckTipShown = true;
+    }
+  }
+  if (_sessionBlockerTipPending) {
+    _sessionBlockerTipPending = false;
+    if (t) {
+      t->Reset();
+      Queue("storyTeller.session_blocker_tip", Scroller::Bottom);
+      GameData* data = _gameData;
+      t->StartStoryTeller([data] { data->explainedSessionBlocker = true; });
+    } else {
+      _gameData->explainedSessionBlocker = true;
+    }
+  }
+  if (_secondMarketTipPending) {
+    _secondMarketTipPending = false;
     _gameData->hintedSecondMarket = true;
-    if (StoryTeller* t = Teller()) {
+    if (t) {
       // The coin that pays for the second workshop is often the first one, whose state's story has just
       // begun: the tip joins that story, so its after-action (the hand to the workshop's panel) still runs.
       const bool telling = t->active() || t->closing();

@@ -41,7 +41,6 @@ class Tutorial final : public engine::Component, public TutorialInterface {
  public:
   static constexpr float MaxTimeInStateTillScreenRecord = 10.0f;  // seconds of hesitation
   static constexpr int IncompleteRoundsForUpgrade = 3;
-  static constexpr float PointerViewMargin = 2.5f;  // world units the scene hand keeps from the top edge
 
   // Scene references (each optional).
   engine::GameObject* pierInfoButton = nullptr;
@@ -52,7 +51,7 @@ class Tutorial final : public engine::Component, public TutorialInterface {
   engine::GameObject* inventory = nullptr;
   Supplier* supplier = nullptr;
   engine::Vector3 supplierDefaultPosition;
-  engine::GameObject* cameraOffsetWrapper = nullptr;
+  engine::GameObject* cameraOffsetWrapper = nullptr;  // the scene hand's holder (the hand frames its target)
   engine::GameObject* marketManagerModal = nullptr;
   TutorialFinger* sceneFinger = nullptr;
   TutorialFinger* canvasFinger = nullptr;
@@ -114,7 +113,7 @@ class Tutorial final : public engine::Component, public TutorialInterface {
   void EndCapacityHighlight();
   void EndShelfHighlight();
   void SupplierWatch();
-  void KeepPointerInView();
+  void ShowPendingTips();
   void CheckState();
   void ApplySpawnMode(TutorialState saved);
   void PayGift();
@@ -133,8 +132,9 @@ class Tutorial final : public engine::Component, public TutorialInterface {
   int _supplierIncompleteRounds = 0;
   int _supplierUpgradeLevelBeforeUpgrade = 0;
   bool _shouldShowBottleneckTip = false;
+  bool _sessionBlockerTipPending = false;  // told once no dialog is open
+  bool _secondMarketTipPending = false;
   float _timeSpentInState = 0.0f;
-  engine::Vector3 _cameraOffsetWrapperDefault;
   bool _moneySubscribed = false;
   bool _advanceWithoutStory = false;  // state 6 without a story teller goes on next frame
   engine::Handle<MoneyCoin> _moneyCoin;

@@ -26,6 +26,7 @@
 #include "platform/widgets/Image.h"
 #include "platform/widgets/RectTransform.h"
 #include "platform/widgets/UiBuilder.h"
+#include "presentation/MainCamera.h"
 #include "state/GlobalState.h"
 #include "ui/BuildingInfo.h"
 #include "ui/Inventory.h"
@@ -87,7 +88,7 @@ TutorialSceneObjects TutorialScene::Build(engine::World& world, GlobalState& roo
                                           StoryTeller* storyTeller) {
   const engine::Handle<GlobalState> heldRoot = Held(&root);
 
-  // The scene hand, in a holder that the tutorial moves to keep it in view.
+  // The scene hand, in a holder at the origin.
   engine::GameObject& holder = world.CreateObject("TutorialCameraOffset");
   engine::GameObject& sceneHandArt = holder.CreateChild("SceneFinger");
   auto& sprite = sceneHandArt.AddComponent<engine::SpriteRenderer>();
@@ -97,19 +98,16 @@ TutorialSceneObjects TutorialScene::Build(engine::World& world, GlobalState& roo
   sceneHandArt.SetActive(false);
   auto& sceneFinger = world.CreateObject("TutorialSceneFinger").AddComponent<TutorialFinger>();
   sceneFinger.hand = &sceneHandArt;
-  // The build button of the construction site in `slot` (what the player taps); while no site stands
-  // there, the slot's place.
+  // The build button of the construction site in `slot` (what the player taps); none while no site
+  // shows it there (once the workshop stands, the hand has nothing to point at).
   engine::World* w = &world;
-  auto slotTip = [heldRoot, w](int slot) -> Target {
-    return [heldRoot, w, slot]() -> Tip {
-      GlobalState* r = heldRoot.Get();
-      if (!r) return std::nullopt;
+  auto slotTip = [w](int slot) -> Target {
+    return [w, slot]() -> Tip {
       for (EmptyBuilding* site : w->FindObjectsOfType<EmptyBuilding>())
         if (site->slot() == slot && site->buildCostsButton)
           if (Tip tip = TipOf(&site->buildCostsButton->gameObject(), L::BoardTipY))
             return engine::Vector2{tip->x + L::BoardTipX, tip->y};
-      const engine::Vector3 p = r->BuildingPosition(slot);
-      return engine::Vector2{p.x, p.y + L::WorkshopTipY};
+      return std::nullopt;
     };
   };
   auto workshopTip = [heldRoot]() -> Tip {
@@ -150,6 +148,12 @@ TutorialSceneObjects TutorialScene::Build(engine::World& world, GlobalState& roo
   // 601 (watching the boat's rounds) shows no hand: a tap on the pier there would offer the boat's
   // upgrades before the story asks for them, and a bigger boat never falls short of a workshop.
   sceneFinger.targets[602] = [badge = Held(pierInfoButton)]() -> Tip { return TipOf(badge.Get()); };
+  // What each step points at, around its tip, for the camera that frames it.
+  const TutorialFinger::Extent workshop{L::WorkshopAbove, L::SceneHandReach};
+  const TutorialFinger::Extent board{L::BoardAbove, L::SceneHandReach};
+  sceneFinger.extents = {
+      {101, board}, {201, workshop}, {202, workshop}, {301, {L::BoatAbove, L::SceneHandReach}}, {407, board}};
+  sceneFinger.camera = market.camera ? market.camera->GetComponent<MainCamera>() : nullptr;
 
   // The dialog-layer hand, on its own canvas above the dialogs.
   engine::Canvas& canvas = engine::Ui::CreateCanvas(world, "TutorialCanvas", L::CanvasSortingOrder);

@@ -1,8 +1,7 @@
 #pragma once
 // Adds the tutorial to the market scene: the state machine wired to the market, the panels and the
 // story teller, the scene hand (a world sprite) and the dialog-layer hand (on a canvas above the
-// dialogs), each with its targets per pointer step, and the holder of the scene hand that keeps it
-// in view.
+// dialogs), each with its targets per pointer step; the scene hand frames its target with the camera.
 
 namespace engine {
 class World;
@@ -26,6 +25,11 @@ inline constexpr float SceneHandWidth = 0.9f, SceneHandHeight = 1.05f;  // world
 inline constexpr float SceneHandZ = -6.0f;
 inline constexpr float CanvasHandWidth = 120.0f, CanvasHandHeight = 140.0f;  // canvas units
 inline constexpr float WorkshopTipY = 0.6f;  // above a workshop's origin, where the hand points
+// How far targets reach above their tips and the hand below (with its bob), framed by the camera.
+inline constexpr float WorkshopAbove = 3.5f;  // up to the stars over the awning
+inline constexpr float BoardAbove = 1.0f;     // the construction site's price board
+inline constexpr float BoatAbove = 1.0f;
+inline constexpr float SceneHandReach = SceneHandHeight + 0.2f;
 inline constexpr float ButtonTipY = -0.15f;  // below a world button's centre: the fingertip on its face
 // On the construction site's build board, right of and below its price, which stays readable.
 inline constexpr float BoardTipX = 0.9f, BoardTipY = -0.4f;

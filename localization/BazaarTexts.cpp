@@ -16,6 +16,8 @@ std::vector<TranslationEntry> LocalizationData::BazaarDefaultEntries() {
       // The name of this table's language in that language, shown in the language chooser; every
       // locale file translates it ("Deutsch").
       {"language.name", "English", {}},
+      // The decimal separator of displayed amounts and values ("12.34K"; German writes ",").
+      {"number.decimalSeparator", ".", {}},
       // The local ad provider's sponsored break.
       {"adOverlay.title", "Sponsored break", {}},
       {"adOverlay.sponsor", "Brought to you by the traders' guild of the Riverside Bazaar", {}},
@@ -24,6 +26,8 @@ std::vector<TranslationEntry> LocalizationData::BazaarDefaultEntries() {
       {"adOverlay.skip", "Skip", {}},
       {"adOverlay.skipHint", "Skipping forfeits the reward", {}},
       {"adOverlay.close", "Close", {}},
+      // The HUD's rate: the market's income per second, the figure idle cash pays a tenth of.
+      t("hud.income", "Income {0}/s", {"AMOUNT"}),
       // Upgrade panels: captions and next-level texts the catalogue has no entry for.
       t("panel.sellerCapacity", "Seller capacity", {}),
       t("panel.shelfCapacity", "Shelf capacity", {}),

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/core/JsonParse.h"
 #include "platform/core/Storage.h"
 
 namespace {
@@ -105,14 +106,6 @@ class LineRecorder : public nlohmann::json_sax<json> {
   std::string _field;
 };
 
-// The part of a parse error's message after its position ("syntax error while parsing ...").
-std::string ParseErrorDetail(const json::parse_error& error) {
-  std::string what = error.what();
-  std::size_t at = what.find("parse error");
-  std::size_t colon = at == std::string::npos ? std::string::npos : what.find(": ", at);
-  return colon == std::string::npos ? what : what.substr(colon + 2);
-}
-
 LocaleFile::ReadResult Failure(int line, std::string message) {
   LocaleFile::ReadResult result;
   result.errorLine = line;
@@ -137,11 +130,11 @@ int LineOfOffset(std::string_view text, std::size_t offset) {
 ReadResult Parse(std::string_view text) {
   json root;
   try {
-    root = json::parse(text.begin(), text.end());
-  } catch (const json::parse_error& error) {
+    root = engine::ParseJson(text, "the locale file");
+  } catch (const engine::JsonError& error) {
+    if (error.byte() == 0) return Failure(0, "the locale file " + error.detail());
     // `byte` counts from 1 and points at the character where reading stopped.
-    std::size_t offset = error.byte > 0 ? error.byte - 1 : 0;
-    return Failure(LineOfOffset(text, offset), "not valid JSON: " + ParseErrorDetail(error));
+    return Failure(LineOfOffset(text, error.byte() - 1), "not valid JSON: " + error.detail());
   }
   if (!root.is_object()) return Failure(1, "a locale file holds one JSON object");
 

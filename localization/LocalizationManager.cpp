@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "economy/CashDisplay.h"
 #include "localization/TextFormat.h"
 #include "platform/core/Log.h"
 
@@ -29,6 +30,7 @@ void LocalizationManager::Awake() {
 
 void LocalizationManager::OnDestroy() {
   engine::InstanceSlot<LocalizationManager>::Uninstall(this);
+  CashDisplay::SetDecimalSeparator(".");
 }
 
 void LocalizationManager::AddLocale(std::string code, LocalizationData table) {
@@ -66,6 +68,12 @@ void LocalizationManager::LoadLocalizedText() {
             _currentLocale.value_or("(default)") + "; the first entry is kept");
       }
     }
+  }
+  // The run's manager decides how displayed numbers write their decimals; tools that load tables
+  // for themselves leave it alone.
+  if (engine::InstanceSlot<LocalizationManager>::Get() == this) {
+    const TranslationEntry* separator = Find(DecimalSeparatorKey);
+    CashDisplay::SetDecimalSeparator(separator != nullptr ? separator->Value : ".");
   }
 }
 

@@ -47,6 +47,10 @@ class LocalizationManager : public engine::Component {
 
   LocalizationManager();
 
+  // The entry that gives a locale's decimal separator of displayed numbers ("," in German); the
+  // installed manager hands it to CashDisplay whenever it loads a table.
+  static constexpr const char* DecimalSeparatorKey = "bazaar.number.decimalSeparator";
+
   // The manager registered when the component was created.
   static LocalizationManager* Instance() { return engine::InstanceSlot<LocalizationManager>::Get(); }
 

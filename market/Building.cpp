@@ -9,6 +9,7 @@
 #include "economy/BalancingSeller.h"
 #include "economy/GlobalConstants.h"
 #include "market/CapacityDisplay.h"
+#include "market/Celebration.h"
 #include "market/FollowPath.h"
 #include "market/MarketRecord.h"
 #include "market/MarketText.h"
@@ -512,6 +513,11 @@ void Building::ShowVisualLevel(int level) {
     if (stars[i]) stars[i]->color = static_cast<int>(i) < level ? engine::Color::White() : GreyStar;
 }
 
+namespace {
+// Where a workshop's celebration bursts: over its roof, in front of it.
+constexpr engine::Vector3 CelebrationOffset{0.0f, 2.6f, -1.2f};
+}  // namespace
+
 void Building::ApplyVisualUpgrade() {
   _update_visuals = false;
   _visualLevel = _updateVisualsTo;
@@ -524,6 +530,8 @@ void Building::ApplyVisualUpgrade() {
   if (seller) seller->PlayPurchaseAnimation(0.0f);
   if (animator) animator->Play("WorkshopVisualUpdate");
   SoundEffects::Firework();
+  Celebration::Burst(world(), &gameObject(), gameObject().position() + CelebrationOffset,
+                     gameObject().sortingOrder + 3);
   ShowVisualLevel(_visualLevel);
   RedrawShelf();
 }

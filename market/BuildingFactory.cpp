@@ -4,6 +4,7 @@
 #include <string>
 
 #include "market/Building.h"
+#include "market/Celebration.h"
 #include "market/DestroyAfter.h"
 #include "market/EmptyBuilding.h"
 #include "market/MarketArt.h"
@@ -154,6 +155,9 @@ void BuildingFactory::OnBuildingSlotsChanged(int slot, bool recover) {
           particles.gameObject().sortingOrder = burst.sortingOrder;
         }
         burst.AddComponent<DestroyAfter>().seconds = 5.0f;
+        // and the market cheers it with confetti.
+        Celebration::Burst(world(), buildingAnchor, at + engine::Vector3{0.0f, 2.6f, -1.2f},
+                           -static_cast<int>(at.y) + 3);
       }
     }
     if (!_initializing) AddEmpty();

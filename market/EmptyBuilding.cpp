@@ -9,12 +9,14 @@
 #include "economy/CashDisplay.h"
 #include "economy/GlobalConstants.h"
 #include "market/BuildingTypes.h"
+#include "market/Celebration.h"
 #include "market/MarketRecord.h"
 #include "market/MarketText.h"
 #include "market/WorldButton.h"
 #include "market/WorldText.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Handle.h"
+#include "platform/core/World.h"
 #include "platform/render/SpriteRenderer.h"
 #include "state/GlobalState.h"
 #include "state/RewardedAds.h"
@@ -233,6 +235,12 @@ void EmptyBuilding::Update() {
 
 void EmptyBuilding::Finish() {
   SetState(SessionBlockState::finished);
+  // The bridge opens while the player watches: a burst over it and the firework.
+  if (sessionBlockBridge)
+    Celebration::Burst(world(), &gameObject(),
+                       sessionBlockBridge->position() + engine::Vector3{0.0f, 0.5f, -1.2f},
+                       gameObject().sortingOrder + 3);
+  SoundEffects::Firework();
   _gameData->sessionBlockUntil = engine::FileTime();
   RefreshDisplays();
   OnBalanceChanged();

@@ -222,6 +222,15 @@ void Seller::Update() {
   }
 }
 
+namespace {
+// "+140": a sale's amount as it rises from the seller.
+std::string Plus(const PseudoCash& amount) {
+  std::string text = "+";
+  text += CashDisplay::Format(amount);
+  return text;
+}
+}  // namespace
+
 void Seller::CompleteSale() {
   const int slot = building->slot();
   const std::int64_t f = static_cast<std::int64_t>(building->activeManagerSpecs().revenueFactor * 1000.0f);
@@ -241,21 +250,21 @@ void Seller::CompleteSale() {
     earnMoneyAnimationValue->color = color;
     earnMoneyAnimationValue->height = height;
   }
-  if (Variant::Current().hasMoneyCollect) {
+  // Every sale shows its amount rising from the seller ("+140"); where a coin gathers the takings,
+  // the amount flies into the coin (the template points the flash at it).
+  const bool coinVariant = Variant::Current().hasMoneyCollect;
+  if (earnMoneyAnimationValue) earnMoneyAnimationValue->SetText(Plus(coinVariant ? revenue : plain));
+  if (earnMoneyAnimationBoostedValue)
+    earnMoneyAnimationBoostedValue->SetText(!coinVariant && revenue > plain ? Plus(revenue - plain)
+                                                                            : std::string());
+  if (earnMoneyAnimator) earnMoneyAnimator->SetTrigger("Bling");
+  if (coinVariant) {
     if (building->moneyCoin)
       building->moneyCoin->Add(revenue);
     else
       building->AddBalance(revenue);  // held by the workshop until a coin collects it
   } else {
     building->SetDeliveringAmount(revenue);
-    if (earnMoneyAnimationValue)
-      earnMoneyAnimationValue->SetText(std::string(GlobalConstants::GoldIconTag) +
-                                       CashDisplay::Format(plain));
-    if (earnMoneyAnimationBoostedValue)
-      earnMoneyAnimationBoostedValue->SetText(revenue > plain ? std::string(GlobalConstants::GoldIconTag) +
-                                                                    CashDisplay::Format(revenue - plain)
-                                                              : std::string());
-    if (earnMoneyAnimator) earnMoneyAnimator->SetTrigger("Bling");
     if (GlobalState* root = GlobalState::Instance()) root->AddBalance(revenue);
   }
   SetCurrentCapacity(_currentCapacityValue - 1);

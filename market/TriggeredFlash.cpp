@@ -33,12 +33,20 @@ void TriggeredFlash::Update() {
   if (animator->GetBool(trigger)) {
     animator->ResetTrigger(trigger);
     _remaining = duration;
+    _travel = travel;
+    target->SetLocalPosition(_start);
+    _startWorld = target->position();
+    if (destination && destination->activeInHierarchy()) {
+      const engine::Vector3 to = destination->position();
+      _travel = engine::Vector3{to.x - _startWorld.x, to.y - _startWorld.y, 0.0f};
+    }
     target->SetActive(true);
   }
   if (_remaining <= 0.0f) return;
   _remaining -= clock().deltaTime();
   const float t = std::clamp(1.0f - _remaining / duration, 0.0f, 1.0f);
-  target->SetLocalPosition(_start + travel * t);
+  // In world space: the effect leaves a walking seller where it began.
+  target->SetPosition(_startWorld + _travel * t);
   Fade(*target, t < 0.7f ? 1.0f : (1.0f - t) / 0.3f);
   if (_remaining <= 0.0f) {
     target->SetActive(false);

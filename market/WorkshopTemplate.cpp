@@ -122,6 +122,8 @@ engine::Prefab WorkshopTemplate() {
     blingFlash.animator = seller.earnMoneyAnimator;
     blingFlash.trigger = "Bling";
     blingFlash.target = &bling;
+    // A shown coin takes the sale's amount in; without one (classic variant) the amount rises.
+    if (auto* coin = coinObject.GetComponent<MoneyCoin>()) blingFlash.destination = coin->visual;
     seller.earnMoneyAnimationBoostedValue->color = engine::Color::FromRgb(0xF2C94C);
     auto& aura = Sprite(sellerObject, "ActiveEffect", "manager_aura", {0.5f, 0.5f}, {0, 0.7f, 0.05f});
     aura.gameObject().SetActive(false);

@@ -68,7 +68,8 @@ void MainCamera::Start() {
     const float size = myCamera->orthographicSize;
     float cover = topCover ? topCover() : 0.0f;
     cover = Finite(cover) ? std::clamp(cover, 0.0f, 0.5f) : 0.0f;
-    _scrollMax = TopOffset - size + 2.0f * size * cover;
+    _topCoverUnits = 2.0f * size * cover;
+    _scrollMax = TopOffset - size + _topCoverUnits;
   } else {
     _scrollMax = TopOffset;
   }

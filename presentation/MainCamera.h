@@ -62,6 +62,8 @@ class MainCamera final : public engine::Component, public GameDataBuildingSlotEv
   float scrollTarget() const { return _scrollTotarget ? _scrollTotarget->y : scrollPosition(); }
   // Half the visible height, world units.
   float orthographicSize() const;
+  // World units the interface covers at the top of the view (from `topCover`, read at start).
+  float topCoverUnits() const { return _topCoverUnits; }
   float speed() const { return _speed; }
 
   // Drag input from the touch dispatch; OnPan uses the touch's movement and time since its last report.
@@ -103,6 +105,7 @@ class MainCamera final : public engine::Component, public GameDataBuildingSlotEv
   float _scrollMin = 0.0f;
   float _scrollMax = 0.0f;
   float _speed = 0.0f;  // world units per screen pixel, vertically
+  float _topCoverUnits = 0.0f;
   engine::Vector3 _scrollPosition;
   float _scrollVelocityValue = 0.0f;  // units per second; positive moves the camera down
   bool _panning = false;

@@ -50,7 +50,13 @@ void SaveData::OnEnable() {
     engine::Log::Error("SaveData: no storage or no game record; nothing is loaded");
     return;
   }
-  _lastLoad = _files->Load(*gameData, *visitorData, UnreadableSave::setAside, wallClock().UtcNow());
+  try {
+    _lastLoad = _files->Load(*gameData, *visitorData, UnreadableSave::setAside, wallClock().UtcNow());
+  } catch (const NewerSaveError& e) {
+    // The start checks this first; a save put in place since then is not overwritten either (the
+    // files refuse every write, and the run ends reporting that it was not saved).
+    engine::Log::Error(e.what());
+  }
 }
 
 void SaveData::OnDestroy() {

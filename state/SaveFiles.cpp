@@ -10,6 +10,35 @@ std::string SaveFiles::ReadJson(const std::string& bytes) {
   return SaveContainer::Unwrap(bytes);
 }
 
+std::optional<std::string> SaveFiles::FindNewer() const {
+  for (const std::string* name : {&_names.gameDataFile, &_names.visitorDataFile}) {
+    // The file the loader would read: the file itself, or its backup when the file cannot be read.
+    for (const std::string& file : {*name, *name + BackupSuffix}) {
+      if (!_storage.Exists(file)) continue;
+      std::optional<SaveJson::SavedVersion> version;
+      try {
+        const std::optional<std::string> bytes = _storage.ReadAll(file);
+        if (!bytes) continue;
+        version = SaveJson::VersionOf(ReadJson(*bytes));
+      } catch (const SaveFormatError&) {
+        continue;  // unreadable: the loader falls back to the backup, so look at that
+      }
+      if (version && version->value > CurrentSaveVersion)
+        return file + " holds save version " + version->text + ", but this game understands versions up to " +
+               std::to_string(CurrentSaveVersion) +
+               "; it was written by a newer version of the game. Nothing was loaded or written: "
+               "start the newer version, or move the save files away to start a new game";
+      break;  // the file was read: its backup is not used
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> SaveFiles::NewerSaveProblem() const {
+  std::lock_guard lock(_mutex);
+  return FindNewer();
+}
+
 std::string SaveFiles::AsideName(const std::string& name, engine::FileTime now) const {
   const std::string base = name + ".corrupt-" + engine::CompactUtcStamp(now);
   std::string target = base;
@@ -125,6 +154,10 @@ bool SaveFiles::LoadOne(const std::string& name, Record& record, Apply apply, Un
 LoadReport SaveFiles::Load(GameData& gameData, VisitorPersister& visitors, UnreadableSave onUnreadable,
                            engine::FileTime now) {
   std::lock_guard lock(_mutex);
+  if (std::optional<std::string> newer = FindNewer()) {
+    _newerSave = true;
+    throw NewerSaveError(*newer);
+  }
   LoadReport report;
   report.loadedGame = LoadOne(
       _names.gameDataFile, gameData,
@@ -158,6 +191,9 @@ LoadReport SaveFiles::Load(GameData& gameData, VisitorPersister& visitors, Unrea
 }
 
 void SaveFiles::WriteKeepingBackup(const std::string& name, const std::string& json) {
+  if (_newerSave)
+    throw engine::StorageError(name +
+                               " was not written: the save in place comes from a newer version of the game");
   const std::string backup = name + BackupSuffix;
   if (_storage.Exists(name)) {
     // Only a readable file becomes the backup; an unreadable one must not replace a good backup.

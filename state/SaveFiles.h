@@ -9,11 +9,16 @@
 // a readable backup loads the backup too. A game file whose balance text is not an integer loads with
 // balance 0 (the game's rule), and a copy of it as read is kept the same way.
 //
+// A save written by a newer game (its "_version" above CurrentSaveVersion, in the file or, when the
+// file cannot be read, in its backup) is neither loaded nor overwritten: Load throws NewerSaveError
+// before it changes anything, and from then on this object writes no file.
+//
 // One object may be used from the game thread and the save writer's thread at once: loads and
 // writes are serialized.
 
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,6 +75,11 @@ class SaveFiles {
   // Returns one line per file that was not written ("<file>: <why>"), empty when both were.
   std::vector<std::string> Write(const SaveSnapshot& snapshot);
 
+  // Why the save in place comes from a newer game ("gameData2.pso holds save version 72; this game
+  // understands versions up to 71 ..."), or nullopt. Reads only: the game asks this before anything
+  // touches a file, since a newer game's variant or migrations would otherwise reset the player's game.
+  std::optional<std::string> NewerSaveProblem() const;
+
   // The JSON text held by a file's contents; throws SaveFormatError for anything but the container.
   static std::string ReadJson(const std::string& bytes);
 
@@ -81,10 +91,13 @@ class SaveFiles {
   std::string SetAside(const std::string& name, engine::FileTime now);
   std::string AsideName(const std::string& name, engine::FileTime now) const;
 
+  std::optional<std::string> FindNewer() const;
+
   SaveStorage& _storage;
-  std::mutex _mutex;
+  mutable std::mutex _mutex;
   SaveFileNames _names;
   std::map<std::string, std::string> _knownGood;  // file name -> contents known to be readable
+  bool _newerSave = false;                        // a newer game's save was found: write nothing
 };
 
 using engine::CompactUtcStamp;

@@ -10,6 +10,8 @@
 #include <nlohmann/json.hpp>
 #include "platform/core/NumberText.h"
 
+#include "platform/core/JsonParse.h"
+
 namespace SaveJson {
 
 namespace {
@@ -259,34 +261,12 @@ class Reader {
   std::vector<Step> _path;
 };
 
-// Refuses nesting deeper than MaxDepth with one pass over the text, before anything is built.
-void CheckDepth(std::string_view json) {
-  int depth = 0;
-  bool inString = false;
-  for (std::size_t i = 0; i < json.size(); ++i) {
-    const char c = json[i];
-    if (inString) {
-      if (c == '\\')
-        ++i;
-      else if (c == '"')
-        inString = false;
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '{' || c == '[') {
-      if (++depth > MaxDepth)
-        throw SaveFormatError("the JSON nests deeper than " + std::to_string(MaxDepth) + " levels");
-    } else if (c == '}' || c == ']') {
-      --depth;
-    }
-  }
-}
-
 Json Parse(std::string_view json) {
-  CheckDepth(json);
   try {
-    return Json::parse(json.begin(), json.end());
-  } catch (const Json::exception& e) {
-    throw SaveFormatError(std::string("malformed JSON: ") + e.what());
+    return engine::ParseJson(json, "the JSON", MaxDepth);
+  } catch (const engine::JsonError& e) {
+    if (e.byte() == 0) throw SaveFormatError(e.what());
+    throw SaveFormatError("malformed JSON: " + e.detail() + " at byte " + std::to_string(e.byte()));
   }
 }
 
@@ -338,6 +318,14 @@ bool IsObject(std::string_view json) {
   } catch (const SaveFormatError&) {
     return false;
   }
+}
+
+std::optional<SavedVersion> VersionOf(std::string_view json) {
+  const Json j = Parse(json);
+  if (!j.is_object()) return std::nullopt;
+  const auto it = j.find("_version");
+  if (it == j.end() || !it->is_number()) return std::nullopt;
+  return SavedVersion{it->dump(), it->get<double>()};
 }
 
 }  // namespace SaveJson

@@ -7,6 +7,7 @@
 // Reading overwrites: each key present replaces its field, unknown keys are ignored and absent
 // fields keep their values. List entries are new records filled from their objects.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,15 @@ void Overwrite(std::string_view json, VisitorPersister& data);
 
 // Whether `json` is well-formed JSON whose root is an object.
 bool IsObject(std::string_view json);
+
+// The "_version" a record's JSON carries, when its root is an object holding a number there; the
+// value as written, for messages ("72"), and as a number, for comparing. Throws SaveFormatError for
+// malformed JSON.
+struct SavedVersion {
+  std::string text;
+  double value = 0;
+};
+std::optional<SavedVersion> VersionOf(std::string_view json);
 
 // Shortest text of a float that reads back to the same value ("0.1", "1e+20"); non-finite values,
 // which JSON cannot hold, are written as 0 (NaN) or the largest finite float of their sign; a

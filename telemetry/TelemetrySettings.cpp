@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/core/JsonParse.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
 
@@ -53,7 +54,7 @@ bool ProtectSettingsFile(const std::filesystem::path& settingsFile) {
   std::ifstream in(settingsFile);
   std::stringstream text;
   text << in.rdbuf();
-  const nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
+  const nlohmann::json doc = engine::ParseJsonOrDiscarded(text.str());
   if (!doc.is_object() || !doc.contains("secret")) return false;
   const fs::perms open = fs::perms::group_all | fs::perms::others_all;
   if ((fs::status(settingsFile, ec).permissions() & open) == fs::perms::none) return false;

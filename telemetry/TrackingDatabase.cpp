@@ -7,6 +7,7 @@
 #include <chrono>
 #include <system_error>
 
+#include "platform/core/JsonParse.h"
 #include "platform/core/Log.h"
 #include "platform/core/NumberText.h"
 #include "platform/crypto/Hmac.h"
@@ -144,7 +145,7 @@ struct ScreenshotParameters {
 
 ScreenshotParameters ParseScreenshot(const std::string& text) {
   ScreenshotParameters p;
-  const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+  const nlohmann::json doc = engine::ParseJsonOrDiscarded(text);
   if (!doc.is_object()) return p;
   auto str = [&](const char* key) {
     auto it = doc.find(key);
@@ -271,7 +272,7 @@ void ReportDeleted(db::Database& d, const std::string& type, std::int64_t delete
     db::Statement read = d.Prepare("SELECT parameters FROM events WHERE type = ?");
     read.Bind(1, type);
     while (read.Step()) {
-      const nlohmann::json doc = nlohmann::json::parse(read.Text(0), nullptr, false);
+      const nlohmann::json doc = engine::ParseJsonOrDiscarded(read.Text(0));
       if (doc.is_object() && doc.contains("amount") && doc["amount"].is_number_integer())
         previous = doc["amount"].get<std::int64_t>();
     }

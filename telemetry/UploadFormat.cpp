@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/core/JsonParse.h"
+
 namespace telemetry {
 
 std::string TimezoneText(std::int64_t offsetSeconds) {
@@ -133,7 +135,7 @@ std::optional<std::int64_t> ParseTimeDifference(std::string_view reply) {
 }
 
 std::optional<std::int32_t> ReadDrift(std::string_view reply) {
-  const nlohmann::json doc = nlohmann::json::parse(reply, nullptr, false);
+  const nlohmann::json doc = engine::ParseJsonOrDiscarded(reply);
   if (!doc.is_object()) return std::nullopt;
   const auto it = doc.find("drift");
   if (it == doc.end() || !it->is_number()) return std::nullopt;

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/core/JsonParse.h"
 #include "platform/core/Log.h"
 #include "telemetry/TrackingDatabase.h"
 #include "telemetry/UploadFormat.h"
@@ -237,7 +238,7 @@ ScreenshotUpload::Batch ScreenshotUpload::ReadBatch(db::Database* d,
     while (s.Step()) {
       Shot shot;
       shot.row = {s.Int64(0), s.Int64(1), s.Text(2), "screenshot", s.Text(3)};
-      const nlohmann::json p = nlohmann::json::parse(shot.row.parameters, nullptr, false);
+      const nlohmann::json p = engine::ParseJsonOrDiscarded(shot.row.parameters);
       std::int64_t topCount = -1, bottomCount = -1;
       if (p.is_object()) {
         shot.topImage = p.value("top_image", std::string());

@@ -1,6 +1,7 @@
 #include "ui/Hud.h"
 
 #include "economy/CashDisplay.h"
+#include "market/MarketText.h"
 #include "platform/widgets/Text.h"
 #include "state/GameChannels.h"
 #include "state/GameData.h"
@@ -43,6 +44,9 @@ void Hud::OnBalanceChanged() {
 
 void Hud::OnIdleBalanceChanged() {
   if (!_gameData) return;
-  if (idleBalanceText) idleBalanceText->SetText(CashDisplay::Format(_gameData->idleBalance()) + "/s");
+  // The market's estimated income per second (idle cash pays a tenth of it while the game is closed).
+  if (idleBalanceText)
+    idleBalanceText->SetText(
+        MarketText("bazaar.hud.income", {CashDisplay::Format(_gameData->idleBalance())}, "Income {0}/s"));
   if (idleTooltip) idleTooltip->SetAmount(_gameData->idleBalance());
 }

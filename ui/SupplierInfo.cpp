@@ -1,6 +1,5 @@
 #include "ui/SupplierInfo.h"
 
-#include <clocale>
 #include <cmath>
 #include <cstdio>
 
@@ -41,12 +40,7 @@ std::string Plus(int delta) {
 std::string SupplierInfo::Fixed(float value, int decimals) {
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%.*f", decimals, static_cast<double>(value));
-  std::string text = buffer;
-  const std::lconv* conv = std::localeconv();
-  const char* point =
-      conv && conv->mon_decimal_point && conv->mon_decimal_point[0] ? conv->mon_decimal_point : ".";
-  if (const auto dot = text.find('.'); dot != std::string::npos) text.replace(dot, 1, point);
-  return text;
+  return CashDisplay::LocalizeDecimal(buffer);
 }
 
 void SupplierInfo::Connect() {

@@ -9,11 +9,15 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/JsonParse.h"
 #include "platform/core/Storage.h"
 
 namespace engine {
 
 namespace {
+
+// A settings file holds a few dozen short values; anything near this size is not one.
+constexpr std::size_t MaxSettingsFileBytes = 1u << 20;
 
 std::string Joined(const std::vector<std::string>& values) {
   std::string text;
@@ -61,20 +65,66 @@ void ReplaceFile(const std::filesystem::path& target, const std::string& bytes) 
   }
 }
 
-// The position of a parse error, without the parser's own message: it quotes the text it last read,
-// which may be a secret such as the telemetry key.
-std::string ParseErrorPosition(const std::string& text, std::size_t byte) {
-  const std::size_t end = std::min<std::size_t>(byte == 0 ? 0 : byte - 1, text.size());
-  std::size_t line = 1, column = 1;
-  for (std::size_t i = 0; i < end; ++i) {
-    if (text[i] == '\n') {
-      ++line;
-      column = 1;
-    } else {
-      ++column;
+// One member of a JSON object as it is written in the file: the key's text with its quotes and the
+// value's text.
+struct WrittenMember {
+  std::string key;  // decoded
+  std::string_view keyText, valueText;
+};
+
+std::size_t SkipBlanks(std::string_view text, std::size_t i) {
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r'))
+    ++i;
+  return i;
+}
+
+// `i` is at the opening quote; returns the index after the closing one.
+std::size_t SkipString(std::string_view text, std::size_t i) {
+  for (++i; i < text.size() && text[i] != '"'; ++i)
+    if (text[i] == '\\') ++i;
+  return i + 1;
+}
+
+std::size_t SkipValue(std::string_view text, std::size_t i) {
+  if (text[i] == '"') return SkipString(text, i);
+  if (text[i] == '{' || text[i] == '[') {
+    int depth = 0;
+    while (i < text.size()) {
+      const char c = text[i];
+      if (c == '"') {
+        i = SkipString(text, i);
+        continue;
+      }
+      if (c == '{' || c == '[') ++depth;
+      if ((c == '}' || c == ']') && --depth == 0) return i + 1;
+      ++i;
     }
+    return i;
   }
-  return "line " + std::to_string(line) + ", column " + std::to_string(column);
+  while (i < text.size() && std::string_view(",}] \t\r\n").find(text[i]) == std::string_view::npos)
+    ++i;
+  return i;
+}
+
+// The members of the object `text`, which the JSON parser has already accepted, as written.
+std::vector<WrittenMember> MembersAsWritten(std::string_view text) {
+  std::vector<WrittenMember> members;
+  std::size_t i = SkipBlanks(text, 0) + 1;  // past '{'
+  while (true) {
+    i = SkipBlanks(text, i);
+    if (i >= text.size() || text[i] == '}') break;
+    const std::size_t keyEnd = SkipString(text, i);
+    WrittenMember m;
+    m.keyText = text.substr(i, keyEnd - i);
+    m.key = nlohmann::json::parse(m.keyText).get<std::string>();
+    i = SkipBlanks(text, SkipBlanks(text, keyEnd) + 1);  // past ':'
+    const std::size_t valueEnd = SkipValue(text, i);
+    m.valueText = text.substr(i, valueEnd - i);
+    members.push_back(std::move(m));
+    i = SkipBlanks(text, valueEnd);
+    if (i < text.size() && text[i] == ',') ++i;
+  }
+  return members;
 }
 
 }  // namespace
@@ -88,16 +138,15 @@ Settings Settings::LoadFile(const std::filesystem::path& file) {
   if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec))) return s;  // all defaults
   std::string text;
   try {
-    text = ReadRegularFile(file, MaxDataFileBytes);
+    text = ReadRegularFile(file, MaxSettingsFileBytes);
   } catch (const StorageError& e) {
     throw SettingsError(std::string("settings file: ") + e.what());
   }
   nlohmann::json j;
   try {
-    j = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
-    throw SettingsError("settings file '" + file.string() + "' is not valid JSON (" +
-                        ParseErrorPosition(text, e.byte) + ")");
+    j = ParseJson(text, "settings file '" + file.string() + "'");
+  } catch (const JsonError& e) {
+    throw SettingsError(e.what());
   }
   if (!j.is_object()) throw SettingsError("settings file '" + file.string() + "' must hold a JSON object");
   for (auto& [key, value] : j.items()) {
@@ -189,30 +238,39 @@ void Settings::WriteBack(const std::string& key, const std::string& value) const
     target = fs::canonical(target, ec);
     if (ec) throw SettingsError("settings file '" + _file.string() + "': " + ec.message());
   }
-  nlohmann::ordered_json doc = nlohmann::ordered_json::object();
+  std::string text = "{}";
   if (fs::exists(fs::symlink_status(target, ec))) {
-    std::string text;
     try {
-      text = ReadRegularFile(target, MaxDataFileBytes);
+      text = ReadRegularFile(target, MaxSettingsFileBytes);
     } catch (const StorageError& e) {
       throw SettingsError(std::string("settings file not written back: ") + e.what());
     }
     try {
-      doc = nlohmann::ordered_json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-      throw SettingsError("settings file '" + _file.string() + "' is no longer valid JSON (" +
-                          ParseErrorPosition(text, e.byte) + "); it was left as it is");
+      if (!ParseJson(text, "settings file '" + _file.string() + "'").is_object())
+        throw JsonError("settings file '" + _file.string() + "' no longer holds a JSON object");
+    } catch (const JsonError& e) {
+      throw SettingsError(std::string(e.what()) + "; it was left as it is");
     }
-    if (!doc.is_object())
-      throw SettingsError("settings file '" + _file.string() +
-                          "' no longer holds a JSON object; it was left as it is");
   }
   const auto rule = _rules.find(key);
-  if (rule != _rules.end() && rule->second.boolean)
-    doc[key] = value == "true";
-  else
-    doc[key] = value;
-  ReplaceFile(target, doc.dump(2) + "\n");
+  const std::string written = rule != _rules.end() && rule->second.boolean
+                                  ? (value == "true" ? "true" : "false")
+                                  : nlohmann::json(value).dump();
+  // Every other member keeps the text the user wrote (a long number stays exact, an escape stays).
+  std::string out = "{";
+  bool found = false;
+  for (const WrittenMember& m : MembersAsWritten(text)) {
+    out += out.size() > 1 ? ",\n  " : "\n  ";
+    out.append(m.keyText).append(": ");
+    if (m.key == key) {
+      out += written;
+      found = true;
+    } else {
+      out.append(m.valueText);
+    }
+  }
+  if (!found) out += (out.size() > 1 ? ",\n  " : "\n  ") + nlohmann::json(key).dump() + ": " + written;
+  ReplaceFile(target, out + "\n}\n");
 }
 
 }  // namespace engine

@@ -195,7 +195,7 @@ TEST_F(PlayerSettingsSceneTest, ALanguageSwitchRedrawsTheConstructionSite) {
   EXPECT_EQ(settings.Change(LocaleLibrary::LocaleSetting, "de"), "");
   world.Step(1, kFrame);
   EXPECT_EQ(siteTexts(), (std::vector<std::string>{"Neuer Marktstand", "Brücke bauen",
-                                                   "Baustelle nicht erreichbar", "Brücke wird gebaut ..."}));
+                                                   "Baustelle nicht erreichbar", "Brücke wird gebaut …"}));
   EXPECT_EQ(settings.Change(LocaleLibrary::LocaleSetting, "en"), "");
   world.Step(1, kFrame);
   EXPECT_EQ(siteTexts(), english);

@@ -359,29 +359,15 @@ TEST_F(TutorialStatesTest, ThreeIncompleteSupplierRoundsInARowPointToTheUpgrade)
   EXPECT_EQ(tutorial->state(), S::step06_02);
   TapThroughStory();
   EXPECT_EQ(tutorial->pointerStep(), 602);
-  // It points at the pier's info button. At the top of the market the button shows below the HUD, so the
-  // hand is in view; scrolled down until the button nears the view's top edge, the hand is kept below it.
-  world->Step(3, kFrame);
+  // It points at the pier's info button (once the camera has brought it into view).
+  for (int i = 0; i < 90 && !tutorial->sceneFinger->tip(); ++i)
+    world->Step(kFrame);
   engine::GameObject* badge = tutorial->pierInfoButton;
   ASSERT_NE(badge, nullptr);
   const auto tip = tutorial->sceneFinger->tip();
   ASSERT_TRUE(tip.has_value());
   EXPECT_NEAR(tip->x, badge->position().x, 1e-3);
   EXPECT_NEAR(tip->y, badge->position().y, 1e-3);
-  auto* camera = tutorial->myCamera->GetComponent<engine::Camera>();
-  ASSERT_NE(camera, nullptr);
-  const float top = tutorial->myCamera->position().y + camera->orthographicSize;
-  const engine::GameObject* hand = tutorial->sceneFinger->hand;
-  EXPECT_TRUE(hand->activeInHierarchy());
-  EXPECT_LE(hand->position().y, top - Tutorial::PointerViewMargin + 1e-3);
-  auto* main = tutorial->myCamera->GetComponent<MainCamera>();
-  ASSERT_NE(main, nullptr);
-  main->SetScrollPosition(main->scrollMax() - 3.0f);
-  world->Step(3, kFrame);
-  const float lowerTop = tutorial->myCamera->position().y + camera->orthographicSize;
-  ASSERT_LT(lowerTop - badge->position().y, Tutorial::PointerViewMargin);
-  EXPECT_LE(hand->position().y, lowerTop - Tutorial::PointerViewMargin + 1e-3);
-  EXPECT_GE(hand->position().y, lowerTop - Tutorial::PointerViewMargin - 0.5f);
 }
 
 // After its last state the tutorial stays for its three one-off tips, then leaves the scene.
@@ -408,6 +394,57 @@ TEST_F(TutorialStatesTest, AfterTheLastStateTheTipsAreToldOnceThenTheTutorialGoe
   tutorial = nullptr;
   EXPECT_EQ(root().tutorial, nullptr);
   world->Step(30, kFrame);  // nothing reads the removed tutorial
+}
+
+// A one-off tip that comes up while the player is in a panel waits until it is closed; a state's own
+// story opens over the panel it is about.
+TEST_F(TutorialStatesTest, OneOffTipsWaitForTheOpenPanel) {
+  const struct {
+    const char* name;
+    const char* save;
+    std::function<void(GameData&)> raise;
+    std::function<bool(const GameData&)> shown;
+  } tips[] = {
+      {"bottleneck", "second-workshop",
+       [](GameData& d) {
+         d.buildingSlots()[1].upgradeLevel = d.buildingSlots()[0].upgradeLevel + 2;
+         d.channels()->onIdleBalanceChanged.Raise();
+       },
+       [](const GameData& d) { return d.tutorialBottleNeckTipShown; }},
+      {"second workshop", "first-workshop",
+       [](GameData& d) { d.SetBalance(Balancing::Building::BuildCosts(1)); },
+       [](const GameData& d) { return d.hintedSecondMarket; }},
+  };
+  for (const auto& tip : tips) {
+    SCOPED_TRACE(tip.name);
+    Stop();
+    std::filesystem::remove_all(_dir);
+    std::filesystem::create_directories(_dir);
+    StartOn(tip.save, S::finished);
+    ASSERT_EQ(tutorial->state(), S::finished);
+    root().ShowSellerInfo(0);
+    world->Step(2, kFrame);
+    ASSERT_TRUE(root().isModalOpen);
+    tip.raise(data());
+    world->Step(30, kFrame);
+    EXPECT_FALSE(StoryTeller::Instance()->active()) << "told over the open panel";
+    root().CloseAllModals();
+    world->Step(2, kFrame);
+    EXPECT_TRUE(StoryTeller::Instance()->active()) << "not told once the panel closed";
+    TapThroughStory();
+    EXPECT_TRUE(tip.shown(data()));
+  }
+  // The workshop panel's own state tells its story over the panel.
+  Stop();
+  std::filesystem::remove_all(_dir);
+  std::filesystem::create_directories(_dir);
+  StartOn("first-workshop", S::step04_02);
+  TapThroughStory();
+  root().ShowSellerInfo(0);
+  world->Step(2, kFrame);
+  ASSERT_EQ(tutorial->state(), S::step04_03);
+  EXPECT_TRUE(root().isModalOpen);
+  EXPECT_TRUE(StoryTeller::Instance()->active());
 }
 
 // The construction site's build button beats while the player can buy the workshop, but not behind

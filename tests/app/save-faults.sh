@@ -15,6 +15,8 @@ failures=0
 sed 's/"runtime": 7000/"runtime": 4242/' "$fixture" >"$work/player.json"
 sed 's/"runtime": 7000/"runtime": 1212/' "$fixture" >"$work/backup.json"
 sed 's/"_balanceString": "5000"/"_balanceString": "50O0"/' "$work/player.json" >"$work/balance.json"
+# Written by a newer game: a higher version and a key this game does not know.
+sed 's/"_version": 71,/"_version": 72, "futureKey": [1, 2],/' "$work/player.json" >"$work/newer.json"
 
 # A data directory as the game leaves it: save, backup, variant file.
 setup() {
@@ -60,6 +62,37 @@ for c in "save-missing:rm \$d/gameData2.pso" "dangling-link:rm \$d/gameData2.pso
   status=$?
   expect "$name" "the inspector loads the backup before the game runs" "$(check '[[ "$before" == 1212 ]]')"
   expect "$name" "the game starts from the backup and saves it" "$(check '[[ $status -eq 0 && "$(loaded_runtime)" == 1212 ]]')"
+done
+
+# A newer game's save is left byte for byte, whatever else would touch the directory (a missing variant
+# file would reset the game): the game names both versions and exits 4; the inspector refuses it alike.
+for c in "newer-save:" "newer-save-variant-missing:rm \$d/currentVariant" \
+  "newer-backup-of-torn-save:mv \$d/gameData2.pso \$d/gameData2.pso.bak; head -c 40 \$d/gameData2.pso.bak > \$d/gameData2.pso" \
+  "newer-backup-of-missing-save:mv \$d/gameData2.pso \$d/gameData2.pso.bak"; do
+  name="${c%%:*}"
+  setup "$name"
+  "$tool" pack "$work/newer.json" "$d/gameData2.pso"
+  eval "${c#*:}"
+  listing() { (cd "$d" && find . -printf '%p %s\n' | sort && cat -- * 2>/dev/null | sha256sum); }
+  before="$(listing)"
+  run_game
+  status=$?
+  "$tool" load --data-dir "$d" >/dev/null 2>"$d.tool.log"
+  tool_status=$?
+  expect "$name" "exit 4 naming both versions, every file as it was" "$(check '[[ $status -eq 4 && "$(listing)" == "$before" ]] && grep -q "holds save version 72, but this game understands versions up to 71" "$d.log"')"
+  expect "$name" "the inspector refuses it with exit 4" "$(check '[[ $tool_status -eq 4 ]] && grep -q "cannot load: .*save version 72" "$d.tool.log"')"
+done
+
+# The highest workshop level the loader accepts (SaveLimits::MaxCombinedLevel) is played; one above it
+# makes the file unreadable, so the backup is loaded.
+for c in "level-at-limit:16284:4242" "level-above-limit:16285:1212" "level-the-table-cannot-hold:16380:1212"; do
+  IFS=: read -r name level expected <<<"$c"
+  setup "$name"
+  sed "0,/\"upgradeLevel\": [0-9]*/s//\"upgradeLevel\": $level/" "$work/player.json" >"$work/$name.json"
+  "$tool" pack "$work/$name.json" "$d/gameData2.pso"
+  run_game
+  status=$?
+  expect "$name" "the game runs and saves the game it loaded" "$(check '[[ $status -eq 0 && "$(loaded_runtime)" == '"$expected"' ]]')"
 done
 
 # A balance text that is not an integer: balance 0 (the game's rule), the file as read kept.

@@ -153,4 +153,44 @@ TEST_F(SettingsStoreTest, ARefusedChangeAndAFileDamagedMeanwhileLoseNothing) {
   EXPECT_EQ(memory.Get("notation"), "scientific");
 }
 
+TEST_F(SettingsStoreTest, KeysTheGameDoesNotChangeKeepTheirWrittenText) {
+  const std::string others =
+      "\"big\": 123456789012345678901234567890,\n  \"tiny\": 1.0e-400,\n  \"name\": \"caf\\u00e9 \\\"x\\\"\","
+      "\n  \"list\": [1.50, {\"a\": \"]}\"}]";
+  Write(R"({"notation": "letters"})");
+  engine::Settings s = engine::Settings::LoadFile(file);
+  Declare(s);
+  // Written by the user while the game runs, the list included (the game itself reads only values).
+  Write("{\"notation\":\"letters\",\n  " + others + "}");
+  EXPECT_EQ(s.Change("notation", "scientific"), "");
+  EXPECT_EQ(Read(), "{\n  \"notation\": \"scientific\",\n  " + others + "\n}\n");
+  EXPECT_EQ(s.ChangeBool("fullscreen", true), "");
+  EXPECT_EQ(Read(), "{\n  \"notation\": \"scientific\",\n  " + others + ",\n  \"fullscreen\": true\n}\n");
+}
+
+TEST_F(SettingsStoreTest, DeepOrHugeFilesAreRefusedAtStartAndLeftAloneLater) {
+  const std::string deep = "{\"x\": " + std::string(100'000, '[') + std::string(100'000, ']') + "}";
+  const std::string huge = "{\"pad\": \"" + std::string(1u << 20, 'p') + "\"}";
+  for (const auto& [text, expected] : {std::pair{deep, std::string("nests deeper than 64 levels")},
+                                       std::pair{huge, std::string("larger than 1048576 bytes")}}) {
+    Write(text);
+    try {
+      engine::Settings::LoadFile(file);
+      ADD_FAILURE() << "accepted " << expected;
+    } catch (const engine::SettingsError& e) {
+      EXPECT_NE(std::string(e.what()).find(expected), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
+    }
+    // Edited in while the game runs: the change holds for the run, the file stays as it is.
+    Write(R"({"notation": "letters"})");
+    engine::Settings s = engine::Settings::LoadFile(file);
+    Declare(s);
+    Write(text);
+    const std::string failure = s.Change("notation", "scientific");
+    EXPECT_NE(failure.find(expected), std::string::npos) << failure;
+    EXPECT_EQ(Read(), text);
+    EXPECT_EQ(s.Get("notation"), "scientific");
+  }
+}
+
 }  // namespace

@@ -201,10 +201,10 @@ TEST(SettingsTest, AMalformedFileIsReportedByPositionWithoutQuotingItsText) {
     std::string position;
   };
   const std::vector<Case> cases = {
-      {"{\"secret\":\"" + secret + "\x01\"}", "(line 1, column 28)"},  // control character in the string
-      {"{\"secret\":\"" + secret + "\xff\"}", "(line 1, column 28)"},  // not UTF-8
-      {"{\n\"secret\": " + secret + "}", "(line 2, column 11)"},       // unquoted value
-      {"{\"secret\":\"" + secret + "\"", "(line 1, column 29)"},       // cut short
+      {"{\"secret\":\"" + secret + "\x01\"}", "line 1, column 28"},  // control character in the string
+      {"{\"secret\":\"" + secret + "\xff\"}", "line 1, column 28"},  // not UTF-8
+      {"{\n\"secret\": " + secret + "}", "line 2, column 11"},       // unquoted value
+      {"{\"secret\":\"" + secret + "\"", "line 1, column 29"},       // cut short
   };
   for (const Case& c : cases) {
     std::ofstream(file, std::ios::binary | std::ios::trunc) << c.text;

@@ -89,22 +89,42 @@ TEST(PseudoCashTest, TheDisplayFollowsTheChosenNotation) {
   EXPECT_EQ(CashDisplay::Parse("Scientific"), std::nullopt);
 }
 
-TEST(PseudoCashTest, DisplayFormUsesTheLocaleCurrencySeparator) {
+TEST(PseudoCashTest, TheLanguageSeparatorReachesTheDisplayButNotThePlainForms) {
+  const std::string huge = "1234" + std::string(42, '0');
+  // The C library's monetary locale no longer matters: a comma locale, where one is installed,
+  // changes nothing.
   const std::string previous = std::setlocale(LC_MONETARY, nullptr);
-  ASSERT_NE(std::setlocale(LC_MONETARY, "C"), nullptr);
-  EXPECT_EQ(PseudoCash(12345).ToPseudoCashString(), "12.34K");
-  const char* comma = nullptr;
-  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "nl_NL.UTF-8"}) {
-    if (std::setlocale(LC_MONETARY, name) != nullptr) {
-      comma = name;
-      break;
-    }
+  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8"}) {
+    if (std::setlocale(LC_MONETARY, name) != nullptr) break;
   }
-  if (comma != nullptr) {
-    EXPECT_EQ(PseudoCash(12345).ToPseudoCashString(), "12,34K") << comma;
+  const CashDisplay::ScopedDecimalSeparator comma(",");
+  const struct {
+    std::string amount;
+    const char* letters;
+    const char* scientific;
+  } cases[] = {
+      {"999", "999", "999"},
+      {"12345", "12,34K", "1,23e4"},
+      {"-123456", "-123,45K", "-1,23e5"},
+      {huge, "1,23ak", "1,23e45"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CashDisplay::Format(Cash(c.amount.c_str()), CashNotation::letters), c.letters) << c.amount;
+    EXPECT_EQ(CashDisplay::Format(Cash(c.amount.c_str()), CashNotation::scientific), c.scientific)
+        << c.amount;
+    // Saves, telemetry and tools use the plain forms, which keep the point.
+    EXPECT_EQ(Cash(c.amount.c_str()).ToPseudoCashString().find(','), std::string::npos) << c.amount;
+    EXPECT_EQ(Cash(c.amount.c_str()).ToScientificString().find(','), std::string::npos) << c.amount;
   }
+  EXPECT_EQ(CashDisplay::LocalizeDecimal("0.125"), "0,125");
+  EXPECT_EQ(CashDisplay::LocalizeDecimal("12"), "12");
   std::setlocale(LC_MONETARY, previous.c_str());
-  if (comma == nullptr) GTEST_SKIP() << "no locale with a comma as currency separator is installed";
+}
+
+TEST(PseudoCashTest, AnEmptySeparatorFallsBackToThePoint) {
+  const CashDisplay::ScopedDecimalSeparator none("");
+  EXPECT_EQ(CashDisplay::DecimalSeparator(), ".");
+  EXPECT_EQ(CashDisplay::Format(PseudoCash(12345), CashNotation::letters), "12.34K");
 }
 
 TEST(PseudoCashTest, TextConstructorKeepsItsTextAndParsesTheIntegerGrammar) {

@@ -124,38 +124,70 @@ TEST(L10nToolTest, GetFormatsLikeTheGame) {
   }
 }
 
-TEST(L10nToolTest, CheckPassesAGoodFile) {
-  ToolRun german = Tool({"check", "--partial", kGerman});
-  EXPECT_EQ(german.status, 0) << german.out;
-  EXPECT_EQ(german.out,
-            kGerman + ":80: newBuilding.sessionBlockerAdWatched has no default text; the game requests it\n" +
-                kGerman + ": 43 default keys are not translated; their default text is shown\n" + kGerman +
-                ": ok\n");
-  // Without --partial every untranslated key is a problem.
-  ToolRun strict = Tool({"check", kGerman});
+TEST(L10nToolTest, TheShippedGermanTranslatesEveryTextAPlayerSees) {
+  const std::string unshown =
+      kGerman + ": 26 keys of scopes the game never shows (storyTeller) are left out\n";
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"check", "--partial", kGerman},
+                                               std::vector<std::string>{"check", kGerman}}) {
+    ToolRun german = Tool(args);
+    EXPECT_EQ(german.status, 0) << german.out;
+    EXPECT_EQ(german.out, unshown + kGerman + ": ok\n") << args.size();
+  }
+}
+
+TEST(L10nToolTest, CheckListsTheUntranslatedTextsAndDemandsTheKeysWithoutDefault) {
+  // A file with only the HUD: the untranslated keys a player sees are listed (or, strictly, are
+  // problems), the never-shown story scope is only counted, and the key without a built-in text is
+  // missing in either mode.
+  const std::string file = kFixtures + "complete_hud.json";
+  const std::string withoutDefault =
+      file +
+      ": missing newBuilding.sessionBlockerAdWatched: it has no default text, so the game would show the "
+      "missing-key text\n";
+  ToolRun partial = Tool({"check", "--partial", file});
+  EXPECT_EQ(partial.status, 1);
+  EXPECT_NE(partial.out.find(withoutDefault), std::string::npos) << partial.out;
+  EXPECT_NE(partial.out.find(file + ": untranslated building.voodoo_doll_description (the default text is "
+                                    "shown)\n"),
+            std::string::npos);
+  EXPECT_NE(partial.out.find(file + ": untranslated newSellerStoryTeller.tutorial_welcome"),
+            std::string::npos);
+  EXPECT_EQ(partial.out.find("storyTeller.tutorial_welcome (the"), std::string::npos);
+  EXPECT_EQ(partial.out.find("hud.cash"), std::string::npos);
+  EXPECT_NE(partial.out.find(file + ": 26 keys of scopes the game never shows"), std::string::npos);
+  EXPECT_NE(partial.out.find(file + ": 1 problem\n"), std::string::npos);
+
+  ToolRun strict = Tool({"check", file});
   EXPECT_EQ(strict.status, 1);
   EXPECT_NE(
-      strict.out.find(kGerman +
-                      ": missing general.settingsDialogAnalysisPrivacyPolicy (the default text is shown)\n"),
+      strict.out.find(file + ": missing general.settingsDialogAnalysisPrivacyPolicy (the default text is "
+                             "shown)\n"),
       std::string::npos);
-  EXPECT_NE(strict.out.find(kGerman + ": 43 problems\n"), std::string::npos);
+  EXPECT_EQ(strict.out.find(": missing storyTeller."), std::string::npos);
+  EXPECT_NE(strict.out.find(withoutDefault), std::string::npos);
 }
 
 TEST(L10nToolTest, CheckReportsEveryKindOfProblemWithItsLine) {
   const std::string file = kFixtures + "faulty.json";
   ToolRun run = Tool({"check", "--partial", file});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.out,
+  // The untranslated keys are listed too; everything else is the problems, then the counts.
+  std::string rest;
+  for (const std::string& line : Lines(run.out)) {
+    if (line.rfind(file + ": untranslated ", 0) != 0) rest += line + "\n";
+  }
+  EXPECT_EQ(rest,
             file +
                 ":4: placeholders of idleDialog.content differ: {0} {1} {5} here, {0} {1} {2} {3} {4} in the "
                 "default\n" +
                 file + ":6: duplicate key idleDialog.title (first at line 3); the first entry is kept\n" +
                 file + ":7: unknown key idleDialog.collectButon (no default entry has it)\n" + file +
                 ":11: defaultArgs of newBuilding.build has 0 names, the default 1\n" + file +
-                ":13: unknown field \"hudEntires\"; it is ignored\n" + file +
-                ":10: newBuilding.sessionBlockerAdWatched has no default text; the game requests it\n" +
-                file + ": " + std::to_string(226 + LocalizationData::BazaarDefaultEntries().size()) +
-                " default keys are not translated; their default text is shown\n" + file + ": 5 problems\n");
+                ":13: unknown field \"hudEntires\"; it is ignored\n" + file + ": " +
+                std::to_string(200 + LocalizationData::BazaarDefaultEntries().size()) +
+                " default keys are not translated; their default text is shown\n" + file +
+                ": 26 keys of scopes the game never shows (storyTeller) are left out\n" + file +
+                ": 5 problems\n");
 }
 
 TEST(L10nToolTest, UnreadableFilesGetAClearMessage) {

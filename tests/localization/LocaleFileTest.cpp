@@ -109,6 +109,11 @@ TEST(LocaleFileTest, BadFilesFailWithTheirLine) {
     EXPECT_NE(result.error.find(c.inMessage), std::string::npos) << result.error;
     EXPECT_EQ(result.error.rfind("line " + std::to_string(c.line) + ": ", 0), 0u) << result.error;
   }
+  // Nesting too deep to read is refused as it is read, before any value is built.
+  const LocaleFile::ReadResult deep =
+      LocaleFile::Parse("{\"hudEntries\": " + std::string(100'000, '[') + std::string(100'000, ']') + "}");
+  EXPECT_FALSE(deep.ok);
+  EXPECT_EQ(deep.error, "the locale file nests deeper than 64 levels");
 }
 
 TEST(LocaleFileTest, MissingFileIsAnError) {

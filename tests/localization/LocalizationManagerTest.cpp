@@ -1,5 +1,6 @@
 // Text lookup, locale switching and the locale channel.
 
+#include "economy/CashDisplay.h"
 #include "localization/LocalizationData.h"
 #include "localization/LocalizationManager.h"
 
@@ -180,3 +181,35 @@ TEST_F(LocalizationManagerTest, FullKeysJoinScopeAndKey) {
 }
 
 }  // namespace
+
+TEST(LocalizationManagerSeparatorTest, TheInstalledManagersLocaleDecidesTheDisplayedSeparator) {
+  LocaleChangeEvent channel;
+  LocalizationManager manager;
+  manager.onLocaleChanged = &channel;
+  LocalizationData german = GermanTable();
+  german.bazaarEntries = {{"number.decimalSeparator", ",", {}}};
+  manager.AddLocale("de", german);
+  // Shown amounts are redrawn on the locale channel: the separator has changed before it is raised.
+  std::string seen;
+  struct Listener : LocaleChangeEventListenerInterface {
+    std::string* seen;
+    void OnEventRaised() override { *seen = CashDisplay::Format(PseudoCash(12345), CashNotation::letters); }
+  } listener;
+  listener.seen = &seen;
+  channel.RegisterListener(&listener);
+
+  LocalizationManager tool;  // a table loaded for itself (bazaar-l10n) leaves the display alone
+  tool.AddLocale("de", german);
+  tool.SetCurrentLocale("de");
+  EXPECT_EQ(CashDisplay::DecimalSeparator(), ".");
+
+  manager.Awake();
+  manager.SetCurrentLocale("de");
+  EXPECT_EQ(seen, "12,34K");
+  manager.SetCurrentLocale(std::nullopt);
+  EXPECT_EQ(seen, "12.34K");
+  manager.SetCurrentLocale("de");
+  manager.OnDestroy();  // the next run's manager starts from the point
+  EXPECT_EQ(CashDisplay::DecimalSeparator(), ".");
+  channel.UnregisterListener(&listener);
+}

@@ -4,6 +4,7 @@
 #include "MarketFixture.h"
 #include "economy/BalancingSeller.h"
 #include "market/Building.h"
+#include "market/Celebration.h"
 #include "market/FollowPath.h"
 #include "market/MarketArt.h"
 #include "market/MarketTemplates.h"
@@ -189,10 +190,15 @@ TEST_F(BuildingTest, VisualUpgradesWaitForOpenDialogs) {
   b.UpgradeSeller(19);
   Frames(5);
   EXPECT_EQ(b.visualLevel(), 0);
+  EXPECT_EQ(b.gameObject().Find("Celebration"), nullptr);
   root.isModalOpen = false;
   Frames(1);
   EXPECT_EQ(b.visualLevel(), 1);
   EXPECT_EQ(c.celebrations, 1);
+  // The new look is cheered with a burst that goes again.
+  EXPECT_NE(b.gameObject().Find("Celebration"), nullptr);
+  Frames(static_cast<int>(Celebration::Lifetime * 30) + 2);
+  EXPECT_EQ(b.gameObject().Find("Celebration"), nullptr);
   EXPECT_EQ(b.workshopSprite->sprite, b.workshopSprites.empty() ? nullptr : b.workshopSprites[1]);
 }
 

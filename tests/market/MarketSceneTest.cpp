@@ -86,11 +86,13 @@ TEST_F(MarketSceneTest, OneObjectPerSlotRecordAfterTheFirstFrames) {
   EXPECT_EQ(Count(m, true), 6);
   EXPECT_EQ(Count(m, false), 1);
   EXPECT_NE(m.factory->SiteAt(6), nullptr);
-  // The purchase raised a burst of construction dust, gone after five seconds.
+  // The purchase raised a burst of construction dust, gone after five seconds, and a celebration.
   engine::GameObject* anchor = GlobalState::Instance()->buildingAnchor;
   EXPECT_NE(anchor->Find("ConstructionParticles"), nullptr);
+  EXPECT_NE(anchor->Find("Celebration"), nullptr);
   Frames(5 * 30 + 2);
   EXPECT_EQ(anchor->Find("ConstructionParticles"), nullptr);
+  EXPECT_EQ(anchor->Find("Celebration"), nullptr);
 }
 
 TEST_F(MarketSceneTest, ANewGameStartsWithTheSiteOfSlotZero) {
@@ -172,6 +174,7 @@ TEST_F(MarketSceneTest, TheBridgeCountdownRunsOnTheWallClockAcrossARestart) {
   Frames(2);
   site = m.factory->SiteAt(5);
   EXPECT_EQ(site->state(), SessionBlockState::finished);
+  EXPECT_EQ(site->gameObject().Find("Celebration"), nullptr);  // nobody watched it finish
   EXPECT_EQ(gameData().sessionBlockUntil, engine::FileTime());
   EXPECT_TRUE(site->buildCostsButton->gameObject().activeSelf());
 }
@@ -295,8 +298,10 @@ TEST_F(BridgeTest, TheVideoShortensARunningBridgeOnceAndTheCountdownReadsHoursMi
 
   // The shortened end passes: finished, the build button back.
   wall.Set(site.sessionBlockActiveUntil().AddSeconds(1.0));
+  EXPECT_EQ(site.gameObject().Find("Celebration"), nullptr);
   world->Step(0.0f);
   EXPECT_EQ(site.state(), SessionBlockState::finished);
+  EXPECT_NE(site.gameObject().Find("Celebration"), nullptr);  // finished in front of the player
   EXPECT_TRUE(site.buildCostsButton->gameObject().activeSelf());
   EXPECT_FALSE(gameData().hasWatchedSessionBlockerAd);
 }

@@ -127,6 +127,50 @@ TEST_F(MoneyCoinTest, ASaleInTheMoneyCollectVariantGoesToTheCoin) {
   EXPECT_EQ(gameData().balance(), PseudoCash::Zero);
 }
 
+TEST_F(MoneyCoinTest, EachSaleShowsItsAmountRisingFromTheSellerOrIntoTheCoin) {
+  struct Case {
+    const char* variant;
+    bool intoCoin;
+  };
+  for (const Case c : {Case{"Base/MoneyCollect", true}, Case{"Base", false}}) {
+    SCOPED_TRACE(c.variant);
+    auto& variants = world->CreateObject("VariantManager").AddComponent<VariantManager>();
+    variants.ApplyVariant(c.variant);
+    Market();
+    auto& customer = world->CreateObject("Customer").AddComponent<CounterCustomer>();
+    customer.building = workshop;
+    ASSERT_TRUE(world->RunUntil(30 * 30, kStep, [&] { return customer.served > 0; }));
+    WorldText* value = workshop->seller->earnMoneyAnimationValue;
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->text(), "+" + Balancing::Seller::UnitPrice(1, 0, false).ToPseudoCashString());
+    // Follow the amount until it is gone: where it was last seen.
+    engine::GameObject& flash = *value->gameObject().parent();
+    const engine::Vector3 start = flash.position();
+    engine::Vector3 last = start;
+    for (int frame = 0; frame < 60; ++frame) {
+      world->Step(kStep);
+      if (flash.activeInHierarchy()) last = flash.position();
+    }
+    EXPECT_FALSE(flash.activeInHierarchy());
+    const engine::Vector3 coinAt = coin->visual->position();
+    if (c.intoCoin) {
+      EXPECT_NEAR(last.x, coinAt.x, 0.2f);
+      EXPECT_NEAR(last.y, coinAt.y, 0.2f);
+    } else {
+      EXPECT_FALSE(coin->shown());
+      EXPECT_NEAR(last.x, start.x, 0.01f);
+      EXPECT_GT(last.y, start.y + 0.4f);
+    }
+    world->Shutdown();
+    world = std::make_unique<engine::World>(wall);
+    gameData() = GameData::Fresh(&shared->channels);
+    engine::InstanceRegistry::ResetAll();
+    engine::InstanceSlot<engine::Storage>::Install(storage.get());
+    engine::InstanceSlot<SharedState>::Install(shared.get());
+    SoundEffects::Slot::Install(&sounds);
+  }
+}
+
 TEST_F(MoneyCoinTest, TheCoinsAmountSurvivesARestart) {
   Market();
   coin->Add(PseudoCash(std::string_view("123456789012345678901234567890")));

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -369,4 +371,58 @@ TEST_F(SaveFilesTest, LevelsOutOfRangeMakeTheFileUnreadable) {
   SaveFiles(disk).WriteGameData(played);
   EXPECT_TRUE(LoadInto(back, visitors).problems.empty());
   EXPECT_EQ(back.balance(), PseudoCash(43));
+}
+
+// A newer game's save is found in whichever file the loader would read, and nothing is then changed.
+TEST_F(SaveFilesTest, ASaveFromANewerGameIsNeitherLoadedNorOverwritten) {
+  const std::string current = SaveContainer::Wrap(R"({"_version":71,"runtime":5})");
+  const std::string newer = SaveContainer::Wrap(R"({"_version":72,"runtime":9,"futureKey":[1]})");
+  const std::string torn = newer.substr(0, 20);
+  const struct {
+    const char* what;
+    std::map<std::string, std::string> files;
+    const char* newerFile;  // "" when the save is this game's
+  } cases[] = {
+      {"newer game file", {{"gameData2.pso", newer}, {"gameData2.pso.bak", current}}, "gameData2.pso"},
+      {"newer visitor file",
+       {{"gameData2.pso", current},
+        {"visitorData2.pso", SaveContainer::Wrap(R"({"_version":100,"_visitors":[]})")}},
+       "visitorData2.pso"},
+      {"unreadable file, newer backup",
+       {{"gameData2.pso", torn}, {"gameData2.pso.bak", newer}},
+       "gameData2.pso.bak"},
+      {"missing file, newer backup", {{"gameData2.pso.bak", newer}}, "gameData2.pso.bak"},
+      {"fractional version above",
+       {{"gameData2.pso", SaveContainer::Wrap(R"({"_version":71.5})")}},
+       "gameData2.pso"},
+      // The loader reads the file and never the backup.
+      {"readable file, newer backup", {{"gameData2.pso", current}, {"gameData2.pso.bak", newer}}, ""},
+      {"this game's version", {{"gameData2.pso", current}}, ""},
+      {"no version (the field default)", {{"gameData2.pso", SaveContainer::Wrap(R"({"runtime":5})")}}, ""},
+  };
+  for (const auto& c : cases) {
+    for (const std::string& name : Files())
+      fs::remove(dir() / name);
+    for (const auto& [name, bytes] : c.files)
+      storage->Write(name, bytes);
+    SaveFiles files(disk);
+    const std::optional<std::string> problem = files.NewerSaveProblem();
+    EXPECT_EQ(problem.has_value(), *c.newerFile != '\0') << c.what << ": " << problem.value_or("");
+    GameData g = GameData::Fresh();
+    VisitorPersister v;
+    if (!problem) {
+      EXPECT_NO_THROW(files.Load(g, v, UnreadableSave::setAside, clock.UtcNow())) << c.what;
+      continue;
+    }
+    EXPECT_EQ(problem->rfind(std::string(c.newerFile) + " holds save version ", 0), 0u) << *problem;
+    EXPECT_NE(problem->find("understands versions up to 71"), std::string::npos) << *problem;
+    EXPECT_THROW(files.Load(g, v, UnreadableSave::setAside, clock.UtcNow()), NewerSaveError) << c.what;
+    EXPECT_EQ(g.runtime, GameData::Fresh().runtime) << c.what << ": nothing was loaded";
+    EXPECT_THROW(files.WriteGameData(g), engine::StorageError) << c.what;
+    EXPECT_EQ(files.Write(SaveSnapshot{SaveJson::Write(g), SaveJson::Write(v)}).size(), 2u) << c.what;
+    std::map<std::string, std::string> after;
+    for (const std::string& name : Files())
+      after[name] = Read(name);
+    EXPECT_EQ(after, c.files) << c.what << ": every file as it was";
+  }
 }

@@ -112,7 +112,7 @@ TEST_F(SaveToolTest, BadInputGetsAClearMessageAndAFailingExit) {
       {"dump " + (dir / "plain.json").string(), 1, "not a save container"},
       {"dump " + (dir / "missing.pso").string(), 1, "no such file"},
       {"dump " + dir.string(), 1, "is a directory, not a file"},
-      {"pack " + (dir / "broken.json").string() + " " + (dir / "x.pso").string(), 1, "not JSON"},
+      {"pack " + (dir / "broken.json").string() + " " + (dir / "x.pso").string(), 1, "not valid JSON"},
       {"load --data-dir " + (dir / "bad").string(), 1, "cannot load: gameData2.pso"},
       {"load --data-dir " + (dir / "nowhere").string(), 1, "no such directory"},
       {"load --data-dir " + (dir / "plain.json").string(), 1, "plain.json: is a file, not a directory"},

@@ -299,7 +299,7 @@ TEST_F(PanelsTest, TheHudCountsTheCashAndTheIdleIncomeAfterSales) {
   ASSERT_GT(data().balance(), before);
   EXPECT_EQ(hud.cashText->text(), data().balance().ToPseudoCashString());
   root().UpdateIdleBalance();
-  EXPECT_EQ(hud.idleBalanceText->text(), data().idleBalance().ToPseudoCashString() + "/s");
+  EXPECT_EQ(hud.idleBalanceText->text(), "Income " + data().idleBalance().ToPseudoCashString() + "/s");
 }
 
 }  // namespace

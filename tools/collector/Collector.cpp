@@ -2,35 +2,23 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <stdexcept>
+#include <system_error>
 
+#include "platform/core/JsonParse.h"
 #include "platform/image/Jpeg.h"
+#include "tools/collector/SqliteStore.h"
 
 namespace collector {
 
-namespace db = engine::db;
 using engine::net::HttpServerRequest;
 using engine::net::HttpServerResponse;
 using nlohmann::json;
 
 namespace {
-
-constexpr const char* Schema =
-    "CREATE TABLE IF NOT EXISTS events (id INTEGER PRIMARY KEY, device_id TEXT NOT NULL, session_id TEXT NOT "
-    "NULL, "
-    "local_event_time INTEGER NOT NULL, name TEXT NOT NULL, params TEXT NOT NULL, app_id TEXT NOT NULL, "
-    "debug_device INTEGER NOT NULL, send_time INTEGER NOT NULL, timezone TEXT NOT NULL, received_at INTEGER "
-    "NOT NULL, "
-    "UNIQUE (device_id, session_id, local_event_time, name, params));"
-    "CREATE TABLE IF NOT EXISTS screenshots (id INTEGER PRIMARY KEY, device_id TEXT NOT NULL, session_id "
-    "TEXT NOT "
-    "NULL, local_event_time INTEGER NOT NULL, app_id TEXT NOT NULL, debug_device INTEGER NOT NULL, top_file "
-    "TEXT NOT "
-    "NULL, bottom_file TEXT NOT NULL, top_bytes INTEGER NOT NULL, bottom_bytes INTEGER NOT NULL, received_at "
-    "INTEGER "
-    "NOT NULL, UNIQUE (device_id, session_id, local_event_time));";
 
 class BadBody : public std::runtime_error {
  public:
@@ -43,6 +31,15 @@ bool IsIdText(const std::string& s) {
   for (const char c : s)
     if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '-')) return false;
   return true;
+}
+
+// Times are Unix milliseconds up to the end of year 9999 (a 64-bit value past that is a fault, not a date).
+constexpr std::int64_t MaxTimeMs = 253'402'300'799'999;
+constexpr std::int64_t MaxTimeSeconds = MaxTimeMs / 1000;
+
+bool IsTime(const json& v) {
+  if (v.is_number_unsigned()) return v.get<std::uint64_t>() <= static_cast<std::uint64_t>(MaxTimeMs);
+  return v.is_number_integer() && v.get<std::int64_t>() >= 0 && v.get<std::int64_t>() <= MaxTimeMs;
 }
 
 bool IsTimezone(const std::string& s) {
@@ -82,6 +79,7 @@ void ExpectHead(const json& head, bool withEvents) {
             {"timezone", json::value_t::string},
             {"recent_drifts", json::value_t::array}},
            "batch head");
+  if (!IsTime(head["send_time"])) throw BadBody("send_time is not a time in Unix milliseconds");
   if (!IsTimezone(head["timezone"].get<std::string>())) throw BadBody("timezone is not +HH:MM");
   for (const json& d : head["recent_drifts"])
     if (!d.is_number_integer()) throw BadBody("recent_drifts holds a non-integer");
@@ -105,6 +103,7 @@ void ExpectEntry(const json& e, bool event) {
             {"app_id", json::value_t::string},
             {"debug_device", json::value_t::boolean}},
            "screenshot entry");
+  if (!IsTime(e["local_event_time"])) throw BadBody("local_event_time is not a time in Unix milliseconds");
   if (!IsIdText(e["session_id"].get<std::string>())) throw BadBody("session_id is not an id");
   if (e["app_id"].get<std::string>().empty()) throw BadBody("app_id is empty");
   if (event && e["name"].get<std::string>().empty()) throw BadBody("event name is empty");
@@ -125,37 +124,136 @@ std::string ReadBytes(const std::string& body, std::size_t& at, std::size_t n) {
   return out;
 }
 
+// Outside JSON with the shared nesting limit: a deep document is refused while it is read.
 json ParseJson(const std::string& text, const char* what) {
-  json doc = json::parse(text, nullptr, false);
-  if (doc.is_discarded()) throw BadBody(std::string(what) + " is not JSON");
-  return doc;
+  try {
+    return engine::ParseJson(text, what);
+  } catch (const engine::JsonError& e) {
+    throw BadBody(e.what());
+  }
 }
 
+// Writes through a temporary file; a failed write (a full disk) leaves neither file behind.
 void WriteFileAtomic(const std::filesystem::path& file, const std::string& bytes) {
   std::filesystem::create_directories(file.parent_path());
   std::filesystem::path temp = file;
   temp += ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) throw std::runtime_error("cannot write " + temp.string());
+  try {
+    {
+      std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+      out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+      out.close();
+      if (!out) throw std::runtime_error("cannot write " + temp.string());
+    }
+    std::filesystem::rename(temp, file);
+  } catch (...) {
+    std::error_code ignored;
+    std::filesystem::remove(temp, ignored);
+    throw;
   }
-  std::filesystem::rename(temp, file);
+}
+
+// Temporary files a crash or a full disk left below `root`.
+void RemoveTemporaryFiles(const std::filesystem::path& root) {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(root, ec)) return;
+  std::vector<std::filesystem::path> leftovers;
+  for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+    if (it->is_regular_file(ec) && it->path().extension() == ".tmp") leftovers.push_back(it->path());
+  for (const auto& file : leftovers)
+    std::filesystem::remove(file, ec);
+}
+
+std::string Hex2(unsigned value) {
+  const char* digits = "0123456789abcdef";
+  return {digits[(value >> 4) & 15], digits[value & 15]};
+}
+
+// An event name as one safe line of the summary: control characters and backslashes escaped.
+std::string EscapeForTerminal(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == '\\') {
+      out += "\\\\";
+    } else if (c < 0x20 || c == 0x7f) {
+      out += "\\x" + Hex2(c);
+    } else if (c >= 0x80) {
+      // Valid UTF-8 (the JSON reader checked it); C1 controls, line and paragraph separators and
+      // the direction overrides are written as \u{XXXX} so that no name can move or fake a line.
+      const std::size_t n = c >= 0xf0 ? 4 : c >= 0xe0 ? 3 : c >= 0xc0 ? 2 : 1;
+      if (n == 1 || i + n > text.size()) {
+        out += "\\x" + Hex2(c);
+        continue;
+      }
+      unsigned code = n == 2 ? (c & 0x1fU) : n == 3 ? (c & 0x0fU) : (c & 0x07U);
+      for (std::size_t k = 1; k < n; ++k)
+        code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3fU);
+      const bool control = (code >= 0x80 && code <= 0x9f) || code == 0x2028 || code == 0x2029 ||
+                           code == 0x200e || code == 0x200f || (code >= 0x202a && code <= 0x202e) ||
+                           (code >= 0x2066 && code <= 0x2069) || code == 0xfeff;
+      if (control) {
+        char buffer[16];
+        std::snprintf(buffer, sizeof buffer, "\\u{%04x}", code);
+        out += buffer;
+      } else {
+        out.append(text, i, n);
+      }
+      i += n - 1;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
 }
 
 }  // namespace
 
 Collector::Collector(Options options) : _options(std::move(options)), _signer(_options.secret) {
   std::filesystem::create_directories(_options.dataDirectory);
-  _db.emplace(db::Database::Open(_options.dataDirectory / "collector.sqlite"));
-  _db->SetBusyTimeout(5000);
-  _db->Exec("PRAGMA journal_mode=WAL");
-  _db->Exec("PRAGMA synchronous=NORMAL");
-  _db->Exec(Schema);
-  _server.SetMaxBodyBytes(std::size_t{16} << 20);  // 100 pictures of 2 x 32 KB fit many times
-  _server.Handle("POST", "/events", [this](const HttpServerRequest& r) { return OnEvents(r); });
-  _server.Handle("POST", "/screenshots", [this](const HttpServerRequest& r) { return OnScreenshots(r); });
-  _server.Handle("GET", "/timediff", [this](const HttpServerRequest& r) { return OnTimeDiff(r); });
+  _store = std::make_unique<SqliteStore>(_options.dataDirectory / "collector.sqlite");
+  RemoveTemporaryFiles(_options.dataDirectory / "pictures");
+  _server.SetLimits(_options.limits);  // 16 MB bodies: 100 pictures of 2 x 32 KB fit many times
+  if (!_server.SetTrustedProxy(_options.trustedProxy))
+    throw std::runtime_error("the trusted proxy " + _options.trustedProxy + " is not an IP address");
+  Route("POST", "/events", [this](const HttpServerRequest& r) { return OnEvents(r); });
+  Route("POST", "/screenshots", [this](const HttpServerRequest& r) { return OnScreenshots(r); });
+  Route("GET", "/timediff", [this](const HttpServerRequest& r) { return OnTimeDiff(r); });
+}
+
+void Collector::Route(const std::string& method, const std::string& path,
+                      engine::net::HttpServer::Handler handler) {
+  const auto allowed = [this](const HttpServerRequest& r) {
+    const std::string origin = r.Header("origin");
+    return !origin.empty() && std::find(_options.allowedOrigins.begin(), _options.allowedOrigins.end(),
+                                        origin) != _options.allowedOrigins.end();
+  };
+  // Every answer to a listed origin names it, so the browser lets the page read the reply.
+  _server.Handle(method, path, [handler = std::move(handler), allowed](const HttpServerRequest& r) {
+    HttpServerResponse reply = handler(r);
+    if (allowed(r)) reply.headers.emplace_back("Access-Control-Allow-Origin", r.Header("origin"));
+    reply.headers.emplace_back("Vary", "Origin");
+    return reply;
+  });
+  // The browser's preflight before a signed POST: allowed only for the listed origins.
+  _server.Handle("OPTIONS", path, [method, allowed](const HttpServerRequest& r) {
+    HttpServerResponse reply;
+    reply.headers.emplace_back("Vary", "Origin");
+    if (!allowed(r)) {
+      reply.status = 403;
+      reply.body = json{{"error", "origin not allowed"}}.dump();
+      return reply;
+    }
+    reply.status = 204;
+    reply.contentType = "text/plain";
+    reply.headers.emplace_back("Access-Control-Allow-Origin", r.Header("origin"));
+    reply.headers.emplace_back("Access-Control-Allow-Methods", method + ", OPTIONS");
+    reply.headers.emplace_back("Access-Control-Allow-Headers", "Authorization, Content-Type");
+    reply.headers.emplace_back("Access-Control-Max-Age", "600");
+    return reply;
+  });
 }
 
 Collector::~Collector() {
@@ -199,7 +297,10 @@ std::int64_t Collector::requestCount(const std::string& path) {
 }
 
 HttpServerResponse Collector::Reject(int status, const std::string& message) {
-  ++_counters.rejected;
+  {
+    std::lock_guard lock(_mutex);
+    ++_counters.rejected;
+  }
   HttpServerResponse r;
   r.status = status;
   r.body = json{{"error", message}}.dump();
@@ -283,8 +384,10 @@ HttpServerResponse Collector::OnTimeDiff(const HttpServerRequest& request) {
   HttpServerResponse reply;
   bool drop = false;
   if (Scripted("/timediff", reply, drop)) return reply;
-  std::lock_guard lock(_mutex);
-  ++_counters.timeDifferenceRequests;
+  {
+    std::lock_guard lock(_mutex);
+    ++_counters.timeDifferenceRequests;
+  }
   auto it = request.query.find("clienttime");
   std::int64_t client = 0;
   try {
@@ -292,6 +395,7 @@ HttpServerResponse Collector::OnTimeDiff(const HttpServerRequest& request) {
     std::size_t used = 0;
     client = std::stoll(it->second, &used);
     if (used != it->second.size()) throw std::invalid_argument("trailing");
+    if (client < -MaxTimeSeconds || client > MaxTimeSeconds) throw std::out_of_range("clienttime");
   } catch (const std::exception&) {
     return Reject(400, "clienttime must be Unix seconds");
   }
@@ -304,134 +408,156 @@ HttpServerResponse Collector::OnEvents(const HttpServerRequest& request) {
   HttpServerResponse reply;
   bool drop = false;
   if (Scripted("/events", reply, drop)) return reply;
-  std::lock_guard lock(_mutex);
   std::string deviceId;
   if (!Authorize(request, "/events", deviceId, reply)) return reply;
   if (request.Header("content-type").rfind("application/json", 0) != 0)
     return Reject(415, "content type must be application/json");
-  std::int64_t sendTime = 0;
+  EventBatch batch;
+  std::int64_t dropped = 0;
   try {
-    const json batch = ParseJson(request.body, "body");
-    ExpectHead(batch, true);
-    sendTime = batch["send_time"].get<std::int64_t>();
-    for (const json& e : batch["events"])
-      ExpectEntry(e, true);
-    db::InTransaction(*_db, [&] {
-      db::Statement insert = _db->Prepare(
-          "INSERT OR IGNORE INTO events (device_id, session_id, local_event_time, name, params, app_id, "
-          "debug_device, "
-          "send_time, timezone, received_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-      for (const json& e : batch["events"]) {
-        insert.Reset();
-        insert.Bind(1, deviceId)
-            .Bind(2, e["session_id"].get<std::string>())
-            .Bind(3, e["local_event_time"].get<std::int64_t>())
-            .Bind(4, e["name"].get<std::string>())
-            .Bind(5, e["params"].dump())
-            .Bind(6, e["app_id"].get<std::string>())
-            .Bind(7, std::int64_t{e["debug_device"].get<bool>()})
-            .Bind(8, sendTime)
-            .Bind(9, batch["timezone"].get<std::string>())
-            .Bind(10, Now());
-        insert.Run();
-        if (_db->changes() == 1)
-          ++_counters.events;
-        else
-          ++_counters.duplicateEvents;
+    const json body = ParseJson(request.body, "body");
+    ExpectHead(body, true);
+    batch.deviceId = deviceId;
+    batch.sendTime = body["send_time"].get<std::int64_t>();
+    batch.timezone = body["timezone"].get<std::string>();
+    batch.receivedAt = Now();
+    batch.events.reserve(body["events"].size());
+    // A bad event is counted and left out; the rest is stored and the batch answered with 201, since
+    // the game resends every batch that does not get one.
+    for (const json& e : body["events"]) {
+      try {
+        ExpectEntry(e, true);
+      } catch (const BadBody&) {
+        ++dropped;
+        continue;
       }
-    });
+      batch.events.push_back({e["session_id"].get<std::string>(), e["local_event_time"].get<std::int64_t>(),
+                              e["name"].get<std::string>(), e["params"].dump(),
+                              e["app_id"].get<std::string>(), e["debug_device"].get<bool>()});
+    }
   } catch (const BadBody& e) {
     return Reject(400, e.what());
+  }
+  try {
+    const StoreCounts counts = batch.events.empty() ? StoreCounts{} : _store->StoreEvents(batch);
+    std::lock_guard lock(_mutex);
+    _counters.events += counts.stored;
+    _counters.duplicateEvents += counts.duplicates;
+    _counters.droppedEvents += dropped;
+  } catch (const StoreUnavailable& e) {
+    return Reject(503, e.what());
   } catch (const std::exception& e) {
     return Reject(500, e.what());
   }
-  return Accepted(reply, drop, sendTime);
+  return Accepted(reply, drop, batch.sendTime);
 }
 
 HttpServerResponse Collector::OnScreenshots(const HttpServerRequest& request) {
   HttpServerResponse reply;
   bool drop = false;
   if (Scripted("/screenshots", reply, drop)) return reply;
-  std::lock_guard lock(_mutex);
   std::string deviceId;
   if (!Authorize(request, "/screenshots", deviceId, reply)) return reply;
   if (request.Header("content-type").rfind("application/octet-stream", 0) != 0)
     return Reject(415, "content type must be application/octet-stream");
-  struct Picture {
-    json entry;
+  struct Halves {
     std::string top, bottom;
   };
   std::int64_t sendTime = 0;
-  std::vector<Picture> pictures;
+  PictureBatch batch;
+  std::map<std::string, Halves> halves;  // by the top file's name
+  std::int64_t dropped = 0;
   try {
     const std::string& body = request.body;
     std::size_t at = 0;
     const json head = ParseJson(ReadBytes(body, at, ReadLength(body, at)), "head");
     ExpectHead(head, false);
     sendTime = head["send_time"].get<std::int64_t>();
+    std::size_t entries = 0;
     while (at < body.size()) {
-      Picture p;
-      p.entry = ParseJson(ReadBytes(body, at, ReadLength(body, at)), "entry");
-      ExpectEntry(p.entry, false);
-      p.top = ReadBytes(body, at, ReadLength(body, at));
-      p.bottom = ReadBytes(body, at, ReadLength(body, at));
-      int w = 0, h = 0;
-      if (!engine::image::ReadJpegSize(p.top, w, h) || !engine::image::ReadJpegSize(p.bottom, w, h))
-        throw BadBody("an image half is not a JPEG");
-      pictures.push_back(std::move(p));
-    }
-    if (pictures.empty()) throw BadBody("no screenshots in the batch");
-    db::InTransaction(*_db, [&] {
-      db::Statement insert = _db->Prepare(
-          "INSERT OR IGNORE INTO screenshots (device_id, session_id, local_event_time, app_id, debug_device, "
-          "top_file, "
-          "bottom_file, top_bytes, bottom_bytes, received_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-      for (const Picture& p : pictures) {
-        const std::string session = p.entry["session_id"].get<std::string>();
-        const std::int64_t ts = p.entry["local_event_time"].get<std::int64_t>();
-        std::string stem = "pictures/";
-        stem += deviceId;
-        stem += '/';
-        stem += session;
-        stem += '_';
-        stem += std::to_string(ts);
-        insert.Reset();
-        insert.Bind(1, deviceId).Bind(2, session).Bind(3, ts).Bind(4, p.entry["app_id"].get<std::string>());
-        insert.Bind(5, std::int64_t{p.entry["debug_device"].get<bool>()});
-        insert.Bind(6, stem + "_top.jpg").Bind(7, stem + "_bottom.jpg");
-        insert.Bind(8, static_cast<std::int64_t>(p.top.size()))
-            .Bind(9, static_cast<std::int64_t>(p.bottom.size()));
-        insert.Bind(10, Now());
-        insert.Run();
-        if (_db->changes() != 1) {
-          ++_counters.duplicateScreenshots;
-          continue;
-        }
-        WriteFileAtomic(_options.dataDirectory / (stem + "_top.jpg"), p.top);
-        WriteFileAtomic(_options.dataDirectory / (stem + "_bottom.jpg"), p.bottom);
-        ++_counters.screenshots;
+      const std::string entryText = ReadBytes(body, at, ReadLength(body, at));
+      Halves h;
+      h.top = ReadBytes(body, at, ReadLength(body, at));
+      h.bottom = ReadBytes(body, at, ReadLength(body, at));
+      ++entries;
+      // The framing holds, so a bad picture is counted and left out like a bad event.
+      json entry;
+      try {
+        entry = ParseJson(entryText, "entry");
+        ExpectEntry(entry, false);
+        int w = 0, hgt = 0;
+        if (!engine::image::ReadJpegSize(h.top, w, hgt) || !engine::image::ReadJpegSize(h.bottom, w, hgt))
+          throw BadBody("an image half is not a JPEG");
+      } catch (const BadBody&) {
+        ++dropped;
+        continue;
       }
-    });
-    ++_counters.screenshotBatches;
+      PictureRecord p;
+      p.sessionId = entry["session_id"].get<std::string>();
+      p.localEventTime = entry["local_event_time"].get<std::int64_t>();
+      p.appId = entry["app_id"].get<std::string>();
+      p.debugDevice = entry["debug_device"].get<bool>();
+      std::string stem = "pictures/";
+      stem += deviceId;
+      stem += '/';
+      stem += p.sessionId;
+      stem += '_';
+      stem += std::to_string(p.localEventTime);
+      p.topFile = stem + "_top.jpg";
+      p.bottomFile = stem + "_bottom.jpg";
+      p.topBytes = static_cast<std::int64_t>(h.top.size());
+      p.bottomBytes = static_cast<std::int64_t>(h.bottom.size());
+      halves[p.topFile] = std::move(h);
+      batch.pictures.push_back(std::move(p));
+    }
+    if (entries == 0) throw BadBody("no screenshots in the batch");
   } catch (const BadBody& e) {
     return Reject(400, e.what());
+  }
+  batch.deviceId = deviceId;
+  batch.receivedAt = Now();
+  std::vector<std::filesystem::path> written;  // removed again when the batch is not stored
+  const auto write = [&](const std::string& name, const std::string& bytes) {
+    WriteFileAtomic(_options.dataDirectory / name, bytes);
+    written.push_back(_options.dataDirectory / name);
+  };
+  const auto removeWritten = [&] {
+    std::error_code ignored;
+    for (const auto& file : written)
+      std::filesystem::remove(file, ignored);
+  };
+  try {
+    StoreCounts counts;
+    if (!batch.pictures.empty())
+      counts = _store->StorePictures(batch, [&](const PictureRecord& p) {
+        const Halves& h = halves.at(p.topFile);
+        write(p.topFile, h.top);
+        write(p.bottomFile, h.bottom);
+      });
+    std::lock_guard lock(_mutex);
+    _counters.screenshots += counts.stored;
+    _counters.duplicateScreenshots += counts.duplicates;
+    _counters.droppedScreenshots += dropped;
+    ++_counters.screenshotBatches;
+  } catch (const StoreUnavailable& e) {
+    removeWritten();
+    return Reject(503, e.what());
   } catch (const std::exception& e) {
+    removeWritten();
     return Reject(500, e.what());
   }
   return Accepted(reply, drop, sendTime);
 }
 
 Summary Collector::summary() {
-  std::lock_guard lock(_mutex);
-  Summary s = _counters;
-  db::Statement byName = _db->Prepare("SELECT name, COUNT(*) FROM events GROUP BY name ORDER BY name");
-  while (byName.Step())
-    s.eventsByName[byName.Text(0)] = byName.Int64(1);
-  db::Statement devices = _db->Prepare(
-      "SELECT COUNT(*) FROM (SELECT device_id FROM events UNION SELECT device_id FROM screenshots)");
-  if (devices.Step()) s.devices = devices.Int64(0);
-  db::Statement pictures = _db->Prepare("SELECT COUNT(*) FROM screenshots");
-  if (pictures.Step()) s.storedScreenshots = pictures.Int64(0);
+  Summary s;
+  {
+    std::lock_guard lock(_mutex);
+    s = _counters;
+  }
+  s.eventsByName = _store->EventCountsByName();
+  s.devices = _store->DeviceCount();
+  s.storedScreenshots = _store->PictureCount();
   return s;
 }
 
@@ -441,12 +567,14 @@ std::string Collector::SummaryText() {
   for (const auto& [name, count] : s.eventsByName)
     stored += count;
   std::string out = "events stored: " + std::to_string(stored) + " (this run: " + std::to_string(s.events) +
-                    " new, " + std::to_string(s.duplicateEvents) + " repeated)\n";
+                    " new, " + std::to_string(s.duplicateEvents) + " repeated, " +
+                    std::to_string(s.droppedEvents) + " malformed left out)\n";
   for (const auto& [name, count] : s.eventsByName)
-    out += "  " + name + ": " + std::to_string(count) + "\n";
+    out += "  " + EscapeForTerminal(name) + ": " + std::to_string(count) + "\n";
   out += "pictures stored: " + std::to_string(s.storedScreenshots) + "\n";
   out += "screenshot batches: " + std::to_string(s.screenshotBatches) + " (" + std::to_string(s.screenshots) +
-         " pictures, " + std::to_string(s.duplicateScreenshots) + " repeated)\n";
+         " pictures, " + std::to_string(s.duplicateScreenshots) + " repeated, " +
+         std::to_string(s.droppedScreenshots) + " malformed left out)\n";
   out += "devices: " + std::to_string(s.devices) + "\n";
   out += "time-difference requests: " + std::to_string(s.timeDifferenceRequests) + "\n";
   out += "rejected requests: " + std::to_string(s.rejected) + "\n";
@@ -454,12 +582,7 @@ std::string Collector::SummaryText() {
 }
 
 std::vector<std::string> Collector::StoredEventNames() {
-  std::lock_guard lock(_mutex);
-  std::vector<std::string> names;
-  db::Statement s = _db->Prepare("SELECT name FROM events ORDER BY id");
-  while (s.Step())
-    names.push_back(s.Text(0));
-  return names;
+  return _store->EventNamesInArrivalOrder();
 }
 
 }  // namespace collector

@@ -36,6 +36,12 @@ int main(int argc, char** argv) {
       .Option("auth-id", "ID", "the client identity expected in the Authorization header")
       .Option("secret-file", "FILE", "file whose first line is the HMAC secret")
       .Option("window", "SECONDS", "accepted clock difference of a signed request (default 300)")
+      .Option("trusted-proxy", "ADDRESS",
+              "the reverse proxy in front; only its X-Real-IP / X-Forwarded-For headers name the client")
+      .Option("allow-origin", "ORIGIN", "a web origin whose pages may send telemetry (CORS; repeatable)",
+              true)
+      .Option("max-connections", "N", "connections open at once (default 4096)")
+      .Option("max-connections-per-address", "N", "connections open at once from one address (default 64)")
       .Flag("summary", "print the summary of the stored data and exit");
   collector::Options options;
   try {
@@ -49,6 +55,14 @@ int main(int argc, char** argv) {
     options.dataDirectory = cli.Get("data-dir").value_or("collector-data");
     options.authId = cli.Get("auth-id").value_or("");
     options.windowSeconds = cli.GetInt("window", 1, 86400).value_or(300);
+    options.trustedProxy = cli.Get("trusted-proxy").value_or("");
+    options.allowedOrigins = cli.GetAll("allow-origin");
+    options.limits.maxConnections =
+        static_cast<std::size_t>(cli.GetInt("max-connections", 1, 1'000'000)
+                                     .value_or(static_cast<long long>(options.limits.maxConnections)));
+    options.limits.maxConnectionsPerAddress = static_cast<std::size_t>(
+        cli.GetInt("max-connections-per-address", 1, 1'000'000)
+            .value_or(static_cast<long long>(options.limits.maxConnectionsPerAddress)));
     if (auto file = cli.Get("secret-file"))
       options.secret = ReadSecretFile(*file);
     else if (const char* env = std::getenv("BAZAAR_COLLECTOR_SECRET"))

@@ -109,7 +109,8 @@ int Check(const std::vector<std::string>& args, std::ostream& out) {
       "Checks a locale file: keys without a default entry, default keys it lacks, repeated keys,\n"
       "unknown fields and texts whose placeholders differ from the default's. Exits with 1 when it\n"
       "finds a problem.");
-  cl.Flag("partial", "accept default keys the file lacks (they show the default text); only count them")
+  cl.Flag("partial",
+          "accept default keys the file lacks (they show the default text); list them as untranslated")
       .Positionals("FILE", 1, 1);
   cl.Parse(args);
   if (cl.helpRequested()) {

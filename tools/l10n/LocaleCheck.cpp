@@ -8,8 +8,13 @@
 
 namespace {
 
-// Keys the game requests that have no default text: a translation of them is expected.
+// Keys the game requests that have no default text: every locale file must carry them, or the
+// player reads the missing-key text.
 const std::set<std::string> kRequestedWithoutDefault = {"newBuilding.sessionBlockerAdWatched"};
+
+// Scopes the game never shows: the tutorial asks for every story text in its new-seller form
+// (storyTeller.x is read from newSellerStoryTeller.x), so the classic story texts stay unseen.
+const std::set<std::string> kUnshownScopes = {"storyTeller"};
 
 std::string Placeholders(const std::string& text) {
   std::string result;
@@ -34,6 +39,8 @@ LocaleCheckReport CheckLocale(const LocaleFile::ReadResult& file, bool partial) 
     report.problems.push_back(At(finding.line, finding.message));
 
   std::size_t missing = 0;
+  std::size_t unshown = 0;
+  std::set<std::string> carried;
   for (std::size_t s = 0; s < LocalizationData::kScopeCount; ++s) {
     const LocalizationData::ScopeField& field = LocalizationData::ScopeFields()[s];
     const std::string scope(field.name);
@@ -53,7 +60,7 @@ LocaleCheckReport CheckLocale(const LocaleFile::ReadResult& file, bool partial) 
       auto def = defaults.find(entry.Key);
       if (def == defaults.end()) {
         if (kRequestedWithoutDefault.count(fullKey)) {
-          report.notes.push_back(At(line, fullKey + " has no default text; the game requests it"));
+          carried.insert(fullKey);
         } else {
           report.problems.push_back(At(line, "unknown key " + fullKey + " (no default entry has it)"));
         }
@@ -72,12 +79,24 @@ LocaleCheckReport CheckLocale(const LocaleFile::ReadResult& file, bool partial) 
     }
     for (const std::string& key : defaultOrder) {
       if (present.count(key)) continue;
+      if (kUnshownScopes.count(scope)) {
+        ++unshown;
+        continue;
+      }
       ++missing;
-      if (partial) continue;
-      std::string message = "missing ";
-      message.append(scope).append(".").append(key).append(" (the default text is shown)");
-      report.problems.push_back(At(0, std::move(message)));
+      const std::string fullKey = scope + "." + key;
+      if (partial) {
+        report.notes.push_back(At(0, "untranslated " + fullKey + " (the default text is shown)"));
+      } else {
+        report.problems.push_back(At(0, "missing " + fullKey + " (the default text is shown)"));
+      }
     }
+  }
+  for (const std::string& key : kRequestedWithoutDefault) {
+    if (!carried.count(key))
+      report.problems.push_back(At(0, "missing " + key +
+                                          ": it has no default text, so the game would show "
+                                          "the missing-key text"));
   }
   // Findings with a place first, in file order; then the keys the file lacks, in table order.
   std::stable_sort(report.problems.begin(), report.problems.end(),
@@ -87,6 +106,10 @@ LocaleCheckReport CheckLocale(const LocaleFile::ReadResult& file, bool partial) 
   if (partial && missing > 0) {
     report.notes.push_back(
         At(0, std::to_string(missing) + " default keys are not translated; their default text is shown"));
+  }
+  if (unshown > 0) {
+    report.notes.push_back(
+        At(0, std::to_string(unshown) + " keys of scopes the game never shows (storyTeller) are left out"));
   }
   return report;
 }

@@ -13,11 +13,13 @@ struct LocaleCheckReport {
   };
   // Findings that make the check fail.
   std::vector<Line> problems;
-  // Information only: keys the game requests without a default text, the untranslated count.
+  // Information only: the untranslated keys a player sees and their count, the unshown keys' count.
   std::vector<Line> notes;
 };
 
 // Checks a file that was read: keys without a default entry, default keys it lacks (a problem
-// unless `partial`), repeated keys and unknown fields reported while reading, texts whose
-// placeholder numbers differ from the default's and default argument lists of another length.
+// unless `partial`, which lists them as untranslated), repeated keys and unknown fields reported
+// while reading, texts whose placeholder numbers differ from the default's, default argument lists
+// of another length, and the keys without a default that every file must carry. Scopes the game
+// never shows are not asked for.
 LocaleCheckReport CheckLocale(const LocaleFile::ReadResult& file, bool partial);

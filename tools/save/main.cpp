@@ -23,6 +23,7 @@
 
 #include "economy/VariantDecider.h"
 #include "platform/core/CommandLine.h"
+#include "platform/core/JsonParse.h"
 #include "platform/core/Log.h"
 #include "platform/core/Storage.h"
 #include "platform/core/Time.h"
@@ -103,10 +104,10 @@ int Dump(const engine::CommandLine& cl) {
   }
   if (cl.Has("pretty")) {
     try {
-      json = nlohmann::ordered_json::parse(json).dump(2, ' ', false,
-                                                      nlohmann::ordered_json::error_handler_t::replace);
-    } catch (const nlohmann::json::exception& e) {
-      throw ToolError(path + ": the container holds text that is not JSON: " + e.what());
+      json = engine::ParseOrderedJson(json, "the text in the container")
+                 .dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    } catch (const engine::JsonError& e) {
+      throw ToolError(path + ": " + e.what());
     }
   }
   std::cout << json << '\n';
@@ -118,9 +119,9 @@ int Pack(const engine::CommandLine& cl) {
   const std::string json = ReadFile(cl.positionals()[1]);
   if (!cl.Has("raw")) {
     try {
-      [[maybe_unused]] const auto parsed = nlohmann::json::parse(json);
-    } catch (const nlohmann::json::exception& e) {
-      throw ToolError(cl.positionals()[1] + ": not JSON (use --raw to pack it anyway): " + e.what());
+      [[maybe_unused]] const auto parsed = engine::ParseJson(json, cl.positionals()[1]);
+    } catch (const engine::JsonError& e) {
+      throw ToolError(std::string(e.what()) + " (use --raw to pack it anyway)");
     }
   }
   WriteFile(cl.positionals()[2], SaveContainer::Wrap(json));
@@ -161,6 +162,9 @@ class ReadOnlyStorage : public SaveStorage {
   fs::path _dir;
 };
 
+// The exit status of `load` for a save from a newer version of the game (as the game's own).
+constexpr int NewerSaveExitStatus = 4;
+
 int Load(const engine::CommandLine& cl) {
   if (cl.positionals().size() != 1) throw engine::CommandLineError("load takes no FILE; use --data-dir DIR");
   const auto dir = cl.Get("data-dir");
@@ -174,7 +178,11 @@ int Load(const engine::CommandLine& cl) {
   VisitorPersister visitors;
   SaveFiles files(storage);
   const engine::FileTime now = engine::SystemWallClock().UtcNow();
-  // As the game does: a file that cannot be read falls back to its backup.
+  // As the game does: a newer game's save is refused, a file that cannot be read falls back to its backup.
+  if (const auto newer = files.NewerSaveProblem()) {
+    std::fprintf(stderr, "bazaar-save: cannot load: %s\n", engine::Log::Escaped(*newer).c_str());
+    return NewerSaveExitStatus;
+  }
   const LoadReport report = files.Load(gameData, visitors, UnreadableSave::leaveInPlace, now);
   for (const std::string& note : report.notes)
     std::fprintf(stderr, "bazaar-save: %s\n", engine::Log::Escaped(note).c_str());
@@ -206,7 +214,8 @@ engine::CommandLine MakeCommandLine() {
       "  dump FILE [--pretty]      print the JSON text held by a save container\n"
       "  pack JSON_FILE OUT_FILE   wrap a JSON text into a save container\n"
       "  load --data-dir DIR       load DIR as the game would (nothing is written) and print\n"
-      "                            the records and the idle estimate as one JSON object");
+      "                            the records and the idle estimate as one JSON object;\n"
+      "                            exit status 4 for a save from a newer version of the game");
   cl.Flag("pretty", "dump: indent the JSON")
       .Flag("raw", "pack: pack the text even when it is not JSON")
       .Option("data-dir", "DIR", "load: the data directory holding the save files")

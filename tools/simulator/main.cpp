@@ -1,6 +1,5 @@
 // bazaar-sim: the balancing calculator and simulator of Riverside Bazaar.
 
-#include <clocale>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -11,7 +10,6 @@
 #include "tools/simulator/MarketCommand.h"
 
 int main(int argc, char** argv) {
-  std::setlocale(LC_MONETARY, "");  // display forms use the user's currency decimal separator
   const std::vector<std::string> args(argv + 1, argv + argc);
   sim::RunViews views = sim::GraphicalRunViews();
   views.runMarket = &sim::RunMarket;
