@@ -1,6 +1,5 @@
 #include "telemetry/AdOptions.h"
 
-
 #include "platform/core/NumberText.h"
 #include "platform/core/Settings.h"
 

@@ -15,6 +15,7 @@
 namespace engine {
 
 namespace {
+bool suspended = false;
 std::atomic<bool> quitSignal{false};
 std::atomic<int> pauseSignal{0};  // 1 pause, 2 resume
 
@@ -43,6 +44,10 @@ bool HeadlessHost::PollEvents(World& world) {
   return !quitSignal.load();
 }
 
+void FrameLoop::SetSuspended(bool on) {
+  suspended = on;
+}
+
 bool FrameLoop::Frame(int timerFrameRate) {
   if ((_maxFrames >= 0 && _frames >= _maxFrames) || !_host.PollEvents(_world) || _world.quitRequested())
     return false;
@@ -69,7 +74,10 @@ void FrameLoop::OnAnimationFrame() {
   const int fps = _world.targetFrameRate();
   bool going = true;
   try {
-    if (fps > 0) {
+    if (suspended) {
+      // The phone's background: the market and its clocks stand still until the page shows again.
+      _lastFrameMs = -1.0;
+    } else if (fps > 0) {
       // Half an animation frame early still counts as due: 30 frames a second on a 60 Hz screen.
       const double period = 1000.0 / fps;
       if (_lastFrameMs < 0 || now - _lastFrameMs >= period - 8.0) {

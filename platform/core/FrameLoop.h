@@ -39,6 +39,9 @@ class FrameLoop {
   // page's animation frames, so this returns at once and never comes back (the caller's locals stay);
   // `finished` runs when the loop ends. Elsewhere it is Run followed by `finished`.
   void RunThen(std::int64_t maxFrames, std::function<void(std::int64_t)> finished);
+  // The platform holds the frames back (a hidden browser page): the browser's loop runs none until
+  // this is cleared, so the clocks stand still. The desktop's loop does not look at it.
+  static void SetSuspended(bool on);
 
  private:
   // One frame if the host and the game go on; false when the loop is over.

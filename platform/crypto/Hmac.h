@@ -1,6 +1,6 @@
 #pragma once
-// HMAC-SHA256 (RFC 2104) on OpenSSL (Nettle in the web build), with a reusable key context: signing many texts with the
-// same key needs no new key set-up. One signer serves one thread at a time.
+// HMAC-SHA256 (RFC 2104) on OpenSSL (Nettle in the web build), with a reusable key context: signing many
+// texts with the same key needs no new key set-up. One signer serves one thread at a time.
 
 #include <array>
 #include <cstdint>

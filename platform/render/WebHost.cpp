@@ -38,6 +38,9 @@ EM_JS(void, bazaar_page_frame, (double ms, const char* scene, int sceneChanged),
 
 }  // namespace
 
+// platform/web/library.js: pulls in the runtime helpers SDL's browser audio calls.
+extern "C" void bazaar_web_runtime();
+
 // Called by the page's script on visibilitychange and pagehide.
 extern "C" EMSCRIPTEN_KEEPALIVE void bazaar_page_hidden(int hidden) {
   if (current) current->OnPageHidden(hidden != 0);
@@ -47,6 +50,7 @@ namespace engine {
 
 WebHost::WebHost(WindowHost& window, World& world) : _window(window), _world(world) {
   current = this;
+  bazaar_web_runtime();
   FitCanvas(world);
   bazaar_page_ready();
 }
@@ -98,7 +102,9 @@ void WebHost::Present(World& world) {
 }
 
 void WebHost::OnPageHidden(bool hidden) {
-  if (hidden == _world.applicationPaused()) return;
+  if (hidden == _hidden) return;
+  _hidden = hidden;
+  FrameLoop::SetSuspended(hidden);
   _window.ApplyWindowEvent(_world, hidden ? WindowHost::Minimized : WindowHost::Restored);
   if (hidden) {
     Log::Info("page hidden: the game pauses");

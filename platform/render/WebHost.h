@@ -35,6 +35,7 @@ class WebHost final : public Host {
   World& _world;
   int _backingWidth = 0;
   int _backingHeight = 0;
+  bool _hidden = false;
   double _frameStart = 0.0;  // page clock, milliseconds
   std::string _scene;        // the scene the last frame showed
 };
