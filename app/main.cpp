@@ -46,6 +46,7 @@
 #include "state/SharedState.h"
 #include "telemetry/AdOptions.h"
 #include "telemetry/TelemetryRuntime.h"
+#include "telemetry/TelemetrySettings.h"
 #include "ui/ExternalLinks.h"
 
 #ifdef __EMSCRIPTEN__
@@ -279,6 +280,15 @@ int main(int argc, char** argv) {
       if (const std::string problem = engine::UrlOpener::Problem(*address); !problem.empty()) {
         std::fprintf(stderr, "bazaar: setting %s '%s': %s\n", key, engine::Log::Escaped(*address).c_str(),
                      problem.c_str());
+        return 2;
+      }
+    }
+    // The analytics server: an address that is no http(s) server would queue events forever.
+    if (const auto address = settings.Get("serverAddress"); address && !address->empty()) {
+      if (const std::string problem = telemetry::TelemetrySettings::ServerAddressProblem(*address);
+          !problem.empty()) {
+        std::fprintf(stderr, "bazaar: setting serverAddress '%s': %s\n",
+                     engine::Log::Escaped(*address).c_str(), problem.c_str());
         return 2;
       }
     }

@@ -3,13 +3,16 @@
 //
 // Representation: amounts that fit a signed 64-bit int live inline (`_small`) and every operation on
 // them is done with overflow-checked machine arithmetic, so small amounts never allocate. An amount
-// beyond 64 bits is kept in one immutable, reference-counted block of GMP limbs shared by all copies
-// (`_big`): GMP reads it in place, so a big result costs one allocation and a copy costs none. The
-// form is canonical: `_big` is set exactly when the amount does not fit 64 bits.
+// beyond 64 bits is kept as GMP limbs owned by the value: up to two limbs (below 2^128) inline, more in
+// a block of exactly the limbs the result needs. Big results are computed with GMP's low-level
+// functions straight into their storage. Copies copy the limbs (nothing is shared, so values read by
+// several threads at once need no synchronised count). The form is canonical: `_size` is non-zero
+// exactly when the amount does not fit 64 bits.
 //
-// The decimal text (`valueString()`, the saved form) is derived on first request and kept; the text
-// constructor keeps the given text verbatim ("0100" stays "0100" while the amount is 100). Deriving
-// the text is safe when several threads read the same object at once.
+// The decimal text (`valueString()`, the saved form) is derived on first request and kept, but not
+// copied with the value (a copy derives its own); the text constructor keeps a given text that differs
+// from the plain digits verbatim ("0100" stays "0100" while the amount is 100), and that text does
+// travel with copies. Deriving the text is safe when several threads read the same object at once.
 //
 // Values are immutable once built; only `Recover` (after loading) changes an object in place.
 
@@ -76,7 +79,8 @@ class PseudoCash {
   PseudoCash& operator=(const PseudoCash& other);
   PseudoCash& operator=(PseudoCash&& other) noexcept;
   ~PseudoCash() {
-    if (_big != nullptr) Release(_big);
+    if (_heap != nullptr) FreeLimbs();
+    if (Text* text = _text.load(std::memory_order_relaxed)) DeleteText(text);
   }
 
   static const PseudoCash Zero, One, Two, Fifty, OneHundred, OneThousand, K, M, B;
@@ -104,7 +108,7 @@ class PseudoCash {
   // The amount as a GMP integer.
   mpz_class ToMpz() const;
   // True when the amount fits a signed 64-bit int (then `ToInt64` is exact).
-  bool IsSmall() const noexcept { return !_big; }
+  bool IsSmall() const noexcept { return _size == 0; }
   std::int64_t ToInt64Unchecked() const noexcept { return _small; }
   int Sign() const noexcept;
 
@@ -177,26 +181,45 @@ class PseudoCash {
     }
   }
   class Operand;
-  // Builds a result computed by GMP into a fresh shared integer, inline when it fits 64 bits.
+  struct Magnitude;
+  struct Text;
+  // Builds a result computed by GMP's integer functions into a per-thread scratch integer.
   template <class Compute>
   static PseudoCash BigResult(Compute compute);
+  // Builds a result that `compute(limbs)` writes into storage of `capacity` limbs; it returns the
+  // result's signed limb count (leading zero limbs allowed).
+  template <class Compute>
+  static PseudoCash LimbResult(std::size_t capacity, Compute compute);
   static PseudoCash MultiplySmall(const PseudoCash& a, std::int64_t b);
   static PseudoCash DivideSmall(const PseudoCash& a, std::int64_t b);
+  // (a * k) / d truncated toward zero, with one result and no intermediate value; d != 0.
+  static PseudoCash MultiplyDivide(const PseudoCash& a, std::int64_t k, std::int64_t d);
+  static PseudoCash AddSigned(const PseudoCash& a, const PseudoCash& b, bool negateB);
   static mpz_class FromUnsigned(std::uint64_t value);
   // Stores `value`, inline when it fits 64 bits.
   void SetBig(mpz_srcptr value);
   static PseudoCash FromMpz(mpz_srcptr value);
-  void CopyTextFrom(const PseudoCash& other);
+  // Brings a computed signed limb count into canonical form (small when it fits 64 bits).
+  void Normalize(std::int32_t signedSize) noexcept;
+  // Stores the magnitude `limbs[0, n)` (leading zero limbs allowed) into an empty amount, canonically.
+  void Store(const mp_limb_t* limbs, std::int32_t n, bool negative);
+  void FreeLimbs() noexcept;
+  static void DeleteText(Text* text) noexcept;
+  void CopyAmountFrom(const PseudoCash& other);
+  void MoveAmountFrom(PseudoCash& other) noexcept;
+  const mp_limb_t* Limbs() const noexcept { return _heap != nullptr ? _heap : _inline; }
   std::string Digits() const;
 
-  std::int64_t _small = 0;
-  struct BigBlock;
-  static void Retain(BigBlock* block) noexcept;
-  static void Release(BigBlock* block) noexcept;
-
-  BigBlock* _big = nullptr;  // set only for amounts beyond 64 bits
-  mutable std::string _valueString;
-  mutable std::atomic<std::uint8_t> _textState{TextNone};
+  static constexpr std::size_t InlineLimbs = 2;
+  static constexpr std::size_t StackLimbs = 64;  // results up to this size are computed on the stack
+  std::int32_t _size = 0;  // 0: the amount is `_small`; else the signed limb count (negative below 0)
+  union {
+    std::int64_t _small = 0;
+    mp_limb_t _inline[InlineLimbs];
+  };
+  mp_limb_t* _heap = nullptr;  // the limbs of an amount of more than InlineLimbs limbs
+  // The text: verbatim from the text constructor or a save, else derived on first request.
+  mutable std::atomic<Text*> _text{nullptr};
 };
 
 inline const PseudoCash PseudoCash::Zero{0};

@@ -33,6 +33,15 @@ std::vector<TranslationEntry> LocalizationData::BazaarDefaultEntries() {
       t("panel.shelfCapacity", "Shelf capacity", {}),
       t("panel.sellerCapacityDelta", "Carry <color=#007114>one more item</color> in hand", {}),
       t("panel.shelfCapacityDelta", "Store <color=#007114>one more item</color> on the shelf", {}),
+      // The combined upgrade buttons' second line: what the purchase gains.
+      t("panel.upgradeWalk", "Seller walks +{0} m/s", {"AMOUNT"}),
+      t("panel.upgradeLevel", "+1 level", {}),
+      t("panel.upgradeLevels", "+{0} levels", {"LEVELS"}),
+      t("supplier.upgradeCapacityOne", "+1 item", {}),
+      t("supplier.upgradeCapacity", "+{0} items", {"AMOUNT"}),
+      t("supplier.upgradeTravel", "+{0} m/s", {"AMOUNT"}),
+      t("supplier.upgradeLoad", "\xE2\x88\x92{0}s at stalls", {"AMOUNT"}),
+      t("supplier.upgradeUnload", "\xE2\x88\x92{0}s at the pier", {"AMOUNT"}),
       t("supplier.title", "Warehouse", {}),
       t("supplier.capacityDelta", "Load <color=#007114>one more item</color> in the boat", {}),
       t("supplier.travelSpeedDelta", "Increase travel speed by <color=#007114>{0} m/s</color>", {"AMOUNT"}),
@@ -60,6 +69,16 @@ std::vector<TranslationEntry> LocalizationData::BazaarDefaultEntries() {
         "Do you like the game? Please send us your feedback. We want to get even better and are open for "
         "suggestions for improvement.",
         {}),
+      // The statistics table's column titles and the game's record type.
+      t("statistics.type", "Event", {}),
+      t("statistics.name", "What", {}),
+      t("statistics.time", "Time (UTC)", {}),
+      t("statistics.delta", "Since last", {}),
+      t("statistics.seller", "Seller", {}),
+      t("statistics.boat", "Boat", {}),
+      t("statistics.workshopBuilt", "Stall built", {}),
+      t("statistics.workshopLevel", "Stall level", {}),
+      t("statistics.supplierLevel", "Boat level", {}),
       // The developer panel and the log window of debug devices.
       t("dev.title", "Developer", {}),
       t("dev.cashHalf", "Cash \xC2\xBD", {}),

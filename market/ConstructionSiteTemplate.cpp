@@ -53,7 +53,8 @@ engine::Prefab ConstructionSiteTemplate() {
     engine::GameObject& display = Node(block, "Display", {0, 0, 0});
     site.sessionBlockDisplayWrapper = &display;
     Sprite(display, "Unfinished", "bridge_unfinished", {0.5f, 0.5f}, {-0.3f, 6.95f, 0.21f});
-    engine::GameObject& unreachable = Node(display, "Unreachable", {0.0f, 4.35f, -0.3f});
+    // Above the plot, on the street before the stream: clear of the sign and its hammers.
+    engine::GameObject& unreachable = Node(display, "Unreachable", {0.0f, 5.15f, -0.3f});
     site.sessionBlockUnreachablePanel = &unreachable;
     auto& unreachableText = unreachable.AddComponent<WorldText>();
     unreachableText.height = 0.3f;

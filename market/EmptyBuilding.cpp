@@ -122,6 +122,8 @@ void EmptyBuilding::RedrawTexts() {
   const Balancing::General::SessionBlocker* block = Balancing::General::SessionBlockAfter(_slot - 1);
   if (!block) return;
   if (adText) {
+    // The thanks after the video is long for the button: where it does not fit, the bonus it gave.
+    adText->shortText = MarketText("newBuilding.adButtonBonus", {std::to_string(block->videoBonus)}, "-{0}m");
     if (_gameData && _gameData->hasWatchedSessionBlockerAd && state() == SessionBlockState::running)
       adText->SetText(MarketText("newBuilding.sessionBlockerAdWatched", {}, "Bonus used"));
     else
@@ -146,6 +148,7 @@ void EmptyBuilding::InitSessionBlocker() {
     if (state() == SessionBlockState::none) SetState(SessionBlockState::notStarted);
     if (state() == SessionBlockState::running) {
       _sessionBlockActiveUntil = _gameData->sessionBlockUntil;
+      CapAtFullLength(wallClock().UtcNow());
       if (!(wallClock().UtcNow() < _sessionBlockActiveUntil)) {
         // Finished while the game was closed.
         SetState(SessionBlockState::finished);
@@ -159,6 +162,19 @@ void EmptyBuilding::InitSessionBlocker() {
   RedrawTexts();
   RefreshDisplays();
   OnBalanceChanged();
+}
+
+void EmptyBuilding::CapAtFullLength(engine::FileTime now) {
+  // A wall clock set back would leave more than the whole construction to run: at most its full
+  // length is left (as for managers and the mega boost).
+  const auto* block = Balancing::General::SessionBlockAfter(_slot - 1);
+  if (!block || !_gameData) return;
+  const engine::FileTime longest = now.AddSeconds(60.0 * block->duration);
+  if (!(_sessionBlockActiveUntil > longest)) return;
+  if (_adRequestedUntil == _sessionBlockActiveUntil)
+    _adRequestedUntil = longest;  // a video under way still counts
+  _sessionBlockActiveUntil = longest;
+  _gameData->sessionBlockUntil = longest;
 }
 
 void EmptyBuilding::RefreshDisplays() {
@@ -224,12 +240,16 @@ void EmptyBuilding::Update() {
   UpdateBuildButtonPulse();
   if (!_gameData || state() != SessionBlockState::running) return;
   const engine::FileTime now = wallClock().UtcNow();
+  CapAtFullLength(now);
   const std::int64_t remaining = _sessionBlockActiveUntil.WholeSecondsSince(now);
-  if (sessionBlockDurationPanelValue && remaining > 0)
+  if (sessionBlockDurationPanelValue && remaining > 0) {
+    const std::string h = TwoDigits(remaining / 3600), m = TwoDigits(remaining / 60 % 60),
+                      sec = TwoDigits(remaining % 60);
     sessionBlockDurationPanelValue->SetText(
-        MarketText("newBuilding.durationPanelValue",
-                   {TwoDigits(remaining / 3600), TwoDigits(remaining / 60 % 60), TwoDigits(remaining % 60)},
-                   "{0}h {1}m {2}s"));
+        MarketText("newBuilding.durationPanelValue", {h, m, sec}, "{0}h {1}m {2}s"));
+    // Where the words do not fit the panel (German), the clock's digits do.
+    sessionBlockDurationPanelValue->shortText = h + ":" + m + ":" + sec;
+  }
   if (!(now < _sessionBlockActiveUntil)) Finish();
 }
 
@@ -324,5 +344,8 @@ void EmptyBuilding::ShowAdUsed() {
   if (adText) {
     adText->color = faded;
     adText->SetText(MarketText("newBuilding.sessionBlockerAdWatched", {}, "Bonus used"));
+    if (const Balancing::General::SessionBlocker* block = Balancing::General::SessionBlockAfter(_slot - 1))
+      adText->shortText =
+          MarketText("newBuilding.adButtonBonus", {std::to_string(block->videoBonus)}, "-{0}m");
   }
 }

@@ -80,6 +80,7 @@ class EmptyBuilding : public engine::Component {
   void Update() override;
 
  private:
+  void CapAtFullLength(engine::FileTime now);
   void RefreshDisplays();
   void RedrawTexts();
   void SetState(SessionBlockState s);

@@ -1,6 +1,7 @@
 #include "market/GlobalManager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "market/Building.h"
@@ -55,9 +56,9 @@ bool IsActive(engine::FileTime activeUntil) {
   return activeUntil > engine::FileTime();
 }
 
-// Remaining seconds from now to `until`, as shown (whole seconds, truncated).
-long long Remaining(engine::FileTime until, engine::FileTime now) {
-  return std::max<long long>(0, until.WholeSecondsSince(now));
+// Remaining seconds from now to `until`, as shown (tenths, truncated).
+double Remaining(engine::FileTime until, engine::FileTime now) {
+  return std::max(0.0, std::floor(until.SecondsSince(now) * 10.0) / 10.0);
 }
 
 // A wall clock set back would leave more than a phase's length to run: cap it at the full length.

@@ -1,10 +1,12 @@
 #include "market/ManagerButtons.h"
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "market/Building.h"
 #include "market/GlobalManager.h"
+#include "market/MarketText.h"
 #include "market/WorldText.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
@@ -33,6 +35,7 @@ void ManagerButtons::Refresh() {
   SetShown(manageBadge, _offered);
   SetShown(emptyLook, !attached());
   if (icon) SetShown(&icon->gameObject(), attached());
+  ShowDisplay();
 }
 
 void ManagerButtons::SetMarketManagerData(int index) {
@@ -96,14 +99,22 @@ void ManagerButtons::SetCooldownFraction(float fraction) {
   shade->SetLocalScale({shadeHeight, shadeHeight * _fraction, 1.0f});
 }
 
-void ManagerButtons::SetDisplaySeconds(long long s) {
-  _seconds = s;
+void ManagerButtons::SetDisplaySeconds(double s) {
+  _seconds = s > 0.0 ? s : 0.0;
+  ShowDisplay();
+}
+
+// "BOOST" while an attached manager is idle, else the seconds left with one decimal ("12.5s").
+void ManagerButtons::ShowDisplay() {
   if (!seconds) return;
-  if (s <= 0) {
+  if (!attached()) {
     seconds->SetText("");
+  } else if (_seconds <= 0.0) {
+    seconds->SetText(MarketText("manager.buttonsDefault", {}, "BOOST"));
   } else {
-    const std::string ss = std::to_string(s % 60);
-    seconds->SetText(std::to_string(s / 60) + ":" + (ss.size() < 2 ? "0" + ss : ss));
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1fs", _seconds);
+    seconds->SetText(text);
   }
 }
 

@@ -29,7 +29,7 @@ class ManagerButtons : public engine::Component, public engine::TouchReceiver {
   engine::SpriteRenderer* icon = nullptr;         // the manager's picture
   engine::GameObject* shade = nullptr;            // scaled in y by the fraction, from the bottom
   float shadeHeight = 1.0f;                       // world height of a full shade
-  WorldText* seconds = nullptr;                   // seconds left; empty while idle
+  WorldText* seconds = nullptr;                   // seconds left, "BOOST" while idle
   engine::GameObject* activeAnimation = nullptr;  // the glow, pulsing while active
   engine::GameObject* emptyLook = nullptr;        // shown instead of the icon while no manager is attached
   engine::GameObject* manageBadge = nullptr;      // opens the dialog; shown while offered
@@ -48,11 +48,11 @@ class ManagerButtons : public engine::Component, public engine::TouchReceiver {
   void SetActiveAnimation(bool active);
   // 0 … 1: the shaded share of the button.
   void SetCooldownFraction(float fraction);
-  // Whole seconds shown; 0 shows nothing.
-  void SetDisplaySeconds(long long s);
+  // Seconds left of the active or cooling phase, shown with one decimal; 0: idle, "BOOST".
+  void SetDisplaySeconds(double s);
   bool activeAnimationPlaying() const { return _active; }
   float cooldownFraction() const { return _fraction; }
-  long long displaySeconds() const { return _seconds; }
+  double displaySeconds() const { return _seconds; }
 
   // Offered buttons show without a manager and open the manager dialog; not offered, they show only
   // while a manager is attached.
@@ -68,6 +68,7 @@ class ManagerButtons : public engine::Component, public engine::TouchReceiver {
 
  private:
   void Refresh();
+  void ShowDisplay();
   bool attached() const { return _market >= 0 || _pier >= 0; }
 
   int _market = -1;
@@ -75,7 +76,7 @@ class ManagerButtons : public engine::Component, public engine::TouchReceiver {
   bool _offered = false;
   bool _active = false;
   float _fraction = 0.0f;
-  long long _seconds = 0;
+  double _seconds = 0.0;
   double _pulse = 0.0;
 };
 

@@ -51,6 +51,9 @@ inline constexpr float ShelfItemSize = 0.3f;
 inline constexpr float SupplierStopX = -5.2f;
 inline constexpr float SupplierStopY = -1.0f;
 // Visitors: their queue and exit paths at a workshop are in VisitorLayout.h.
+// The seller's progress bar, from the seller's feet.
+inline constexpr float SellerBarX = 1.2f;
+inline constexpr float SellerBarY = 1.95f;
 inline constexpr float LevelButtonX = 1.55f;
 inline constexpr float LevelButtonY = 3.05f;
 inline constexpr float SupplyTagY = 2.35f;
@@ -61,10 +64,15 @@ inline constexpr float StarSpacing = 0.32f;
 inline constexpr float CoinX = 1.45f;
 inline constexpr float CoinY = 3.55f;
 inline constexpr float CoinSize = 0.8f;
-// The manager boost button on the left of the roof, beside the stars.
-inline constexpr float ManagerButtonX = -0.75f;
-inline constexpr float ManagerButtonY = 3.55f;
-inline constexpr float ManagerButtonSize = 0.85f;
+// The manager boost button on the left of the roof, beside the stars, clear of the item sign on the
+// awning (a circle of radius 0.5 at (0, 3)) and of the item icon at its left.
+inline constexpr float ManagerButtonX = -0.89f;
+inline constexpr float ManagerButtonY = 3.45f;
+inline constexpr float ManagerButtonSize = 0.76f;
+// The coin's amount: centred a little left of the coin and never wider than this, so a long amount
+// ("340.60K") keeps clear of the screen's right edge.
+inline constexpr float CoinValueX = -0.2f;
+inline constexpr float CoinValueMaxWidth = 1.5f;
 
 }  // namespace MarketLayout
 

@@ -19,9 +19,10 @@ engine::Prefab MoneyCoinTemplate() {
     coin.sprite = MarketArt::Load("money_coin");
     coin.size = engine::Vector2{L::CoinSize, L::CoinSize};
     engine::GameObject& label = visual.CreateChild("Value");
-    label.SetLocalPosition({0.0f, -L::CoinSize * 0.5f - 0.22f, -0.01f});
+    label.SetLocalPosition({L::CoinValueX, -L::CoinSize * 0.5f - 0.22f, -0.01f});
     auto& value = label.AddComponent<WorldText>();
     value.height = 0.34f;
+    value.maxWidth = L::CoinValueMaxWidth;
     auto& box = visual.AddComponent<engine::BoxCollider2D>();
     box.size = {L::CoinSize * 1.3f, L::CoinSize * 1.3f + 0.4f};
     box.offset = {0.0f, -0.2f};

@@ -111,7 +111,19 @@ void Supplier::UpdateGoods() {
   const int onBoard = _gameData->supplierCurrentCapacity;
   if (balanceText)
     balanceText->SetText(std::to_string(onBoard) + " / " + std::to_string(_supplierParameters.totalCapacity));
-  SetActive(goodsTransform, onBoard > 0);
+  SetActive(goodsTransform, onBoard > 0 && HullShown());
+}
+
+// The cargo and its counter belong to the boat: while its hull is hidden (the tutorial keeps the boat
+// out of sight until the player meets it) they are hidden too, never drawn on the bare water.
+bool Supplier::HullShown() const {
+  return !boat || boat->activeInHierarchy();
+}
+
+void Supplier::FollowHull() {
+  const bool shown = HullShown();
+  SetActive(balanceTransform, shown);
+  SetActive(goodsTransform, shown && _gameData && _gameData->supplierCurrentCapacity > 0);
 }
 
 void Supplier::UpdateProgress() {
@@ -125,7 +137,8 @@ void Supplier::UpdateProgress() {
 
 void Supplier::PlaceParts(int way) {
   PlaceKeepingZ(rowerTransform, way == 2 ? -0.2f : 0.2f, -1.1f);
-  if (goodsTransform) goodsTransform->SetLocalPosition({0.0f, way == 2 ? 1.15f : 0.0f, 0.0f});
+  // The crates stay in the hull both ways, clear of the load counter above the bow.
+  if (goodsTransform) goodsTransform->SetLocalPosition({0.0f, 0.0f, goodsTransform->localPosition().z});
   if (balanceTransform) balanceTransform->SetLocalPosition({0.0f, 1.15f, 0.0f});
   if (foamParticle) {
     foamParticle->SetLocalPosition({0.0f, way == 2 ? -1.9f : 1.6f, foamParticle->localPosition().z});
@@ -135,6 +148,7 @@ void Supplier::PlaceParts(int way) {
 
 void Supplier::Update() {
   if (!_gameData) return;
+  FollowHull();
   const engine::FileTime now = Now();
   switch (state()) {
     case State::pier: {

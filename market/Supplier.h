@@ -55,6 +55,8 @@ class Supplier : public engine::Component,
   void SetTargetBuilding(Building* building);
   Balancing::Supplier::Parameters supplierParameters() const override { return _supplierParameters; }
   State state() const;
+  // Whether the hull is drawn; the cargo and its counter show only with it.
+  bool HullShown() const;
 
   void Save() override;
   // Resumes a saved round: target, position, manager, and the way it was going.
@@ -64,6 +66,7 @@ class Supplier : public engine::Component,
   void MoveToBuilding();
   void MoveToStorage();
   void UpdateGoods();
+  void FollowHull();  // the cargo and the counter shown exactly with the hull
   void ManagerChanged();
   void OnTouchDown() override;
 

@@ -1,5 +1,6 @@
 #include "market/Visitor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -30,6 +31,9 @@ constexpr float DeadlockFadeStart = 48.0f;  // seconds standing still before the
 constexpr float SadAfter = 3.0f;            // classic: seconds at the last place before the bubble turns sad
 constexpr float NeutralBelow = 6.0f;        // seconds of patience left when the bubble shows
 constexpr float SadBelow = 3.0f;
+// A leaving visitor fades out over its last steps to the exit, where the built market ends.
+constexpr float ExitFadeDistance = 0.6f;   // units before the exit where the fade is complete
+constexpr float ExitFadePerSecond = 2.5f;  // at most this much opacity lost per second
 
 bool SamePosition(engine::Vector3 a, engine::Vector3 b) {
   const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
@@ -338,6 +342,14 @@ void Visitor::Update() {
   if (_spawnAlpha < 1.0f) {
     _spawnAlpha = std::min(1.0f, _spawnAlpha + clock().deltaTime());
     Alpha(_spawnAlpha);
+  }
+  if (state() == State::exiting && _globalState && _globalState->exitPathTransform &&
+      !_globalState->exitPathTransform->children().empty()) {
+    const engine::Vector3 exit = _globalState->exitPathTransform->children().back()->position();
+    const float remaining = std::abs(exit.x - position.x) + std::abs(exit.y - position.y);
+    const float target = std::clamp(remaining / ExitFadeDistance, 0.0f, 1.0f);
+    _exitAlpha = std::max(target, _exitAlpha - clock().deltaTime() * ExitFadePerSecond);
+    if (_exitAlpha < 1.0f) Alpha(std::min(_exitAlpha, _spawnAlpha));
   }
   if (purchaseCelebrationParticle && purchaseCelebrationParticle->gameObject().activeSelf() &&
       !purchaseCelebrationParticle->isAlive())

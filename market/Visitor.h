@@ -106,6 +106,7 @@ class Visitor final : public engine::Component, public QueueMember, public Visit
   std::shared_ptr<VisitorData> _visitorData;
   int _queuePosition = -1;
   float _spawnAlpha = 1.0f;
+  float _exitAlpha = 1.0f;  // fading out on the last steps to the exit
   std::optional<WaitTime> _queueWaitTime;
   float _deadlockTimer = 0.0f;
   float _deadlockFadeAlpha = 1.0f;

@@ -1,5 +1,6 @@
 #include "market/VisitorScene.h"
 
+#include "market/MarketExit.h"
 #include "market/MarketLayout.h"
 #include "market/MarketTemplates.h"
 #include "market/VisitorFactory.h"
@@ -50,7 +51,12 @@ VisitorSceneObjects Build(engine::World& world, GlobalState& root, engine::GameO
   made.entryPath = &market.CreateChild("EntryPath");
   PathNode(*made.entryPath, {street.x, street.y + V::StreetAboveQueue, 0.0f});
   made.exitPath = &market.CreateChild("ExitPath");
-  PathNode(*made.exitPath, {exitX, exitY, 0.0f});
+  engine::GameObject& exitNode = PathNode(*made.exitPath, {exitX, exitY, 0.0f});
+  // The node follows the built slots: visitors leave below the last workshop, never across the water.
+  auto& exit = made.exitPath->AddComponent<MarketExit>();
+  exit.root = &root;
+  exit.node = &exitNode;
+  exit.street = {exitX, street.y, 0.0f};
   root.visitorAnchor = made.visitorAnchor;
   root.entryPathTransform = made.entryPath;
   root.exitPathTransform = made.exitPath;

@@ -106,8 +106,11 @@ engine::Prefab WorkshopTemplate() {
     auto& seller = sellerObject.AddComponent<Seller>();
     seller.sellerPath = &sellerPath;
     seller.followPath = &walker;
-    seller.stateProgressBar = &Bar(sellerObject, "ProgressBar", {0, 1.65f, -0.3f});
-    seller.enhancedStateProgressBar = &Bar(sellerObject, "EnhancedProgressBar", {0, 1.65f, -0.3f});
+    // Right of the level badge (and its upgrade arrow) at the counter, so the badge and the hands count
+    // stay readable; at the shelf it stays clear of the supply tag.
+    seller.stateProgressBar = &Bar(sellerObject, "ProgressBar", {L::SellerBarX, L::SellerBarY, -0.3f});
+    seller.enhancedStateProgressBar =
+        &Bar(sellerObject, "EnhancedProgressBar", {L::SellerBarX, L::SellerBarY, -0.3f});
     auto& bubble =
         Sprite(sellerObject, "ExpressionBubble", "expression_bubble", {0.2f, 0.0f}, {0.1f, 1.35f, -0.35f});
     bubble.gameObject().SetActive(false);
@@ -145,7 +148,7 @@ engine::Prefab WorkshopTemplate() {
     push.duration = 0.5f;
     push.travel = {L::SellerCounterX - (L::ShelfX - 0.6f), -0.3f, 0.0f};
     engine::GameObject& capacityObject =
-        Node(root, "CapacityDisplay", {L::SellerCounterX - 0.75f, 2.0f, -0.3f});
+        Node(root, "CapacityDisplay", {L::SellerCounterX - 0.92f, 2.2f, -0.3f});
     auto& capacity = capacityObject.AddComponent<CapacityDisplay>();
     capacity.label = &capacityObject.AddComponent<WorldText>();
     capacity.label->height = 0.3f;

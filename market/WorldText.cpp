@@ -30,13 +30,11 @@ std::string Plain(const std::string& text) {
 
 }  // namespace
 
-void WorldText::Draw(engine::Renderer& renderer, const engine::Camera& camera) {
-  if (_text.empty() || color.a <= 0.0f) return;
-  int pixelSize = static_cast<int>(std::lround(height * camera.pixelsPerUnit()));
-  if (pixelSize < 4) return;
-  const engine::FontStyle style = bold ? engine::FontBold : engine::FontRegular;
+namespace {
+
+std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
-  const std::string plain = Plain(_text);
+  const std::string plain = Plain(text);
   std::size_t start = 0;
   while (true) {
     const std::size_t nl = plain.find('\n', start);
@@ -44,15 +42,41 @@ void WorldText::Draw(engine::Renderer& renderer, const engine::Camera& camera) {
     if (nl == std::string::npos) break;
     start = nl + 1;
   }
-  if (maxWidth > 0.0f) {
-    const float limit = maxWidth * camera.pixelsPerUnit();
-    int widest = 0;
-    for (const std::string& line : lines)
-      widest = std::max(widest, renderer.fonts().Width(line, style, pixelSize));
-    if (static_cast<float>(widest) > limit)
-      pixelSize =
-          std::max(4, static_cast<int>(static_cast<float>(pixelSize) * limit / static_cast<float>(widest)));
-  }
+  return lines;
+}
+
+// The pixel size at which the widest of `lines` takes at most `limit` pixels (at most `pixelSize`).
+int Fitted(engine::TextMeasurer& fonts, const std::vector<std::string>& lines, engine::FontStyle style,
+           int pixelSize, float limit) {
+  int widest = 0;
+  for (const std::string& line : lines)
+    widest = std::max(widest, fonts.Width(line, style, pixelSize));
+  if (static_cast<float>(widest) <= limit || widest <= 0) return pixelSize;
+  return static_cast<int>(static_cast<float>(pixelSize) * limit / static_cast<float>(widest));
+}
+
+}  // namespace
+
+WorldText::Fit WorldText::FitFor(engine::TextMeasurer& fonts, float pixelsPerUnit) const {
+  const int pixelSize = static_cast<int>(std::lround(height * pixelsPerUnit));
+  if (_text.empty() || pixelSize < 4) return {};
+  if (maxWidth <= 0.0f) return {&_text, pixelSize};
+  const engine::FontStyle style = bold ? engine::FontBold : engine::FontRegular;
+  const float limit = maxWidth * pixelsPerUnit;
+  const int smallest =
+      std::min(pixelSize, std::max(1, static_cast<int>(std::lround(MinHeight * pixelsPerUnit))));
+  const int fitted = Fitted(fonts, Lines(_text), style, pixelSize, limit);
+  if (fitted >= smallest || shortText.empty()) return {&_text, std::max(fitted, smallest)};
+  return {&shortText, std::max(Fitted(fonts, Lines(shortText), style, pixelSize, limit), smallest)};
+}
+
+void WorldText::Draw(engine::Renderer& renderer, const engine::Camera& camera) {
+  if (_text.empty() || color.a <= 0.0f) return;
+  const Fit fit = FitFor(renderer.fonts(), camera.pixelsPerUnit());
+  if (!fit.text) return;
+  const int pixelSize = fit.pixelSize;
+  const engine::FontStyle style = bold ? engine::FontBold : engine::FontRegular;
+  const std::vector<std::string> lines = Lines(*fit.text);
   const engine::Vector3 screen = camera.WorldToScreenPoint(gameObject().position());
   const int lineHeight = renderer.fonts().LineHeight(pixelSize);
   const int total = lineHeight * static_cast<int>(lines.size());

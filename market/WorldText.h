@@ -7,6 +7,7 @@
 
 #include "platform/core/Color.h"
 #include "platform/render/Drawable.h"
+#include "platform/render/TextMeasurer.h"
 
 class WorldText : public engine::Drawable {
  public:
@@ -16,6 +17,17 @@ class WorldText : public engine::Drawable {
   engine::Color outline{0.22f, 0.13f, 0.06f, 1.0f};  // drawn around the letters for contrast
   bool hasOutline = true;
   float maxWidth = 0.0f;  // world units a line may take (0: any); longer lines are drawn smaller
+  // The smallest a fitted line is drawn: 11 px at 540 x 960 (60 px per unit there). A text that would
+  // need less is replaced by `shortText` when it has one, else drawn at this size.
+  static constexpr float MinHeight = 11.0f / 60.0f;
+  std::string shortText;  // fits where the text does not; empty: none
+
+  // What is drawn at `pixelsPerUnit`: the text (or its short form) and its pixel size (0: nothing).
+  struct Fit {
+    const std::string* text = nullptr;
+    int pixelSize = 0;
+  };
+  Fit FitFor(engine::TextMeasurer& fonts, float pixelsPerUnit) const;
 
   const std::string& text() const { return _text; }
   void SetText(std::string text) { _text = std::move(text); }

@@ -2,7 +2,7 @@
 # Checks that the layers hold (see cmake/BazaarTargets.cmake):
 #  1. a file includes headers only of its own folder and of the folders its target links (directly or
 #     through PUBLIC deps), as recorded in BUILD_DIR/layers/ when CMake generated the build;
-#  2. SDL, libcurl, OpenSSL, libjpeg and SQLite headers are included only by .cpp files in platform/
+#  2. SDL, libcurl, OpenSSL, libjpeg, SQLite and libpq headers are included only by .cpp files in platform/
 #     (no header anywhere, and nothing outside platform/).
 # Usage: scripts/check-layers.sh [BUILD_DIR]   (a configured build folder, default: build)
 set -euo pipefail
@@ -72,7 +72,7 @@ normalize() {  # sets $norm: path $1 with "." and ".." parts resolved (repositor
   norm="${out[*]}"
 }
 
-third_party='^(SDL[^/]*\.h|SDL2/|curl/|openssl/|jpeglib\.h|jerror\.h|jconfig\.h|jmorecfg\.h|turbojpeg\.h|sqlite3)'
+third_party='^(SDL[^/]*\.h|SDL2/|curl/|openssl/|jpeglib\.h|jerror\.h|jconfig\.h|jmorecfg\.h|turbojpeg\.h|sqlite3|libpq-fe\.h|libpq-events\.h|libpq/|pg_config|postgres_ext\.h)'
 status=0
 fail() { echo "$1"; status=1; }
 
@@ -84,7 +84,7 @@ while IFS= read -r line; do
   [ "$dir" = "$file" ] && dir=.
   if [[ $inc =~ $third_party ]]; then
     if [[ $file != platform/* ]]; then
-      fail "$file:$lineno: includes <$inc>; only platform/ may use SDL, libcurl, OpenSSL, libjpeg or SQLite"
+      fail "$file:$lineno: includes <$inc>; only platform/ may use SDL, libcurl, OpenSSL, libjpeg, SQLite or libpq"
     elif [[ $file == *.h ]]; then
       fail "$file:$lineno: includes <$inc> in a platform header; keep it in the .cpp behind our own interface"
     fi

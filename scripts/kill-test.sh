@@ -4,8 +4,14 @@
 # a random moment, and checks that `bazaar-save load` still loads the directory. Then SIGTERM and
 # SIGHUP must quit cleanly with a save and exit status 0.
 #   scripts/kill-test.sh [ROUNDS] [BAZAAR] [BAZAAR_SAVE]     (default 100 rounds, binaries of build/)
+# The moments come from a seed, printed first; BAZAAR_KILL_SEED=N replays the same rounds (a failure
+# names its seed too).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+seed="${BAZAAR_KILL_SEED:-$(od -An -N2 -tu2 /dev/urandom | tr -d ' ')}"
+[[ "$seed" =~ ^[0-9]+$ ]] || { echo "kill-test: BAZAAR_KILL_SEED must be a whole number, got '$seed'" >&2; exit 2; }
+RANDOM="$seed"
+echo "kill-test: seed $seed (replay with BAZAAR_KILL_SEED=$seed)"
 rounds="${1:-100}"
 game="${2:-build/app/bazaar}"
 tool="${3:-build/tools/save/bazaar-save}"
@@ -14,7 +20,7 @@ trap 'rm -rf "$data" "$data.log"' EXIT
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 
 fail() {
-  echo "kill-test: $*" >&2
+  echo "kill-test: $* (seed $seed; replay with BAZAAR_KILL_SEED=$seed)" >&2
   ls -la "$data" >&2
   exit 1
 }

@@ -44,6 +44,7 @@ bool GameData::Recover() {
     balanceRead = false;
   }
   supplierBalance.Recover();
+  idleCashPending.Recover();
   for (BuildingData& b : _buildingSlots) {
     b.balance.Recover();
     b.deliveringAmount.Recover();

@@ -93,6 +93,11 @@ class GameData {
   // The variant-changed notice is open and its gift not yet paid (shown again at the next start).
   // Saved with the balance, so the gift is paid exactly once; older saves read false.
   bool variantChangedGiftPending = false;
+  // Idle cash offered by the idle dialog and not yet collected (before doubling), with the time away it
+  // was earned in (milliseconds). Saved, so a game quit with the dialog open offers it again at the next
+  // start, added to that absence's earnings; older saves read none.
+  PseudoCash idleCashPending;
+  std::int64_t idleCashPendingMilliseconds = 0;
 
   // The saved fields in declaration order (unsaved ones, `_balance` and `_idleBalance`, are left out).
   template <class Self, class V>
@@ -130,6 +135,8 @@ class GameData {
     v("hintedSecondMarket", self.hintedSecondMarket);
     v("explainedSessionBlocker", self.explainedSessionBlocker);
     v("variantChangedGiftPending", self.variantChangedGiftPending);
+    v("idleCashPending", self.idleCashPending);
+    v("idleCashPendingMilliseconds", self.idleCashPendingMilliseconds);
   }
 
  private:

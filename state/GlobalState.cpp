@@ -298,9 +298,11 @@ bool GlobalState::ShowBottleneckWorkshopsHintModal() {
 void GlobalState::CloseAllModals(const engine::GameObject* keep) {
   if (!ModalsAnchor) return;
   const std::vector<engine::GameObject*> children = ModalsAnchor->children();  // hiding may reorder
-  // The variant-changed notice stays until the player closes it: its gift is paid then.
+  // The variant-changed notice and the idle cash dialog stay until the player has chosen: the gift is
+  // paid when the notice closes, and the idle cash as the player collects it (once, or doubled).
   for (engine::GameObject* child : children)
-    if (child != keep && child != variantChangedModal && child->activeSelf()) child->SetActive(false);
+    if (child != keep && child != variantChangedModal && child != idleModal && child->activeSelf())
+      child->SetActive(false);
 }
 
 // ---- idle cash ----
@@ -325,31 +327,44 @@ void GlobalState::UpdateIdleBalance() {
 void GlobalState::ApplyIdleCash() {
   if (!idleCashEligible) return;
   idleCashEligible = false;
-  if (!_gameData || _gameData->saveTime == engine::FileTime()) return;  // never saved
+  if (!_gameData) return;
+  // Cash the idle dialog offered and no one collected yet (a game quit with the dialog open): it is
+  // shown again, with this absence's earnings added.
+  const bool pending = _gameData->idleCashPending > PseudoCash::Zero;
+  const engine::FileTime saved = _gameData->saveTime;
+  if (saved == engine::FileTime() && !pending) return;  // never saved
   UpdateIdleBalance();
 
   const engine::FileTime now = wallClock().UtcNow();
-  const engine::FileTime saved = _gameData->saveTime;
-  const std::int64_t away = WholeSecondsBetween(saved, now);
-
-  // A mega boost running at the save that ended while away pays its boosted rate for its part.
-  std::int64_t boosted = 0;
-  PseudoCash extra;
-  const engine::FileTime boostEnd = _gameData->megaBosstActiveUntil();
-  if (saved < boostEnd && boostEnd < now) {
-    boosted = WholeSecondsBetween(saved, boostEnd);
-    extra = EstimateNow(true, SavedTutorialGate() <= TutorialState::step04_06) * boosted;
+  std::int64_t away = 0;
+  PseudoCash amount;
+  if (saved != engine::FileTime()) {
+    away = WholeSecondsBetween(saved, now);
+    // A mega boost running at the save that ended while away pays its boosted rate for its part.
+    std::int64_t boosted = 0;
+    PseudoCash extra;
+    const engine::FileTime boostEnd = _gameData->megaBosstActiveUntil();
+    if (saved < boostEnd && boostEnd < now) {
+      boosted = WholeSecondsBetween(saved, boostEnd);
+      extra = EstimateNow(true, SavedTutorialGate() <= TutorialState::step04_06) * boosted;
+    }
+    amount = ((away - boosted) * _gameData->idleBalance() + extra) / 10;
   }
-  const PseudoCash amount = ((away - boosted) * _gameData->idleBalance() + extra) / 10;
-  if (amount <= PseudoCash::Zero) return;  // also a clock set back before the save
+  // A clock set back before the save earns nothing (and adds no time away).
+  if (amount <= PseudoCash::Zero) {
+    if (!pending) return;
+    amount = PseudoCash::Zero;
+    away = 0;
+  }
 
-  if (away >= Balancing::General::MinimumIdleDuration) {
-    // An idle dialog still open adds this absence to the amount it shows.
-    CloseAllModals(idleModal);
+  if (pending || away >= Balancing::General::MinimumIdleDuration) {
+    CloseAllModals();  // never the idle dialog itself: one still open adds this absence to its amount
     IdleCashDialogInterface* dialog = idleCashDialog;
     if (!dialog && idleModal) dialog = idleModal->GetComponent<IdleCashDialogInterface>();
-    const double awaySeconds = (static_cast<double>(now.ticks) - static_cast<double>(saved.ticks)) /
-                               static_cast<double>(engine::FileTime::TicksPerSecond);
+    const double awaySeconds = away > 0
+                                   ? (static_cast<double>(now.ticks) - static_cast<double>(saved.ticks)) /
+                                         static_cast<double>(engine::FileTime::TicksPerSecond)
+                                   : 0.0;
     if (dialog) dialog->Show(awaySeconds, amount);
     return;
   }

@@ -64,7 +64,8 @@ class GlobalState : public engine::Component {
   void ClosePierManagerModal();
   void ShowFeedbackModal();
   bool ShowBottleneckWorkshopsHintModal();
-  // Hides every shown direct child of `ModalsAnchor` except `keep` and the variant-changed notice.
+  // Hides every shown direct child of `ModalsAnchor` except `keep`, the variant-changed notice and the
+  // idle cash dialog (both wait for the player's choice).
   void CloseAllModals(const engine::GameObject* keep = nullptr);
 
   // The running tutorial's state; "finished" when the scene has no tutorial.

@@ -2,12 +2,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <sstream>
 
 #include "platform/core/JsonParse.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
+#include "platform/core/UrlOpener.h"
 
 namespace telemetry {
 
@@ -45,6 +48,21 @@ TelemetrySettings TelemetrySettings::From(const engine::Settings& s) {
   t.attributionDevKey = s.GetOr("attributionDevKey", "");
   t.attributionAppId = s.GetOr("attributionAppId", "");
   return t;
+}
+
+std::string TelemetrySettings::ServerAddressProblem(std::string_view address) {
+  const std::string_view scheme = address.substr(0, address.find(':'));
+  auto is = [&](std::string_view name) {
+    return scheme.size() == name.size() &&
+           std::equal(scheme.begin(), scheme.end(), name.begin(),
+                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+  };
+  if (address.find(':') == std::string_view::npos || (!is("http") && !is("https")))
+    return "only an http or https address can be the analytics server";
+  if (std::string problem = engine::UrlOpener::Problem(address); !problem.empty()) return problem;
+  if (address.find_first_of("?#") != std::string_view::npos)
+    return "the analytics address cannot hold a query or fragment ('?' or '#')";
+  return "";
 }
 
 bool ProtectSettingsFile(const std::filesystem::path& settingsFile) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace engine {
 class Settings;
@@ -33,6 +34,11 @@ struct TelemetrySettings {
   // Reads the keys serverAddress, authId, secret, appId, telemetryEnabled, telemetryConnectTimeoutMs,
   // telemetryRequestTimeoutMs, productAnalyticsKey, attributionDevKey, attributionAppId.
   static TelemetrySettings From(const engine::Settings& settings);
+
+  // Why `address` cannot be the analytics base URL, or "" when it can: an http or https address with a
+  // host and without query or fragment (the request paths are appended to it). Another scheme would
+  // queue events forever, or reach something that is no analytics server.
+  static std::string ServerAddressProblem(std::string_view address);
 };
 
 // Makes `settingsFile` owner-readable only when it holds a "secret" member; returns whether it changed.

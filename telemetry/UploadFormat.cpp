@@ -131,6 +131,7 @@ std::optional<std::int64_t> ParseTimeDifference(std::string_view reply) {
   std::int64_t value = 0;
   const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value);
   if (s.empty() || error != std::errc() || end != s.data() + s.size()) return std::nullopt;
+  if (value < -MaxTimeDifferenceSeconds || value > MaxTimeDifferenceSeconds) return std::nullopt;
   return value;
 }
 

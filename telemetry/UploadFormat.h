@@ -45,7 +45,9 @@ std::string AuthorizationHeader(const engine::crypto::HmacSha256& signer, std::s
 std::string SignedText(std::string_view method, std::string_view path, std::int64_t timestamp);
 
 // The time-difference reply: trimmed, braces stripped, everything up to the last colon removed, the
-// rest parsed as a 64-bit integer. nullopt when it is no number.
+// rest parsed as a 64-bit integer. nullopt when it is no number, or a difference of more than
+// MaxTimeDifferenceSeconds either way (no clock is a century off; the signed time must not overflow).
+inline constexpr std::int64_t MaxTimeDifferenceSeconds = 100LL * 366 * 24 * 3600;
 std::optional<std::int64_t> ParseTimeDifference(std::string_view reply);
 // The member "drift" of a batch reply; nullopt for a reply without it, or one that is no JSON object.
 std::optional<std::int32_t> ReadDrift(std::string_view reply);

@@ -1,6 +1,7 @@
 #include "ui/BuildingInfo.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "economy/BalancingBuilding.h"
 #include "economy/BalancingSeller.h"
@@ -104,6 +105,35 @@ int BuildingInfo::CombinedLevels() const {
   return std::min(std::max(1, b->AffordableSellerUpgrades(_bulkUpgradesAmount)), room);
 }
 
+namespace {
+// `value` with `decimals` places and the language's separator.
+std::string Decimal(float value, int decimals) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, static_cast<double>(value));
+  return CashDisplay::LocalizeDecimal(buffer);
+}
+}  // namespace
+
+std::string BuildingInfo::CombinedEffect(int level, int levels, int slot) {
+  // The combined level speeds up the seller's walk between counter and shelf; a step that does not
+  // only brings the next look closer.
+  namespace S = Balancing::Seller;
+  const S::MaxLevels max = S::LevelMax(slot);
+  const float now = S::WalkSpeed(S::SplitUpgradeLevel(level, slot).walkSpeedLevel, max.walkSpeed);
+  const float ahead = S::WalkSpeed(S::SplitUpgradeLevel(level + levels, slot).walkSpeedLevel, max.walkSpeed);
+  if (ahead - now >= 0.005f)
+    return MarketText("bazaar.panel.upgradeWalk", {Decimal(ahead - now, 2)}, "Seller walks +{0} m/s");
+  if (levels == 1) return MarketText("bazaar.panel.upgradeLevel", {}, "+1 level");
+  return MarketText("bazaar.panel.upgradeLevels", {std::to_string(levels)}, "+{0} levels");
+}
+
+StatFlash::Snapshot BuildingInfo::Figures() const {
+  std::vector<engine::RichText*> texts(valueTexts.begin(), valueTexts.end());
+  texts.push_back(_performanceText);
+  texts.push_back(currentLevelText);
+  return StatFlash::Before(std::move(texts));
+}
+
 bool BuildingInfo::CanUpgrade(Attribute a) const {
   Building* b = _building.Get();
   if (!b) return false;
@@ -163,6 +193,7 @@ void BuildingInfo::RedrawButtonColours() {
   for (int i = 0; i < AttributeCount; ++i)
     ApplyButtonColours(upgradeButtons[i], _interactable[i] && !_disabled[i]);
   ApplyButtonColours(upgradeButton, _upgradeButtonInteractable);
+  if (upgradeEffectText && upgradeButton.label) upgradeEffectText->color = upgradeButton.label->color;
 }
 
 void BuildingInfo::RedrawStaticTexts() {
@@ -218,17 +249,19 @@ void BuildingInfo::RedrawTexts() {
                                 "/s");
 
   const float t = ServiceSeconds(levels.service), t2 = ServiceSeconds(levels.service + 1);
-  SetText(valueTexts[Service], Utils::FormatFloat(t, 1, 5, 1) + "s");
-  SetText(deltaTexts[Service],
-          MarketText("building.dialogServiceTimeDelta", {Utils::FormatFloat(t - t2, 1, 5, 2)},
-                     "Serve your customer <color=#007114>{0} seconds faster</color>"));
+  // Shown figures take the language's decimal separator ("5,0s" in German).
+  SetText(valueTexts[Service], CashDisplay::LocalizeDecimal(Utils::FormatFloat(t, 1, 5, 1)) + "s");
+  SetText(deltaTexts[Service], MarketText("building.dialogServiceTimeDelta",
+                                          {CashDisplay::LocalizeDecimal(Utils::FormatFloat(t - t2, 1, 5, 2))},
+                                          "Serve your customer <color=#007114>{0} seconds faster</color>"));
   SetText(valueTexts[SellerCapacity], std::to_string(levels.sellerCapacity));
   SetText(deltaTexts[SellerCapacity], MarketText("bazaar.panel.sellerCapacityDelta", {},
                                                  "Carry <color=#007114>one more item</color> in hand"));
   const float r = ServiceSeconds(levels.reload), r2 = ServiceSeconds(levels.reload + 1);
-  SetText(valueTexts[ReloadTime], Utils::FormatFloat(r, 1, 5, 1) + "s");
+  SetText(valueTexts[ReloadTime], CashDisplay::LocalizeDecimal(Utils::FormatFloat(r, 1, 5, 1)) + "s");
   SetText(deltaTexts[ReloadTime],
-          MarketText("building.dialogReloadTimeDelta", {Utils::FormatFloat(r - r2, 1, 5, 2)},
+          MarketText("building.dialogReloadTimeDelta",
+                     {CashDisplay::LocalizeDecimal(Utils::FormatFloat(r - r2, 1, 5, 2))},
                      "Load an item <color=#007114>{0} seconds faster</color> from shelf"));
   SetText(valueTexts[UnitPrice],
           GlobalConstants::GoldIconTag +
@@ -259,12 +292,14 @@ void BuildingInfo::RedrawTexts() {
   if (k <= 0) {
     SetText(upgradeButton.label, MarketText("building.dialogUpgradeButtonMax", {}, "Max upgrades reached"));
     SetText(levelDeltaText, "");
+    SetText(upgradeEffectText, "");
     SetText(upgradeAffordText, "");
   } else {
     const PseudoCash price = b->SellerUpgradeCosts(k);
     SetText(upgradeButton.label, MarketText("building.dialogUpgradeButton", {CashDisplay::Format(price)},
                                             "Upgrade <sprite=\"item_coin\" name=\"item_coin\">{0}"));
     SetText(levelDeltaText, "<color=#007114>+" + std::to_string(k) + "</color>");
+    SetText(upgradeEffectText, CombinedEffect(L, k, _slot));
     SetText(upgradeAffordText,
             _upgradeButtonInteractable ? std::string() : TimeToAfford::Label(price, balance, income));
   }
@@ -284,9 +319,11 @@ void BuildingInfo::OnClickUpgrade() {
     return;
   }
   SoundEffects::ButtonPressed();
+  const StatFlash::Snapshot before = Figures();
   b->UpgradeSeller(b->AffordableSellerUpgrades(_bulkUpgradesAmount));
   RedrawTexts();
   OnBalanceChanged();
+  if (statFlash) statFlash->FlashChanged(before);
 }
 
 void BuildingInfo::OnClickAttribute(Attribute a) {
@@ -296,6 +333,7 @@ void BuildingInfo::OnClickAttribute(Attribute a) {
     return;
   }
   SoundEffects::ButtonPressed();
+  const StatFlash::Snapshot before = Figures();
   switch (a) {
     case Service:
       b->UpgradeService();
@@ -315,6 +353,7 @@ void BuildingInfo::OnClickAttribute(Attribute a) {
   }
   RedrawTexts();
   OnBalanceChanged();
+  if (statFlash) statFlash->FlashChanged(before);
 }
 
 void BuildingInfo::SetLock(const std::string& name, bool locked) {

@@ -15,6 +15,7 @@
 #include "state/SceneInterfaces.h"
 #include "ui/ModalDialog.h"
 #include "ui/PanelKit.h"
+#include "ui/StatFlash.h"
 
 namespace engine {
 class GameObject;
@@ -53,6 +54,8 @@ class BuildingInfo final : public ModalDialog, public SlotDialogInterface {
   std::array<PanelKit::LabelledButton, AttributeCount> upgradeButtons{};
   std::array<engine::RichText*, AttributeCount> affordTexts{};  // "in 3m 20s" under unaffordable buttons
   PanelKit::LabelledButton upgradeButton;                       // the combined upgrade
+  engine::RichText* upgradeEffectText = nullptr;  // in it: what it buys ("Seller walks +0.12 m/s")
+  StatFlash* statFlash = nullptr;                 // flashes the figures a purchase changed
   engine::RichText* upgradeAffordText = nullptr;
   BulkUpgradeSwitch* bulkSwitch = nullptr;
   TrackedButton* closeButton = nullptr;
@@ -89,12 +92,16 @@ class BuildingInfo final : public ModalDialog, public SlotDialogInterface {
 
   // Redraws every text (also the static ones: names, icon).
   void RedrawTexts();
+  // What `levels` combined levels from `level` change for the seller of `slot`.
+  static std::string CombinedEffect(int level, int levels, int slot);
 
  protected:
   void OnShown() override;
   void OnHidden() override;
 
  private:
+  // The figures a purchase can change, as they read now.
+  StatFlash::Snapshot Figures() const;
   void Connect();
   void RedrawStaticTexts();
   void RedrawButtonColours();

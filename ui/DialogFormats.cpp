@@ -110,6 +110,17 @@ bool FormatStatsTime(std::int64_t ticks, std::string& out) {
   return true;
 }
 
+std::vector<std::string> StatsCells(const StatsEntry& e) {
+  std::string time;
+  if (!FormatStatsTime(e.timestamp.ticks, time)) return {};
+  return {e.type,
+          e.name,
+          time,
+          std::to_string(e.deltaToLast / 60) + "m " + std::to_string(e.deltaToLast % 60) + "s",
+          std::to_string(e.lastSellerLevel),
+          std::to_string(e.supplierLevel)};
+}
+
 std::string FormatStats(const std::vector<StatsEntry>& entries) {
   const std::string s = "+" + Dashes(9) + "+" + Dashes(9) + "+" + Dashes(17) + "+" + Dashes(11) + "+" +
                         Dashes(6) + "+" + Dashes(6) + "+\n";

@@ -44,6 +44,9 @@ std::string Dashes(int n);
 // The statistics table: separator, header, separator, one line per entry, separator. An entry whose
 // timestamp is no date between the years 1601 and 9999 is left out and logged.
 std::string FormatStats(const std::vector<StatsEntry>& entries);
+// The cells of one entry as the statistics dialog's table shows them: type, name, UTC time, the time
+// since the entry before ("2m 5s"), seller and supplier level. Empty for an entry FormatStats leaves out.
+std::vector<std::string> StatsCells(const StatsEntry& entry);
 // "dd.MM. HH:mm:ss" of a UTC file time; false for a time outside 1601 … 9999.
 bool FormatStatsTime(std::int64_t fileTimeTicks, std::string& out);
 

@@ -17,16 +17,18 @@
 void IdleModal::Awake() {
   dialogID = Tracking::DialogID::idleCash;
   playSounds = false;  // opens with the dialog sound, closes with the money sound
+  _payout.KeepIn(DialogGameData());
 }
 
 void IdleModal::Show(double idleDurationSeconds, const PseudoCash& moneyEarned) {
-  const bool wasPending = _payout.pending() && isShown();
-  if (!wasPending) {
-    // An amount left from a hidden showing was paid when it was hidden; this one starts afresh.
-    ++_showing;
-  }
+  // The first showing may come before this object's own creation step (it starts hidden).
+  _payout.KeepIn(DialogGameData());
+  const bool wasShown = isShown() && _payout.pending();
+  // A new showing (also of an amount a quit left pending): a video started for an earlier one pays
+  // nothing here.
+  if (!wasShown) ++_showing;
   _payout.Offer(idleDurationSeconds, moneyEarned);
-  if (wasPending) {
+  if (wasShown) {
     BuildContent();
     RefreshAdButton();
     return;
@@ -48,6 +50,9 @@ void IdleModal::OnShown() {
 }
 
 void IdleModal::OnHidden() {
+  // Torn down with the scene (the game quits): the amount stays pending in the record, which the final
+  // save keeps, and the next start offers it again.
+  if (destroyed() || gameObject().destroyed()) return;
   // Hidden by anything but a collection: the single amount is still the player's.
   _payout.Collect(false, [this](const PseudoCash& a) { Pay(a); });
   SoundEffects::CollectIdleMoney();

@@ -1,9 +1,10 @@
 #pragma once
 // The idle cash dialog: what the market earned while the player was away, collected once, or twice
-// after a rewarded video. A shown amount is paid exactly once whatever hides the dialog: closing it
-// by anything but a collection (the close control, Esc, the tutorial, a new start) pays the single
-// amount and logs it as the single collection; a second long absence while it is open adds to the
-// amount shown. The video button reads "Loading…" until an ad is ready.
+// after a rewarded video. A shown amount is paid exactly once: closing the dialog by anything but a
+// collection (the close control, Esc) pays the single amount and logs it as the single collection; a
+// game quit with the dialog open leaves the amount pending in the game record (saved), and the next
+// start shows it again with that absence's earnings added. A second absence while it is open adds to
+// the amount shown. The video button reads "Loading…" until an ad is ready.
 
 #include <cstdint>
 
@@ -34,7 +35,8 @@ class IdleModal final : public ModalDialog, public IdleCashDialogInterface {
   engine::Color inactiveTextColor = PanelKit::TextMuted;
   engine::ParticleSystem* moneyDollarBillShower = nullptr;
 
-  // Shows the dialog with the time away and the money earned (added to an amount still shown).
+  // Shows the dialog with the time away and the money earned, added to an amount still pending (shown,
+  // or left by a game quit with the dialog open).
   void Show(double idleDurationSeconds, const PseudoCash& moneyEarned) override;
   void TriggerAd();
   // Pays once (doubled after a watched video) and hides the dialog; nothing when already paid.

@@ -32,10 +32,11 @@ constexpr Vector2 Bottom{0.5f, 0.0f};
 constexpr Vector2 Right{1.0f, 0.5f};
 
 // Layout (canvas units of the 1080 x 1920 reference).
-constexpr float StatisticsWidth = 1040.0f;  // the table's 65 columns want the whole width
+constexpr float StatisticsWidth = 1040.0f;  // six columns want the whole width
 constexpr float StatisticsHeight = 1500.0f;
-constexpr float TableFont = 24.0f;  // 65 monospaced columns in 960 units
-constexpr float TableLine = 29.0f;
+constexpr float TableFont = 26.0f;
+constexpr float TableTitleFont = 24.0f;
+constexpr float TableLine = 52.0f;  // one row of the table
 constexpr float ImprintHeight = 1100.0f;
 constexpr float FeedbackHeight = 1000.0f;
 constexpr float HudButtonSize = 124.0f;
@@ -65,28 +66,48 @@ StatisticsModal& BuildStatistics(engine::GameObject& modals) {
       PanelKit::BuildFrame(object, modal, {StatisticsWidth, StatisticsHeight}, "panel_frame.svg");
   engine::GameObject& board = *frame.board;
   modal.staticLabels.push_back({frame.title, "general.statisticsDialogTitle", "Statistics"});
-  // The table scrolls inside a clipped viewport on a pale sheet; the viewport takes the drags.
+  // A header row over the table, whose rows scroll inside a clipped viewport on a pale sheet; the
+  // viewport takes the drags.
   constexpr float sheetWidth = StatisticsWidth - 80.0f;
+  constexpr float headerHeight = 64.0f;
   constexpr float sheetHeight = StatisticsHeight - 140.0f - 230.0f;
   engine::Image& sheet =
       engine::Ui::CreateImage(board, "Sheet", nullptr, Top, {0, -140}, {sheetWidth, sheetHeight},
                               engine::Color{1.0f, 0.97f, 0.88f, 0.55f});
+  engine::Image& header =
+      engine::Ui::CreateImage(sheet.gameObject(), "Header", nullptr, Top, {0, -10},
+                              {sheetWidth - 20, headerHeight}, engine::Color{0.55f, 0.40f, 0.22f, 0.30f});
+  const std::pair<const char*, const char*> titles[StatisticsModal::ColumnCount] = {
+      {"bazaar.statistics.type", "Event"},      {"bazaar.statistics.name", "What"},
+      {"bazaar.statistics.time", "Time (UTC)"}, {"bazaar.statistics.delta", "Since last"},
+      {"bazaar.statistics.seller", "Seller"},   {"bazaar.statistics.boat", "Boat"}};
+  for (int c = 0; c < StatisticsModal::ColumnCount; ++c) {
+    const StatisticsModal::Column& column = StatisticsModal::Columns[static_cast<std::size_t>(c)];
+    engine::RichText& title =
+        Label(header.gameObject(), std::string("Title") + std::to_string(c), TableTitleFont, {0.0f, 0.5f},
+              {column.x, 0}, {column.width, headerHeight}, PanelKit::TextDark,
+              column.right ? engine::AlignRight : engine::AlignLeft, true);
+    title.wordWrap = false;
+    modal.staticLabels.push_back({&title, titles[c].first, titles[c].second});
+  }
   engine::Image& viewport = engine::Ui::CreateImage(sheet.gameObject(), "Viewport", nullptr, Top, {0, 0},
                                                     {0, 0}, engine::Color{0, 0, 0, 0});
-  viewport.rectTransform()->Stretch(10, 10, 10, 10);
+  viewport.rectTransform()->Stretch(10, 10, 10, 20 + headerHeight);
   viewport.raycastTarget = true;
   viewport.gameObject().AddComponent<engine::RectMask>();
   auto& scroll = viewport.gameObject().AddComponent<engine::ScrollRect>();
-  engine::Text& table = engine::Ui::CreateText(viewport.gameObject(), "Content", "", TableFont, Top, {0, 0},
-                                               {sheetWidth - 20, sheetHeight - 20}, PanelKit::TextDark);
-  table.face = engine::FaceMono;
-  table.wordWrap = false;
-  table.alignment = engine::AlignTopLeft;
-  scroll.content = table.rectTransform();
+  engine::GameObject& rows = viewport.gameObject().CreateChild("Content");
+  auto& rowsRect = rows.AddComponent<engine::RectTransform>();
+  rowsRect.anchorMin = rowsRect.anchorMax = Top;
+  rowsRect.pivot = Top;
+  rowsRect.sizeDelta = {sheetWidth - 20, 0};
+  scroll.content = &rowsRect;
   scroll.viewport = viewport.rectTransform();
-  modal.content = &table;
+  modal.rows = &rowsRect;
   modal.scrollRect = &scroll;
-  modal.lineHeight = TableLine;
+  modal.rowWidth = sheetWidth - 20;
+  modal.rowHeight = TableLine;
+  modal.fontSize = TableFont;
   const PanelKit::LabelledButton copy =
       DialogButton(modal, board, "CopyButton", "button_wide.svg", {0, 70}, {780, 130},
                    "general.statisticsDialogCopyToClipboard", "Copy to clipboard");

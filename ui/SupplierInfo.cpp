@@ -16,6 +16,7 @@
 #include "state/GlobalSharedObjects.h"
 #include "state/SoundEffects.h"
 #include "ui/BulkUpgradeSwitch.h"
+#include "ui/StatFlash.h"
 #include "ui/TimeToAfford.h"
 
 namespace {
@@ -28,10 +29,14 @@ void SetActive(engine::GameObject* object, bool active) {
   if (object && object->activeSelf() != active) object->SetActive(active);
 }
 
-std::string Plus(int delta) {
-  if (delta < 1) return std::string();
-  std::string text = "+";
-  text += std::to_string(delta);
+// A row's gain in green ("+0.120 m/s", "−0.050 s"); empty when the next levels change nothing.
+std::string Gain(const char* sign, float amount, const char* unit) {
+  if (!(amount >= 0.0005f)) return std::string();
+  std::string text = "<color=#007114>";
+  text += sign;
+  text += SupplierInfo::Fixed(amount, 3);
+  text += unit;
+  text += "</color>";
   return text;
 }
 
@@ -41,6 +46,40 @@ std::string SupplierInfo::Fixed(float value, int decimals) {
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%.*f", decimals, static_cast<double>(value));
   return CashDisplay::LocalizeDecimal(buffer);
+}
+
+std::string SupplierInfo::UpgradeEffect(const Balancing::Supplier::Parameters& now,
+                                        const Balancing::Supplier::Parameters& ahead) {
+  std::vector<std::string> parts;
+  if (ahead.totalCapacity == now.totalCapacity + 1)
+    parts.push_back(MarketText("bazaar.supplier.upgradeCapacityOne", {}, "+1 item"));
+  else if (ahead.totalCapacity > now.totalCapacity)
+    parts.push_back(MarketText("bazaar.supplier.upgradeCapacity",
+                               {std::to_string(ahead.totalCapacity - now.totalCapacity)}, "+{0} items"));
+  if (ahead.driveSpeed - now.driveSpeed >= 0.0005f)
+    parts.push_back(MarketText("bazaar.supplier.upgradeTravel", {Fixed(ahead.driveSpeed - now.driveSpeed, 2)},
+                               "+{0} m/s"));
+  if (now.loadDuration - ahead.loadDuration >= 0.0005f)
+    parts.push_back(MarketText("bazaar.supplier.upgradeLoad",
+                               {Fixed(now.loadDuration - ahead.loadDuration, 2)},
+                               "\xE2\x88\x92{0}s at stalls"));
+  if (now.unloadDuration - ahead.unloadDuration >= 0.0005f)
+    parts.push_back(MarketText("bazaar.supplier.upgradeUnload",
+                               {Fixed(now.unloadDuration - ahead.unloadDuration, 2)},
+                               "\xE2\x88\x92{0}s at the pier"));
+  // Two changes fit the button; the rows above show every one.
+  std::string text;
+  for (std::size_t i = 0; i < parts.size() && i < 2; ++i) {
+    if (i > 0) text += ", ";
+    text += parts[i];
+  }
+  return text;
+}
+
+StatFlash::Snapshot SupplierInfo::Figures() const {
+  std::vector<engine::RichText*> texts(values.begin(), values.end());
+  texts.push_back(levelValue);
+  return StatFlash::Before(std::move(texts));
 }
 
 void SupplierInfo::Connect() {
@@ -163,14 +202,14 @@ void SupplierInfo::RedrawTexts() {
     SetText(values[Capacity], std::to_string(now.totalCapacity));
     SetText(deltas[Capacity],
             "<color=#007114>+" + std::to_string(ahead.totalCapacity - now.totalCapacity) + "</color>");
-    SetText(values[TravelSpeed], std::to_string(s.driveSpeedLevel));
-    SetText(deltas[TravelSpeed],
-            "<color=#007114>" + Plus(s2.driveSpeedLevel - s.driveSpeedLevel) + "</color>");
-    SetText(values[LoadSpeed], std::to_string(s.loadSpeedLevel));
-    SetText(deltas[LoadSpeed], "<color=#007114>" + Plus(s2.loadSpeedLevel - s.loadSpeedLevel) + "</color>");
-    SetText(values[UnloadSpeed], std::to_string(s.unloadSpeedLevel));
-    SetText(deltas[UnloadSpeed],
-            "<color=#007114>" + Plus(s2.unloadSpeedLevel - s.unloadSpeedLevel) + "</color>");
+    // Real values, from the parameters the boat sails with, rather than the split's sub-levels.
+    SetText(values[TravelSpeed], Fixed(now.driveSpeed, 2) + "m/s");
+    SetText(deltas[TravelSpeed], Gain("+", ahead.driveSpeed - now.driveSpeed, " m/s"));
+    SetText(values[LoadSpeed], Fixed(now.loadDuration, 2) + "s");
+    SetText(deltas[LoadSpeed], Gain("\xE2\x88\x92", now.loadDuration - ahead.loadDuration, " s"));
+    SetText(values[UnloadSpeed], Fixed(now.unloadDuration, 2) + "s");
+    SetText(deltas[UnloadSpeed], Gain("\xE2\x88\x92", now.unloadDuration - ahead.unloadDuration, " s"));
+    SetText(upgradeEffectText, UpgradeEffect(now, ahead));
     const PseudoCash price = pier ? pier->UpgradeCosts(k) : PseudoCash::Zero;
     SetText(upgradeButton.label, MarketText("supplier.dialogUpgradeButton", {CashDisplay::Format(price)},
                                             "Upgrade <sprite=\"item_coin\" name=\"item_coin\">{0}"));
@@ -187,6 +226,7 @@ void SupplierInfo::RedrawButtonColours() {
       ApplyButtonColours(attributeButtons[i], _interactable[i] && !_disabled[i]);
   } else {
     ApplyButtonColours(upgradeButton, _upgradeButtonInteractable && !_upgradeButtonDisabled);
+    if (upgradeEffectText && upgradeButton.label) upgradeEffectText->color = upgradeButton.label->color;
   }
 }
 
@@ -220,9 +260,11 @@ void SupplierInfo::OnClickUpgrade() {
     return;
   }
   SoundEffects::ButtonPressed();
+  const StatFlash::Snapshot before = Figures();
   pier->Upgrade(pier->AffordableUpgrades(_bulkUpgradesAmount));
   RedrawTexts();
   OnBalanceChanged();
+  if (statFlash) statFlash->FlashChanged(before);
 }
 
 void SupplierInfo::OnClickAttribute(Attribute a) {
@@ -231,6 +273,7 @@ void SupplierInfo::OnClickAttribute(Attribute a) {
     return;
   }
   SoundEffects::ButtonPressed();
+  const StatFlash::Snapshot before = Figures();
   switch (a) {
     case Capacity:
       pier->UpgradeCapacity();
@@ -247,6 +290,7 @@ void SupplierInfo::OnClickAttribute(Attribute a) {
   }
   RedrawTexts();
   OnBalanceChanged();
+  if (statFlash) statFlash->FlashChanged(before);
 }
 
 void SupplierInfo::SetLock(const std::string& name, bool locked) {

@@ -1,7 +1,9 @@
 #pragma once
 // The supplier boat's upgrade panel, opened by a tap on the pier. Two layouts, one per variant:
-// the combined-level layout sells combined supplier levels in bulk (×1, ×10, MAX) and shows the
-// sub-levels of the split with what the next purchase adds; the advanced layout sells the four
+// the combined-level layout sells combined supplier levels in bulk (×1, ×10, MAX) and shows what the
+// boat does at its level (capacity, travel speed, its stops at a stall and at the pier, from the same
+// parameters the boat sails with) with what the next purchase adds, and its button names the gains;
+// the advanced layout sells the four
 // attributes (capacity, travel speed, load and unload time) separately and shows their physical
 // values with the gain of the next level. Both show the progress towards the next boost level.
 // Every purchase is made by the pier.
@@ -9,9 +11,11 @@
 #include <array>
 #include <string>
 
+#include "economy/BalancingSupplier.h"
 #include "platform/core/Subscription.h"
 #include "ui/ModalDialog.h"
 #include "ui/PanelKit.h"
+#include "ui/StatFlash.h"
 
 namespace engine {
 class GameObject;
@@ -49,11 +53,17 @@ class SupplierInfo final : public ModalDialog {
   std::array<engine::RichText*, AttributeCount> deltas{};
   std::array<PanelKit::LabelledButton, AttributeCount> attributeButtons{};  // advanced layout
   std::array<engine::RichText*, AttributeCount> affordTexts{};
-  PanelKit::LabelledButton upgradeButton;  // combined-level layout
+  PanelKit::LabelledButton upgradeButton;         // combined-level layout
+  engine::RichText* upgradeEffectText = nullptr;  // in the combined button: what it buys ("+1 items")
+  StatFlash* statFlash = nullptr;                 // flashes the figures a purchase changed
   engine::RichText* upgradeAffordText = nullptr;
   BulkUpgradeSwitch* bulkSwitch = nullptr;
   Pier* pier = nullptr;          // default: found in the scene
   GameData* gameData = nullptr;  // default: the registry's record
+
+  // What a combined purchase from `now` to `ahead` gains, at most two changes ("+10 items, +0.12 m/s").
+  static std::string UpgradeEffect(const Balancing::Supplier::Parameters& now,
+                                   const Balancing::Supplier::Parameters& ahead);
 
   int bulkUpgradesAmount() const { return _bulkUpgradesAmount; }
   bool upgradeButtonInteractable() const { return _upgradeButtonInteractable; }
@@ -82,6 +92,8 @@ class SupplierInfo final : public ModalDialog {
   void OnHidden() override;
 
  private:
+  // The figures a purchase can change, as they read now.
+  StatFlash::Snapshot Figures() const;
   void Connect();
   void RedrawButtonColours();
   bool CanUpgrade(Attribute a) const;

@@ -14,9 +14,9 @@ inline constexpr float CashPanelWidth = 520.0f;
 inline constexpr float CashPanelHeight = 120.0f;
 inline constexpr float CashIconSize = 96.0f;
 inline constexpr float CashFontSize = 64.0f;
-inline constexpr float IdlePanelWidth = 380.0f;
+inline constexpr float IdlePanelWidth = 420.0f;
 inline constexpr float IdlePanelHeight = 70.0f;
-inline constexpr float IdleFontSize = 40.0f;
+inline constexpr float IdleFontSize = 34.0f;
 inline constexpr float TooltipWidth = 760.0f;
 inline constexpr float TooltipHeight = 100.0f;
 

@@ -26,6 +26,7 @@
 #include "ui/LoadingScreen.h"
 #include "ui/ModalStack.h"
 #include "ui/PanelKit.h"
+#include "ui/StatFlash.h"
 #include "ui/SupplierInfo.h"
 #include "ui/TrackedButton.h"
 #include "ui/UiLayout.h"
@@ -130,7 +131,7 @@ Row BuildRow(ModalDialog& dialog, engine::GameObject& board, int index, const st
   row.value->wordWrap = false;
   row.value->face = engine::FaceGame;
   row.delta = &Label(r, "Delta", L::FontDelta, TopLeft, {32 + L::RowValueWidth, -58},
-                     {textWidth - 8 - L::RowValueWidth, 100}, PanelKit::TextMuted, engine::AlignTopLeft);
+                     {textWidth - 28 - L::RowValueWidth, 100}, PanelKit::TextMuted, engine::AlignTopLeft);
   if (withButton) {
     row.button = PanelKit::CreateButton(r, "UpgradeButton", "button_green.svg", {1.0f, 0.5f}, {-20, 12},
                                         {L::RowButtonWidth, L::RowButtonHeight}, L::FontButton);
@@ -174,6 +175,19 @@ Header BuildHeader(engine::GameObject& board) {
   h.next = &Label(board, "NextBonus", L::FontSmall, TopLeft, {L::HeaderTextX, L::HeaderTop - 166},
                   {L::HeaderTextWidth, 40}, PanelKit::TextMuted, engine::AlignLeft);
   return h;
+}
+
+// A combined upgrade button's second line, what the purchase gains: the price moves up to make room.
+engine::RichText& EffectLine(const PanelKit::LabelledButton& button) {
+  if (auto* rect = button.label->rectTransform()) {
+    rect->anchoredPosition.y = 20;
+    rect->sizeDelta.y = 52;
+  }
+  engine::RichText& line = Label(button.image->gameObject(), "Effect", 24.0f, {0.5f, 0.5f}, {0, -26},
+                                 {L::WideButtonWidth - 24, 36}, GlobalConstants::TextColorButtonEnabled,
+                                 engine::AlignCenter, false);
+  line.wordWrap = false;
+  return line;
 }
 
 BuildingInfo& BuildBuildingInfo(engine::GameObject& modals) {
@@ -228,6 +242,8 @@ BuildingInfo& BuildBuildingInfo(engine::GameObject& modals) {
       PanelKit::CreateButton(board, "UpgradeButton", "button_wide.svg", TopRight, {-L::Inset, L::BottomTop},
                              {L::WideButtonWidth, L::WideButtonHeight}, L::FontButton);
   info.upgradeButton.button->onClick.AddListener([&info] { info.OnClickUpgrade(); });
+  info.upgradeEffectText = &EffectLine(info.upgradeButton);
+  info.statFlash = &object.AddComponent<StatFlash>();
   info.upgradeAffordText = &Label(board, "UpgradeTimeToAfford", 26.0f, TopRight,
                                   {-L::Inset, L::BottomTop - L::WideButtonHeight - 2},
                                   {L::WideButtonWidth, 34}, PanelKit::TextMuted, engine::AlignCenter);
@@ -285,10 +301,12 @@ SupplierInfo& BuildSupplierInfo(engine::GameObject& modals, bool advanced) {
         PanelKit::CreateButton(board, "UpgradeButton", "button_wide.svg", TopRight, {-L::Inset, bottom},
                                {L::WideButtonWidth, L::WideButtonHeight}, L::FontButton);
     info.upgradeButton.button->onClick.AddListener([&info] { info.OnClickUpgrade(); });
+    info.upgradeEffectText = &EffectLine(info.upgradeButton);
     info.upgradeAffordText =
         &Label(board, "UpgradeTimeToAfford", 26.0f, TopRight, {-L::Inset, bottom - L::WideButtonHeight - 2},
                {L::WideButtonWidth, 34}, PanelKit::TextMuted, engine::AlignCenter);
   }
+  info.statFlash = &object.AddComponent<StatFlash>();
   object.SetActive(false);
   return info;
 }

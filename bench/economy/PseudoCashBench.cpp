@@ -3,7 +3,9 @@
 // GMP's price plus one shared allocation per result.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <new>
 
@@ -146,6 +148,56 @@ void BM_CashDisplay(benchmark::State& state, const char* text) {
   }
 }
 
+// Nanoseconds per call of `op`, the best of several rounds.
+template <class Op>
+double BestNanoseconds(Op op) {
+  using Clock = std::chrono::steady_clock;
+  constexpr int Calls = 20000;
+  double best = 1e18;
+  for (int round = 0; round < 5; ++round) {
+    const auto start = Clock::now();
+    for (int i = 0; i < Calls; ++i)
+      op();
+    best = std::min(best, std::chrono::duration<double, std::nano>(Clock::now() - start).count() / Calls);
+  }
+  return best;
+}
+
+// Cash against raw GMP on the same operations, timed alternately in one run so the ratios hold on a
+// busy machine: `add_ratio` (a fresh sum), `chain_ratio` (the price chain above).
+void BM_CashToGmpRatio(benchmark::State& state, const char* text) {
+  const PseudoCash a = Make<PseudoCash>(text), b = Make<PseudoCash>("987654");
+  const mpz_class x(text, 10), y("987654", 10);
+  double cashAdd = 0, gmpAdd = 0, cashChain = 0, gmpChain = 0;
+  for (auto _ : state) {
+    cashAdd += BestNanoseconds([&] {
+      PseudoCash r = a + b;
+      benchmark::DoNotOptimize(r);
+    });
+    gmpAdd += BestNanoseconds([&] {
+      mpz_class r = x + y;
+      benchmark::DoNotOptimize(r);
+    });
+    PseudoCash balance = PseudoCash::Zero;
+    cashChain += BestNanoseconds([&] {
+      balance = balance + PseudoCash::MultiplyFloat(a, 1.5f) - a / 2;
+      benchmark::DoNotOptimize(balance);
+    });
+    mpz_class total = 0;
+    gmpChain += BestNanoseconds([&] {
+      total = total + x * 1500 / 1000 - x / 2;
+      benchmark::DoNotOptimize(total);
+    });
+  }
+  const auto n = static_cast<double>(state.iterations());
+  state.counters["cash_add_ns"] = cashAdd / n;
+  state.counters["gmp_add_ns"] = gmpAdd / n;
+  state.counters["add_ratio"] = cashAdd / gmpAdd;
+  state.counters["cash_chain_ns"] = cashChain / n;
+  state.counters["gmp_chain_ns"] = gmpChain / n;
+  state.counters["chain_ratio"] = cashChain / gmpChain;
+}
+
 void BM_CashAdd(benchmark::State& s, const char* t) {
   BM_Add<PseudoCash>(s, t);
 }
@@ -187,3 +239,5 @@ BENCHMARK_CAPTURE(BM_CashValueString, small, SmallText);
 BENCHMARK_CAPTURE(BM_CashValueString, large, LargeText);
 BENCHMARK_CAPTURE(BM_CashDisplay, small, SmallText);
 BENCHMARK_CAPTURE(BM_CashDisplay, large, LargeText);
+BENCHMARK_CAPTURE(BM_CashToGmpRatio, small, SmallText)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CashToGmpRatio, large, LargeText)->Iterations(5)->Unit(benchmark::kMillisecond);

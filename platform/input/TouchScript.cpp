@@ -10,10 +10,19 @@
 
 namespace engine {
 
+namespace {
+
+bool EarlierFrame(const TouchScript::Event& a, const TouchScript::Event& b) {
+  return a.frame < b.frame;
+}
+
+}  // namespace
+
 TouchScript& TouchScript::Add(int frame, Action action, int fingerId, Vector2 position) {
-  _events.push_back({frame, action, fingerId, position});
-  std::stable_sort(_events.begin(), _events.end(),
-                   [](const Event& a, const Event& b) { return a.frame < b.frame; });
+  // After every event of the same frame, so that events of one frame keep their order; a script
+  // written in frame order only ever appends.
+  const Event e{frame, action, fingerId, position};
+  _events.insert(std::upper_bound(_events.begin(), _events.end(), e, EarlierFrame), e);
   return *this;
 }
 
@@ -56,6 +65,7 @@ TouchScript& TouchScript::Key(int frame, Input::NavigationKey key) {
 }
 
 TouchScript TouchScript::Parse(const std::string& text) {
+  // Read in file order, then sorted once by frame (stable: one frame's lines keep their order).
   TouchScript script;
   std::istringstream lines(text);
   std::string line;
@@ -79,7 +89,7 @@ TouchScript TouchScript::Parse(const std::string& text) {
       if (!(in >> steps) || !std::isfinite(steps))
         throw std::invalid_argument("touch script line " + std::to_string(number) +
                                     ": wheel needs a number of steps");
-      script.Wheel(frame, steps);
+      script._events.push_back({frame, WheelSteps, 0, {0, steps}});
       continue;
     }
     if (word == "key") {
@@ -89,7 +99,7 @@ TouchScript TouchScript::Parse(const std::string& text) {
       if (!key)
         throw std::invalid_argument("touch script line " + std::to_string(number) +
                                     ": key must be pageup, pagedown, home, end, up, down or back");
-      script.Key(frame, *key);
+      script._events.push_back({frame, KeyPress, static_cast<int>(*key), {}});
       continue;
     }
     if (!(in >> finger))
@@ -111,8 +121,9 @@ TouchScript TouchScript::Parse(const std::string& text) {
     if (action != Cancel && !(in >> p.x >> p.y))
       throw std::invalid_argument("touch script line " + std::to_string(number) + ": " + word +
                                   " needs x and y");
-    script.Add(frame, action, finger, p);
+    script._events.push_back({frame, action, finger, p});
   }
+  std::stable_sort(script._events.begin(), script._events.end(), EarlierFrame);
   return script;
 }
 
@@ -122,8 +133,10 @@ int TouchScript::lastFrame() const {
 
 void TouchScript::Apply(int frame, Input& input, double time) const {
   TouchTracker& t = input.tracker();
-  for (const Event& e : _events) {
-    if (e.frame != frame) continue;
+  const Event key{frame, Down, 0, {}};
+  const auto [first, last] = std::equal_range(_events.begin(), _events.end(), key, EarlierFrame);
+  for (auto it = first; it != last; ++it) {
+    const Event& e = *it;
     switch (e.action) {
       case Down:
         t.Down(e.fingerId, e.position, time);

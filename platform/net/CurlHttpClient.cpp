@@ -2,6 +2,7 @@
 
 #include <map>
 #include <mutex>
+#include <string>
 
 #include "platform/net/HttpClient.h"
 
@@ -17,12 +18,19 @@ struct Transfer {
   std::string requestBody;
   HttpResponse response;
   bool done = false;
+  bool oversize = false;  // the reply passed MaxResponseBodyBytes
   char error[CURL_ERROR_SIZE] = {};
 };
 
 std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
-  static_cast<Transfer*>(user)->response.body.append(data, size * count);
-  return size * count;
+  Transfer& t = *static_cast<Transfer*>(user);
+  const std::size_t bytes = size * count;
+  if (bytes > MaxResponseBodyBytes - t.response.body.size()) {
+    t.oversize = true;
+    return 0;  // curl ends the transfer with a write error
+  }
+  t.response.body.append(data, bytes);
+  return bytes;
 }
 
 class CurlHttpClient final : public HttpClient {
@@ -56,6 +64,8 @@ class CurlHttpClient final : public HttpClient {
     curl_easy_setopt(t.easy, CURLOPT_TIMEOUT_MS, static_cast<long>(_timeouts.totalMilliseconds));
     curl_easy_setopt(t.easy, CURLOPT_WRITEFUNCTION, OnBody);
     curl_easy_setopt(t.easy, CURLOPT_WRITEDATA, &t);
+    // A declared length over the cap is refused before the body comes.
+    curl_easy_setopt(t.easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(MaxResponseBodyBytes));
     curl_easy_setopt(t.easy, CURLOPT_ERRORBUFFER, t.error);
     curl_easy_setopt(t.easy, CURLOPT_PROTOCOLS_STR, "http,https");
     if (request.method == "POST") {
@@ -115,7 +125,11 @@ class CurlHttpClient final : public HttpClient {
         } else {
           t->response.status = 0;
           t->response.body.clear();
-          t->response.error = t->error[0] ? t->error : curl_easy_strerror(message->data.result);
+          t->response.error =
+              t->oversize || message->data.result == CURLE_FILESIZE_EXCEEDED
+                  ? "the reply is longer than " + std::to_string(MaxResponseBodyBytes) + " bytes"
+              : t->error[0] ? t->error
+                            : curl_easy_strerror(message->data.result);
         }
         break;
       }

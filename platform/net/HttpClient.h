@@ -1,6 +1,7 @@
 #pragma once
 // HTTP requests that the game starts and then polls once per frame, never waiting on them.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -23,6 +24,10 @@ struct HttpResponse {
   std::string body;
   std::string error;
 };
+
+// Longest reply body a transfer keeps: the game's server answers with a few bytes of JSON. A longer
+// reply ends the transfer as failed (status 0, `error` says why) instead of filling the memory.
+inline constexpr std::size_t MaxResponseBodyBytes = 1u << 20;
 
 struct HttpTimeouts {
   int connectMilliseconds = 5000;

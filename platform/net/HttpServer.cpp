@@ -40,6 +40,11 @@ class CountingPolicy {
 
 using Stream = beast::basic_stream<tcp, asio::any_io_executor, CountingPolicy>;
 
+// After a refusal with the body unread: what is discarded at most before the connection closes.
+constexpr std::size_t LingerBytes = std::size_t{1} << 20;
+constexpr std::size_t DrainBytes = std::size_t{16} << 10;
+constexpr std::chrono::seconds LingerTime{2};
+
 std::string Lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
   return s;
@@ -109,6 +114,7 @@ struct HttpServer::Impl {
   HttpServerLimits limits;
   std::string trustedProxy;
   std::map<std::pair<std::string, std::string>, Handler> handlers;  // (method, path)
+  std::map<std::pair<std::string, std::string>, HeaderCheck> headerChecks;
   std::map<std::string, bool> knownPaths;
 
   asio::io_context io{1};
@@ -119,6 +125,7 @@ struct HttpServer::Impl {
   // Owned by the I/O thread.
   std::unordered_set<std::shared_ptr<Connection>> connections;
   std::unordered_map<std::string, std::size_t> perAddress;
+  std::size_t bufferedBodyBytes = 0;
   bool stopping = false;
   std::optional<asio::executor_work_guard<asio::io_context::executor_type>> keepRunning;
 
@@ -175,6 +182,7 @@ class HttpServer::Impl::Connection : public std::enable_shared_from_this<Connect
       return Close();
     if (ec) return Refuse(400, "malformed request");
     const auto& req = _parser->get();
+    _version = req.version();
     // Bodies are taken only as sent: nothing is inflated here, so no small upload becomes a large one.
     const auto encoding = req.find(http::field::content_encoding);
     if (encoding != req.end() && Lower(Trim(std::string(encoding->value()))) != "identity")
@@ -187,6 +195,28 @@ class HttpServer::Impl::Connection : public std::enable_shared_from_this<Connect
     if (!_server.knownPaths.count(path)) return Refuse(404, "not found");
     if (!_server.handlers.count({std::string(req.method_string()), path}))
       return Refuse(405, "method not allowed");
+    const std::pair<std::string, std::string> route{std::string(req.method_string()), path};
+    if (auto check = _server.headerChecks.find(route); check != _server.headerChecks.end()) {
+      std::optional<HttpServerResponse> early;
+      try {
+        early = check->second(*MakeRequest(false));
+      } catch (const std::exception&) {
+        return Refuse(500, "request check failed");
+      }
+      if (early) {
+        if (early->dropConnection) return Close();
+        return Write(early->status, std::move(early->body), early->contentType, early->headers, false);
+      }
+    }
+    // The room for the body is taken before a byte of it is read.
+    const auto length = _parser->content_length();
+    const std::size_t room = length               ? static_cast<std::size_t>(*length)
+                             : _parser->chunked() ? _server.limits.maxBodyBytes
+                                                  : 0;
+    if (_server.bufferedBodyBytes + room > _server.limits.maxBufferedBodyBytes)
+      return Refuse(503, "too many request bodies at once; try again later");
+    _server.bufferedBodyBytes += room;
+    _reserved = room;
     const auto expect = req.find(http::field::expect);
     if (expect != req.end() && Lower(Trim(std::string(expect->value()))) == "100-continue" &&
         !_parser->is_done()) {
@@ -216,7 +246,8 @@ class HttpServer::Impl::Connection : public std::enable_shared_from_this<Connect
     Dispatch();
   }
 
-  void Dispatch() {
+  // The request as the handlers see it; the body moves out of the parser when `withBody`.
+  std::shared_ptr<HttpServerRequest> MakeRequest(bool withBody) {
     auto& req = _parser->get();
     auto request = std::make_shared<HttpServerRequest>();
     request->method = std::string(req.method_string());
@@ -227,7 +258,7 @@ class HttpServer::Impl::Connection : public std::enable_shared_from_this<Connect
       request->query = ParseQuery(std::string_view(target).substr(question + 1));
     for (const auto& field : req)
       request->headers.emplace(Lower(std::string(field.name_string())), std::string(field.value()));
-    request->body = std::move(req.body());
+    if (withBody) request->body = std::move(req.body());
     request->peerAddress = _peer;
     request->remoteAddress = _peer;
     if (_trusted) {
@@ -238,8 +269,13 @@ class HttpServer::Impl::Connection : public std::enable_shared_from_this<Connect
         forwarded = CanonicalAddress(it->second.substr(it->second.rfind(',') + 1));
       if (forwarded) request->remoteAddress = *forwarded;
     }
+    return request;
+  }
+
+  void Dispatch() {
+    auto& req = _parser->get();
+    auto request = MakeRequest(true);
     _keepAlive = req.keep_alive();
-    _version = req.version();
     const Handler& handler = _server.handlers.at({request->method, request->path});
     _busy = true;
     _stream.expires_never();
@@ -257,7 +293,13 @@ class HttpServer::Impl::Connection : public std::enable_shared_from_this<Connect
     });
   }
 
+  void Release() {
+    _server.bufferedBodyBytes -= _reserved;
+    _reserved = 0;
+  }
+
   void Reply(HttpServerResponse out) {
+    Release();
     if (out.dropConnection) return Close();
     Write(out.status, std::move(out.body), out.contentType, out.headers, _keepAlive && !_server.stopping);
   }
@@ -283,14 +325,38 @@ class HttpServer::Impl::Connection : public std::enable_shared_from_this<Connect
     http::async_write(_stream, *_response,
                       [self = shared_from_this(), keepAlive](beast::error_code ec, std::size_t) {
                         self->_busy = false;
-                        if (ec || !keepAlive) return self->Close();
+                        if (ec) return self->Close();
+                        if (!keepAlive) return self->Linger();
                         self->ReadHeader();
                       });
+  }
+
+  // Closing with the body unread would reset the connection, and a client still sending may then
+  // lose the reply it was sent. So the server half-closes and discards what still comes, for a
+  // while and up to a bound, before it closes.
+  void Linger() {
+    if (!_parser || _parser->is_done() || _server.stopping) return Close();
+    beast::error_code ignored;
+    _stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
+    _lingerLeft = LingerBytes;
+    _drain = std::make_unique<char[]>(DrainBytes);
+    _stream.expires_after(LingerTime);
+    Drain();
+  }
+
+  void Drain() {
+    _stream.async_read_some(asio::buffer(_drain.get(), DrainBytes),
+                            [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+                              if (ec || n >= self->_lingerLeft) return self->Close();
+                              self->_lingerLeft -= n;
+                              self->Drain();
+                            });
   }
 
   void Close() {
     if (_closed) return;
     _closed = true;
+    Release();
     beast::error_code ignored;
     _stream.socket().shutdown(tcp::socket::shutdown_both, ignored);
     _stream.close();
@@ -309,6 +375,9 @@ class HttpServer::Impl::Connection : public std::enable_shared_from_this<Connect
   unsigned _version = 11;
   bool _busy = false;
   bool _closed = false;
+  std::size_t _reserved = 0;  // of the server's room for bodies
+  std::size_t _lingerLeft = 0;
+  std::unique_ptr<char[]> _drain;
 };
 
 void HttpServer::Impl::Accept() {
@@ -400,6 +469,10 @@ bool HttpServer::SetTrustedProxy(const std::string& address) {
 
 int HttpServer::DefaultWorkerThreads() {
   return std::max(8, static_cast<int>(std::thread::hardware_concurrency()) - 1);
+}
+
+void HttpServer::CheckHeader(const std::string& method, const std::string& path, HeaderCheck check) {
+  _impl->headerChecks[{method, path}] = std::move(check);
 }
 
 void HttpServer::Handle(const std::string& method, const std::string& path, Handler handler) {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -50,12 +51,16 @@ struct HttpServerLimits {
   std::chrono::milliseconds writeTimeout{10'000};
   std::size_t maxConnections = 4096;          // open at once; more are closed when accepted
   std::size_t maxConnectionsPerAddress = 64;  // per TCP peer address (a trusted proxy is exempt)
-  int workerThreads = 0;                      // handlers at once; 0: max(8, cores - 1)
+  // Request bodies being read or handled at once, all connections together (a chunked body counts
+  // as maxBodyBytes); a request that would pass it gets 503 before its body is read.
+  std::size_t maxBufferedBodyBytes = std::size_t{512} << 20;
+  int workerThreads = 0;  // handlers at once; 0: max(8, cores - 1)
 };
 
 class HttpServer {
  public:
   using Handler = std::function<HttpServerResponse(const HttpServerRequest&)>;
+  using HeaderCheck = std::function<std::optional<HttpServerResponse>(const HttpServerRequest&)>;
 
   HttpServer();
   ~HttpServer();
@@ -64,6 +69,10 @@ class HttpServer {
 
   // `method` is "GET", "POST", "OPTIONS", …; `path` is matched exactly (the query is split off).
   void Handle(const std::string& method, const std::string& path, Handler handler);
+  // Runs on the I/O thread as soon as the header of such a request is in (the request's body still
+  // empty): a reply it returns is sent at once and the body is never read. For quick checks such as
+  // a signature; keep it short, it holds up every connection while it runs.
+  void CheckHeader(const std::string& method, const std::string& path, HeaderCheck check);
   // Largest accepted request body in bytes (longer ones get 413).
   void SetMaxBodyBytes(std::size_t bytes);
   void SetLimits(const HttpServerLimits& limits);  // before Bind

@@ -1,5 +1,6 @@
 // Where a saved game's tutorial goes on: every saved state (and values no game writes), each loaded
-// from a save packed with bazaar-save into a real headless market scene.
+// from a save packed with bazaar-save into a real headless market scene; and a return with idle cash
+// due, whose dialog the tutorial leaves to the player.
 
 #include <algorithm>
 
@@ -7,6 +8,7 @@
 #include "market/VisitorFactory.h"
 #include "platform/core/GameObject.h"
 #include "tests/app/TutorialSceneFixture.h"
+#include "ui/IdleModal.h"
 
 namespace {
 
@@ -100,6 +102,43 @@ TEST_F(TutorialResumeTest, EverySavedStateResumesWhereThePlayerCanGoOn) {
                    : saved < static_cast<int>(S::step04_06)                       ? M::tutorialReducedSpawn
                                                                                   : M::regular;
     EXPECT_EQ(factory->mode, mode);
+  }
+}
+
+TEST_F(TutorialResumeTest, ReturningWithIdleCashDueLeavesTheDialogToThePlayer) {
+  const struct {
+    int saved;
+    const char* save;
+    S after;  // the state once the player has chosen (17 with two workshops and cash for a manager: 22)
+  } table[] = {
+      {16, "first-workshop", S::step04_07},  {17, "first-workshop", S::step04_07},
+      {17, "second-workshop", S::step06_01}, {22, "second-workshop", S::step06_01},
+      {23, "second-workshop", S::step06_02},
+  };
+  for (const auto& row : table) {
+    SCOPED_TRACE("saved " + std::to_string(row.saved) + " in " + row.save);
+    Stop();
+    std::filesystem::remove_all(_dir);
+    std::filesystem::create_directories(_dir);
+    PackSave(row.save, row.saved);
+    // Saved an hour ago (the fixture saves hold no save time, so the loaded record keeps this one).
+    Start([this](GameData& d) { d.saveTime = wall.UtcNow().AddSeconds(-3600); }, {}, 1);
+    IdleModal& dialog = *root().idleModal->GetComponent<IdleModal>();
+    // Long enough for every entry action and state change of these states (16 pays its gift at once).
+    world->Step(90, kFrame);
+    const PseudoCash balance = data().balance();
+    world->Step(30, kFrame);
+    ASSERT_TRUE(dialog.isShown()) << "the tutorial closed the idle dialog";
+    const PseudoCash offered = dialog.payout().amount();
+    ASSERT_GT(offered, PseudoCash::Zero);
+    EXPECT_FALSE(root().isStoryTellerOpen) << "the story waits for the player's choice";
+    EXPECT_EQ(data().balance(), balance) << "nothing collected for the player";
+
+    dialog.Collect(true);  // the video the player chose
+    world->Step(5, kFrame);
+    EXPECT_FALSE(dialog.isShown());
+    EXPECT_EQ(data().balance(), balance + offered * 2);
+    EXPECT_EQ(tutorial->state(), row.after);
   }
 }
 

@@ -19,6 +19,7 @@
 
 #include "platform/crypto/Hmac.h"
 #include "platform/image/Jpeg.h"
+#include "platform/net/HttpClient.h"
 #include "tests/support/RawHttp.h"
 #include "tools/collector/Collector.h"
 
@@ -145,6 +146,70 @@ TEST_F(HostileClientTest, SignedBatchesAreStoredWhileSlowAndIdleConnectionsLast)
   bool closed = false;
   idle.front().ReadUntilClosed(2s, &closed);
   EXPECT_TRUE(closed);
+}
+
+TEST_F(HostileClientTest, UnsignedOrCompressedBodiesAreRefusedBeforeTheyAreRead) {
+  collector::Collector& c = Start();
+  struct Case {
+    const char* name;
+    std::string head;  // the body itself is never sent
+    int status;
+  };
+  const std::string badSignature =
+      "HMAC " + std::string(AuthId) + "#device-1:1700000000:" + std::string(64, '0');
+  const std::vector<Case> cases = {
+      {"unsigned, 15 MB announced", "POST /events HTTP/1.1\r\nHost: a\r\nContent-Length: 15000000\r\n\r\n",
+       401},
+      {"unsigned, chunked", "POST /screenshots HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: chunked\r\n\r\n",
+       401},
+      {"wrong signature",
+       "POST /events HTTP/1.1\r\nHost: a\r\nAuthorization: " + badSignature +
+           "\r\nContent-Length: 9000000\r\n\r\n",
+       401},
+      {"signed but gzip",
+       "POST /events HTTP/1.1\r\nHost: a\r\nAuthorization: " + Authorization("/events") +
+           "\r\nContent-Encoding: gzip\r\nContent-Length: 261000\r\n\r\n",
+       415},
+      {"signed, 2 GB announced",
+       "POST /events HTTP/1.1\r\nHost: a\r\nAuthorization: " + Authorization("/events") +
+           "\r\nContent-Length: 2147483648\r\n\r\n",
+       413},
+  };
+  for (const Case& k : cases) {
+    RawConnection conn(port);
+    ASSERT_TRUE(conn.Send(k.head));
+    EXPECT_EQ(conn.ReadReply(2s), k.status) << k.name;
+  }
+  EXPECT_EQ(c.summary().rejected, 3);
+  EXPECT_EQ(c.requestCount("/events"), 2);
+  EXPECT_NE(c.MetricsText().find("bazaar_collector_requests_total{path=\"/events\",status=\"401\"} 2\n"),
+            std::string::npos);
+}
+
+TEST_F(HostileClientTest, TheGameReadsTheClockRefusalOfALargeBatchSentWhileItIsStillSending) {
+  Start();
+  // Refused on its header while the game's client is still sending 6 MB: it must read the 401 with
+  // "Timestamp is invalid" (and correct its clock), not a reset connection.
+  const std::string t = std::to_string(Now - 3600);
+  const std::string late = std::string("HMAC ") + AuthId + "#device-1:" + t + ":" +
+                           engine::crypto::HmacSha256(Secret).SignHex("POST+/screenshots+" + t);
+  auto http = engine::net::CreateCurlHttpClient({2000, 10000});
+  for (int i = 0; i < 5; ++i) {
+    engine::net::HttpRequest request;
+    request.method = "POST";
+    request.url = "http://127.0.0.1:" + std::to_string(port) + "/screenshots";
+    request.headers = {{"Authorization", late}, {"Content-Type", "application/octet-stream"}};
+    request.body = std::string(std::size_t{6} << 20, 'x');
+    const auto id = http->Start(std::move(request));
+    std::optional<engine::net::HttpResponse> reply;
+    for (int polls = 0; !reply && polls < 2000; ++polls) {
+      std::this_thread::sleep_for(5ms);
+      reply = http->Poll(id);
+    }
+    ASSERT_TRUE(reply.has_value());
+    EXPECT_EQ(reply->status, 401) << reply->error;
+    EXPECT_NE(reply->body.find("Timestamp is invalid"), std::string::npos) << reply->body;
+  }
 }
 
 TEST_F(HostileClientTest, DeepOrBrokenBodiesGet400AndBadEventsAreLeftOutOfGoodBatches) {

@@ -147,11 +147,21 @@ TEST(PseudoCashTest, TextConstructorKeepsItsTextAndParsesTheIntegerGrammar) {
       {"\t-7", "-7"},
       {"123456789012345678901234567890", "123456789012345678901234567890"},
       {"-9223372036854775808", "-9223372036854775808"},
+      {"+0123456789012345678901234567890", "123456789012345678901234567890"},
   };
   for (const auto& c : valid) {
     const PseudoCash cash = Cash(c.text);
     EXPECT_EQ(cash.ToString(), c.digits) << '"' << c.text << '"';
     EXPECT_EQ(cash.valueString(), c.text);
+    // Copies keep the given text; a computed amount, even an unchanged one, has its plain digits.
+    PseudoCash copy = cash;
+    EXPECT_EQ(copy.valueString(), c.text);
+    copy = PseudoCash::Zero;
+    copy = cash;
+    EXPECT_EQ(copy.valueString(), c.text);
+    EXPECT_EQ((cash + 0).valueString(), c.digits);
+    EXPECT_EQ((cash - PseudoCash::Zero).valueString(), c.digits);
+    EXPECT_EQ((PseudoCash::Zero + cash).valueString(), c.digits);
   }
   for (const char* bad : {"", " ", "-", "+", "1.5", "12a", "0x10", "1 2", "--1", "1e5", "٣"}) {
     EXPECT_THROW(Cash(bad), CashFormatError) << '"' << bad << '"';
@@ -200,9 +210,16 @@ TEST(PseudoCashTest, ArithmeticMatchesExactIntegersAcrossTheFastPathBoundary) {
       Mpz("-9223372036854775808"),
       Mpz("9223372036854775808"),
       Mpz("-9223372036854775809"),
+      Mpz("18446744073709551615"),
       Mpz("18446744073709551616"),
+      Mpz("-18446744073709551616"),
       Mpz("123456789012345678901234567890"),
       Mpz("-99999999999999999999999999999999999"),
+      // Around 2^128, where amounts stop being stored inline, and a few limbs beyond.
+      Mpz("340282366920938463463374607431768211455"),
+      Mpz("340282366920938463463374607431768211456"),
+      Mpz("-340282366920938463463374607431768211457"),
+      Mpz("6277101735386680763835789423207666416102355444464034512896"),
   };
   for (const mpz_class& x : values) {
     const PseudoCash a(x);
@@ -223,6 +240,29 @@ TEST(PseudoCashTest, ArithmeticMatchesExactIntegersAcrossTheFastPathBoundary) {
       // Results that fit 64 bits come back to the inline form.
       EXPECT_EQ((a + b).IsSmall(), mpz_class(x + y).fits_slong_p());
     }
+    for (const std::int64_t d : {std::int64_t{1}, std::int64_t{-1}, std::int64_t{2}, std::int64_t{-8},
+                                 std::int64_t{1000}, std::numeric_limits<std::int64_t>::min()}) {
+      mpz_class q;
+      const mpz_class divisor(static_cast<long>(d));
+      mpz_tdiv_q(q.get_mpz_t(), x.get_mpz_t(), divisor.get_mpz_t());
+      EXPECT_EQ((a / d).ToMpz(), q) << x << " / " << d;
+    }
+    // The fused scaling equals multiplying, then dividing.
+    const struct {
+      float f;
+      long k;  // the fixed-point factor, saturated
+    } scalings[] = {{1.5f, 1500}, {-0.25f, -250}, {1e9f, 2147483647}};
+    for (const auto [f, factor] : scalings) {
+      const mpz_class k(factor);
+      mpz_class q;
+      const mpz_class product = x * k;
+      mpz_tdiv_q_ui(q.get_mpz_t(), product.get_mpz_t(), 1000);
+      EXPECT_EQ(PseudoCash::MultiplyFloat(a, f).ToMpz(), q) << x << " x " << f;
+    }
+    PseudoCash copy = a;
+    EXPECT_EQ(copy.ToMpz(), x);
+    copy = -a;
+    EXPECT_EQ((copy + a).Sign(), 0);
     EXPECT_EQ((a * 3).ToMpz(), mpz_class(x * 3));
     EXPECT_EQ((-2 * a).ToMpz(), mpz_class(x * -2));
     EXPECT_EQ((a * std::uint64_t{18446744073709551615ull}).ToMpz(),

@@ -6,6 +6,7 @@
 #include "market/ManagerButtons.h"
 #include "market/MarketArt.h"
 #include "market/MarketTemplates.h"
+#include "market/WorldText.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/SpriteRenderer.h"
 #include "state/SaveJson.h"
@@ -84,6 +85,9 @@ TEST_F(ManagersTest, AnActiveManagerBoostsItsWorkshopForItsTimeThenCoolsDown) {
   runtime->Assign(M(), 0);
   EXPECT_TRUE(workshops[0]->managerButtons->activeSelf());
   EXPECT_EQ(workshops[0]->activeManagerSpecs().serviceFactor, 1.0f) << "assigning applies nothing";
+  // What the button reads: "BOOST" while idle, the seconds left with one decimal while active or cooling.
+  auto shown = [&] { return Buttons(0).seconds ? Buttons(0).seconds->text() : std::string("-"); };
+  EXPECT_EQ(shown(), "BOOST");
 
   ASSERT_TRUE(runtime->Activate(M()));
   EXPECT_EQ(M().activeUntil, engine::FileTime::FromUnixSeconds(Noon + 60));
@@ -94,6 +98,9 @@ TEST_F(ManagersTest, AnActiveManagerBoostsItsWorkshopForItsTimeThenCoolsDown) {
   At(15);
   EXPECT_FLOAT_EQ(Buttons(0).cooldownFraction(), 0.25f);
   EXPECT_EQ(Buttons(0).displaySeconds(), 45);
+  EXPECT_EQ(shown(), "45.0s");
+  At(47.55);
+  EXPECT_EQ(shown(), "12.4s") << "tenths, cut: never more than is left";
   At(59.9);
   EXPECT_GT(M().activeUntil, engine::FileTime());
   At(60);  // the first frame at 12:01:00
@@ -109,6 +116,7 @@ TEST_F(ManagersTest, AnActiveManagerBoostsItsWorkshopForItsTimeThenCoolsDown) {
   At(90);
   EXPECT_EQ(M().cooldownUntil, engine::FileTime());
   EXPECT_EQ(Buttons(0).displaySeconds(), 0);
+  EXPECT_EQ(shown(), "BOOST");
   EXPECT_TRUE(runtime->Activate(M()));
 }
 

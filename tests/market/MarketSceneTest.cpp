@@ -103,6 +103,53 @@ TEST_F(MarketSceneTest, ANewGameStartsWithTheSiteOfSlotZero) {
   EXPECT_EQ(m.factory->types().GetInfo(0).type(), BuildingType::magicLamp);
 }
 
+// The crates ride in the hull both ways, below the load counter over the bow; the cargo and the counter
+// are drawn only with the hull.
+TEST_F(MarketSceneTest, TheBoatCarriesItsCratesInsideItsHullBothWays) {
+  FiveWorkshops(0);
+  gameData().SetSupplierUpgradeLevel(60);  // more than the shelves take: it goes back with goods aboard
+  MarketSceneObjects m = Load();
+  Supplier& boat = *m.supplier;
+  ASSERT_TRUE(boat.boat && boat.goodsTransform && boat.balanceTransform && boat.balanceText);
+  auto* hull = boat.boat->GetComponent<engine::SpriteRenderer>();
+  auto* crates = boat.goodsTransform->GetComponent<engine::SpriteRenderer>();
+  ASSERT_TRUE(hull && crates);
+  auto check = [&](const char* way) {
+    SCOPED_TRACE(way);
+    ASSERT_GT(gameData().supplierCurrentCapacity, 0);
+    ASSERT_TRUE(boat.goodsTransform->activeInHierarchy()) << "goods aboard but no crates drawn";
+    ASSERT_TRUE(boat.balanceTransform->activeInHierarchy());
+    const engine::Rect h = hull->worldBounds(), c = crates->worldBounds();
+    EXPECT_GE(c.x, h.x);
+    EXPECT_LE(c.xMax(), h.xMax());
+    EXPECT_GE(c.y, h.y);
+    EXPECT_LE(c.yMax(), h.yMax());
+    const float counterBottom = boat.balanceTransform->position().y - boat.balanceText->height * 0.5f;
+    EXPECT_LT(c.yMax(), counterBottom) << "the crates cover the load counter";
+  };
+  ASSERT_TRUE(world->RunUntil(30 * 60, kStep, [&] {
+    wall.AdvanceSeconds(kStep);
+    return gameData().supplierState == SupplierState::movingToBuilding;
+  }));
+  Frames(2);
+  check("downriver");
+  ASSERT_TRUE(world->RunUntil(30 * 600, kStep, [&] {
+    wall.AdvanceSeconds(kStep);
+    return gameData().supplierState == SupplierState::movingToStorage;
+  }));
+  Frames(2);
+  check("upriver");
+  // Hidden hull (the tutorial before the player meets the boat): no cargo and no counter on the water.
+  boat.boat->SetActive(false);
+  Frames(1);
+  EXPECT_FALSE(boat.goodsTransform->activeInHierarchy());
+  EXPECT_FALSE(boat.balanceTransform->activeInHierarchy());
+  boat.boat->SetActive(true);
+  Frames(1);
+  EXPECT_TRUE(boat.goodsTransform->activeInHierarchy());
+  EXPECT_TRUE(boat.balanceTransform->activeInHierarchy());
+}
+
 TEST_F(MarketSceneTest, TheBoatFillsTheShelvesInSlotOrderAndComesBackAcrossARestart) {
   FiveWorkshops(0);
   gameData().SetSupplierUpgradeLevel(60);  // a boat that carries enough for every shelf
@@ -177,6 +224,43 @@ TEST_F(MarketSceneTest, TheBridgeCountdownRunsOnTheWallClockAcrossARestart) {
   EXPECT_EQ(site->gameObject().Find("Celebration"), nullptr);  // nobody watched it finish
   EXPECT_EQ(gameData().sessionBlockUntil, engine::FileTime());
   EXPECT_TRUE(site->buildCostsButton->gameObject().activeSelf());
+}
+
+TEST_F(MarketSceneTest, AClockSetBackLeavesABridgeAtMostItsFullLength) {
+  FiveWorkshops(1);
+  MarketSceneObjects m = Load();
+  Frames(2);
+  EmptyBuilding* site = m.factory->SiteAt(5);
+  ASSERT_NE(site, nullptr);
+  const auto* block = Balancing::General::SessionBlockAfter(4);
+  ASSERT_NE(block, nullptr);
+  gameData().SetBalance(block->buildCost);
+  site->OnSessionBlockerStart();
+  ASSERT_EQ(site->state(), SessionBlockState::running);
+  const double full = 60.0 * block->duration;
+
+  // Set back a year while the game is closed, and again while it runs.
+  for (const bool restart : {true, false}) {
+    wall.AdvanceSeconds(-365.0 * 24 * 3600);
+    if (restart) {
+      m = Restart();
+      site = m.factory->SiteAt(5);
+      ASSERT_NE(site, nullptr);
+    }
+    Frames(1);
+    EXPECT_EQ(site->state(), SessionBlockState::running) << restart;
+    // Capped when it was seen (the restart's first frames have passed since).
+    const std::int64_t left = site->sessionBlockActiveUntil().WholeSecondsSince(wall.UtcNow());
+    EXPECT_LE(left, static_cast<std::int64_t>(full)) << restart;
+    EXPECT_GE(left, static_cast<std::int64_t>(full) - 2) << restart;
+    EXPECT_EQ(gameData().sessionBlockUntil, site->sessionBlockActiveUntil()) << restart;
+    const std::string shown = site->sessionBlockDurationPanelValue->text();
+    EXPECT_TRUE(shown == "01h 00m 00s" || shown.rfind("00h 59m", 0) == 0) << shown;  // not "8760h ..."
+  }
+  // The full length later, it is finished.
+  wall.AdvanceSeconds(full + 1);
+  Frames(1);
+  EXPECT_EQ(site->state(), SessionBlockState::finished);
 }
 
 TEST_F(MarketSceneTest, BulkSellerLevelsSurviveARestartWithTheirSpeed) {
@@ -279,10 +363,13 @@ TEST_F(BridgeTest, TheVideoShortensARunningBridgeOnceAndTheCountdownReadsHoursMi
   ASSERT_EQ(site.state(), SessionBlockState::running);
   const engine::FileTime end = site.sessionBlockActiveUntil();
 
-  // 1 h 5 min 3 s before the end.
-  wall.Set(end.AddSeconds(-(3600.0 + 5 * 60 + 3)));
+  // The full hour, then 59 min 3 s before the end.
   world->Step(0.0f);
-  EXPECT_EQ(site.sessionBlockDurationPanelValue->text(), "01h 05m 03s");
+  EXPECT_EQ(block->duration, 60);
+  EXPECT_EQ(site.sessionBlockDurationPanelValue->text(), "01h 00m 00s");
+  wall.Set(end.AddSeconds(-(59 * 60 + 3)));
+  world->Step(0.0f);
+  EXPECT_EQ(site.sessionBlockDurationPanelValue->text(), "00h 59m 03s");
 
   RewardedAds::Slot::Install(&video);
   site.OnAdReady();

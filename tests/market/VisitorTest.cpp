@@ -43,6 +43,7 @@ class VisitorTest : public MarketFixture {
   GlobalState& Market(int workshops, int stock, bool spawn = true, int level = 5) {
     Utils::SeedSharedRandom(99);
     std::vector<BuildingData> slots;
+    slots.reserve(static_cast<std::size_t>(workshops) + 1);
     for (int i = 0; i < workshops; ++i)
       slots.push_back(Workshop(i, static_cast<BuildingType>(1 + i % 15), level, stock));
     BuildingData empty;
@@ -210,8 +211,9 @@ TEST_F(VisitorTest, ReducedSpawnStopsAtFourVisitors) {
   Market(1, 5);
   scene.factory->mode = VisitorFactory::OperationMode::tutorialReducedSpawn;
   Frames(1);  // the factory has started (and restored nothing)
+  // Four on a long way out (far below the market, walking up to its exit): they stay the whole time.
   for (int i = 0; i < 4; ++i)
-    Restore(VisitorData(VisitorState::exiting, -1, {30, 0, 0}, 0, 0, {}, false, WalkingDirection::down, 0,
+    Restore(VisitorData(VisitorState::exiting, -1, {30, -600, 0}, 0, 0, {}, false, WalkingDirection::down, 0,
                         false));
   Frames(30 * 20);
   EXPECT_EQ(scene.visitorAnchor->children().size(), 4u);
@@ -256,17 +258,24 @@ TEST_F(VisitorTest, AFullQueueSendsTheNextVisitorToTheExitAndTheLastInLineGivesU
   EXPECT_EQ(queued[static_cast<std::size_t>(max - 2)]->state(), VisitorState::attractionQueue);
   EXPECT_GT(queued[static_cast<std::size_t>(max - 2)]->queuePosition(), 0);
 
-  // Both walk down the exit lane, past the standing queue, long before a stuck visitor would be taken
-  // out (50 s); straight down the queue lane they would stand behind the queue's tail.
-  Frames(30 * 20);
+  // Both walk down the exit lane, past the standing queue, and leave the market long before a stuck
+  // visitor would be taken out (50 s); straight down the queue lane they would stand behind the queue's
+  // tail.
   const engine::Vector3 workshop = b.gameObject().position();
-  int onTheExitLane = 0;
-  for (Visitor* v : Visitors()) {
-    const engine::Vector3 at = v->gameObject().position();
-    const bool inLane = std::fabs(at.x - workshop.x - VisitorLayout::ExitLaneX) < 0.2f;
-    if (v->state() == VisitorState::exiting && inLane && at.y < workshop.y - 10.0f) ++onTheExitLane;
+  int exitingSeen = 0, offTheExitLane = 0;
+  for (int frame = 0; frame < 30 * 20; ++frame) {
+    Frames(1);
+    for (Visitor* v : Visitors()) {
+      if (v->state() != VisitorState::exiting) continue;
+      ++exitingSeen;
+      if (std::fabs(v->gameObject().position().x - workshop.x - VisitorLayout::ExitLaneX) >= 0.2f)
+        ++offTheExitLane;
+    }
   }
-  EXPECT_GE(onTheExitLane, 2);
+  EXPECT_GT(exitingSeen, 0);
+  EXPECT_EQ(offTheExitLane, 0);
+  // The late one and the last in line are gone (and the next ones to give up after them, in turn).
+  EXPECT_LE(Visitors().size(), static_cast<std::size_t>(max - 1)) << "those who gave up are still there";
 }
 
 TEST_F(VisitorTest, AVisitorStuckForFiftySecondsFadesAndIsRemoved) {

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -93,11 +94,9 @@ TEST(HttpServerTest, BodiesAreBoundedInEveryTransferFormBeforeAnyHandlerRuns) {
       sent += chunk.size();
     EXPECT_EQ(conn.ReadReply(5s), c.status);
     EXPECT_EQ(echo.calls.load(), 0);
-    // Nothing beyond the limit (and one read buffer) was taken from the socket.
-    EXPECT_LE(echo.server.bytesRead(), limits.maxBodyBytes + (std::size_t{256} << 10)) << "sent " << sent;
-    if (c.status == 415) {
-      EXPECT_LT(echo.server.bytesRead(), std::size_t{300} << 10);
-    }
+    // Nothing beyond the limit, one read buffer and the 1 MB discarded before closing was taken
+    // from the socket, however much the client offered.
+    EXPECT_LE(echo.server.bytesRead(), limits.maxBodyBytes + (std::size_t{1280} << 10)) << "sent " << sent;
   }
   // A chunked body inside the limit reaches the handler whole.
   Echo echo(limits);
@@ -107,6 +106,42 @@ TEST(HttpServerTest, BodiesAreBoundedInEveryTransferFormBeforeAnyHandlerRuns) {
   std::string body;
   EXPECT_EQ(conn.ReadReply(5s, &body), 200);
   EXPECT_EQ(body, "127.0.0.1|131072");
+}
+
+TEST(HttpServerTest, HeaderChecksAndTheRoomForBodiesActBeforeABodyIsRead) {
+  HttpServerLimits limits;
+  limits.maxBufferedBodyBytes = 1 << 20;
+  Echo echo(limits);
+  echo.server.CheckHeader("POST", "/echo", [](const HttpServerRequest& r) {
+    std::optional<HttpServerResponse> refused;
+    if (r.Header("authorization") != "yes") refused = HttpServerResponse{401, "no", "text/plain", {}, false};
+    return refused;
+  });
+  const auto head = [](std::size_t length, bool authorized) {
+    return "POST /echo HTTP/1.1\r\nHost: a\r\n" + std::string(authorized ? "Authorization: yes\r\n" : "") +
+           "Content-Length: " + std::to_string(length) + "\r\n\r\n";
+  };
+  // Refused on the header alone: the announced body is never sent, and never waited for.
+  RawConnection refused(echo.port);
+  ASSERT_TRUE(refused.Send(head(900'000, false)));
+  EXPECT_EQ(refused.ReadReply(2s), 401);
+  // Two bodies of 600 KB do not fit into 1 MB at once: the second waits for the first to finish.
+  RawConnection first(echo.port);
+  const std::uint64_t before = echo.server.bytesRead();
+  ASSERT_TRUE(first.Send(head(600'000, true) + std::string(1000, 'x')));
+  for (int i = 0; i < 200 && echo.server.bytesRead() < before + 1000; ++i)
+    std::this_thread::sleep_for(10ms);
+  std::this_thread::sleep_for(50ms);
+  RawConnection second(echo.port);
+  ASSERT_TRUE(second.Send(head(600'000, true)));
+  EXPECT_EQ(second.ReadReply(2s), 503);
+  ASSERT_TRUE(first.Send(std::string(599'000, 'x')));
+  EXPECT_EQ(first.ReadReply(2s), 200);
+  RawConnection third(echo.port);
+  ASSERT_TRUE(third.Send(head(600'000, true) + std::string(600'000, 'x')));
+  EXPECT_EQ(third.ReadReply(2s), 200);
+  EXPECT_EQ(echo.calls.load(), 2);
+  EXPECT_LT(echo.server.bytesRead(), std::size_t{1400} << 10);
 }
 
 TEST(HttpServerTest, AWholeHeaderMustArriveWithinItsTimeoutHoweverSlowlyItDrips) {
@@ -172,12 +207,16 @@ TEST(HttpServerTest, ConnectionsAreBoundedPerAddressAndInTotal) {
   EXPECT_EQ(echo.server.openConnections(), 10u);
   RawConnection refused(echo.port, "127.0.0.5");
   EXPECT_TRUE(closedAtOnce(refused));
-  // Once one closes, a new client is served.
+  // Once one closes (and the server has seen it), a new client is served.
   held[6].Close();
-  std::this_thread::sleep_for(100ms);
-  RawConnection client(echo.port);
-  ASSERT_TRUE(client.Send(Request("GET", "/echo", {})));
-  EXPECT_EQ(client.ReadReply(2s), 200);
+  int status = -1;
+  for (const auto end = std::chrono::steady_clock::now() + 3s;
+       status != 200 && std::chrono::steady_clock::now() < end;) {
+    std::this_thread::sleep_for(50ms);
+    RawConnection client(echo.port);
+    if (client.Send(Request("GET", "/echo", {}))) status = client.ReadReply(2s);
+  }
+  EXPECT_EQ(status, 200);
 }
 
 TEST(HttpServerTest, ForwardedAddressesCountOnlyFromTheTrustedProxy) {

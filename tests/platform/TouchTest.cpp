@@ -137,6 +137,23 @@ TEST(TouchTest, ParsedScriptMatchesBuiltOneAndBadLinesAreNamed) {
   }
 }
 
+TEST(TouchTest, LinesOutOfFrameOrderPlayInFrameOrderKeepingTheirOrderWithinAFrame) {
+  const TouchScript parsed = TouchScript::Parse("2 key home\n1 wheel 1\n2 key end\n0 wheel 2\n2 key up\n");
+  TouchScript built;
+  built.Key(2, Input::KeyHome).Wheel(1, 1).Key(2, Input::KeyEnd).Wheel(0, 2).Key(2, Input::KeyUp);
+  for (const TouchScript* script : {&parsed, static_cast<const TouchScript*>(&built)}) {
+    std::vector<std::pair<int, int>> order;  // frame, key or wheel steps
+    for (const auto& e : script->events())
+      order.emplace_back(e.frame,
+                         e.action == TouchScript::KeyPress ? e.fingerId : static_cast<int>(e.position.y));
+    EXPECT_EQ(order, (std::vector<std::pair<int, int>>{
+                         {0, 2}, {1, 1}, {2, Input::KeyHome}, {2, Input::KeyEnd}, {2, Input::KeyUp}}));
+    Input input;
+    script->Apply(2, input, 0.0);
+    EXPECT_EQ(input.keys(), (std::vector<Input::NavigationKey>{Input::KeyHome, Input::KeyEnd, Input::KeyUp}));
+  }
+}
+
 TEST(TouchTest, ScriptedWheelAndKeysArriveInTheirFrameOnly) {
   const TouchScript parsed = TouchScript::Parse("1 wheel -1.5\n1 wheel -0.5\n2 key pagedown\n2 key home\n");
   Input input;

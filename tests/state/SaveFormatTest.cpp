@@ -94,7 +94,8 @@ TEST(SaveJson, WritesAFreshRecordCompactInDeclarationOrder) {
             R"("_megaBosstActiveUntil":0,"_megaBoostCooldownUntil":0,"adRunning":false,"_tutorialState":0,)"
             R"("tutorialBottleNeckTipShown":false,"statsEntries":[],"marketManagers":[],"pierManagers":[],)"
             R"("_version":71,"hasWatchedSessionBlockerAd":false,"hintedSecondMarket":false,)"
-            R"("explainedSessionBlocker":false,"variantChangedGiftPending":false})");
+            R"("explainedSessionBlocker":false,"variantChangedGiftPending":false,)"
+            R"("idleCashPending":{"_valueString":"0"},"idleCashPendingMilliseconds":0})");
   VisitorPersister v;
   v.Add(VisitorData(VisitorState::attractionQueue, 2, {1.5f, -3, 0}, 4, 0.125f, {5, 0, 0}, true,
                     WalkingDirection::down, 7, true));
@@ -159,6 +160,8 @@ TEST(SaveJson, EveryFieldSurvivesARoundTrip) {
   g.pierManagers.push_back(p);
   g.explainedSessionBlocker = true;
   g.variantChangedGiftPending = true;
+  g.idleCashPending = PseudoCash(std::string_view("11720000000"));
+  g.idleCashPendingMilliseconds = 3'603'250;
 
   const std::string json = SaveJson::Write(g);
   GameData back;
@@ -171,6 +174,7 @@ TEST(SaveJson, EveryFieldSurvivesARoundTrip) {
   EXPECT_EQ(back.supplierPosition, g.supplierPosition);
   EXPECT_EQ(back.runtime, g.runtime);
   EXPECT_EQ(back.statsEntries, g.statsEntries);
+  EXPECT_EQ(back.idleCashPending, g.idleCashPending);
 }
 
 TEST(SaveJson, FloatsAreWrittenShortestAndReadBackExactly) {

@@ -132,7 +132,7 @@ TEST_F(FanOutTest, ThePlayersSwitchStopsEverySinkAtOnceAndOnResumesThem) {
   EXPECT_FALSE(pictures.active);
   calls.lines.clear();
   const std::int64_t stored = Count("SELECT COUNT(*) FROM events");
-  const int requests = collector.requestCount("/events");
+  const std::int64_t requests = collector.requestCount("/events");
   Tracking::LogWorkshopBuilt(2);
   Tracking::RequestScreenshot();
   StepUntil([] { return false; }, 300);  // 30 s: running events and uploads would have been due

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "TestStore.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Instance.h"
 #include "platform/core/Storage.h"
@@ -57,17 +58,30 @@ class TelemetryFixture : public ::testing::Test {
     std::filesystem::remove_all(_dir);
   }
 
-  const std::filesystem::path& dir() const { return _dir; }
-  std::filesystem::path dataDir() const { return _dir / "game"; }
+  void SetUp() override {
+    if (TestStore::postgres() && TestStore::server().empty())
+      GTEST_SKIP() << "BAZAAR_TEST_STORE=postgresql without a server in BAZAAR_TEST_POSTGRES";
+  }
 
-  // A collector on a free local port, on the fake clock; the client's address points to it.
-  collector::Collector& StartCollector() {
+  const std::filesystem::path& dir() const { return _dir; }
+
+  // What StartCollector runs with: the data directory, the test identity, the fake clock and the
+  // store under test.
+  collector::Options CollectorOptions() {
     collector::Options o;
     o.dataDirectory = _dir / "collector";
     o.authId = TestAuthId;
     o.secret = TestSecret;
     o.nowSeconds = [this] { return serverNow; };
-    server = std::make_unique<collector::Collector>(o);
+    o.database = testStore.database();
+    o.logLine = [](const std::string&) {};
+    return o;
+  }
+  std::filesystem::path dataDir() const { return _dir / "game"; }
+
+  // A collector on a free local port, on the fake clock; the client's address points to it.
+  collector::Collector& StartCollector() {
+    server = std::make_unique<collector::Collector>(CollectorOptions());
     const int port = server->Start();
     settings.serverAddress = "http://127.0.0.1:" + std::to_string(port);
     return *server;
@@ -112,6 +126,7 @@ class TelemetryFixture : public ::testing::Test {
     return s.Step() ? s.Int64(0) : -1;
   }
 
+  TestStore testStore;  // declared before the collector, so it outlives it
   engine::FakeWallClock clock{engine::FileTime::FromUnixSeconds(1'767'225'600)};
   std::int64_t serverNow = 1'767'225'600;
   std::int64_t serverBehind = 0;  // seconds the server clock is behind the client's

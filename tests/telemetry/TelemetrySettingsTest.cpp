@@ -48,3 +48,27 @@ TEST(TelemetrySettings, AFileHoldingTheSecretBecomesOwnerOnly) {
   EXPECT_EQ(std::filesystem::status(without).permissions(), std::filesystem::perms(0644));
   std::filesystem::remove_all(dir);
 }
+
+TEST(TelemetrySettings, OnlyAnHttpServerCanBeTheAnalyticsAddress) {
+  struct Case {
+    const char* address;
+    const char* problem;  // part of the message; "" when accepted
+  } cases[] = {
+      {"http://127.0.0.1:8080", ""},
+      {"HTTPS://analytics.example.org/bazaar", ""},
+      {"file:///var/lib/events", "only an http or https address"},
+      {"ftp://127.0.0.1/events", "only an http or https address"},
+      {"mailto:someone@example.org", "only an http or https address"},
+      {"http://", "without a host"},
+      {"127.0.0.1:8080", "only an http or https address"},
+      {"http://127.0.0.1/x?key=1", "query or fragment"},
+      {"http://127.0.0.1/ x", "blank at position"},
+  };
+  for (const Case& c : cases) {
+    const std::string problem = telemetry::TelemetrySettings::ServerAddressProblem(c.address);
+    if (*c.problem == '\0')
+      EXPECT_EQ(problem, "") << c.address;
+    else
+      EXPECT_NE(problem.find(c.problem), std::string::npos) << c.address << ": " << problem;
+  }
+}

@@ -46,9 +46,20 @@ TEST(UploadFormat, TimeDifferenceReplies) {
     const char* reply;
     std::optional<std::int64_t> value;
   } cases[] = {
-      {"{\"timediff\":-42}", -42},   {"  { \"d\" : 120 }\n", 120}, {"7200", 7200},
-      {"{\"a\":{\"b\":5}}", 5},      {"", std::nullopt},           {"{\"d\":\"x\"}", std::nullopt},
+      {"{\"timediff\":-42}", -42},
+      {"  { \"d\" : 120 }\n", 120},
+      {"7200", 7200},
+      {"{\"a\":{\"b\":5}}", 5},
+      {"", std::nullopt},
+      {"{\"d\":\"x\"}", std::nullopt},
       {"{\"d\":1.5}", std::nullopt},
+      // Beyond a century either way (the extremes would overflow the signed time) is refused.
+      {"-3162240000", -3162240000LL},
+      {"3162240000", 3162240000LL},
+      {"-3162240001", std::nullopt},
+      {"{\"d\":-9223372036854775808}", std::nullopt},
+      {"9223372036854775807", std::nullopt},
+      {"9223372036854775808", std::nullopt},
   };
   for (const Case& c : cases)
     EXPECT_EQ(ParseTimeDifference(c.reply), c.value) << c.reply;

@@ -2,8 +2,17 @@
 // and exactly once, failures that end the run and delay the next, the clock correction, time-outs
 // and rows that can never be delivered.
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <chrono>
 #include <fstream>
+#include <stdexcept>
+#include <thread>
 
 #include "platform/image/Jpeg.h"
 #include "telemetry/TrackingDatabase.h"
@@ -69,7 +78,7 @@ TEST_F(UploadTest, AClosedPortKeepsTheRowsAndBacksOff) {
   settings.serverAddress = "http://127.0.0.1:1";  // nothing listens there
   StartClient();
   LogNumbered(3);
-  StepUntil([&] { return client->eventUpload().failures() >= 2; }, 2000);
+  ASSERT_TRUE(StepUntil([&] { return client->eventUpload().failures() >= 2; }, 2000));
   // After two failures the next run waits 20 s (+-20 %): a minute of frames holds at most 3 more.
   const int before = client->eventUpload().failures();
   StepUntil([] { return false; }, 300, 0.1f);
@@ -84,7 +93,8 @@ TEST_F(UploadTest, A201WithAnEmptyBodyStillDeletesTheBatch) {
   LogNumbered(2);
   ASSERT_TRUE(StepUntil([&] { return c.requestCount("/events") >= 2 && !client->eventUpload().busy(); }));
   // The scripted 201 confirmed the first batch (nothing stored by the server); the rest came after it.
-  StepUntil([&] { return Count("SELECT COUNT(*) FROM events WHERE type NOT IN ('screenshot')") == 0; }, 500);
+  ASSERT_TRUE(StepUntil(
+      [&] { return Count("SELECT COUNT(*) FROM events WHERE type NOT IN ('screenshot')") == 0; }, 500));
   EXPECT_EQ(Count("SELECT COUNT(*) FROM events"), 0);
   EXPECT_EQ(client->eventUpload().drifts.front(), 0);  // an empty reply keeps the previous drift
 }
@@ -98,7 +108,7 @@ TEST_F(UploadTest, AClientClockAheadIsCorrectedOnceThenDelivered) {
   EXPECT_EQ(c.summary().timeDifferenceRequests, 1);
   EXPECT_NEAR(static_cast<double>(client->uploadContext().timeDiffToServer), 7200.0, 2.0);
   LogNumbered(2);
-  StepUntil([&] { return c.StoredEventNames().size() >= 10; }, 300);
+  ASSERT_TRUE(StepUntil([&] { return Gameplay(c.StoredEventNames()).size() == 5; }, 300));
   EXPECT_EQ(c.summary().timeDifferenceRequests, 1);  // the correction holds for later batches
 }
 
@@ -121,7 +131,7 @@ TEST_F(UploadTest, AStalledServerTimesOutAndShutdownIsQuick) {
   LogNumbered(2);
   ASSERT_TRUE(StepUntil([&] { return client->eventUpload().failures() == 1; }, 5000, 0.1f));
   // A second stalled request is in flight while the game quits.
-  StepUntil([&] { return client->eventUpload().busy(); }, 2000);
+  ASSERT_TRUE(StepUntil([&] { return client->eventUpload().busy(); }, 2000));
   const auto start = std::chrono::steady_clock::now();
   world->Shutdown();
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
@@ -191,9 +201,106 @@ TEST_F(ScreenshotUploadTest, TheSummaryOfAReopenedCollectorCountsTheStoredPictur
   AddScreenshot("201");
   ASSERT_TRUE(StepUntil([&] { return c.summary().screenshots == 2; })) << c.SummaryText();
   server->Stop();
-  collector::Options o;
-  o.dataDirectory = dir() / "collector";
+  collector::Options o = CollectorOptions();
+  o.nowSeconds = nullptr;
   collector::Collector reopened(o);  // what `bazaar-collector --summary` reads
   EXPECT_EQ(reopened.summary().storedScreenshots, 2);
   EXPECT_NE(reopened.SummaryText().find("pictures stored: 2\n"), std::string::npos) << reopened.SummaryText();
+}
+
+namespace {
+
+// A hostile server on 127.0.0.1: every request is answered 201 with a body that never ends (or one
+// that declares a length of a terabyte), sent until the client hangs up.
+class EndlessReplyServer {
+ public:
+  EndlessReplyServer() {
+    _listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof a;
+    if (::bind(_listen, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(_listen, 8) != 0 ||
+        ::getsockname(_listen, reinterpret_cast<sockaddr*>(&a), &size) != 0)
+      throw std::runtime_error("cannot listen on 127.0.0.1");
+    port = ntohs(a.sin_port);
+    _thread = std::thread([this] { Serve(); });
+  }
+  ~EndlessReplyServer() {
+    _stop = true;
+    ::shutdown(_listen, SHUT_RDWR);
+    _thread.join();
+    ::close(_listen);
+  }
+  int port = 0;
+  std::atomic<bool> declareLength{false};
+  std::atomic<std::int64_t> sent{0};
+  std::atomic<int> replies{0};
+
+ private:
+  void Serve() {
+    while (!_stop) {
+      pollfd p{_listen, POLLIN, 0};
+      if (::poll(&p, 1, 100) <= 0) continue;
+      const int fd = ::accept4(_listen, nullptr, nullptr, SOCK_CLOEXEC);
+      if (fd < 0) continue;
+      std::string request;
+      char buffer[4096];
+      while (request.find("\r\n\r\n") == std::string::npos) {
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0) break;
+        request.append(buffer, static_cast<std::size_t>(n));
+      }
+      ++replies;
+      std::string head = "HTTP/1.1 201 Created\r\nContent-Type: application/json\r\nConnection: close\r\n";
+      head += declareLength ? "Content-Length: 1000000000000\r\n\r\n" : "\r\n";
+      const std::string chunk(std::size_t{64} << 10, ' ');
+      bool open = ::send(fd, head.data(), head.size(), MSG_NOSIGNAL) > 0;
+      while (open && !_stop) {
+        const ssize_t n = ::send(fd, chunk.data(), chunk.size(), MSG_NOSIGNAL);
+        open = n > 0;
+        if (open) sent += n;
+      }
+      ::close(fd);
+    }
+  }
+
+  int _listen = -1;
+  std::atomic<bool> _stop{false};
+  std::thread _thread;
+};
+
+}  // namespace
+
+TEST_F(UploadTest, AnEndlessOrHugeReplyIsAFailedRequestAndTheRowsStay) {
+  EndlessReplyServer hostile;
+  settings.serverAddress = "http://127.0.0.1:" + std::to_string(hostile.port);
+  StartClient();
+  LogNumbered(3);
+  for (const bool declareLength : {false, true}) {
+    hostile.declareLength = declareLength;
+    const int before = client->eventUpload().failures();
+    const int replies = hostile.replies;
+    ASSERT_TRUE(StepUntil([&] { return client->eventUpload().failures() > before; }, 1200)) << declareLength;
+    EXPECT_GT(hostile.replies.load(), replies);
+    // The client stopped reading a little past the cap, not after gigabytes.
+    EXPECT_LT(hostile.sent.load(), std::int64_t{64} << 20) << declareLength;
+    EXPECT_EQ(GameplayRowsLeft(), 3) << "a failed request deletes nothing";
+  }
+}
+
+TEST_F(UploadTest, AnExtremeTimeDifferenceIsRefusedAndTheBatchWaits) {
+  collector::Collector& c = StartCollector();
+  const std::string invalid = "{\"error\":\"Timestamp is invalid\"}";
+  c.Script("/events", {{ScriptStep::Kind::status, 401, invalid}, {ScriptStep::Kind::status, 401, invalid}});
+  c.Script("/timediff", {{ScriptStep::Kind::status, 200, "{\"timediff\":-9223372036854775808}"},
+                         {ScriptStep::Kind::status, 200, "{\"timediff\":9223372036854775807}"}});
+  StartClient();
+  LogNumbered(2);
+  ASSERT_TRUE(StepUntil([&] { return client->eventUpload().failures() == 2; }, 6000));
+  EXPECT_EQ(client->uploadContext().timeDiffToServer, 0) << "neither answer was taken";
+  EXPECT_EQ(c.requestCount("/events"), 2) << "no resend with an overflowing time";
+  EXPECT_EQ(GameplayRowsLeft(), 2);
+  // A server that answers sensibly again gets the batch.
+  ASSERT_TRUE(StepUntil([&] { return Gameplay(c.StoredEventNames()).size() == 2; }, 6000));
 }

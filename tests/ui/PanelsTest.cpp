@@ -6,10 +6,12 @@
 
 #include "PanelsFixture.h"
 #include "economy/BalancingSeller.h"
+#include "economy/CashDisplay.h"
 #include "economy/VariantManager.h"
 #include "market/Building.h"
 #include "market/MoneyCoin.h"
 #include "market/Pier.h"
+#include "market/Supplier.h"
 #include "platform/widgets/Image.h"
 #include "platform/widgets/Text.h"
 #include "ui/BuildingInfo.h"
@@ -17,6 +19,7 @@
 #include "ui/Hud.h"
 #include "ui/Inventory.h"
 #include "ui/ModalStack.h"
+#include "ui/StatFlash.h"
 #include "ui/SupplierInfo.h"
 #include "ui/TrackedButton.h"
 
@@ -67,9 +70,14 @@ TEST_F(PanelsTest, TheSellerSignOpensThePanelAndEachAttributeBuysUntilTheBalance
   for (A a : {A::Service, A::SellerCapacity, A::ReloadTime, A::UnitPrice, A::ShelfCapacity}) {
     const PseudoCash before = data().balance();
     const int was = level(a);
+    info.statFlash->StopAll();
     Tap(*info.upgradeButtons[a].image);
     EXPECT_EQ(level(a), was + 1) << BuildingInfo::LockNames[a];
     EXPECT_LT(data().balance(), before) << BuildingInfo::LockNames[a];
+    // The figure the purchase changed flashes, and no other row's.
+    for (A other : {A::Service, A::SellerCapacity, A::ReloadTime, A::UnitPrice, A::ShelfCapacity})
+      EXPECT_EQ(info.statFlash->flashing(*info.valueTexts[other]), other == a)
+          << BuildingInfo::LockNames[a] << " / " << BuildingInfo::LockNames[other];
   }
   // A balance below the next price turns the button grey; a tap then buys nothing.
   SetBalance(lamp.ServiceUpgradeCost() - 1);
@@ -130,8 +138,11 @@ TEST_P(BulkSwitchTest, ATapBuysWhatTheSwitchAndTheBalanceAllow) {
            ->GetComponent<engine::Image>());
   EXPECT_EQ(info.bulkUpgradesAmount(), BulkUpgradeSwitch::Amounts[static_cast<std::size_t>(c.position)]);
   EXPECT_EQ(info.upgradeButtonInteractable(), c.buttonOn);
+  // The button names its gain whenever there are levels left to buy.
+  EXPECT_EQ(info.upgradeEffectText->text().empty(), c.startLevel >= Balancing::Seller::UpgradeMaxLevel);
   Tap(*info.upgradeButton.image);
   EXPECT_EQ(lamp.buildingData().upgradeLevel, c.startLevel + c.bought);
+  EXPECT_EQ(info.statFlash->flashing(*info.currentLevelText), c.bought > 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Panels, BulkSwitchTest,
@@ -193,9 +204,29 @@ TEST_F(PanelsTest, TheSupplierPanelSellsCombinedLevelsOrTheFourAttributes) {
   EXPECT_EQ(combined->levelDelta->text().find("+10") != std::string::npos, true)
       << combined->levelDelta->text();
   EXPECT_NE(combined->deltas[SupplierInfo::Capacity]->text().find("+10"), std::string::npos);
+  EXPECT_EQ(combined->upgradeEffectText->text().rfind("+10 items", 0), 0u)
+      << combined->upgradeEffectText->text();
   const int level = data().supplierUpgradeLevel();
   Tap(*combined->upgradeButton.image);
   EXPECT_EQ(data().supplierUpgradeLevel(), level + 10);
+  EXPECT_TRUE(combined->statFlash->flashing(*combined->values[SupplierInfo::Capacity]));
+  // Real values, the very ones the boat sails with now: not the split's sub-levels.
+  const Balancing::Supplier::Parameters boat = world.FindObjectOfType<Supplier>()->supplierParameters();
+  EXPECT_EQ(boat.totalCapacity, level + 10);
+  EXPECT_EQ(combined->values[SupplierInfo::Capacity]->text(), std::to_string(boat.totalCapacity));
+  EXPECT_EQ(combined->values[SupplierInfo::TravelSpeed]->text(),
+            SupplierInfo::Fixed(boat.driveSpeed, 2) + "m/s");
+  EXPECT_EQ(combined->values[SupplierInfo::LoadSpeed]->text(),
+            SupplierInfo::Fixed(boat.loadDuration, 2) + "s");
+  EXPECT_EQ(combined->values[SupplierInfo::UnloadSpeed]->text(),
+            SupplierInfo::Fixed(boat.unloadDuration, 2) + "s");
+  {
+    // In German the values and the gains take a comma.
+    const CashDisplay::ScopedDecimalSeparator comma(",");
+    combined->RedrawTexts();
+    EXPECT_NE(combined->values[SupplierInfo::TravelSpeed]->text().find(','), std::string::npos);
+    EXPECT_EQ(combined->values[SupplierInfo::TravelSpeed]->text().find('.'), std::string::npos);
+  }
   // x10 again: two levels affordable only, refused.
   Tap(*combined->upgradeButton.image);
   EXPECT_EQ(data().supplierUpgradeLevel(), level + 10);

@@ -13,6 +13,7 @@
 #include "platform/core/UrlOpener.h"
 #include "platform/render/Clipboard.h"
 #include "platform/widgets/Image.h"
+#include "platform/widgets/RectTransform.h"
 #include "platform/widgets/ScrollRect.h"
 #include "platform/widgets/Text.h"
 #include "ui/BuildingInfo.h"
@@ -217,47 +218,64 @@ TEST_F(SettingsDialogTest, StatisticsOverTheSettingsCloseBackToTheSettingsWhichS
   EXPECT_TRUE(workshopPanel.isShown()) << "the same tap reaches the workshop once the settings are gone";
 }
 
-TEST_F(SettingsDialogTest, StatisticsShowTheRecordsTableAndCopyItToTheClipboard) {
+TEST_F(SettingsDialogTest, StatisticsShowTheRecordsAsATableAndCopyThemToTheClipboard) {
   Start();
   auto& statistics = Dialog<StatisticsModal>();
   data().statsEntries.clear();
   OpenSettings();
   Tap(RowButton("Statistics"));
-  // Without entries: separator, header, separator and the closing separator.
-  const std::string empty = statistics.content->text();
-  EXPECT_EQ(empty, DialogFormats::FormatStats({}));
-  std::vector<std::string> lines;
-  for (std::size_t at = 0, end; (end = empty.find('\n', at)) != std::string::npos; at = end + 1)
-    lines.push_back(empty.substr(at, end - at));
-  ASSERT_EQ(lines.size(), 4u);
-  EXPECT_EQ(lines[0], lines[2]);
-  EXPECT_EQ(lines[0], lines[3]);
-  EXPECT_EQ(lines[0].substr(0, 11), "+---------+");
+  // Without entries: the header row and no row; the copy is the plain table's frame and header.
+  EXPECT_EQ(statistics.shownRows(), 0u);
+  const engine::GameObject* header = statistics.scrollRect->gameObject().parent()->Find("Header");
+  ASSERT_NE(header, nullptr);
+  EXPECT_EQ(header->Find("Title2")->GetComponent<engine::RichText>()->text(), "Time (UTC)");
   Tap(Button(statistics, "CopyButton"));
-  EXPECT_EQ(clipboard.GetText(), empty);
+  EXPECT_EQ(clipboard.GetText(), DialogFormats::FormatStats({}));
 
-  // Shown again, the table holds what was recorded meanwhile: 125 s is "   2m  5s".
+  // Shown again, the table holds what was recorded meanwhile, one cell per column: 125 s is "2m 5s";
+  // the clipboard gets the same entry as a line of the plain table.
   statistics.Close();
   data().statsEntries.push_back(
       {"W.Built", "Slot 3", engine::FileTime::FromUnixSeconds(1'767'225'600), 125, 12, 4});
+  data().statsEntries.push_back({"W.Level", "Slot 1", engine::FileTime{-5}, 60, 1, 1});  // no valid time
   statistics.Show();
-  const std::string table = statistics.content->text();
-  EXPECT_NE(table.find("| W.Built | Slot 3  | 01.01. 00:00:00 |    2m  5s |   12 |    4 |\n"),
-            std::string::npos)
-      << table;
+  ASSERT_EQ(statistics.shownRows(), 1u);
+  EXPECT_EQ(statistics.RowCells(0),
+            (std::vector<std::string>{"Stall built", "Slot 3", "01.01. 00:00:00", "2m 5s", "12", "4"}));
   Tap(Button(statistics, "CopyButton"));
-  EXPECT_EQ(clipboard.GetText(), table);
+  EXPECT_NE(clipboard.GetText().find("| W.Built | Slot 3  | 01.01. 00:00:00 |    2m  5s |   12 |    4 |\n"),
+            std::string::npos)
+      << clipboard.GetText();
+  // Each cell lies in its column, the columns left to right and apart.
+  world->Step(1, kFrame);
+  const engine::GameObject* row = statistics.rows->gameObject().Find("Row0");
+  ASSERT_NE(row, nullptr);
+  float right = -1e9f;
+  for (int c = 0; c < StatisticsModal::ColumnCount; ++c) {
+    const engine::Rect cell =
+        row->Find("Cell" + std::to_string(c))->GetComponent<engine::Text>()->canvasRect();
+    EXPECT_GT(cell.x, right) << c;
+    right = cell.x + cell.width;
+  }
 
-  // A long table opens at its header and scrolls down to its last line.
+  // A long table opens at its first row and scrolls down to its last one.
   statistics.Close();
+  data().statsEntries.clear();
   for (int i = 0; i < 80; ++i)
     data().statsEntries.push_back(
         {"W.Level", "Slot 1", engine::FileTime::FromUnixSeconds(1'767'225'600), 60, i, 1});
   statistics.Show();
   world->Step(2, kFrame);
+  ASSERT_EQ(statistics.shownRows(), 80u);
   const engine::Graphic& viewport = *statistics.scrollRect->gameObject().GetComponent<engine::Image>();
   const engine::Rect view = viewport.canvasRect();
-  EXPECT_GT(statistics.content->canvasRect().height, 2 * view.height);
+  auto rowRect = [&](int i) {
+    return statistics.rows->gameObject()
+        .Find("Row" + std::to_string(i))
+        ->GetComponent<engine::Image>()
+        ->canvasRect();
+  };
+  EXPECT_GT(rowRect(0).y + rowRect(0).height - rowRect(79).y, 2 * view.height);
   EXPECT_FLOAT_EQ(statistics.scrollRect->verticalNormalizedPosition(), 1.0f);
   engine::TouchScript drag;
   const engine::Canvas* canvas = engine::Canvas::Of(viewport.gameObject());
@@ -268,9 +286,8 @@ TEST_F(SettingsDialogTest, StatisticsShowTheRecordsTableAndCopyItToTheClipboard)
   Play(drag);
   world->Step(30, kFrame);
   EXPECT_LT(statistics.scrollRect->verticalNormalizedPosition(), 0.01f);
-  // The last line of the table lies inside the viewport, so the closing separator can be read.
-  const engine::Rect content = statistics.content->canvasRect();
-  EXPECT_GE(content.y, view.y - 1.0f);
+  // The last row lies inside the viewport.
+  EXPECT_GE(rowRect(79).y, view.y - 1.0f);
 }
 
 struct LinkCase {

@@ -4,12 +4,16 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <stdexcept>
 #include <system_error>
 
 #include "platform/core/JsonParse.h"
+#include "platform/db/Postgres.h"
 #include "platform/image/Jpeg.h"
+#include "tools/collector/PostgresStore.h"
 #include "tools/collector/SqliteStore.h"
 
 namespace collector {
@@ -209,18 +213,58 @@ std::string EscapeForTerminal(const std::string& text) {
   return out;
 }
 
+// Upper bounds (seconds) of the store-latency histogram's buckets.
+constexpr double LatencyBounds[] = {0.001, 0.0025, 0.005, 0.01, 0.025, 0.05, 0.1, 0.25, 0.5, 1, 2.5, 5};
+
+std::unique_ptr<CollectorStore> OpenStore(const Options& o, std::int64_t today, StoreLog log) {
+  if (o.database.empty()) return std::make_unique<SqliteStore>(o.dataDirectory / "collector.sqlite", log);
+  if (o.database.rfind("postgresql://", 0) != 0 && o.database.rfind("postgres://", 0) != 0)
+    throw std::runtime_error("the database must be a postgresql:// connection string");
+  if (engine::db::ConnectionStringHasPassword(o.database))
+    throw std::runtime_error(
+        "the database password must not be part of the connection string: put it in PGPASSWORD or a "
+        "password file (PGPASSFILE)");
+  PostgresOptions po;
+  po.conninfo = o.database;
+  po.poolSize = o.databasePoolSize;
+  po.timeoutMilliseconds = o.databaseTimeoutMilliseconds;
+  po.today = today;
+  po.log = std::move(log);
+  return std::make_unique<PostgresStore>(std::move(po));
+}
+
 }  // namespace
+
+std::unique_ptr<CollectorStore> OpenCollectorStore(const Options& options, StoreLog log) {
+  const std::int64_t now = options.nowSeconds ? options.nowSeconds()
+                                              : std::chrono::duration_cast<std::chrono::seconds>(
+                                                    std::chrono::system_clock::now().time_since_epoch())
+                                                    .count();
+  return OpenStore(options, now / 86400, std::move(log));
+}
 
 Collector::Collector(Options options) : _options(std::move(options)), _signer(_options.secret) {
   std::filesystem::create_directories(_options.dataDirectory);
-  _store = std::make_unique<SqliteStore>(_options.dataDirectory / "collector.sqlite");
+  _latencyBuckets.assign(std::size(LatencyBounds), 0);
+  _store = OpenStore(_options, Now() / 86400,
+                     [this](const std::string& event, const auto& fields) { Log(event, fields); });
   RemoveTemporaryFiles(_options.dataDirectory / "pictures");
   _server.SetLimits(_options.limits);  // 16 MB bodies: 100 pictures of 2 x 32 KB fit many times
   if (!_server.SetTrustedProxy(_options.trustedProxy))
     throw std::runtime_error("the trusted proxy " + _options.trustedProxy + " is not an IP address");
-  Route("POST", "/events", [this](const HttpServerRequest& r) { return OnEvents(r); });
-  Route("POST", "/screenshots", [this](const HttpServerRequest& r) { return OnScreenshots(r); });
-  Route("GET", "/timediff", [this](const HttpServerRequest& r) { return OnTimeDiff(r); });
+  Route("POST", "/events", [this](const HttpServerRequest& r) { return Counted("/events", OnEvents(r)); });
+  Route("POST", "/screenshots",
+        [this](const HttpServerRequest& r) { return Counted("/screenshots", OnScreenshots(r)); });
+  Route("GET", "/timediff",
+        [this](const HttpServerRequest& r) { return Counted("/timediff", OnTimeDiff(r)); });
+  _server.Handle("GET", "/health",
+                 [this](const HttpServerRequest&) { return Counted("/health", OnHealth()); });
+  _server.Handle("GET", "/metrics", [this](const HttpServerRequest&) {
+    HttpServerResponse r;
+    r.contentType = "text/plain; version=0.0.4";
+    r.body = MetricsText();
+    return Counted("/metrics", r);
+  });
 }
 
 void Collector::Route(const std::string& method, const std::string& path,
@@ -231,12 +275,35 @@ void Collector::Route(const std::string& method, const std::string& path,
                                         origin) != _options.allowedOrigins.end();
   };
   // Every answer to a listed origin names it, so the browser lets the page read the reply.
-  _server.Handle(method, path, [handler = std::move(handler), allowed](const HttpServerRequest& r) {
-    HttpServerResponse reply = handler(r);
+  const auto cors = [allowed](const HttpServerRequest& r, HttpServerResponse& reply) {
     if (allowed(r)) reply.headers.emplace_back("Access-Control-Allow-Origin", r.Header("origin"));
     reply.headers.emplace_back("Vary", "Origin");
+  };
+  _server.Handle(method, path, [handler = std::move(handler), cors](const HttpServerRequest& r) {
+    HttpServerResponse reply = handler(r);
+    cors(r, reply);
     return reply;
   });
+  // A signed path checks the signature as soon as the header is in: an unsigned body is never read.
+  if (method == "POST")
+    _server.CheckHeader(method, path, [this, path, cors](const HttpServerRequest& r) {
+      std::optional<HttpServerResponse> refused;
+      {
+        std::lock_guard lock(_mutex);
+        auto it = _scripts.find(path);
+        if (it != _scripts.end() && !it->second.empty()) return refused;  // a test's script answers first
+      }
+      std::string deviceId;
+      HttpServerResponse reply;
+      if (Authorize(r, path, deviceId, reply)) return refused;
+      {
+        std::lock_guard lock(_mutex);
+        ++_requests[path];
+      }
+      cors(r, reply);
+      refused = Counted(path, std::move(reply));
+      return refused;
+    });
   // The browser's preflight before a signed POST: allowed only for the listed origins.
   _server.Handle("OPTIONS", path, [method, allowed](const HttpServerRequest& r) {
     HttpServerResponse reply;
@@ -265,6 +332,8 @@ int Collector::Start() {
   if (_port <= 0)
     throw std::runtime_error("cannot listen on " + _options.host + ":" + std::to_string(_options.port));
   _thread = std::thread([this] { _server.Run(); });
+  _maintenance = std::thread([this] { MaintenanceLoop(); });
+  Log("listening", {{"address", _options.host + ":" + std::to_string(_port)}, {"store", _store->kind()}});
   return _port;
 }
 
@@ -276,6 +345,122 @@ void Collector::Stop() {
   _stopWake.notify_all();
   _server.Stop();
   if (_thread.joinable()) _thread.join();
+  if (_maintenance.joinable()) _maintenance.join();
+}
+
+void Collector::MaintenanceLoop() {
+  std::unique_lock lock(_mutex);
+  while (!_stopping) {
+    lock.unlock();
+    Maintain();
+    lock.lock();
+    _stopWake.wait_for(lock, std::chrono::hours(1), [this] { return _stopping; });
+  }
+}
+
+void Collector::Maintain() {
+  const std::int64_t today = Now() / 86400;
+  try {
+    _store->Maintain(today);
+    if (_options.retentionDays > 0) {
+      const std::int64_t dropped = _store->DropDaysBefore(today - _options.retentionDays);
+      if (dropped > 0)
+        Log("retention", {{"days_dropped", std::to_string(dropped)},
+                          {"first_kept_day", std::to_string(today - _options.retentionDays)}});
+    }
+  } catch (const std::exception& e) {
+    Log("maintenance failed", {{"error", e.what()}});
+  }
+}
+
+void Collector::Log(const std::string& event,
+                    const std::vector<std::pair<std::string, std::string>>& fields) const {
+  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &utc);
+  nlohmann::ordered_json line = nlohmann::ordered_json::object();
+  line["time"] = stamp;
+  line["event"] = event;
+  for (const auto& [key, value] : fields)
+    line[key] = value;
+  const std::string text = line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  if (_options.logLine)
+    _options.logLine(text);
+  else
+    std::fprintf(stderr, "%s\n", text.c_str());
+}
+
+HttpServerResponse Collector::Counted(const std::string& path, HttpServerResponse reply) {
+  std::lock_guard lock(_mutex);
+  ++_statusCounts[{path, reply.dropConnection ? 0 : reply.status}];
+  return reply;
+}
+
+HttpServerResponse Collector::OnHealth() {
+  HttpServerResponse reply;
+  try {
+    _store->CheckHealth();
+    reply.body = json{{"status", "ok"}, {"store", _store->kind()}}.dump();
+  } catch (const std::exception& e) {
+    reply.status = 503;
+    reply.body = json{{"status", "unavailable"}, {"store", _store->kind()}, {"error", e.what()}}.dump();
+  }
+  return reply;
+}
+
+std::string Collector::MetricsText() {
+  std::lock_guard lock(_mutex);
+  std::string out;
+  out += "# TYPE bazaar_collector_requests_total counter\n";
+  for (const auto& [key, count] : _statusCounts)
+    out += "bazaar_collector_requests_total{path=\"" + key.first + "\",status=\"" +
+           (key.second == 0 ? std::string("dropped") : std::to_string(key.second)) + "\"} " +
+           std::to_string(count) + "\n";
+  const auto counter = [&out](const char* name, std::int64_t value) {
+    out += std::string("# TYPE ") + name + " counter\n" + name + " " + std::to_string(value) + "\n";
+  };
+  counter("bazaar_collector_events_stored_total", _counters.events);
+  counter("bazaar_collector_events_duplicate_total", _counters.duplicateEvents);
+  counter("bazaar_collector_pictures_stored_total", _counters.screenshots);
+  counter("bazaar_collector_pictures_duplicate_total", _counters.duplicateScreenshots);
+  counter("bazaar_collector_rejected_total", _counters.rejected);
+  out += "# TYPE bazaar_collector_batch_seconds histogram\n";
+  for (std::size_t i = 0; i < std::size(LatencyBounds); ++i) {
+    char bound[32];
+    std::snprintf(bound, sizeof bound, "%g", LatencyBounds[i]);
+    out += std::string("bazaar_collector_batch_seconds_bucket{le=\"") + bound + "\"} " +
+           std::to_string(_latencyBuckets[i]) + "\n";
+  }
+  out += "bazaar_collector_batch_seconds_bucket{le=\"+Inf\"} " + std::to_string(_latencyCount) + "\n";
+  char sum[32];
+  std::snprintf(sum, sizeof sum, "%.6f", _latencySum);
+  out += std::string("bazaar_collector_batch_seconds_sum ") + sum + "\n";
+  out += "bazaar_collector_batch_seconds_count " + std::to_string(_latencyCount) + "\n";
+  return out;
+}
+
+bool Collector::ChargeQuota(const HttpServerRequest& request, const std::string& deviceId,
+                            std::int64_t events, HttpServerResponse& reply) {
+  const Quotas& q = _options.quotas;
+  const std::vector<QuotaCharge> counters{{"device", deviceId, q.deviceBytes, q.deviceEvents},
+                                          {"address", request.remoteAddress, q.addressBytes, q.addressEvents},
+                                          {"fleet", "", q.fleetBytes, q.fleetEvents}};
+  const auto over =
+      _store->ChargeQuota(Now() / 86400, counters, static_cast<std::int64_t>(request.body.size()), events);
+  if (!over) return true;
+  Log("quota reached", {{"kind", over->kind}, {"key", over->kind == "fleet" ? "" : over->key}});
+  reply = Reject(429, "the day's " + over->kind + " quota is used up");
+  return false;
+}
+
+void Collector::NoteLatency(std::chrono::steady_clock::time_point start) {
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  for (std::size_t i = 0; i < std::size(LatencyBounds); ++i)
+    if (seconds <= LatencyBounds[i]) ++_latencyBuckets[i];
+  _latencySum += seconds;
+  ++_latencyCount;
 }
 
 std::int64_t Collector::Now() const {
@@ -366,7 +551,11 @@ bool Collector::Authorize(const HttpServerRequest& request, const std::string& p
     reply = Reject(401, "Authorization timestamp is no number");
     return false;
   }
-  const std::string expected = _signer.SignHex("POST+" + path + "+" + tText);
+  std::string expected;
+  {
+    std::lock_guard lock(_signerMutex);  // one signer serves one thread at a time
+    expected = _signer.SignHex("POST+" + path + "+" + tText);
+  }
   if (!engine::crypto::ConstantTimeEquals(authId, _options.authId) ||
       !engine::crypto::ConstantTimeEquals(signature, expected) || !IsIdText(deviceId)) {
     reply = Reject(401, "Signature is invalid");
@@ -439,13 +628,17 @@ HttpServerResponse Collector::OnEvents(const HttpServerRequest& request) {
     return Reject(400, e.what());
   }
   try {
+    if (!ChargeQuota(request, deviceId, static_cast<std::int64_t>(batch.events.size()), reply)) return reply;
+    const auto start = std::chrono::steady_clock::now();
     const StoreCounts counts = batch.events.empty() ? StoreCounts{} : _store->StoreEvents(batch);
     std::lock_guard lock(_mutex);
+    NoteLatency(start);
     _counters.events += counts.stored;
     _counters.duplicateEvents += counts.duplicates;
     _counters.droppedEvents += dropped;
   } catch (const StoreUnavailable& e) {
-    return Reject(503, e.what());
+    Log("store unavailable", {{"path", "/events"}, {"error", e.what()}});
+    return Reject(503, "the store is unavailable, retry later");
   } catch (const std::exception& e) {
     return Reject(500, e.what());
   }
@@ -527,6 +720,9 @@ HttpServerResponse Collector::OnScreenshots(const HttpServerRequest& request) {
       std::filesystem::remove(file, ignored);
   };
   try {
+    if (!ChargeQuota(request, deviceId, static_cast<std::int64_t>(batch.pictures.size()), reply))
+      return reply;
+    const auto start = std::chrono::steady_clock::now();
     StoreCounts counts;
     if (!batch.pictures.empty())
       counts = _store->StorePictures(batch, [&](const PictureRecord& p) {
@@ -535,13 +731,15 @@ HttpServerResponse Collector::OnScreenshots(const HttpServerRequest& request) {
         write(p.bottomFile, h.bottom);
       });
     std::lock_guard lock(_mutex);
+    NoteLatency(start);
     _counters.screenshots += counts.stored;
     _counters.duplicateScreenshots += counts.duplicates;
     _counters.droppedScreenshots += dropped;
     ++_counters.screenshotBatches;
   } catch (const StoreUnavailable& e) {
     removeWritten();
-    return Reject(503, e.what());
+    Log("store unavailable", {{"path", "/screenshots"}, {"error", e.what()}});
+    return Reject(503, "the store is unavailable, retry later");
   } catch (const std::exception& e) {
     removeWritten();
     return Reject(500, e.what());

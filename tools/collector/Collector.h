@@ -9,6 +9,7 @@
 // the body was stored, a stalled reply).
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -27,10 +28,30 @@
 
 namespace collector {
 
+struct Quotas {
+  std::int64_t deviceBytes = std::int64_t{256} << 20;
+  std::int64_t deviceEvents = 200'000;
+  std::int64_t addressBytes = std::int64_t{2} << 30;
+  std::int64_t addressEvents = 2'000'000;
+  std::int64_t fleetBytes = std::int64_t{1} << 40;
+  std::int64_t fleetEvents = 20'000'000'000;
+};
+
 struct Options {
   std::string host = "127.0.0.1";
   int port = 0;  // 0: any free port
   std::filesystem::path dataDirectory;
+  // Where events and picture records go: empty for "collector.sqlite" in the data directory, or a
+  // PostgreSQL connection string (postgresql://user@host:port/db; no password in it).
+  std::string database;
+  int databasePoolSize = 8;                // connections per process
+  int databaseTimeoutMilliseconds = 5000;  // a slower database gets 503
+  // What one device, one client address and the whole fleet may store per day (UTC); 429 beyond.
+  Quotas quotas;
+  // Days of events kept (by their local day); 0 keeps everything.
+  int retentionDays = 0;
+  // One structured log line (JSON) per call; default: standard error.
+  std::function<void(const std::string&)> logLine;
   std::string authId;
   std::string secret;
   std::int64_t windowSeconds = 300;
@@ -66,6 +87,10 @@ struct Summary {
   std::int64_t devices = 0;
 };
 
+// The store that `options` name (the SQLite file of the data directory, or PostgreSQL), opened
+// on its own, as `bazaar-collector report` reads it. Throws StoreUnavailable.
+std::unique_ptr<CollectorStore> OpenCollectorStore(const Options& options, StoreLog log = {});
+
 class Collector {
  public:
   explicit Collector(Options options);
@@ -83,6 +108,9 @@ class Collector {
   // Event names in arrival order (duplicates left out), for tests.
   std::vector<std::string> StoredEventNames();
   std::int64_t requestCount(const std::string& path);
+  // The metrics in the plain-text exposition format (what GET /metrics answers).
+  std::string MetricsText();
+  CollectorStore& store() { return *_store; }
 
  private:
   engine::net::HttpServerResponse OnEvents(const engine::net::HttpServerRequest& request);
@@ -95,7 +123,19 @@ class Collector {
   // Checks the Authorization header; sets the device id or the rejecting reply.
   bool Authorize(const engine::net::HttpServerRequest& request, const std::string& path,
                  std::string& deviceId, engine::net::HttpServerResponse& reply);
+  engine::net::HttpServerResponse OnHealth();
   std::int64_t Now() const;
+  // Charges the day's quotas of device and address; false with a 429 reply when one is spent.
+  bool ChargeQuota(const engine::net::HttpServerRequest& request, const std::string& deviceId,
+                   std::int64_t events, engine::net::HttpServerResponse& reply);
+  // A reply counted in the metrics by path and status.
+  engine::net::HttpServerResponse Counted(const std::string& path, engine::net::HttpServerResponse reply);
+  void Log(const std::string& event, const std::vector<std::pair<std::string, std::string>>& fields) const;
+  // Creates coming partitions and drops expired days, hourly until Stop.
+  void MaintenanceLoop();
+  void Maintain();
+  // Adds one store call, begun at `start`, to the latency histogram (under _mutex).
+  void NoteLatency(std::chrono::steady_clock::time_point start);
   engine::net::HttpServerResponse Reject(int status, const std::string& message);
   // The answer to a stored batch: 201 with the clock drift against its send time, or a cut connection.
   engine::net::HttpServerResponse Accepted(engine::net::HttpServerResponse reply, bool drop,
@@ -103,6 +143,7 @@ class Collector {
 
   Options _options;
   engine::crypto::HmacSha256 _signer;
+  std::mutex _signerMutex;  // requests are handled on several threads at once
   engine::net::HttpServer _server;
   std::thread _thread;
   int _port = -1;
@@ -113,6 +154,11 @@ class Collector {
   std::map<std::string, std::deque<ScriptStep>> _scripts;
   std::map<std::string, std::int64_t> _requests;
   Summary _counters;
+  std::map<std::pair<std::string, int>, std::int64_t> _statusCounts;  // (path, status) -> replies
+  std::vector<std::int64_t> _latencyBuckets;  // store calls, cumulative per bound of LatencyBounds
+  double _latencySum = 0;                     // seconds
+  std::int64_t _latencyCount = 0;
+  std::thread _maintenance;
 };
 
 }  // namespace collector

@@ -1,5 +1,11 @@
 #include "tools/collector/SqliteStore.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+
 namespace collector {
 
 namespace db = engine::db;
@@ -24,115 +30,232 @@ constexpr std::int64_t MillisecondsPerDay = 86'400'000;
 
 }  // namespace
 
-SqliteStore::SqliteStore(std::filesystem::path file) : _file(std::move(file)) {
+SqliteStore::SqliteStore(std::filesystem::path file, StoreLog log) : _file(std::move(file)) {
+  SetLog(std::move(log));
   Open();
 }
 
+SqliteStore::~SqliteStore() {
+  _db.reset();
+  CloseHeaderFd();
+}
+
+void SqliteStore::CloseHeaderFd() {
+  if (_headerFd >= 0) ::close(_headerFd);
+  _headerFd = -1;
+}
+
 void SqliteStore::Open() {
-  _db.emplace(db::Database::Open(_file));
-  _db->SetBusyTimeout(5000);
-  _db->Exec("PRAGMA journal_mode=WAL");
-  _db->Exec("PRAGMA synchronous=NORMAL");
-  _db->Exec(Schema);
+  for (int attempt = 0;; ++attempt) {
+    try {
+      _db.reset();
+      CloseHeaderFd();
+      _db.emplace(db::Database::Open(_file));
+      _db->SetBusyTimeout(5000);
+      _db->Exec("PRAGMA journal_mode=WAL");
+      _db->Exec("PRAGMA synchronous=NORMAL");
+      _db->Exec(Schema);
+      _headerFd = ::open(_file.c_str(), O_RDONLY | O_CLOEXEC);
+      struct stat st {};
+      if (_headerFd >= 0 && ::fstat(_headerFd, &st) == 0) {
+        _device = st.st_dev;
+        _inode = st.st_ino;
+      }
+      const std::string fault = Fault();
+      if (fault.empty()) return;
+      if (attempt > 0) throw StoreUnavailable("the fresh database is damaged too: " + fault);
+      Recover(fault);
+      return;
+    } catch (const db::DatabaseError& e) {
+      if (!e.corrupt() || attempt > 0)
+        throw StoreUnavailable(std::string("cannot open the database: ") + e.what());
+      // A damaged file at start: keep it aside and begin a fresh one.
+      _db.reset();
+      CloseHeaderFd();
+      const std::string aside = _file.string() + ".damaged-" +
+                                std::to_string(std::chrono::duration_cast<std::chrono::seconds>(
+                                                   std::chrono::system_clock::now().time_since_epoch())
+                                                   .count());
+      std::error_code ignored;
+      std::filesystem::rename(_file, aside, ignored);
+      std::filesystem::remove(_file.string() + "-wal", ignored);
+      std::filesystem::remove(_file.string() + "-shm", ignored);
+      Log("store recovered", {{"store", "sqlite"}, {"reason", e.what()}, {"kept_aside", aside}});
+    }
+  }
+}
+
+std::string SqliteStore::Fault() const {
+  struct stat st {};
+  if (::stat(_file.c_str(), &st) != 0) return "the database file was deleted";
+  if (static_cast<std::uint64_t>(st.st_dev) != _device || static_cast<std::uint64_t>(st.st_ino) != _inode)
+    return "the database file was replaced";
+  if (_headerFd < 0) return "the database file cannot be read";
+  // The header: the magic text, the page size (offset 16) and the pages the main file holds
+  // (offset 28, valid when the counter at 92 equals the change counter at 24).
+  unsigned char h[100] = {};
+  const ssize_t got = ::pread(_headerFd, h, sizeof h, 0);
+  if (got == 0) return "the database file was truncated to nothing";
+  if (got < static_cast<ssize_t>(sizeof h)) return "the database file was truncated";
+  static const char Magic[] = "SQLite format 3";
+  if (std::string(reinterpret_cast<const char*>(h), 15) != Magic)
+    return "the database file is no SQLite database";
+  const auto be32 = [&h](int at) {
+    return (std::uint32_t{h[at]} << 24) | (std::uint32_t{h[at + 1]} << 16) | (std::uint32_t{h[at + 2]} << 8) |
+           h[at + 3];
+  };
+  std::uint64_t pageSize = (std::uint32_t{h[16]} << 8) | h[17];
+  if (pageSize == 1) pageSize = 65536;
+  if (be32(92) == be32(24) && static_cast<std::uint64_t>(st.st_size) < std::uint64_t{be32(28)} * pageSize)
+    return "the database file was truncated";
+  return "";
+}
+
+void SqliteStore::Recover(const std::string& reason) {
+  _db.reset();
+  CloseHeaderFd();
+  std::error_code ignored;
+  std::string aside;
+  if (std::filesystem::exists(_file, ignored) && reason != "the database file was replaced") {
+    aside = _file.string() + ".damaged-" +
+            std::to_string(std::chrono::duration_cast<std::chrono::seconds>(
+                               std::chrono::system_clock::now().time_since_epoch())
+                               .count());
+    std::filesystem::rename(_file, aside, ignored);
+  }
+  std::filesystem::remove(_file.string() + "-wal", ignored);
+  std::filesystem::remove(_file.string() + "-shm", ignored);
+  Log("store recovered", {{"store", "sqlite"}, {"reason", reason}, {"kept_aside", aside}});
+  Open();
+}
+
+void SqliteStore::Verify() {
+  const std::string fault = Fault();
+  if (fault.empty()) return;
+  Recover(fault);
+  throw StoreUnavailable(fault);
+}
+
+// Runs `work` between two checks of the file; database errors become StoreUnavailable, and a
+// damaged database is replaced by a fresh one.
+template <class F>
+auto SqliteStore::Guarded(F&& work) {
+  Verify();
+  try {
+    if constexpr (std::is_void_v<decltype(work())>) {
+      work();
+      Verify();
+    } else {
+      auto result = work();
+      Verify();
+      return result;
+    }
+  } catch (const db::DatabaseError& e) {
+    if (e.corrupt()) Recover(e.what());
+    throw StoreUnavailable(e.what());
+  }
 }
 
 StoreCounts SqliteStore::StoreEvents(const EventBatch& batch) {
   std::lock_guard lock(_mutex);
-  StoreCounts counts;
-  db::InTransaction(*_db, [&] {
-    db::Statement insert = _db->Prepare(
-        "INSERT OR IGNORE INTO events (device_id, session_id, local_event_time, name, params, app_id, "
-        "debug_device, send_time, timezone, received_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    for (const EventRecord& e : batch.events) {
-      insert.Reset();
-      insert.Bind(1, batch.deviceId)
-          .Bind(2, e.sessionId)
-          .Bind(3, e.localEventTime)
-          .Bind(4, e.name)
-          .Bind(5, e.params)
-          .Bind(6, e.appId)
-          .Bind(7, std::int64_t{e.debugDevice})
-          .Bind(8, batch.sendTime)
-          .Bind(9, batch.timezone)
-          .Bind(10, batch.receivedAt);
-      insert.Run();
-      if (_db->changes() == 1)
-        ++counts.stored;
-      else
-        ++counts.duplicates;
-    }
+  return Guarded([&] {
+    StoreCounts counts;
+    db::InTransaction(*_db, [&] {
+      db::Statement insert = _db->Prepare(
+          "INSERT OR IGNORE INTO events (device_id, session_id, local_event_time, name, params, app_id, "
+          "debug_device, send_time, timezone, received_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+      for (const EventRecord& e : batch.events) {
+        insert.Reset();
+        insert.Bind(1, batch.deviceId)
+            .Bind(2, e.sessionId)
+            .Bind(3, e.localEventTime)
+            .Bind(4, e.name)
+            .Bind(5, e.params)
+            .Bind(6, e.appId)
+            .Bind(7, std::int64_t{e.debugDevice})
+            .Bind(8, batch.sendTime)
+            .Bind(9, batch.timezone)
+            .Bind(10, batch.receivedAt);
+        insert.Run();
+        if (_db->changes() == 1)
+          ++counts.stored;
+        else
+          ++counts.duplicates;
+      }
+    });
+    return counts;
   });
-  return counts;
 }
 
 StoreCounts SqliteStore::StorePictures(const PictureBatch& batch,
                                        const std::function<void(const PictureRecord&)>& writeFiles) {
   std::lock_guard lock(_mutex);
-  StoreCounts counts;
-  db::InTransaction(*_db, [&] {
-    db::Statement insert = _db->Prepare(
-        "INSERT OR IGNORE INTO screenshots (device_id, session_id, local_event_time, app_id, debug_device, "
-        "top_file, bottom_file, top_bytes, bottom_bytes, received_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    for (const PictureRecord& p : batch.pictures) {
-      insert.Reset();
-      insert.Bind(1, batch.deviceId).Bind(2, p.sessionId).Bind(3, p.localEventTime).Bind(4, p.appId);
-      insert.Bind(5, std::int64_t{p.debugDevice});
-      insert.Bind(6, p.topFile).Bind(7, p.bottomFile);
-      insert.Bind(8, p.topBytes).Bind(9, p.bottomBytes);
-      insert.Bind(10, batch.receivedAt);
-      insert.Run();
-      if (_db->changes() != 1) {
-        ++counts.duplicates;
-        continue;
+  return Guarded([&] {
+    StoreCounts counts;
+    db::InTransaction(*_db, [&] {
+      db::Statement insert = _db->Prepare(
+          "INSERT OR IGNORE INTO screenshots (device_id, session_id, local_event_time, app_id, debug_device, "
+          "top_file, bottom_file, top_bytes, bottom_bytes, received_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, "
+          "?)");
+      for (const PictureRecord& p : batch.pictures) {
+        insert.Reset();
+        insert.Bind(1, batch.deviceId).Bind(2, p.sessionId).Bind(3, p.localEventTime).Bind(4, p.appId);
+        insert.Bind(5, std::int64_t{p.debugDevice});
+        insert.Bind(6, p.topFile).Bind(7, p.bottomFile);
+        insert.Bind(8, p.topBytes).Bind(9, p.bottomBytes);
+        insert.Bind(10, batch.receivedAt);
+        insert.Run();
+        if (_db->changes() != 1) {
+          ++counts.duplicates;
+          continue;
+        }
+        writeFiles(p);
+        ++counts.stored;
       }
-      writeFiles(p);
-      ++counts.stored;
-    }
+    });
+    return counts;
   });
-  return counts;
 }
 
 std::optional<QuotaCharge> SqliteStore::ChargeQuota(std::int64_t day,
                                                     const std::vector<QuotaCharge>& counters,
                                                     std::int64_t bytes, std::int64_t events) {
   std::lock_guard lock(_mutex);
-  std::optional<QuotaCharge> over;
-  db::InTransaction(*_db, [&] {
-    db::Statement read =
-        _db->Prepare("SELECT bytes, events FROM quota WHERE day = ? AND kind = ? AND key = ?");
-    for (const QuotaCharge& c : counters) {
-      read.Reset();
-      read.Bind(1, day).Bind(2, c.kind).Bind(3, c.key);
-      std::int64_t usedBytes = 0, usedEvents = 0;
-      if (read.Step()) {
-        usedBytes = read.Int64(0);
-        usedEvents = read.Int64(1);
+  return Guarded([&] {
+    std::optional<QuotaCharge> over;
+    db::InTransaction(*_db, [&] {
+      db::Statement read =
+          _db->Prepare("SELECT bytes, events FROM quota WHERE day = ? AND kind = ? AND key = ?");
+      for (const QuotaCharge& c : counters) {
+        read.Reset();
+        read.Bind(1, day).Bind(2, c.kind).Bind(3, c.key);
+        std::int64_t usedBytes = 0, usedEvents = 0;
+        if (read.Step()) {
+          usedBytes = read.Int64(0);
+          usedEvents = read.Int64(1);
+        }
+        if (usedBytes + bytes > c.maxBytes || usedEvents + events > c.maxEvents) {
+          over = c;
+          return;
+        }
       }
-      if (usedBytes + bytes > c.maxBytes || usedEvents + events > c.maxEvents) {
-        over = c;
-        return;
+      db::Statement add = _db->Prepare(
+          "INSERT INTO quota (day, kind, key, bytes, events) VALUES (?, ?, ?, ?, ?) ON CONFLICT (day, kind, "
+          "key) "
+          "DO UPDATE SET bytes = bytes + excluded.bytes, events = events + excluded.events");
+      for (const QuotaCharge& c : counters) {
+        add.Reset();
+        add.Bind(1, day).Bind(2, c.kind).Bind(3, c.key).Bind(4, bytes).Bind(5, events);
+        add.Run();
       }
-    }
-    db::Statement add = _db->Prepare(
-        "INSERT INTO quota (day, kind, key, bytes, events) VALUES (?, ?, ?, ?, ?) ON CONFLICT (day, kind, "
-        "key) "
-        "DO UPDATE SET bytes = bytes + excluded.bytes, events = events + excluded.events");
-    for (const QuotaCharge& c : counters) {
-      add.Reset();
-      add.Bind(1, day).Bind(2, c.kind).Bind(3, c.key).Bind(4, bytes).Bind(5, events);
-      add.Run();
-    }
+    });
+    return over;
   });
-  return over;
 }
 
 void SqliteStore::CheckHealth() {
   std::lock_guard lock(_mutex);
-  try {
-    _db->Exec("SELECT COUNT(*) FROM events WHERE id = 0");
-  } catch (const db::DatabaseError& e) {
-    throw StoreUnavailable(e.what());
-  }
+  Guarded([&] { _db->Exec("SELECT COUNT(*) FROM events WHERE id = 0"); });
 }
 
 std::int64_t SqliteStore::DropDaysBefore(std::int64_t firstKeptDay) {
@@ -177,6 +300,28 @@ std::int64_t SqliteStore::PictureCount() {
   std::lock_guard lock(_mutex);
   db::Statement pictures = _db->Prepare("SELECT COUNT(*) FROM screenshots");
   return pictures.Step() ? pictures.Int64(0) : 0;
+}
+
+void SqliteStore::ForEachEvent(const std::vector<std::string>& names,
+                               const std::function<void(const StoredEvent&)>& row) {
+  std::lock_guard lock(_mutex);
+  std::string sql =
+      "SELECT device_id, session_id, local_event_time, name, params FROM events WHERE name IN (";
+  for (std::size_t i = 0; i < names.size(); ++i)
+    sql += i ? ", ?" : "?";
+  sql += ")";
+  db::Statement s = _db->Prepare(sql);
+  for (std::size_t i = 0; i < names.size(); ++i)
+    s.Bind(static_cast<int>(i + 1), names[i]);
+  StoredEvent e;
+  while (s.Step()) {
+    e.deviceId = s.Text(0);
+    e.sessionId = s.Text(1);
+    e.localEventTime = s.Int64(2);
+    e.name = s.Text(3);
+    e.params = s.Text(4);
+    row(e);
+  }
 }
 
 std::vector<std::string> SqliteStore::EventNamesInArrivalOrder() {

@@ -11,6 +11,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace collector {
@@ -66,9 +67,15 @@ struct QuotaCharge {
   std::int64_t maxEvents = 0;
 };
 
+// One line of the operator's log: an event name and its fields (key, value) in order.
+using StoreLog = std::function<void(const std::string& event,
+                                    const std::vector<std::pair<std::string, std::string>>& fields)>;
+
 class CollectorStore {
  public:
   virtual ~CollectorStore() = default;
+
+  void SetLog(StoreLog log) { _log = std::move(log); }
 
   // Stores the new events of a batch once; repeats (same device, session, local time, name and
   // parameters) count as duplicates. Returns after the commit. Throws StoreUnavailable.
@@ -88,14 +95,32 @@ class CollectorStore {
   // Drops the stored events (and picture records) of local days before `firstKeptDay` (days since
   // 1970); returns how many days went.
   virtual std::int64_t DropDaysBefore(std::int64_t firstKeptDay) = 0;
+  // Periodic upkeep on `today` (days since 1970): the PostgreSQL store creates the coming days'
+  // partitions.
+  virtual void Maintain(std::int64_t /*today*/) {}
 
   virtual std::map<std::string, std::int64_t> EventCountsByName() = 0;
   virtual std::int64_t DeviceCount() = 0;
   virtual std::int64_t PictureCount() = 0;
+  // Calls `row` for every stored event whose name is one of `names`, in no particular order.
+  struct StoredEvent {
+    std::string deviceId, sessionId, name, params;
+    std::int64_t localEventTime = 0;
+  };
+  virtual void ForEachEvent(const std::vector<std::string>& names,
+                            const std::function<void(const StoredEvent&)>& row) = 0;
   // Event names in arrival order, for tests.
   virtual std::vector<std::string> EventNamesInArrivalOrder() = 0;
   // "sqlite" or "postgresql", for logs and metrics.
   virtual std::string kind() const = 0;
+
+ protected:
+  void Log(const std::string& event, const std::vector<std::pair<std::string, std::string>>& fields) const {
+    if (_log) _log(event, fields);
+  }
+
+ private:
+  StoreLog _log;
 };
 
 }  // namespace collector
