@@ -76,8 +76,14 @@ class FetchHttpClient final : public HttpClient {
     if (status < 0) return std::nullopt;
     HttpResponse response;
     response.status = status;
-    response.body.resize(static_cast<std::size_t>(bazaar_fetch_body_size(js)));
-    if (!response.body.empty()) bazaar_fetch_copy_body(js, response.body.data());
+    const auto size = static_cast<std::size_t>(bazaar_fetch_body_size(js));
+    if (size > MaxResponseBodyBytes) {
+      response.status = 0;
+      response.error = "the reply is longer than " + std::to_string(MaxResponseBodyBytes) + " bytes";
+    } else {
+      response.body.resize(size);
+      if (!response.body.empty()) bazaar_fetch_copy_body(js, response.body.data());
+    }
     if (status == 0) {
       std::string error(static_cast<std::size_t>(bazaar_fetch_error_size(js)), '\0');
       bazaar_fetch_copy_error(js, error.data(), static_cast<int>(error.size()));
