@@ -50,6 +50,7 @@
 #include "ui/ExternalLinks.h"
 
 #ifdef __EMSCRIPTEN__
+#include "app/WebGameFile.h"
 #include "platform/render/WebHost.h"
 #endif
 
@@ -257,6 +258,10 @@ int main(int argc, char** argv) {
     }
     // Held until the process ends: a second game on this directory would overwrite this one's saves.
     engine::DataDirectoryLock dataLock(storage.dataDirectory());
+#ifdef __EMSCRIPTEN__
+    // A game the player imported in the page replaces the saves before anything reads them.
+    app::WebGameFile::InstallStagedImport(storage);
+#endif
     engine::Settings settings = engine::Settings::LoadFile(storage.PathOf(engine::Settings::FileName));
     for (const auto& assignment : cl.GetAll("set"))
       settings.SetFromAssignment(assignment);

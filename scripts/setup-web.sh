@@ -160,7 +160,7 @@ if ! done_step sqlite; then
 fi
 
 if ! done_step gmp; then
-  log "GMP ${VERSION[gmp]} (generic C)"
+  log "GMP ${VERSION[gmp]} (generic C, 64-bit limbs as on the desktop)"
   d=$(fetch gmp)
   # Debian's source leaves the manual out; its folder only needs a Makefile that does nothing.
   [ -f "$d/doc/Makefile.in" ] || { mkdir -p "$d/doc" && printf '%%:\n\t@:\n' >"$d/doc/Makefile.in"; }
@@ -168,7 +168,9 @@ if ! done_step gmp; then
   mkdir -p "$WORK/b-gmp"
   (cd "$WORK/b-gmp" && emconfigure "$d/configure" --host=none --build="$(gcc -dumpmachine)" --disable-assembly \
     --enable-cxx --disable-shared --enable-static --prefix="$PREFIX" CC_FOR_BUILD=gcc \
-    CFLAGS="$CFLAGS_WEB" CXXFLAGS="$CFLAGS_WEB" >configure.log 2>&1 &&
+    CFLAGS="$CFLAGS_WEB -D_LONG_LONG_LIMB" CXXFLAGS="$CFLAGS_WEB -D_LONG_LONG_LIMB" >configure.log 2>&1 &&
+    # The game keeps a 64-bit amount in one limb: the installed gmp.h must say so to every user too.
+    sed -i 's|/\* #undef _LONG_LONG_LIMB \*/|#define _LONG_LONG_LIMB 1|' gmp.h && grep -q '^#define GMP_LIMB_BITS  *64' gmp.h &&
     emmake make -j "$JOBS" >make.log 2>&1 && emmake make install >install.log 2>&1) || {
     tail -30 "$WORK/b-gmp/"*.log >&2
     exit 1

@@ -1,6 +1,6 @@
 // The page around the game: one tab at a time, the saved game in the browser's IndexedDB, the canvas
-// fitted to the page, the hidden page as the phone's background, sound after the first tap, and the
-// service worker that lets the game start offline.
+// fitted to the page, the hidden page as the phone's background, sound after the first tap, export and
+// import of the saved game, and the service worker that lets the game start offline.
 "use strict";
 
 (function () {
@@ -142,6 +142,64 @@
   } else {
     start();
   }
+
+  // The game file: export packs the saves (after saving them) into one archive, the one the desktop's
+  // `bazaar-save import` unpacks; import checks a file through the game's save reader, and a good one
+  // replaces the game at the next start (the page reloads). A bad file gets its reason; nothing changes.
+  function exportGame() {
+    const m = window.Module;
+    if (!m || !m.bazaarRunning) throw new Error("the game is not running");
+    m._bazaar_page_hidden(1);  // the pause saves the game
+    m._bazaar_page_hidden(0);
+    const reply = m.UTF8ToString(m._bazaar_export_game());
+    const newline = reply.indexOf("\n");
+    if (reply.slice(0, newline) !== "ok") throw new Error(reply.slice(newline + 1));
+    return reply.slice(newline + 1);
+  }
+  async function importGame(bytes) {
+    const m = window.Module;
+    if (!m || !m.bazaarRunning) return "the game is not running";
+    const data = typeof bytes === "string" ? new TextEncoder().encode(bytes) : new Uint8Array(bytes);
+    const ptr = m._malloc(Math.max(1, data.length));
+    m.HEAPU8.set(data, ptr);
+    const problem = m.UTF8ToString(m._bazaar_import_game(ptr, data.length));
+    m._free(ptr);
+    if (problem) return problem;
+    await persisted();
+    window.location.reload();
+    return "";
+  }
+  window.bazaarExportGame = exportGame;
+  window.bazaarImportGame = importGame;
+
+  const menuItems = document.getElementById("menu-items");
+  document.getElementById("menu-toggle").addEventListener("click", function () { menuItems.hidden = !menuItems.hidden; });
+  document.getElementById("export-button").addEventListener("click", function () {
+    menuItems.hidden = true;
+    try {
+      const blob = new Blob([exportGame()], { type: "application/json" });
+      const link = document.createElement("a");
+      link.href = URL.createObjectURL(blob);
+      link.download = "riverside-bazaar-" + new Date().toISOString().slice(0, 10) + ".bazaar";
+      link.click();
+      setTimeout(function () { URL.revokeObjectURL(link.href); }, 10000);
+    } catch (e) {
+      showMessage("The game could not be exported: " + e.message, "OK", hideMessage);
+    }
+  });
+  const fileInput = document.getElementById("import-file");
+  document.getElementById("import-button").addEventListener("click", function () {
+    menuItems.hidden = true;
+    fileInput.value = "";
+    fileInput.click();
+  });
+  fileInput.addEventListener("change", function () {
+    const file = fileInput.files && fileInput.files[0];
+    if (!file) return;
+    file.arrayBuffer().then(importGame).then(function (problem) {
+      if (problem) showMessage("This file was not imported: " + problem + ". Your game is unchanged.", "OK", hideMessage);
+    });
+  });
 
   if ("serviceWorker" in navigator && config.serviceWorker !== false)
     navigator.serviceWorker.register("sw.js").catch(function (e) { console.warn("[page] no offline start: " + e); });

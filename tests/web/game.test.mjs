@@ -1,10 +1,14 @@
 // A player's game in the browser, in one browser profile (its IndexedDB lives across the steps): the
 // scripted new player plays the tutorial to its end, a reload keeps the game, real taps open a
-// workshop's panel and buy an upgrade, a hidden page pauses and saves, and a second tab is refused.
+// workshop's panel and buy an upgrade, a hidden page pauses and saves, a second tab is refused, and
+// the game moves to the desktop and back through the exported file.
 import { describe, it, before, after } from "node:test";
 import assert from "node:assert/strict";
 import path from "node:path";
-import { startServer, startBrowser, openPage, waitForMarket, savedRecord, Phone, Root, sleep } from "./harness.mjs";
+import { mkdtempSync, mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { startServer, startBrowser, openPage, waitForMarket, savedRecord, bazaarSave, Phone, Root, sleep }
+  from "./harness.mjs";
 
 // The scripted player plays thousands of frames as fast as the page runs them: on a small touch screen.
 const SmallPhone = { width: 360, height: 640, deviceScaleFactor: 1, isMobile: true, hasTouch: true };
@@ -61,7 +65,10 @@ describe("a player's game in the browser", () => {
       if (/^tutorial finished after/.test(m.text())) resolve(m.text());
     }));
     await page.goto(url + "?autoplay=tutorial", { waitUntil: "load" });
-    const line = await Promise.race([finished, sleep(600000).then(() => "timed out")]);
+    let timer;
+    const timeout = new Promise((resolve) => { timer = setTimeout(() => resolve("timed out"), 600000); });
+    const line = await Promise.race([finished, timeout]);
+    clearTimeout(timer);
     assert.match(line, /^tutorial finished after \d+ frames/);
     assert.equal(await ended, "bazaar: the game ended with status 0");
     await stored(page);
@@ -133,5 +140,58 @@ describe("a player's game in the browser", () => {
     await second.page.close();
     assert.ok(await page.evaluate(() => window.bazaarFrames.count) > 0);
     assert.deepEqual(second.problems, []);
+  });
+
+  it("a game exported in the browser loads in the desktop's bazaar-save", async () => {
+    const archive = await page.evaluate(() => window.bazaarExportGame());
+    const dir = mkdtempSync(path.join(tmpdir(), "bazaar-export-"));
+    try {
+      writeFileSync(path.join(dir, "game.bazaar"), archive);
+      mkdirSync(path.join(dir, "data"));
+      bazaarSave("import", path.join(dir, "game.bazaar"), "--data-dir", path.join(dir, "data"));
+      const loaded = JSON.parse(bazaarSave("load", "--data-dir", path.join(dir, "data")));
+      const inBrowser = await savedRecord(page);
+      assert.equal(loaded.gameData._tutorialState, FinishedTutorial);
+      assert.equal(loaded.gameData._balanceString, inBrowser._balanceString);
+      assert.equal(readFileSync(path.join(dir, "data", "currentVariant"), "utf8").length > 0, true);
+    } finally {
+      rmSync(dir, { recursive: true, force: true });
+    }
+    assert.deepEqual(problems, []);
+  });
+
+  it("a bad file is refused with its reason, and a desktop save imports", async () => {
+    const before = await savedRecord(page);
+    const refusals = await page.evaluate(async () => [
+      await window.bazaarImportGame("a photo, not a game"),
+      await window.bazaarImportGame(JSON.stringify({ format: "riverside-bazaar-save", version: 1,
+                                                     files: { "gameData2.pso": "AAAA" } })),
+    ]);
+    assert.match(refusals[0], /not a saved game/);
+    assert.match(refusals[1], /gameData2\.pso/);
+    assert.deepEqual((await savedRecord(page))._buildingSlots, before._buildingSlots);
+
+    // A desktop's data directory with the five-workshop market, exported by bazaar-save.
+    const dir = mkdtempSync(path.join(tmpdir(), "bazaar-desktop-"));
+    let archive;
+    try {
+      mkdirSync(path.join(dir, "data"));
+      writeFileSync(path.join(dir, "data", "gameData2.pso"),
+                    readFileSync(path.join(Root, "tests", "fixtures", "market", "gameData2.pso")));
+      writeFileSync(path.join(dir, "data", "currentVariant"), "Base/DoublePrice/NewBuyerBehaviour/MoneyCollect");
+      bazaarSave("export", "--data-dir", path.join(dir, "data"), path.join(dir, "five.bazaar"));
+      archive = readFileSync(path.join(dir, "five.bazaar"), "utf8");
+    } finally {
+      rmSync(dir, { recursive: true, force: true });
+    }
+    const reloaded = page.waitForNavigation({ waitUntil: "load" });
+    assert.equal(await page.evaluate((a) => window.bazaarImportGame(a), archive), "");
+    await reloaded;
+    await waitForMarket(page);
+    const imported = await savedRecord(page);
+    const workshops = imported._buildingSlots.filter((s) => s.type !== 0).length;
+    assert.equal(workshops, 5);
+    assert.equal(await page.evaluate(() => FS.analyzePath("/data/import.bazaar").exists), false);
+    assert.deepEqual(problems, []);
   });
 });
