@@ -137,3 +137,13 @@ function(bazaar_add_subfolders)
     endif()
   endforeach()
 endfunction()
+
+# A test of a command as a user runs it: it passes only when the command exits with STATUS and its
+# output matches OUTPUT (a regular expression over standard output and error together). Use this instead
+# of PASS_REGULAR_EXPRESSION, which ignores the exit status. Name targets in COMMAND as $<TARGET_FILE:...>.
+#   bazaar_expect_test(NAME name STATUS 0 OUTPUT "regex" COMMAND program args...)
+function(bazaar_expect_test)
+  cmake_parse_arguments(PARSE_ARGV 0 arg "" "NAME;STATUS;OUTPUT" "COMMAND")
+  add_test(NAME ${arg_NAME}
+           COMMAND ${PROJECT_SOURCE_DIR}/tests/support/expect-run.sh ${arg_STATUS} "${arg_OUTPUT}" ${arg_COMMAND})
+endfunction()

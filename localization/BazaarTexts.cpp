@@ -26,6 +26,8 @@ std::vector<TranslationEntry> LocalizationData::BazaarDefaultEntries() {
       {"adOverlay.skip", "Skip", {}},
       {"adOverlay.skipHint", "Skipping forfeits the reward", {}},
       {"adOverlay.close", "Close", {}},
+      // The loading screen's word; its dots are added by the screen.
+      t("loading.word", "Loading", {}),
       // The HUD's rate: the market's income per second, the figure idle cash pays a tenth of.
       t("hud.income", "Income {0}/s", {"AMOUNT"}),
       // Upgrade panels: captions and next-level texts the catalogue has no entry for.

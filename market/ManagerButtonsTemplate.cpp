@@ -46,6 +46,7 @@ engine::Prefab ManagerButtonsTemplate() {
     secondsObject.SetLocalPosition({0.0f, -size * 0.5f - 0.2f, -0.03f});
     auto& seconds = secondsObject.AddComponent<WorldText>();
     seconds.height = 0.3f;
+    seconds.maxWidth = 0.8f;  // "BOOST" stays left of the item sign on the awning
 
     auto& box = root.AddComponent<engine::BoxCollider2D>();
     box.size = {size, size};

@@ -41,9 +41,26 @@ shot() {  # name locale variant script camera-slot [market]
   printf '%s\n' "$4" >"$dir/touches.txt"
   localeFlag=""
   [ "$2" = en ] || localeFlag="--locale $2"
-  SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$build/app/bazaar" --headless --frames 70 --variant "$3" \
-    $localeFlag --camera-slot "$5" --data-dir "$dir" --touches "$dir/touches.txt" \
-    --screenshot "$root/docs/screenshot-panel-$1-$2.png" >/dev/null 2>&1
+  # The same market without the taps: a picture equal to it shows no panel (a tap that missed, or
+  # one swallowed by a story or tip that opened first), and the script fails instead of writing it.
+  cp -r "$dir" "$dir-plain"
+  printf '0 wheel 0\n' >"$dir-plain/touches.txt"
+  for run in plain panel; do
+    d="$dir" out="$work/$1-$2.png"
+    [ "$run" = plain ] && d="$dir-plain" out="$work/$1-$2-plain.png"
+    if ! SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$build/app/bazaar" --headless --frames 70 --variant "$3" \
+      $localeFlag --camera-slot "$5" --data-dir "$d" --touches "$d/touches.txt" --screenshot "$out" \
+      >"$d.log" 2>&1; then
+      echo "panel-screenshots: the game failed for $1 ($2):" >&2
+      cat "$d.log" >&2
+      exit 1
+    fi
+  done
+  if cmp -s "$work/$1-$2.png" "$work/$1-$2-plain.png"; then
+    echo "panel-screenshots: the taps opened no $1 panel ($2); the picture was not written" >&2
+    exit 1
+  fi
+  cp "$work/$1-$2.png" "$root/docs/screenshot-panel-$1-$2.png"
 }
 classic=Base/DoublePrice/NewBuyerBehaviour/MoneyCollect
 advanced=Base/DoublePrice/NewBuyerBehaviour/MoneyCollect/AdvancedSupplierUpgrades

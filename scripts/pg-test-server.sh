@@ -22,16 +22,17 @@ if [ "$(id -u)" -eq 0 ]; then
   id postgres >/dev/null 2>&1 || useradd --system --home-dir /var/lib/postgresql --shell /bin/false postgres
   as_user=(runuser -u postgres --)
 fi
-run() { "${as_user[@]}" "$@"; }
+run() { (cd / && "${as_user[@]}" "$@"); }  # from /: the server's user may not enter the caller's folder
 
 start_on() {  # port
   run "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 30 \
     -o "-p $1 -k $dir -c listen_addresses=127.0.0.1" start >/dev/null
 }
 
+mkdir -p "$dir"
+dir=$(cd "$dir" && pwd)
 case "$cmd" in
   start)
-    mkdir -p "$dir"
     if [ "$(id -u)" -eq 0 ]; then
       chown postgres "$dir"
       run test -w "$dir" || { echo "pg-test-server: the user postgres cannot reach $dir (a parent folder is closed)" >&2; exit 1; }

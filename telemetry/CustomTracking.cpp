@@ -128,7 +128,16 @@ void CustomTracking::Init() {
 
   const std::filesystem::path file = _services.dataDirectory / telemetry::DatabaseFileName;
   auto opened = std::make_shared<telemetry::OpenResult>();
-  _store->Open([file, facts, opened] { return telemetry::OpenTrackingDatabase(file, facts, *opened); });
+  // The identity of the file opened, so that one deleted under the running game is noticed.
+  auto identity = std::make_shared<std::optional<telemetry::FileIdentity>>();
+  telemetry::EventStore* store = _store.get();
+  _store->Open(
+      [file, facts, opened, identity, store] {
+        auto d = telemetry::OpenTrackingDatabase(file, facts, *opened, [store] { return store->stopping(); });
+        *identity = d && !opened->inMemory ? telemetry::IdentityOf(file) : std::nullopt;
+        return d;
+      },
+      [file, identity] { return !identity->has_value() || telemetry::IdentityOf(file) == *identity; });
   std::weak_ptr<int> alive = _alive;
   _store->Read<telemetry::OpenResult>(
       [opened](engine::db::Database*) { return *opened; },
@@ -347,10 +356,9 @@ void CustomTracking::Shutdown() {
   _events.Abort();
   _screenshots.Abort();
   if (_services.http) _services.http->CancelAll();
-  if (_store) {
-    _store->Flush(1500);
-    _store.reset();  // closes the connection
-  }
+  // Writes what is queued and closes the connection; a lock held by another process holds the quit
+  // up for at most a second (the game was saved before).
+  _store.reset();
 }
 
 void CustomTracking::OnDestroy() {

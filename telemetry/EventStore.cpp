@@ -1,14 +1,11 @@
 #include "telemetry/EventStore.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "platform/core/Log.h"
 
 namespace telemetry {
-
-namespace {
-constexpr int ShutdownRetries = 3;
-}
 
 EventStore::EventStore(std::shared_ptr<engine::MainThreadQueue> mainThread, Options options)
     : _mainThread(std::move(mainThread)), _options(options), _worker([this] { return Next(); }) {}
@@ -17,6 +14,7 @@ EventStore::~EventStore() {
   {
     std::lock_guard lock(_mutex);
     _stopping = true;
+    _stoppingFlag = true;
   }
   _worker.Stop();
   _insert.reset();
@@ -26,10 +24,16 @@ EventStore::~EventStore() {
                          " events were dropped because too many were waiting");
 }
 
-void EventStore::Open(Opener opener) {
+void EventStore::Open(Opener opener, StillThere stillThere) {
   {
     std::lock_guard lock(_mutex);
-    _items.emplace_front(std::move(opener));  // events queued before it wait for the database
+    // The opener runs as the first job (events queued before it wait for the database); the check
+    // is the database thread's from then on.
+    _items.emplace_front([this, opener = std::move(opener), stillThere = std::move(stillThere)]() mutable {
+      _stillThere = std::move(stillThere);
+      _opener = opener;
+      return opener();
+    });
   }
   _worker.Notify();
 }
@@ -72,6 +76,14 @@ std::size_t EventStore::pendingCount() const {
 }
 
 bool EventStore::WriteBatch(std::deque<EventRow>& batch) {
+  if (_database && _stillThere && _opener && !_stillThere()) {
+    engine::Log::Warning(
+        "[CustomTracking] the tracking database was deleted or replaced while the game ran; a new one is "
+        "started");
+    _insert.reset();
+    _database.reset();
+    _database = _opener();
+  }
   if (!_database) return false;
   try {
     if (!_insert)
@@ -101,6 +113,14 @@ engine::Worker::Delay EventStore::Next() {
     return engine::Worker::Idle;
   }
   _writerWaiting = false;
+  if (_stopping && _database) {
+    // Quitting: a lock held by another process is waited for this long in all, not per statement.
+    const auto now = std::chrono::steady_clock::now();
+    if (!_shutdownDeadline) _shutdownDeadline = now + std::chrono::milliseconds(ShutdownLockWaitMilliseconds);
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*_shutdownDeadline - now).count();
+    _database->SetBusyTimeout(static_cast<int>(std::max<long long>(left, 1)));
+  }
+
   if (std::holds_alternative<EventRow>(_items.front())) {
     std::deque<EventRow> batch;
     while (!_items.empty() && batch.size() < _options.batchSize &&
@@ -118,11 +138,14 @@ engine::Worker::Delay EventStore::Next() {
       _written += batch.size();
       _failures = 0;
     } else {
-      // Back to the front, in order, and try again after a pause (at shutdown a few times at most).
+      // Back to the front, in order, and try again after a pause (at shutdown until the deadline).
       for (auto it = batch.rbegin(); it != batch.rend(); ++it)
         _items.emplace_front(std::move(*it));
       ++_failures;
-      if (_stopping && _failures > ShutdownRetries) {
+      if (_stopping && (!_shutdownDeadline || std::chrono::steady_clock::now() >= *_shutdownDeadline)) {
+        engine::Log::Warning("[CustomTracking] " + std::to_string(_pendingInserts) +
+                             " events could not be written before the quit (the database is locked)");
+        _items.clear();
         _idle.notify_all();
         return engine::Worker::Idle;
       }

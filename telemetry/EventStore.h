@@ -8,6 +8,7 @@
 // short pause; past `maxPendingEvents` waiting events new ones are dropped and counted.
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -38,6 +39,9 @@ class EventStore {
   using Job = std::function<void(engine::db::Database* database)>;
   // Opens the database on the database thread (first job).
   using Opener = std::function<std::optional<engine::db::Database>()>;
+  // Database thread: whether the open database is still the file it was opened from (a file deleted
+  // under the running game would swallow every later event); when not, the opener runs again.
+  using StillThere = std::function<bool()>;
 
   struct Options {
     std::size_t maxPendingEvents = 100'000;
@@ -47,13 +51,14 @@ class EventStore {
   EventStore(std::shared_ptr<engine::MainThreadQueue> mainThread, Options options);
   explicit EventStore(std::shared_ptr<engine::MainThreadQueue> mainThread)
       : EventStore(std::move(mainThread), Options{}) {}
-  // Writes what is queued (for at most a few seconds), then closes the connection.
+  // Writes what is queued, then closes the connection. A database locked by another process is
+  // waited for at most ShutdownLockWaitMilliseconds in all; what is then unwritten is dropped.
   ~EventStore();
   EventStore(const EventStore&) = delete;
   EventStore& operator=(const EventStore&) = delete;
 
   // Game thread. Queued in order with everything else.
-  void Open(Opener opener);
+  void Open(Opener opener, StillThere stillThere = {});
   void Insert(EventRow row);
   void Run(Job job);
   // Runs `work` on the database thread and `done` with its result on the game thread.
@@ -67,6 +72,11 @@ class EventStore {
   }
   // Blocks until everything queued so far is done, or `timeoutMilliseconds` passed; true when done.
   bool Flush(int timeoutMilliseconds = 3000);
+
+  // True once the store is being destroyed (an opener waiting for a lock gives up).
+  bool stopping() const { return _stoppingFlag.load(); }
+
+  static constexpr int ShutdownLockWaitMilliseconds = 1000;
 
   std::uint64_t droppedEvents() const { return _dropped.load(); }
   std::uint64_t writtenEvents() const { return _written.load(); }
@@ -88,11 +98,15 @@ class EventStore {
   bool _stopping = false;
   bool _writerWaiting = false;
   int _failures = 0;  // writes failed in a row
+  std::optional<std::chrono::steady_clock::time_point> _shutdownDeadline;
+  std::atomic<bool> _stoppingFlag{false};
   std::atomic<std::uint64_t> _dropped{0};
   std::atomic<std::uint64_t> _written{0};
   // Database thread only.
   std::optional<engine::db::Database> _database;
   std::optional<engine::db::Statement> _insert;
+  Opener _opener;
+  StillThere _stillThere;
   engine::Worker _worker;  // last: stopped before the rest goes
 };
 

@@ -12,6 +12,7 @@
 #include "platform/render/Assets.h"
 #include "platform/widgets/Button.h"
 #include "platform/widgets/Canvas.h"
+#include "platform/widgets/CanvasGroup.h"
 #include "platform/widgets/Image.h"
 #include "platform/widgets/RectTransform.h"
 #include "platform/widgets/Text.h"
@@ -22,14 +23,23 @@ namespace {
 // Layout of the break in reference pixels (1080 x 1920, origin bottom left of its anchor).
 namespace Layout {
 constexpr int SortingOrder = 1000;  // in front of the HUD and every dialog
-constexpr float RiverY = 1000.0f;
-constexpr float RiverHeight = 360.0f;
-constexpr float BoatSize = 300.0f;
-constexpr float CoinSize = 120.0f;
+// Positions from the screen's centre: a dialog board with its ribbon, the window onto the river, the
+// countdown and the buttons.
+constexpr float BoardWidth = 960.0f, BoardHeight = 1480.0f;
+constexpr float RibbonY = 700.0f, RibbonWidth = 760.0f, RibbonHeight = 130.0f;
+constexpr float SponsorY = 555.0f;
+constexpr float WindowY = 195.0f, WindowWidth = 760.0f, WindowHeight = 560.0f;
+constexpr float BankX = 290.0f;    // the coins on the grass either side of the river
+constexpr float BoatScale = 0.8f;  // canvas units per market art pixel
+constexpr float BarY = -170.0f;
 constexpr float BarWidth = 760.0f;
 constexpr float BarHeight = 34.0f;
+constexpr float CountdownY = -250.0f;
+constexpr float ButtonY = -420.0f;
+constexpr float HintY = -530.0f;
 constexpr float ButtonWidth = 480.0f;
 constexpr float ButtonHeight = 120.0f;
+constexpr float CoinSize = 110.0f;
 }  // namespace Layout
 namespace L = Layout;
 
@@ -39,20 +49,30 @@ std::string OverlayText(const char* key, const std::vector<std::string>& args, c
   return TextFormat::Format(fallback, args);
 }
 
-const engine::Color Night = engine::Color::FromRgb(0x1D2B4A);
-const engine::Color Water = engine::Color::FromRgb(0x3F8FDC);
-const engine::Color Gold = engine::Color::FromRgb(0xF2C94C);
+const engine::Color Night = engine::Color::FromRgb(0x1D2B4A).WithAlpha(0.92f);
 const engine::Color Cream = engine::Color::FromRgb(0xFFF6CF);
-const engine::Color Wood = engine::Color::FromRgb(0x7A4E2D);
+const engine::Color Ink = engine::Color::FromRgb(0x3B2A1E);  // dark text on the parchment
+const engine::Color Muted = engine::Color::FromRgb(0x7A5A3E);
 
 engine::Button& LabelledButton(engine::GameObject& parent, const std::string& name, const std::string& label,
-                               engine::Vector2 anchor, engine::Vector2 at, engine::Color colour) {
+                               const char* art, engine::Color tint) {
   engine::Button& b =
-      engine::Ui::CreateButton(parent, name, nullptr, anchor, at, {L::ButtonWidth, L::ButtonHeight}, colour);
-  engine::Text& t = engine::Ui::CreateText(b.gameObject(), "Label", label, 52.0f, {0.5f, 0.5f}, {0, 0},
-                                           {L::ButtonWidth - 20.0f, L::ButtonHeight}, Cream);
+      engine::Ui::CreateButton(parent, name, engine::Assets::LoadSprite(std::string("ui/") + art),
+                               {0.5f, 0.5f}, {0, L::ButtonY}, {L::ButtonWidth, L::ButtonHeight}, tint);
+  engine::Text& t = engine::Ui::CreateText(b.gameObject(), "Label", label, 52.0f, {0.5f, 0.5f}, {0, 4},
+                                           {L::ButtonWidth - 40.0f, L::ButtonHeight}, Cream);
   t.bold = true;
   return b;
+}
+
+// A piece of the market's art on the canvas, at the market boat's proportions.
+engine::RectTransform& BoatPart(engine::GameObject& boat, const char* name, const char* art,
+                                engine::Vector2 at, engine::Vector2 artSize) {
+  engine::Image& part = engine::Ui::CreateImage(
+      boat, name, engine::Assets::LoadSprite(std::string("market/") + art), {0.5f, 0.5f},
+      {at.x * L::BoatScale, at.y * L::BoatScale}, {artSize.x * L::BoatScale, artSize.y * L::BoatScale});
+  part.raycastTarget = false;
+  return *part.gameObject().GetComponent<engine::RectTransform>();
 }
 
 }  // namespace
@@ -161,51 +181,69 @@ void LocalAdNetwork::BuildOverlay() {
       engine::Ui::CreateImage(root, "Backdrop", nullptr, {0.5f, 0.5f}, {0, 0}, {10, 10}, Night);
   back.gameObject().GetComponent<engine::RectTransform>()->Stretch();
 
+  // A board like the game's dialogs, its title on the ribbon.
   const engine::Vector2 centre{0.5f, 0.5f};
-  engine::Text& title = engine::Ui::CreateText(root, "Title", OverlayText("title", {}, "Sponsored break"),
-                                               84.0f, {0.5f, 1.0f}, {0, -330.0f}, {1000.0f, 120.0f}, Gold);
+  engine::Ui::CreateImage(root, "Board", engine::Assets::LoadSprite("ui/panel_frame.svg"), centre, {0, 0},
+                          {L::BoardWidth, L::BoardHeight})
+      .raycastTarget = false;
+  engine::Image& ribbon =
+      engine::Ui::CreateImage(root, "Ribbon", engine::Assets::LoadSprite("ui/title_ribbon.svg"), centre,
+                              {0, L::RibbonY}, {L::RibbonWidth, L::RibbonHeight});
+  ribbon.raycastTarget = false;
+  engine::Text& title =
+      engine::Ui::CreateText(ribbon.gameObject(), "Title", OverlayText("title", {}, "Sponsored break"), 64.0f,
+                             centre, {0, 6}, {L::RibbonWidth - 80.0f, L::RibbonHeight}, Cream);
   title.bold = true;
   engine::Ui::CreateText(
       root, "Sponsor",
-      OverlayText("sponsor", {}, "Brought to you by the traders' guild of the Riverside Bazaar"), 44.0f,
-      {0.5f, 1.0f}, {0, -460.0f}, {940.0f, 130.0f}, Cream);
+      OverlayText("sponsor", {}, "Brought to you by the traders' guild of the Riverside Bazaar"), 42.0f,
+      centre, {0, L::SponsorY}, {860.0f, 130.0f}, Ink);
 
-  // A boat rowing along a river past bobbing coins.
-  engine::Image& river = engine::Ui::CreateImage(root, "River", nullptr, centre, {0, L::RiverY - 960.0f},
-                                                 {1080.0f, L::RiverHeight}, Water);
-  engine::Image& boat = engine::Ui::CreateImage(river.gameObject(), "Boat",
-                                                engine::Assets::LoadSprite("market/boat_hull.svg", 100.0f),
-                                                {0.0f, 0.5f}, {0, 0}, {L::BoatSize, L::BoatSize});
-  boat.preserveAspect = true;
-  _boat = boat.gameObject().GetComponent<engine::RectTransform>();
+  // The window onto the river: the supply boat rows upstream, as on the market, past coins on the banks.
+  engine::Image& river = engine::Ui::CreateImage(root, "River", engine::Assets::LoadSprite("ui/ad_river.svg"),
+                                                 centre, {0, L::WindowY}, {L::WindowWidth, L::WindowHeight});
+  river.raycastTarget = false;
+  river.gameObject().AddComponent<engine::RectMask>();  // the boat enters and leaves through its edges
+  engine::GameObject& boat = river.gameObject().CreateChild("Boat");
+  auto& boatRect = boat.AddComponent<engine::RectTransform>();
+  boatRect.anchorMin = boatRect.anchorMax = centre;
+  boatRect.sizeDelta = {150.0f * L::BoatScale, 300.0f * L::BoatScale};
+  BoatPart(boat, "Hull", "boat_hull.svg", {0, 0}, {150, 300});
+  BoatPart(boat, "Goods", "boat_goods.svg", {0, 0}, {110, 100});
+  BoatPart(boat, "Roof", "boat_roof.svg", {0, 35}, {140, 130});
+  BoatPart(boat, "Rower", "boat_rower_0.svg", {-20, -110}, {80, 80});
+  _boat = &boatRect;
   for (int i = 0; i < 3; ++i) {
-    engine::Image& coin =
-        engine::Ui::CreateImage(river.gameObject(), "Coin" + std::to_string(i),
-                                engine::Assets::LoadSprite("market/money_coin.svg", 100.0f),
-                                {0.25f + 0.25f * static_cast<float>(i), 0.5f},
-                                {0, L::RiverHeight * 0.5f + 40.0f}, {L::CoinSize, L::CoinSize});
+    engine::Image& coin = engine::Ui::CreateImage(
+        river.gameObject(), "Coin" + std::to_string(i),
+        engine::Assets::LoadSprite("market/money_coin.svg", 100.0f), centre,
+        {i == 1 ? L::BankX : -L::BankX, 150.0f - 150.0f * static_cast<float>(i)}, {L::CoinSize, L::CoinSize});
+    coin.raycastTarget = false;
     _coins[i] = coin.gameObject().GetComponent<engine::RectTransform>();
   }
 
-  // The countdown: a bar and the seconds left.
-  engine::Image& barBack = engine::Ui::CreateImage(root, "BarBack", nullptr, centre, {0, -180.0f},
-                                                   {L::BarWidth, L::BarHeight}, Wood);
-  _progress = &engine::Ui::CreateImage(barBack.gameObject(), "BarFill", nullptr, {0.0f, 0.5f}, {4.0f, 0},
-                                       {0.0f, L::BarHeight - 8.0f}, Gold);
+  // The countdown: the game's progress bar and the seconds left.
+  engine::Image& barBack =
+      engine::Ui::CreateImage(root, "BarBack", engine::Assets::LoadSprite("market/progress_back.svg"), centre,
+                              {0, L::BarY}, {L::BarWidth, L::BarHeight});
+  _progress = &engine::Ui::CreateImage(barBack.gameObject(), "BarFill",
+                                       engine::Assets::LoadSprite("market/progress_fill.svg"), {0.0f, 0.5f},
+                                       {4.0f, 0}, {0.0f, L::BarHeight - 8.0f});
+  if (auto* rt = _progress->gameObject().GetComponent<engine::RectTransform>()) rt->pivot = {0.0f, 0.5f};
   _countdown =
-      &engine::Ui::CreateText(root, "Countdown", "", 60.0f, centre, {0, -270.0f}, {1000.0f, 90.0f}, Cream);
+      &engine::Ui::CreateText(root, "Countdown", "", 56.0f, centre, {0, L::CountdownY}, {860.0f, 90.0f}, Ink);
   _countdown->bold = true;
 
-  engine::Button& skip = LabelledButton(root, "Skip", OverlayText("skip", {}, "Skip"), {0.5f, 0.0f},
-                                        {0, 330.0f}, engine::Color::FromRgb(0x8A5A44));
+  engine::Button& skip = LabelledButton(root, "Skip", OverlayText("skip", {}, "Skip"), "button_wide.svg",
+                                        engine::Color::FromRgb(0xB89A7A));
   skip.onClick.AddListener([this] { Skip(); });
   _skip = &skip.gameObject();
   _skipHint =
       &engine::Ui::CreateText(root, "SkipHint", OverlayText("skipHint", {}, "Skipping forfeits the reward"),
-                              36.0f, {0.5f, 0.0f}, {0, 220.0f}, {900.0f, 60.0f}, Cream.WithAlpha(0.75f))
+                              36.0f, centre, {0, L::HintY}, {860.0f, 60.0f}, Muted)
            .gameObject();
-  _close = &LabelledButton(root, "Close", OverlayText("close", {}, "Close"), {0.5f, 0.0f}, {0, 480.0f},
-                           engine::Color::FromRgb(0x2E8B57));
+  _close = &LabelledButton(root, "Close", OverlayText("close", {}, "Close"), "button_green.svg",
+                           engine::Color::White());
   _close->onClick.AddListener([this] { Close(); });
   _close->gameObject().SetActive(false);
   Animate(0.0f);
@@ -230,13 +268,15 @@ void LocalAdNetwork::Animate(float /*dt*/) {
     for (engine::GameObject* o : {_skip, _skipHint})
       if (o) o->SetActive(false);
   }
-  // The boat crosses the river once every six seconds, rocking; the coins bob out of step.
+  // The boat rows up the river, bow first, once every six seconds, swaying a little; the coins bob.
   if (_boat) {
     const float t = std::fmod(_elapsed, 6.0f) / 6.0f;
-    _boat->anchoredPosition = {-L::BoatSize + t * (1080.0f + L::BoatSize), 12.0f * std::sin(_elapsed * 3.0f)};
+    const float travel = L::WindowHeight + 300.0f * L::BoatScale;
+    _boat->anchoredPosition = {8.0f * std::sin(_elapsed * 3.0f), -travel * 0.5f + t * travel};
   }
   for (int i = 0; i < 3; ++i)
     if (_coins[i])
-      _coins[i]->anchoredPosition = {0, L::RiverHeight * 0.5f + 40.0f +
-                                            24.0f * std::sin(_elapsed * 4.0f + 2.1f * static_cast<float>(i))};
+      _coins[i]->anchoredPosition = {i == 1 ? L::BankX : -L::BankX,
+                                     150.0f - 150.0f * static_cast<float>(i) +
+                                         16.0f * std::sin(_elapsed * 4.0f + 2.1f * static_cast<float>(i))};
 }

@@ -1,5 +1,7 @@
 #include "telemetry/TrackingDatabase.h"
 
+#include <sys/stat.h>
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -117,8 +119,13 @@ void Setup(db::Database& d, bool existed, const StartFacts& f, OpenResult& resul
   });
 }
 
+// How long a statement waits for another process's lock; while opening, shorter waits are repeated.
+constexpr int BusyTimeoutMs = 2000;
+constexpr int OpenBusyTimeoutMs = 250;
+constexpr int MaxOpenBusyAttempts = 120;  // about 30 s
+
 void Configure(db::Database& d) {
-  d.SetBusyTimeout(2000);
+  d.SetBusyTimeout(BusyTimeoutMs);
   d.Exec("PRAGMA journal_mode=WAL");
   d.Exec("PRAGMA synchronous=NORMAL");
 }
@@ -165,21 +172,40 @@ ScreenshotParameters ParseScreenshot(const std::string& text) {
 }  // namespace
 
 std::optional<db::Database> OpenTrackingDatabase(const std::filesystem::path& file, const StartFacts& facts,
-                                                 OpenResult& result) {
-  for (int attempt = 0; attempt < 2; ++attempt) {
+                                                 OpenResult& result, const std::function<bool()>& giveUp) {
+  int busyAttempts = 0;
+  for (int damaged = 0; damaged < 2;) {
     result = OpenResult{};
     try {
       std::error_code ec;
       const bool existed = std::filesystem::exists(file, ec) && std::filesystem::file_size(file, ec) > 0;
       db::Database d = db::Database::Open(file);
       Configure(d);
+      d.SetBusyTimeout(OpenBusyTimeoutMs);  // short waits, so a quit is not held up (below)
       Setup(d, existed, facts, result);
+      d.SetBusyTimeout(BusyTimeoutMs);
       return d;
     } catch (const db::DatabaseError& e) {
       result.problem = e.what();
+      if (e.busy()) {
+        // Another process holds the lock: the file is fine. Wait and try again, for a while.
+        if (++busyAttempts == 1)
+          engine::Log::Warning("[CustomTracking] tracking database is locked by another process (" +
+                               result.problem + "); waiting for it");
+        if (busyAttempts < MaxOpenBusyAttempts && !(giveUp && giveUp())) continue;
+        engine::Log::Warning("[CustomTracking] tracking database still locked; it is left as it is");
+        break;
+      }
+      if (!e.corrupt() && e.code() != 0) {
+        // Neither damaged nor ours to judge (no permission, a full disk, an I/O error): left alone.
+        engine::Log::Warning("[CustomTracking] tracking database cannot be used (" + result.problem +
+                             "); it is left as it is");
+        break;
+      }
       engine::Log::Warning("[CustomTracking] tracking database unusable (" + result.problem +
                            "); it is moved aside and a new one started");
       MoveAside(file, facts.nowMs);
+      ++damaged;
     }
   }
   try {
@@ -194,6 +220,12 @@ std::optional<db::Database> OpenTrackingDatabase(const std::filesystem::path& fi
     engine::Log::Error(std::string("[CustomTracking] no database available: ") + e.what());
     return std::nullopt;
   }
+}
+
+std::optional<FileIdentity> IdentityOf(const std::filesystem::path& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+  return FileIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
 }
 
 SchemeStatus UpgradeScheme(db::Database& d) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,10 +39,21 @@ struct OpenResult {
 };
 
 // Opens `file` (creating it), upgrades it, reads or creates the device row and logs the install or
-// update event with `facts`. A damaged or unusable file is moved aside and a new one started; if even
-// that fails the database lives in memory for this run.
+// update event with `facts`. A damaged file (or one of a scheme this build cannot use) is moved aside
+// and a new one started. A file locked by another process is waited for (about 30 s, or until
+// `giveUp` says so) and, like one that cannot be opened at all, left as it is; then the database
+// lives in memory for this run.
 std::optional<engine::db::Database> OpenTrackingDatabase(const std::filesystem::path& file,
-                                                         const StartFacts& facts, OpenResult& result);
+                                                         const StartFacts& facts, OpenResult& result,
+                                                         const std::function<bool()>& giveUp = {});
+
+// Which file is at `path` now (device and inode), so that a file deleted or replaced under the
+// open connection is noticed; nullopt when there is none.
+struct FileIdentity {
+  std::uint64_t device = 0, inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+std::optional<FileIdentity> IdentityOf(const std::filesystem::path& path);
 
 enum class SchemeStatus {
   current,   // version 1

@@ -7,6 +7,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Assets.h"
+#include "platform/widgets/CanvasGroup.h"
 #include "platform/widgets/Image.h"
 #include "platform/widgets/RectTransform.h"
 #include "platform/widgets/ScrollRect.h"
@@ -150,9 +151,14 @@ ManagerItemRow& BuildManagerRow(engine::GameObject& parent) {
   engine::GameObject& times = slot.gameObject().CreateChild("TimeDisplayWrapper");
   times.AddComponent<engine::RectTransform>().Stretch();
   row.timeDisplayWrapper = &times;
-  row.activeTimeText = &Label(times, "ActiveTimeText", 40.0f, Centre, {0, 0}, {RowIcon, 60},
+  // The time left on a dark tag across the lower part of the potion, so the light digits stay readable
+  // on any potion's colours.
+  engine::Image& tag = engine::Ui::CreateImage(times, "TimeTag", PanelKit::Sprite("tooltip.svg"),
+                                               {0.5f, 0.0f}, {0, 6}, {RowIcon + 8, 58});
+  tag.raycastTarget = false;
+  row.activeTimeText = &Label(tag.gameObject(), "ActiveTimeText", 38.0f, Centre, {0, 0}, {RowIcon, 58},
                               engine::Color::FromRgb(0xfff6cf), engine::AlignCenter, true);
-  row.cooldownTimeText = &Label(times, "CooldownTimeText", 40.0f, Centre, {0, 0}, {RowIcon, 60},
+  row.cooldownTimeText = &Label(tag.gameObject(), "CooldownTimeText", 38.0f, Centre, {0, 0}, {RowIcon, 58},
                                 engine::Color::FromRgb(0xfff6cf), engine::AlignCenter, true);
   const float textX = 20 + RowIcon + 40;
   const float textWidth = RowWidth - textX - RowButtonWidth - 30;
@@ -211,6 +217,8 @@ Modal& BuildManagerModal(engine::GameObject& modals, const std::string& name) {
   const float viewportHeight = 1640.0f - 506.0f - 260.0f;
   engine::RectTransform& viewport =
       engine::Ui::CreatePanel(board, "Viewport", Top, {0, -506}, {RowWidth + 20, viewportHeight});
+  // Rows scrolled out of it are clipped: they never draw over the titles or below the frame.
+  viewport.gameObject().AddComponent<engine::RectMask>();
   auto& scroll = viewport.gameObject().AddComponent<engine::ScrollRect>();
   engine::RectTransform& content = engine::Ui::CreatePanel(viewport.gameObject(), "AvailableItemRowsWrapper",
                                                            Top, {0, 0}, {RowWidth, RowHeight});

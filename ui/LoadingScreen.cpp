@@ -1,10 +1,20 @@
 #include "ui/LoadingScreen.h"
 
+#include "market/MarketText.h"
 #include "market/VisitorFactory.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/widgets/Text.h"
 #include "state/GlobalState.h"
+
+namespace {
+// The loading text in the player's language: the word of "Loading ..." translated, its dots kept.
+std::string Localized(const std::string& text) {
+  constexpr std::string_view Word = "Loading";
+  if (text.rfind(Word, 0) != 0) return text;
+  return MarketText("bazaar.loading.word", {}, Word) + text.substr(Word.size());
+}
+}  // namespace
 
 void LoadingScreen::Awake() {
   if (!engine::InstanceSlot<LoadingScreen>::Get()) {
@@ -12,7 +22,7 @@ void LoadingScreen::Awake() {
     _installed = true;
   }
   if (screen) screen->SetActive(true);
-  if (loadingText) loadingText->SetText(loadingTexts[static_cast<std::size_t>(loadingTextIndex)]);
+  if (loadingText) loadingText->SetText(Localized(loadingTexts[static_cast<std::size_t>(loadingTextIndex)]));
 }
 
 void LoadingScreen::OnDestroy() {
@@ -31,6 +41,7 @@ void LoadingScreen::Update() {
   }
   if (GlobalState::counter() % 10 == 0) {
     loadingTextIndex = (loadingTextIndex + 1) % static_cast<int>(loadingTexts.size());
-    if (loadingText) loadingText->SetText(loadingTexts[static_cast<std::size_t>(loadingTextIndex)]);
+    if (loadingText)
+      loadingText->SetText(Localized(loadingTexts[static_cast<std::size_t>(loadingTextIndex)]));
   }
 }

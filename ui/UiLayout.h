@@ -15,6 +15,7 @@ inline constexpr float CashPanelHeight = 120.0f;
 inline constexpr float CashIconSize = 96.0f;
 inline constexpr float CashFontSize = 64.0f;
 inline constexpr float IdlePanelWidth = 420.0f;
+inline constexpr float IdlePanelLeft = 340.0f;  // right of the boost bar (24 + 300) with a gap
 inline constexpr float IdlePanelHeight = 70.0f;
 inline constexpr float IdleFontSize = 34.0f;
 inline constexpr float TooltipWidth = 760.0f;

@@ -363,9 +363,11 @@ engine::GameObject& BuildHud(engine::GameObject& canvas, Hud*& counters) {
   cash.bold = true;
   cash.wordWrap = false;
   cash.face = engine::FaceGame;
-  engine::Image& idle = engine::Ui::CreateImage(hud, "IdlePanel", PanelKit::Sprite("tooltip.svg"), top,
-                                                {0, -L::TopBarMargin - L::TopBarHeight + 6},
-                                                {L::IdlePanelWidth, L::IdlePanelHeight});
+  // The income counter starts right of the boost bar, so that narrower screens (a 390 x 844 phone) keep
+  // the two apart; at 1080 wide it sits about centred under the cash.
+  engine::Image& idle = engine::Ui::CreateImage(
+      hud, "IdlePanel", PanelKit::Sprite("tooltip.svg"), {0.0f, 1.0f},
+      {L::IdlePanelLeft, -L::TopBarMargin - L::TopBarHeight + 6}, {L::IdlePanelWidth, L::IdlePanelHeight});
   idle.raycastTarget = true;
   engine::RichText& idleText = engine::Ui::CreateRichText(
       idle.gameObject(), "IdleBalanceText", "", L::IdleFontSize, Centre, {0, 2},

@@ -30,6 +30,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -62,6 +63,11 @@
 #include "ui/LoadingScreen.h"
 
 extern char** environ;
+
+namespace bench {
+// The engine's busy frame (../platform/FrameBench.cpp, compiled into this program).
+void BuildBusyFrame(engine::World& world);
+}  // namespace bench
 
 namespace {
 
@@ -272,7 +278,7 @@ const fs::path& FullDataDir() {
     ~Folder() { fs::remove_all(path); }
   };
   static const Folder folder{[] {
-    const fs::path d = TempFolder("data");
+    fs::path d = TempFolder("data");
     fs::remove_all(d);
     fs::create_directories(d);
     fs::copy_file(fs::path(BAZAAR_SOURCE_DIR) / "tests/fixtures/market-busy/gameData2.pso",
@@ -354,6 +360,57 @@ void BM_FullMarketDrawnFrame(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_FullMarketDrawnFrame)->Arg(1080)->Arg(540)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The drawn frame at 1080 x 1920 beside its two anchors, timed in alternating rounds in one run so the
+// ratios hold on a shared machine: a memcpy of one frame's pixels (the least a frame can cost) and the
+// engine's busy frame. Counters: the median milliseconds of each and `per_memcpy`, `per_busy`.
+void BM_FullMarketFrameRatios(benchmark::State& state) {
+  constexpr int Width = 1080, Height = 1920, Frames = 5;
+  FullMarket market("ratios", Width, true);
+  engine::FakeWallClock busyWall;
+  engine::World busy(busyWall);
+  busy.SetTargetFrameRate(0);
+  busy.screen().SetSize(Width, Height);
+  auto busyRenderer = engine::Renderer::CreateOffscreen(Width, Height);
+  engine::SceneRenderer busyScene(busy, *busyRenderer);
+  bench::BuildBusyFrame(busy);
+  busy.Step(3, kFrame);
+  std::vector<std::uint32_t> from(static_cast<std::size_t>(Width) * Height, 0x00336699u), to(from.size());
+  std::vector<double> copies, busyFrames, marketFrames;
+  const auto timed = [](auto&& body) {
+    const auto start = Clock::now();
+    for (int i = 0; i < Frames; ++i)
+      body(i);
+    return Milliseconds(Clock::now() - start) / Frames;
+  };
+  for (auto _ : state) {
+    copies.push_back(timed([&](int i) {
+      from[static_cast<std::size_t>(i)] += 1;
+      std::memcpy(to.data(), from.data(), from.size() * sizeof(std::uint32_t));
+      benchmark::DoNotOptimize(to.data());
+      benchmark::ClobberMemory();
+    }));
+    busyFrames.push_back(timed([&](int) { busy.Step(kFrame); }));
+    marketFrames.push_back(timed([&](int) { market.game().Step(); }));
+    state.PauseTiming();
+    for (int i = 0; i < Frames; ++i)
+      market.game().TopUp(kVisitors);
+    state.ResumeTiming();
+  }
+  const auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+  };
+  const double memcpyMs = median(copies), busyMs = median(busyFrames), marketMs = median(marketFrames);
+  state.counters["memcpy_ms"] = memcpyMs;
+  state.counters["busy_ms"] = busyMs;
+  state.counters["market_ms"] = marketMs;
+  state.counters["per_memcpy"] = marketMs / memcpyMs;
+  state.counters["per_busy"] = marketMs / busyMs;
+  state.counters["panel"] = market.panelOpen ? 1 : 0;
+  state.counters["visitors"] = market.game().VisitorCount();
+}
+BENCHMARK(BM_FullMarketFrameRatios)->Iterations(60)->Unit(benchmark::kMillisecond);
 
 // Each start decodes the art again (the cache of sprites is emptied), as a new process does. The time
 // is to the first presented frame of the market scene, which shows the loading screen over the market
@@ -498,6 +555,6 @@ void BM_FullMarketMemory(benchmark::State& state) {
   state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
   state.counters["visitors"] = market.game().VisitorCount();
 }
-BENCHMARK(BM_FullMarketMemory)->Arg(30 * 120)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_FullMarketMemory)->Arg(std::int64_t{30} * 120)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -58,6 +58,10 @@ class Counter final : public engine::Component {
   long long _value = 1000;
 };
 
+}  // namespace
+
+namespace bench {
+
 void BuildBusyFrame(engine::World& world) {
   std::mt19937 random(7);
   std::uniform_real_distribution<float> x(-4.5f, 4.5f), y(-8.0f, 8.0f);
@@ -103,6 +107,12 @@ void BuildBusyFrame(engine::World& world) {
     if (i == 0) canvas.gameObject().AddComponent<Counter>().text = &t;
   }
 }
+
+}  // namespace bench
+
+namespace {
+
+using bench::BuildBusyFrame;
 
 void RunFrames(benchmark::State& state, const std::function<void(engine::World&)>& build, int warmup,
                bool directBlit = true) {

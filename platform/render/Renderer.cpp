@@ -145,6 +145,8 @@ void Renderer::Retarget(SDL_Surface* target) {
   DropCaches();
   if (_renderer) SDL_DestroyRenderer(_renderer);
   _target = target;
+  _pendingRows.clear();  // a new target starts with a new frame
+  _pendingCount = 0;
   _directBlit =
       target->format->format == SDL_PIXELFORMAT_RGB888 || target->format->format == SDL_PIXELFORMAT_ARGB8888;
   _renderer = SDL_CreateSoftwareRenderer(target);
@@ -156,6 +158,7 @@ void Renderer::Retarget(SDL_Surface* target) {
 }
 
 void Renderer::SetDirectBlit(bool enabled) {
+  PaintAllPendingRows();
   DropCaches();
   _directBlit = enabled && (_target->format->format == SDL_PIXELFORMAT_RGB888 ||
                             _target->format->format == SDL_PIXELFORMAT_ARGB8888);
@@ -169,6 +172,7 @@ int Renderer::targetHeight() const {
 }
 
 void Renderer::SetViewport(PixelRect viewport) {
+  PaintAllPendingRows();
   _viewport = Intersect(viewport, {0, 0, _target->w, _target->h});
   SDL_Rect v = ToSdl(_viewport);
   SDL_RenderSetViewport(_renderer, &v);
@@ -182,13 +186,39 @@ void Renderer::BeginFrame(Color background) {
   SDL_RenderSetClipRect(_renderer, nullptr);
   if (_viewport.width != _target->w || _viewport.height != _target->h)
     SDL_FillRect(_target, nullptr, SDL_MapRGB(_target->format, 0, 0, 0));
+  const std::uint32_t colour = SDL_MapRGB(_target->format, Color::ToByte(background.r),
+                                          Color::ToByte(background.g), Color::ToByte(background.b));
+  if (_directBlit && !SDL_MUSTLOCK(_target)) {
+    _background = colour;
+    _pendingRows.assign(static_cast<std::size_t>(_target->h), 0);
+    std::fill(_pendingRows.begin() + _viewport.y, _pendingRows.begin() + _viewport.y + _viewport.height, 1);
+    _pendingCount = _viewport.height;
+    return;
+  }
   SDL_Rect v = ToSdl(_viewport);
-  SDL_FillRect(_target, &v,
-               SDL_MapRGB(_target->format, Color::ToByte(background.r), Color::ToByte(background.g),
-                          Color::ToByte(background.b)));
+  SDL_FillRect(_target, &v, colour);
+}
+
+void Renderer::PaintPendingRows(int y0, int y1) {
+  if (_pendingCount == 0) return;
+  y0 = std::max(y0, 0);
+  y1 = std::min(y1, static_cast<int>(_pendingRows.size()));
+  for (int y = y0; y < y1; ++y) {
+    if (!_pendingRows[static_cast<std::size_t>(y)]) continue;
+    auto* row =
+        static_cast<std::uint32_t*>(_target->pixels) + static_cast<std::ptrdiff_t>(y) * (_target->pitch / 4);
+    std::fill(row + _viewport.x, row + _viewport.x + _viewport.width, _background);
+    _pendingRows[static_cast<std::size_t>(y)] = 0;
+    --_pendingCount;
+  }
+}
+
+void Renderer::PaintAllPendingRows() {
+  if (_pendingCount > 0) PaintPendingRows(0, static_cast<int>(_pendingRows.size()));
 }
 
 void Renderer::EndFrame() {
+  PaintAllPendingRows();
   SDL_RenderFlush(_renderer);
   ++_frame;
   if (_frame % PruneEvery == 0) Prune();
@@ -196,6 +226,7 @@ void Renderer::EndFrame() {
 
 void Renderer::FillRect(PixelRect rect, Color color) {
   if (rect.width <= 0 || rect.height <= 0 || color.a <= 0.0f) return;
+  PaintAllPendingRows();
   SDL_SetRenderDrawColor(_renderer, Color::ToByte(color.r), Color::ToByte(color.g), Color::ToByte(color.b),
                          Color::ToByte(color.a));
   SDL_Rect r = ToSdl(rect);
@@ -214,6 +245,7 @@ void Renderer::FillBlended(PixelRect rect, std::uint32_t rgb, int alpha) {
   if (rect.width <= 0 || rect.height <= 0 || alpha <= 0) return;
   if (_directBlit) {
     SDL_RenderFlush(_renderer);  // what SDL has queued goes first
+    PaintPendingRows(_viewport.y + rect.y, _viewport.y + rect.y + rect.height);
     if (SDL_MUSTLOCK(_target)) SDL_LockSurface(_target);
     SpanImage::Fill(static_cast<std::uint32_t*>(_target->pixels), _target->pitch / 4,
                     {_viewport.x + rect.x, _viewport.y + rect.y, rect.width, rect.height}, DirectClip(), rgb,
@@ -221,6 +253,7 @@ void Renderer::FillBlended(PixelRect rect, std::uint32_t rgb, int alpha) {
     if (SDL_MUSTLOCK(_target)) SDL_UnlockSurface(_target);
     return;
   }
+  PaintAllPendingRows();
   SDL_SetRenderDrawBlendMode(_renderer, alpha >= 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(_renderer, static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8),
                          static_cast<Uint8>(rgb), static_cast<Uint8>(alpha));
@@ -288,6 +321,7 @@ void Renderer::DrawSprite(const Sprite& sprite, PixelRect dst, Color tint, int f
   if (dst.width > maxW || dst.height > maxH) {
     // Far larger than the screen (a close zoom): cache a screen-sized copy and let SDL scale it,
     // rather than keeping a huge texture.
+    PaintAllPendingRows();
     const double fit = std::min(double(maxW) / dst.width, double(maxH) / dst.height);
     const int w = std::max(1, static_cast<int>(dst.width * fit)),
               h = std::max(1, static_cast<int>(dst.height * fit));
@@ -305,12 +339,28 @@ void Renderer::DrawSprite(const Sprite& sprite, PixelRect dst, Color tint, int f
   if (t->spans) {
     SDL_RenderFlush(_renderer);  // what SDL has queued goes first
     const PixelRect clip = DirectClip();
+    if (_pendingCount > 0) {
+      // Rows this sprite covers opaquely from edge to edge need no background beneath.
+      const int x = _viewport.x + dst.x, y = _viewport.y + dst.y;
+      const bool acrossViewport = clip.x == _viewport.x && clip.width == _viewport.width && tint.a >= 1.0f;
+      const int y0 = std::max(y, clip.y), y1 = std::min(y + t->spans->height(), clip.y + clip.height);
+      for (int row = y0; row < y1; ++row) {
+        if (!_pendingRows[static_cast<std::size_t>(row)]) continue;
+        if (acrossViewport && t->spans->RowIsOpaque(row - y, clip.x - x, clip.x + clip.width - x)) {
+          _pendingRows[static_cast<std::size_t>(row)] = 0;
+          --_pendingCount;
+        } else {
+          PaintPendingRows(row, row + 1);
+        }
+      }
+    }
     if (SDL_MUSTLOCK(_target)) SDL_LockSurface(_target);
     t->spans->Blit(static_cast<std::uint32_t*>(_target->pixels), _target->pitch / 4, _viewport.x + dst.x,
                    _viewport.y + dst.y, clip, tint.a >= 1.0f ? 255 : Color::ToByte(tint.a));
     if (SDL_MUSTLOCK(_target)) SDL_UnlockSurface(_target);
     return;
   }
+  PaintAllPendingRows();
   SDL_Texture* texture = TextureOf(*t);
   if (!texture) return;
   SetMods(texture, Color{1, 1, 1, tint.a});
@@ -323,6 +373,7 @@ void Renderer::DrawSprite(const Sprite& sprite, PixelRect dst, Color tint, int f
 void Renderer::DrawSpritePart(const Sprite& sprite, int fullWidth, int fullHeight, float u0, float v0,
                               float u1, float v1, PixelRect dst, Color tint, int flags) {
   if (tint.a <= 0.0f || dst.width <= 0 || dst.height <= 0) return;
+  PaintAllPendingRows();
   CachedTexture* t = SpriteTexture(sprite, fullWidth, fullHeight, flags);
   SDL_Texture* texture = t ? TextureOf(*t) : nullptr;
   if (!texture) return;
@@ -341,6 +392,7 @@ void Renderer::DrawSpritePart(const Sprite& sprite, int fullWidth, int fullHeigh
 void Renderer::DrawSpriteTriangles(const Sprite& sprite, int fullWidth, int fullHeight,
                                    const std::vector<TexturedVertex>& vertices, Color tint, int flags) {
   if (tint.a <= 0.0f || vertices.size() < 3) return;
+  PaintAllPendingRows();
   CachedTexture* t = SpriteTexture(sprite, fullWidth, fullHeight, flags);
   SDL_Texture* texture = t ? TextureOf(*t) : nullptr;
   if (!texture) return;
@@ -405,12 +457,14 @@ int Renderer::DrawText(std::string_view text, FontStyle style, int pixelSize, in
     SDL_RenderFlush(_renderer);  // what SDL has queued goes first
     const std::uint32_t rgb = (std::uint32_t{Color::ToByte(color.r)} << 16) |
                               (std::uint32_t{Color::ToByte(color.g)} << 8) | Color::ToByte(color.b);
+    PaintPendingRows(_viewport.y + y, _viewport.y + y + t->spans->height());
     if (SDL_MUSTLOCK(_target)) SDL_LockSurface(_target);
     t->spans->Paint(static_cast<std::uint32_t*>(_target->pixels), _target->pitch / 4, _viewport.x + x,
                     _viewport.y + y, DirectClip(), rgb, color.a >= 1.0f ? 255 : Color::ToByte(color.a));
     if (SDL_MUSTLOCK(_target)) SDL_UnlockSurface(_target);
     return t->width;
   }
+  PaintAllPendingRows();
   SetMods(t->texture, color);
   SDL_Rect d{x, y, t->width, t->height};
   SDL_RenderCopy(_renderer, t->texture, nullptr, &d);
@@ -474,6 +528,7 @@ SDL_Surface* Renderer::ViewportSurface() const {
 }
 
 FrameImage Renderer::ReadFrame() {
+  PaintAllPendingRows();
   FrameImage out;
   if (_viewport.width <= 0 || _viewport.height <= 0) return out;
   out.width = _viewport.width;
@@ -489,6 +544,7 @@ FrameImage Renderer::ReadFrame() {
 }
 
 FrameImage Renderer::ReadFrameScaled(int width, int height) {
+  PaintAllPendingRows();
   FrameImage out;
   if (width <= 0 || height <= 0 || _viewport.width <= 0 || _viewport.height <= 0) return out;
   if (width == _viewport.width && height == _viewport.height) return ReadFrame();
@@ -508,6 +564,7 @@ FrameImage Renderer::ReadFrameScaled(int width, int height) {
 }
 
 void Renderer::SavePng(const std::filesystem::path& path) {
+  PaintAllPendingRows();
   SDL_Surface* view = ViewportSurface();
   const int rc = IMG_SavePNG(view, path.c_str());
   SDL_FreeSurface(view);

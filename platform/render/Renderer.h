@@ -129,12 +129,19 @@ class Renderer {
   void Prune();
   void ApplyClip();
   SDL_Surface* ViewportSurface() const;  // a view of the viewport pixels, freed by the caller
+  // The frame's background is painted row by row when something first draws there (not at all where
+  // the first thing drawn is opaque art across the whole row): rows [y0, y1) of the target, or all.
+  void PaintPendingRows(int y0, int y1);
+  void PaintAllPendingRows();
 
   SDL_Surface* _target = nullptr;
   bool _directBlit = false;  // the target is 32-bit xRGB, so unfaded sprites are blitted by SpanImage
   SDL_Surface* _ownedTarget = nullptr;
   SDL_Renderer* _renderer = nullptr;
   PixelRect _viewport;
+  std::vector<std::uint8_t> _pendingRows;  // per target row: the background is not painted yet
+  int _pendingCount = 0;
+  std::uint32_t _background = 0;  // the frame's background, as a target pixel
   std::vector<PixelRect> _clips;
   std::unique_ptr<Fonts> _fonts;
   std::unordered_map<SpriteKey, CachedTexture, SpriteKeyHash> _sprites;

@@ -1,9 +1,39 @@
 #include "platform/render/SpanImage.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace engine {
+
+namespace {
+
+// x86-64 builds carry an AVX2 copy of the row blend, picked when the processor has it; every other
+// target (the web build among them) compiles the portable loop alone.
+#if defined(__x86_64__) && defined(__ELF__) && !defined(__EMSCRIPTEN__) && \
+    (defined(__GNUC__) || defined(__clang__)) && !defined(__SANITIZE_ADDRESS__)
+#define BAZAAR_BLEND_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define BAZAAR_BLEND_CLONES
+#endif
+
+// Blends a row of `count` pixels in place with a constant colour: each byte b becomes
+// (v + (v >> 8)) >> 8 with v = b * mul + add, exactly SpanImage::Blend for a fixed source (add holds
+// the source's share and the rounding; the alpha byte gets mul 0 and add 0xFF00, so it ends as 0xFF).
+// Byte lanes of 16 bits, so the compiler vectorises it on any target.
+BAZAAR_BLEND_CLONES void BlendRowWithConstant(std::uint32_t* row, int count, const std::uint16_t* mul,
+                                              const std::uint16_t* add) {
+  auto* bytes = reinterpret_cast<unsigned char*>(row);
+  const std::size_t n = static_cast<std::size_t>(count) * 4;
+  for (std::size_t i = 0; i < n; i += 4) {
+    for (std::size_t c = 0; c < 4; ++c) {
+      const auto v = static_cast<std::uint16_t>(bytes[i + c] * mul[c] + add[c]);
+      bytes[i + c] = static_cast<unsigned char>(static_cast<std::uint16_t>(v + (v >> 8)) >> 8);
+    }
+  }
+}
+
+}  // namespace
 
 SpanImage::SpanImage(const std::uint32_t* argb, int width, int height, int pitch)
     : _width(std::max(width, 0)), _height(std::max(height, 0)) {
@@ -29,6 +59,17 @@ SpanImage::SpanImage(const std::uint32_t* argb, int width, int height, int pitch
     }
   }
   _rowStart.push_back(_runs.size());
+}
+
+bool SpanImage::RowIsOpaque(int y, int x0, int x1) const {
+  if (y < 0 || y >= _height || x0 < 0 || x1 > _width || x0 >= x1) return false;
+  for (std::size_t r = _rowStart[static_cast<std::size_t>(y)]; r < _rowStart[static_cast<std::size_t>(y) + 1];
+       ++r) {
+    const Run& run = _runs[r];
+    if (run.x1 <= x0) continue;
+    return run.opaque && run.x0 <= x0 && run.x1 >= x1;
+  }
+  return false;
 }
 
 std::uint32_t SpanImage::Blend(std::uint32_t s, std::uint32_t d) {
@@ -118,15 +159,28 @@ void SpanImage::Fill(std::uint32_t* dst, int dstPitch, PixelRect rect, PixelRect
   const int y0 = std::max(rect.y, clip.y), y1 = std::min(rect.y + rect.height, clip.y + clip.height);
   if (x0 >= x1 || y0 >= y1) return;
   const std::uint32_t colour = 0xFF000000u | (rgb & 0xFFFFFFu);
-  const std::uint32_t src = (rgb & 0xFFFFFFu) | (static_cast<std::uint32_t>(std::min(alpha, 255)) << 24);
-  for (int y = y0; y < y1; ++y) {
-    std::uint32_t* out = dst + static_cast<std::ptrdiff_t>(y) * dstPitch;
-    if (alpha >= 255)
+  if (alpha >= 255) {
+    for (int y = y0; y < y1; ++y) {
+      std::uint32_t* out = dst + static_cast<std::ptrdiff_t>(y) * dstPitch;
       std::fill(out + x0, out + x1, colour);
-    else
-      for (int x = x0; x < x1; ++x)
-        out[x] = Blend(src, out[x]);
+    }
+    return;
   }
+  // The source's share of every channel (and the rounding) is the same for every pixel: computed once.
+  const auto a = static_cast<std::uint16_t>(alpha);
+  std::uint16_t mul[4], add[4];
+  for (int byte = 0; byte < 4; ++byte) {
+    const int shift = std::endian::native == std::endian::little ? 8 * byte : 8 * (3 - byte);
+    if (shift == 24) {
+      mul[byte] = 0;
+      add[byte] = 0xFF00;
+    } else {
+      mul[byte] = static_cast<std::uint16_t>(255 - a);
+      add[byte] = static_cast<std::uint16_t>(((rgb >> shift) & 0xFFu) * a + 128);
+    }
+  }
+  for (int y = y0; y < y1; ++y)
+    BlendRowWithConstant(dst + static_cast<std::ptrdiff_t>(y) * dstPitch + x0, x1 - x0, mul, add);
 }
 
 }  // namespace engine

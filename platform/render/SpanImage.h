@@ -33,6 +33,9 @@ class SpanImage {
   void Paint(std::uint32_t* dst, int dstPitch, int x, int y, PixelRect clip, std::uint32_t rgb,
              int fade = 255) const;
 
+  // Whether row `y` is fully opaque over [x0, x1) (image coordinates; any part outside the image is not).
+  bool RowIsOpaque(int y, int x0, int x1) const;
+
   // Fills `rect` ∩ `clip` of `dst` with the xRGB colour `rgb` at opacity `alpha` (0 ... 255).
   static void Fill(std::uint32_t* dst, int dstPitch, PixelRect rect, PixelRect clip, std::uint32_t rgb,
                    int alpha);

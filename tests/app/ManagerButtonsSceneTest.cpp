@@ -22,12 +22,18 @@
 #include "platform/input/TouchScript.h"
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/render/Camera.h"
+#include "platform/widgets/Canvas.h"
+#include "platform/widgets/Graphic.h"
+#include "platform/widgets/RectTransform.h"
+#include "platform/widgets/ScrollRect.h"
 #include "presentation/MainCamera.h"
 #include "state/BuildingData.h"
 #include "state/GameData.h"
 #include "state/GlobalState.h"
 #include "state/SharedState.h"
+#include "ui/ManagerItemRow.h"
 #include "ui/ManagerModal.h"
+#include "ui/TrackedButton.h"
 
 namespace {
 
@@ -158,6 +164,62 @@ TEST_F(ManagerButtonsSceneTest, TheSettingOffHidesThemUntilAManagerIsAssigned) {
   EXPECT_TRUE(WorkshopButtons(1)->gameObject().activeSelf());
   EXPECT_FALSE(WorkshopButtons(1)->manageBadge->activeSelf());
   EXPECT_FALSE(PierButtons()->gameObject().activeSelf());
+}
+
+}  // namespace
+
+namespace {
+
+// The dialog's list of seven managers is longer than its viewport: scrolled to either end, the rows
+// outside the viewport are clipped away, so neither a drawn row nor a tap reaches the titles above it or
+// the frame below it.
+TEST_F(ManagerButtonsSceneTest, SevenManagersScrollInsideTheDialogsClippedList) {
+  Start(false, [](GameData& d) {
+    d.marketManagers.resize(7);
+    for (std::size_t i = 0; i < d.marketManagers.size(); ++i)
+      d.marketManagers[i].specIndex = static_cast<int>(i % 5);
+    d.marketManagers[0].SetAssignedSlot(1);
+  });
+  GlobalState::Instance()->ShowMarketManagerModal(1);
+  world->Step(5, kFrame);
+  auto* modal = GlobalState::Instance()->marketManagerModal->GetComponent<MarketManagerModal>();
+  ASSERT_NE(modal, nullptr);
+  ASSERT_TRUE(modal->scrollRect && modal->scrollRect->viewport && modal->scrollRect->content);
+  std::vector<ManagerItemRow*> rows;
+  for (ManagerItemRow* row : modal->availableRows())
+    if (row->marketIndex() >= 0) rows.push_back(row);
+  ASSERT_EQ(rows.size(), 6u);
+  const engine::Rect viewport = modal->scrollRect->viewport->canvasRect();
+  ASSERT_GT(modal->scrollRect->content->canvasRect().height, viewport.height)
+      << "the list fits: nothing to clip";
+  const engine::Rect buy =
+      modal->buyButton.button->gameObject().GetComponent<engine::RectTransform>()->canvasRect();
+  EXPECT_GE(viewport.y, buy.yMax()) << "the list reaches down behind the buy button";
+  const engine::Canvas* canvas = engine::Canvas::Of(modal->gameObject());
+  ASSERT_NE(canvas, nullptr);
+  const float scale = canvas->scaleFactor();
+  // Whether a tap at a canvas point lands on `row` (on any of its graphics).
+  auto hits = [&](engine::Vector2 at, const ManagerItemRow* row) {
+    const engine::Graphic* g = canvas->Raycast({at.x * scale, at.y * scale});
+    for (const engine::GameObject* o = g ? &g->gameObject() : nullptr; o; o = o->parent())
+      if (o == &row->gameObject()) return true;
+    return false;
+  };
+  for (const float end : {0.0f, 1.0f}) {
+    SCOPED_TRACE(end == 0.0f ? "scrolled to the end" : "at the start");
+    modal->scrollRect->SetVerticalNormalizedPosition(end);
+    world->Step(2, kFrame);
+    int outside = 0;
+    for (const ManagerItemRow* row : rows) {
+      const engine::Rect r =
+          row->assignButton.button->gameObject().GetComponent<engine::RectTransform>()->canvasRect();
+      const engine::Vector2 centre = r.center();
+      const bool inView = centre.y > viewport.y && centre.y < viewport.yMax();
+      if (!inView) ++outside;
+      EXPECT_EQ(hits(centre, row), inView) << "row at canvas y " << centre.y;
+    }
+    EXPECT_GT(outside, 0) << "every row in view: the clipping is not tried";
+  }
 }
 
 }  // namespace

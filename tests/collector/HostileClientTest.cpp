@@ -21,6 +21,7 @@
 #include "platform/image/Jpeg.h"
 #include "platform/net/HttpClient.h"
 #include "tests/support/RawHttp.h"
+#include "tests/support/TestStore.h"
 #include "tools/collector/Collector.h"
 
 namespace {
@@ -44,6 +45,12 @@ class HostileClientTest : public ::testing::Test {
     options.authId = AuthId;
     options.secret = Secret;
     options.nowSeconds = [] { return Now; };
+    options.database = testStore.database();
+    options.logLine = [](const std::string&) {};
+  }
+  void SetUp() override {
+    if (TestStore::postgres() && TestStore::server().empty())
+      GTEST_SKIP() << "BAZAAR_TEST_STORE=postgresql without a server in BAZAAR_TEST_POSTGRES";
   }
   ~HostileClientTest() override {
     server.reset();
@@ -89,6 +96,7 @@ class HostileClientTest : public ::testing::Test {
     return conn.ReadReply(5s, reply);
   }
 
+  TestStore testStore;  // before the collector, so it outlives it
   std::filesystem::path _dir;
   collector::Options options;
   std::unique_ptr<collector::Collector> server;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -128,8 +130,23 @@ TEST(AudioDeviceTest, OpensTheDummyDriverAndSourcesMuteTheirChannel) {
   sfx.SetMute(true);
   EXPECT_TRUE(sfx.mute());
   EXPECT_FALSE(music.mute());
-  sfx.PlayOneShot(AudioClip::Tone("coin", 880, 0.1f), 0.5f);
-  EXPECT_GE(mixer.playingCount(), 0u);
+  // Long enough that the device's own mixing thread does not finish it first.
+  const auto tone = AudioClip::Tone("coin", 880, 5.0f);
+  auto loudest = [&] {
+    float peak = 0.0f;
+    for (float v : Mix(mixer, 512))
+      peak = std::max(peak, std::abs(v));
+    return peak;
+  };
+  sfx.PlayOneShot(tone, 0.5f);
+  EXPECT_EQ(mixer.playingCount(), 1u) << "a muted sound keeps playing";
+  EXPECT_EQ(loudest(), 0.0f) << "but silently";
+  music.clip = tone;
+  music.Play();  // the music channel is not muted by the effects' source
+  EXPECT_GT(loudest(), 0.1f);
+  music.Stop();
+  sfx.SetMute(false);
+  EXPECT_GT(loudest(), 0.1f) << "unmuted, the effect is heard";
   InstanceRegistry::ResetAll();
 }
 

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <random>
+#include <vector>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
@@ -30,6 +32,76 @@ TEST(SpanImageTest, BlendMatchesTheExactFormula) {
   }
   EXPECT_EQ(SpanImage::Blend(0xFF123456, 0xFF000000) & 0xFFFFFF, 0x123456u);
   EXPECT_EQ(SpanImage::Blend(0x00123456, 0xFFABCDEF) & 0xFFFFFF, 0xABCDEFu);
+}
+
+// A translucent fill is the per-pixel blend of its colour, on rows of every length the vectorised
+// loop splits differently, inside its rectangle and clip only.
+TEST(SpanImageTest, TranslucentFillIsThePixelBlendInsideRectAndClip) {
+  std::mt19937 random(11);
+  constexpr int W = 77, H = 9;
+  for (const int alpha : {1, 2, 127, 128, 153, 254}) {
+    for (const PixelRect rect :
+         {PixelRect{0, 0, W, H}, PixelRect{3, 1, 1, 2}, PixelRect{5, 2, 37, 5}, PixelRect{-4, -2, 40, 30}}) {
+      std::vector<std::uint32_t> frame(static_cast<std::size_t>(W) * H);
+      for (auto& p : frame)
+        p = random();
+      const std::vector<std::uint32_t> before = frame;
+      const std::uint32_t rgb = random() & 0xFFFFFFu;
+      const PixelRect clip{1, 0, W - 3, H - 1};
+      SpanImage::Fill(frame.data(), W, rect, clip, rgb, alpha);
+      const std::uint32_t src = rgb | (static_cast<std::uint32_t>(alpha) << 24);
+      for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+          const bool inside =
+              x >= std::max(rect.x, clip.x) && x < std::min(rect.x + rect.width, clip.x + clip.width) &&
+              y >= std::max(rect.y, clip.y) && y < std::min(rect.y + rect.height, clip.y + clip.height);
+          const std::uint32_t old = before[static_cast<std::size_t>(y) * W + static_cast<std::size_t>(x)];
+          ASSERT_EQ(frame[static_cast<std::size_t>(y) * W + static_cast<std::size_t>(x)],
+                    inside ? SpanImage::Blend(src, old) : old)
+              << "alpha " << alpha << " at " << x << "," << y;
+        }
+    }
+  }
+}
+
+TEST(SpanImageTest, RowIsOpaqueOnlyWhereOneOpaqueRunCoversTheRange) {
+  const std::uint32_t O = 0xFF102030, T = 0x80102030, E = 0;
+  const std::uint32_t pixels[] = {O, O, O, O, O,   // opaque throughout
+                                  O, O, T, O, O,   // a blended pixel inside
+                                  E, O, O, O, O};  // empty at the left
+  const SpanImage img(pixels, 5, 3, 5);
+  EXPECT_TRUE(img.RowIsOpaque(0, 0, 5));
+  EXPECT_FALSE(img.RowIsOpaque(1, 0, 5));
+  EXPECT_TRUE(img.RowIsOpaque(1, 3, 5));
+  EXPECT_FALSE(img.RowIsOpaque(2, 0, 5));
+  EXPECT_TRUE(img.RowIsOpaque(2, 1, 5));
+  EXPECT_FALSE(img.RowIsOpaque(0, -1, 5));  // beyond the image
+  EXPECT_FALSE(img.RowIsOpaque(3, 0, 5));
+}
+
+// The background is painted only where nothing opaque covers a whole row, and every frame anew: the
+// frame reads as if it had been cleared first.
+TEST(SpanImageTest, TheBackgroundShowsWhereverArtLeavesRowsUncovered) {
+  const auto river = Assets::LoadSprite("market/river_segment.svg");
+  const auto coin = Assets::LoadSprite("hud/item_coin.svg");
+  auto r = Renderer::CreateOffscreen(60, 80);
+  auto eager = Renderer::CreateOffscreen(60, 80);
+  eager->SetDirectBlit(false);
+  for (const std::uint32_t background : {0x3A86BFu, 0xC04080u}) {
+    for (Renderer* target : {r.get(), eager.get()}) {
+      target->BeginFrame(Color::FromRgb(background));
+      if (background == 0x3A86BFu) target->DrawSprite(*river, {0, 20, 60, 30});  // rows 20..49 edge to edge
+      target->DrawSprite(*coin, {10, 55, 20, 20});
+      target->EndFrame();
+    }
+    const FrameImage lazy = r->ReadFrame(), cleared = eager->ReadFrame();
+    int worst = 0;
+    for (std::size_t i = 0; i < lazy.rgba.size(); ++i)
+      worst = std::max(worst, std::abs(int(lazy.rgba[i]) - int(cleared.rgba[i])));
+    EXPECT_LE(worst, 3) << std::hex << background;
+    EXPECT_EQ(lazy.At(30, 2), cleared.At(30, 2));
+    EXPECT_EQ(lazy.At(30, 30), cleared.At(30, 30));  // the second frame has no river: not left over
+  }
 }
 
 TEST(SpanImageTest, BlitCopiesBlendsSkipsAndClips) {

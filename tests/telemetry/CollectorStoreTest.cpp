@@ -6,15 +6,17 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include "TestStore.h"
 #include "platform/crypto/Hmac.h"
+#include "platform/db/Database.h"
 #include "platform/net/HttpClient.h"
+#include "tests/support/TestStore.h"
 #include "tools/collector/Collector.h"
 #include "tools/collector/PostgresStore.h"
 #include "tools/collector/Report.h"
@@ -244,6 +246,97 @@ INSTANTIATE_TEST_SUITE_P(Damages, StoreDamageTest,
                              if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
                            return name;
                          });
+
+TEST_F(CollectorStoreTest, ADamagedFileAtStartIsKeptAsideAndAFreshStoreServes) {
+  if (TestStore::postgres()) GTEST_SKIP() << "SQLite only";
+  std::filesystem::create_directories(dir / "a");
+  std::ofstream(dir / "a" / "collector.sqlite", std::ios::binary) << std::string(4096, '\x7f');
+  collector::Collector& c = Start(Make());
+  EXPECT_EQ(Send(c, "/events", Batch(Today * 86'400'000, 5)).status, 201);
+  EXPECT_EQ(Stored(c), 5);
+  EXPECT_NE(Log().find(R"("event":"store recovered")"), std::string::npos) << Log();
+  int aside = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir / "a"))
+    aside += entry.path().filename().string().rfind("collector.sqlite.damaged-", 0) == 0;
+  EXPECT_EQ(aside, 1) << "the damaged file is kept for a closer look";
+}
+
+TEST_F(CollectorStoreTest, ADatabaseThatIsSlowOrDropsItsConnectionsGets503ThenServesAgain) {
+  if (!TestStore::postgres()) GTEST_SKIP() << "PostgreSQL only";
+  collector::Options o = Make();
+  o.databaseTimeoutMilliseconds = 1500;  // short, yet above what a loaded machine takes
+  collector::Collector& c = Start(o);
+  const std::int64_t t = Today * 86'400'000;
+  ASSERT_EQ(Send(c, "/events", Batch(t, 5)).status, 201);
+  auto admin =
+      engine::db::PgConnection::Connect(TestStore::WithSchema(TestStore::server(), store.schema()), 5000);
+  // Slow: the table is locked by another session longer than the collector waits.
+  admin.Exec("BEGIN; LOCK TABLE events IN ACCESS EXCLUSIVE MODE", 5000);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(Send(c, "/events", Batch(t + 100, 5)).status, 503);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
+  EXPECT_EQ(Send(c, "/health", "").status, 503);
+  admin.Exec("ROLLBACK", 5000);
+  EXPECT_EQ(Send(c, "/events", Batch(t + 100, 5)).status, 201);
+  // Gone: every connection of the collector is cut, as by a server restart.
+  admin.Exec(
+      "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE pid <> pg_backend_pid() AND "
+      "query NOT LIKE '%pg_stat_activity%' AND datname = current_database() AND application_name = ''",
+      5000);
+  int answered = 0;
+  for (int i = 0; i < 20 && answered != 201; ++i)
+    answered = Send(c, "/events", Batch(t + 200, 5)).status;
+  EXPECT_EQ(answered, 201);
+  EXPECT_EQ(Stored(c), 15);
+}
+
+TEST_F(CollectorStoreTest, AStopFinishesTheUploadInFlightAndAnswersIt) {
+  collector::Collector& c = Start(Make());
+  const std::int64_t t = Today * 86'400'000;
+  ASSERT_EQ(Send(c, "/events", Batch(t, 5)).status, 201);
+  // Another session holds the store, so the next upload waits inside its handler.
+  std::optional<engine::db::Database> sqlite;
+  std::optional<engine::db::PgConnection> pg;
+  if (TestStore::postgres()) {
+    pg.emplace(
+        engine::db::PgConnection::Connect(TestStore::WithSchema(TestStore::server(), store.schema()), 5000));
+    pg->Exec("BEGIN; LOCK TABLE events, quota IN ACCESS EXCLUSIVE MODE", 5000);
+  } else {
+    sqlite.emplace(engine::db::Database::Open(dir / "a" / "collector.sqlite"));
+    sqlite->Exec("BEGIN EXCLUSIVE");
+  }
+  engine::crypto::HmacSha256 signer(Secret);
+  const std::string stamp = std::to_string(Now);
+  engine::net::HttpRequest r;
+  r.method = "POST";
+  r.url = "http://127.0.0.1:" + std::to_string(c.port()) + "/events";
+  r.headers = {{"Content-Type", "application/json"},
+               {"Authorization", std::string("HMAC ") + AuthId + "#dev-1:" + stamp + ":" +
+                                     signer.SignHex("POST+/events+" + stamp)}};
+  r.body = Batch(t + 100, 5);
+  const auto id = http->Start(r);
+  for (int i = 0; i < 5000 && c.requestCount("/events") < 2; ++i) {
+    http->Poll(id);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_EQ(c.requestCount("/events"), 2) << "the upload never reached its handler";
+  std::thread stopper([&c] { c.Stop(); });  // SIGTERM's path
+  for (int i = 0; i < 50; ++i) {            // the stop waits for the upload instead of cutting it
+    http->Poll(id);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  if (pg) pg->Exec("ROLLBACK", 5000);
+  if (sqlite) sqlite->Exec("ROLLBACK");
+  std::optional<engine::net::HttpResponse> reply;
+  for (int i = 0; i < 20000 && !reply; ++i) {
+    reply = http->Poll(id);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  stopper.join();
+  ASSERT_TRUE(reply.has_value());
+  EXPECT_EQ(reply->status, 201) << reply->error << reply->body;
+  EXPECT_EQ(Stored(c), 10);
+}
 
 TEST_F(CollectorStoreTest, AnUnreachableOrNewerDatabaseIsRefusedAtStart) {
   if (!TestStore::postgres()) GTEST_SKIP() << "PostgreSQL only";

@@ -381,3 +381,103 @@ TEST(EventStoreQueue, ABusyDatabaseIsRetriedUntilTheEventsAreWritten) {
   EXPECT_EQ(s.Int64(0), 50);
   std::filesystem::remove_all(dir);
 }
+
+namespace {
+
+// A data directory of its own with a tracking database made by an earlier run.
+struct LockFixture {
+  LockFixture() {
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    facts.sessionId = "s";
+    telemetry::OpenResult first;
+    auto d = telemetry::OpenTrackingDatabase(file, facts, first);
+    deviceId = first.deviceId;
+  }
+  ~LockFixture() { std::filesystem::remove_all(dir); }
+  std::int64_t Count(const char* type) {
+    auto d = db::Database::Open(file);
+    auto s = d.Prepare("SELECT COUNT(*) FROM events WHERE type = ?");
+    s.Bind(1, std::string(type));
+    return s.Step() ? s.Int64(0) : -1;
+  }
+  bool AnythingMovedAside() const {
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+      if (e.path().filename().string().find(".corrupt-") != std::string::npos) return true;
+    return false;
+  }
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("bazaar-lock-" + std::to_string(::getpid()));
+  const std::filesystem::path file = dir / "tracking.sql";
+  telemetry::StartFacts facts;
+  std::string deviceId;
+};
+
+}  // namespace
+
+TEST(EventStoreQueue, ADatabaseLockedAtStartIsWaitedForNotMovedAside) {
+  LockFixture f;
+  auto queue = std::make_shared<engine::MainThreadQueue>();
+  auto other = db::Database::Open(f.file);  // another process, holding the lock through the start
+  other.Exec("BEGIN EXCLUSIVE");
+  auto opened = std::make_shared<telemetry::OpenResult>();
+  {
+    telemetry::EventStore store(queue);
+    store.Open([&] { return telemetry::OpenTrackingDatabase(f.file, f.facts, *opened); });
+    for (int i = 0; i < 73; ++i)
+      store.Insert(EventRow{0, i, "s", "Queued", "{}"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    other.Exec("COMMIT");
+    EXPECT_TRUE(store.Flush(15'000));
+  }
+  EXPECT_FALSE(opened->inMemory) << opened->problem;
+  EXPECT_EQ(opened->deviceId, f.deviceId) << "the same database, not a new one";
+  EXPECT_FALSE(f.AnythingMovedAside());
+  EXPECT_EQ(f.Count("Queued"), 73);
+}
+
+TEST(EventStoreQueue, AQuitWhileAnotherProcessHoldsTheLockTakesAboutASecond) {
+  LockFixture f;
+  auto queue = std::make_shared<engine::MainThreadQueue>();
+  auto store = std::make_unique<telemetry::EventStore>(queue);
+  store->Open([&] {
+    telemetry::OpenResult result;
+    return telemetry::OpenTrackingDatabase(f.file, f.facts, result);
+  });
+  ASSERT_TRUE(store->Flush());
+  auto other = db::Database::Open(f.file);
+  other.Exec("BEGIN EXCLUSIVE");  // held past the quit
+  for (int i = 0; i < 20; ++i)
+    store->Insert(EventRow{0, i, "s", "Late", "{}"});
+  const auto start = std::chrono::steady_clock::now();
+  store.reset();
+  const auto took = std::chrono::steady_clock::now() - start;
+  // The bound is one second of waiting for the lock (the old quit took seven); room for a slow machine.
+  EXPECT_LT(took, std::chrono::milliseconds(2500));
+  other.Exec("ROLLBACK");
+  EXPECT_FALSE(f.AnythingMovedAside());
+}
+
+TEST(EventStoreQueue, ADatabaseDeletedUnderTheRunningGameIsStartedAfresh) {
+  LockFixture f;
+  auto queue = std::make_shared<engine::MainThreadQueue>();
+  {
+    telemetry::EventStore store(queue);
+    store.Open(
+        [&] {
+          telemetry::OpenResult result;
+          return telemetry::OpenTrackingDatabase(f.file, f.facts, result);
+        },
+        [&, identity = telemetry::IdentityOf(f.file)] { return telemetry::IdentityOf(f.file) == identity; });
+    store.Insert(EventRow{0, 1, "s", "Before", "{}"});
+    ASSERT_TRUE(store.Flush());
+    for (const char* extra : {"", "-wal", "-shm"})
+      std::filesystem::remove(f.file.string() + extra);
+    for (int i = 0; i < 5; ++i)
+      store.Insert(EventRow{0, i, "s", "After", "{}"});
+    ASSERT_TRUE(store.Flush());
+  }
+  ASSERT_TRUE(std::filesystem::exists(f.file));
+  EXPECT_EQ(f.Count("After"), 5) << "the events after the deletion are in the new file";
+  EXPECT_EQ(f.Count("Before"), 0);
+}

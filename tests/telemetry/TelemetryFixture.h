@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include "TestStore.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Instance.h"
 #include "platform/core/Storage.h"
@@ -22,6 +21,7 @@
 #include "platform/net/HttpClient.h"
 #include "state/SharedState.h"
 #include "telemetry/CustomTracking.h"
+#include "tests/support/TestStore.h"
 #include "tools/collector/Collector.h"
 
 inline constexpr const char* TestAuthId = "6a1f4f1e-3c2b-4d5e-8f90-123456789abc";

@@ -28,6 +28,10 @@ const std::vector<Command>& Commands();
 int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
              const RunViews& views = {});
 
+// Whether `args` ask for what only the views provide: `market`, or a `run` with --chart or --window
+// (arguments that do not parse need nothing: the calculator reports the error itself).
+bool NeedsViews(const std::vector<std::string>& args);
+
 // Exit codes.
 inline constexpr int ExitOk = 0;
 inline constexpr int ExitUsage = 2;

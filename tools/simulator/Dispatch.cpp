@@ -1,6 +1,8 @@
+#include "platform/core/CommandLine.h"
 #include "tools/simulator/CashCommand.h"
 #include "tools/simulator/Command.h"
 #include "tools/simulator/RunCommand.h"
+#include "tools/simulator/RunOptions.h"
 #include "tools/simulator/TableCommand.h"
 
 namespace sim {
@@ -39,6 +41,18 @@ void PrintHelp(std::ostream& out) {
 }
 
 }  // namespace
+
+bool NeedsViews(const std::vector<std::string>& args) {
+  if (args.empty()) return false;
+  if (args[0] == "market") return true;
+  if (args[0] != "run") return false;
+  try {
+    const RunOptions o = ParseRunOptions(std::vector<std::string>(args.begin() + 1, args.end()));
+    return !o.help && (o.window || !o.chartPath.empty());
+  } catch (const engine::CommandLineError&) {
+    return false;
+  }
+}
 
 int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
              const RunViews& views) {

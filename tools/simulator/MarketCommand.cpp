@@ -112,8 +112,8 @@ void PrintDetail(std::ostream& out, const MarketMeasurement& m) {
   const double frames = static_cast<double>(std::max<std::int64_t>(m.frames, 1));
   auto share = [&](std::int64_t f) { return Fixed(100.0 * static_cast<double>(f) / frames, 0) + "%"; };
   out << "    warm-up " << Fixed(m.warmupSeconds, 1) << " s; visitors out "
-      << Fixed(m.visitorsLeft / m.seconds, 3) << "/s, " << Fixed(m.meanVisitorsInMarket, 1)
-      << " in the market on average; boat round "
+      << Fixed(static_cast<double>(m.visitorsLeft) / m.seconds, 3) << "/s, "
+      << Fixed(m.meanVisitorsInMarket, 1) << " in the market on average; boat round "
       << (m.boatRounds ? Fixed(m.seconds / m.boatRounds, 1) + " s" : std::string("not completed"))
       << " (the estimate's "
       << (m.modelBoatRoundSeconds ? Fixed(*m.modelBoatRoundSeconds, 1) + " s" : std::string("-")) << "), "

@@ -45,7 +45,7 @@ constexpr float Frame = 1.0f / static_cast<float>(FramesPerSecond);
 constexpr std::int64_t MaxExtraWarmupSeconds = 600;
 // The market clock starts this long after the save was made, so that every manager phase and mega
 // boost running in the save is over and the market is measured on its own.
-constexpr std::int64_t StartAfterSaveSeconds = 24 * 3600;
+constexpr std::int64_t StartAfterSaveSeconds = std::int64_t{24} * 3600;
 
 // A data directory of its own for one run, removed with everything in it at the end.
 class TemporaryDataDirectory {

@@ -44,7 +44,7 @@ class TestStore {
       auto c = engine::db::PgConnection::Connect(server(), 5000);
       c.Exec("DROP SCHEMA IF EXISTS " + _schema + " CASCADE; CREATE SCHEMA " + _schema, 30000);
     }
-    return WithSchema(server(), _schema);
+    return WithSchema(server(), _schema) + "&application_name=" + _schema;  // names its sessions
   }
   const std::string& schema() const { return _schema; }
 
