@@ -102,6 +102,15 @@ describe("a player's game in the browser", () => {
     assert.equal(bought._buildingSlots[0].upgradeLevels.unitPrice,
                  afterTutorial._buildingSlots[0].upgradeLevels.unitPrice + 1);
     await setHidden(page, false);
+    if (shots) {
+      await page.keyboard.press("Escape");  // closes the panel
+      await sleep(800);
+      await tap(page, at(485, 55));         // the gear: the settings dialog
+      await sleep(1500);
+      await page.screenshot({ path: shots("screenshot-web-phone-dialog.png") });
+      await page.keyboard.press("Escape");
+      await sleep(500);
+    }
     assert.deepEqual(problems, []);
   });
 
