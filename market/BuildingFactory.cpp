@@ -55,6 +55,10 @@ void BuildingFactory::OnDisable() {
 
 void BuildingFactory::Build() {
   if (!_gameData) return;
+  // The root's slot book is kept here when the root looks for workshops where this layout puts them.
+  GlobalState* root = GlobalState::Instance();
+  _keepsSlotBook = root && root->buildingAnchor == buildingAnchor;
+  if (_keepsSlotBook) root->slotBook.SetKept(true);
   _initializing = true;
   auto& slots = _gameData->buildingSlots();
   for (std::size_t i = 0; i < slots.size(); ++i)
@@ -103,6 +107,7 @@ EmptyBuilding* BuildingFactory::SiteAt(int slot) const {
 }
 
 void BuildingFactory::RemoveAt(int slot) {
+  if (GlobalState* root = GlobalState::Instance(); root && _keepsSlotBook) root->slotBook.Clear(slot);
   if (Building* b = WorkshopAt(slot)) world().Destroy(b->gameObject());
   if (EmptyBuilding* e = SiteAt(slot)) world().Destroy(e->gameObject());
   _workshops.erase(slot);
@@ -134,6 +139,7 @@ void BuildingFactory::OnBuildingSlotsChanged(int slot, bool recover) {
         b->workshopSprites = MarketArt::WorkshopLooks(record.type);
         b->Set(record);
         _workshops[slot] = engine::Handle<Building>(*b);
+        if (root && _keepsSlotBook) root->slotBook.Place(slot, *b);
       }
       if (!recover) {
         // A bought workshop goes up in a burst of dust and wood chips, gone after 5 s.

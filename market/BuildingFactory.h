@@ -56,6 +56,7 @@ class BuildingFactory : public engine::Component {
   BuildingTypes _types;
   std::map<int, engine::Handle<Building>> _workshops;
   std::map<int, engine::Handle<EmptyBuilding>> _sites;
+  bool _keepsSlotBook = false;  // it books its workshops in the root's slot book
   bool _initializing = true;
   engine::Subscription _slotSubscription;
   engine::Subscription _localeSubscription;

@@ -233,6 +233,7 @@ BuildingInterface* FindBuilding(const engine::GameObject& o, int slot) {
 }  // namespace
 
 BuildingInterface* GlobalState::BuildingSlotToBuilding(int slot) const {
+  if (slotBook.kept()) return slotBook.At(slot);
   return buildingAnchor ? FindBuilding(*buildingAnchor, slot) : nullptr;
 }
 

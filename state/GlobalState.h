@@ -17,6 +17,7 @@
 #include "state/BuildingData.h"
 #include "state/GameData.h"
 #include "state/SceneInterfaces.h"
+#include "state/SlotBook.h"
 #include "state/SlotGeometry.h"
 
 namespace engine {
@@ -98,6 +99,8 @@ class GlobalState : public engine::Component {
   engine::GameObject* exitPathTransform = nullptr;
   engine::GameObject* storagePathTransform = nullptr;  // the pier's path; its first child is the first node
   engine::GameObject* buildingAnchor = nullptr;
+  // The workshops by slot, kept by the market's layout (BuildingFactory).
+  SlotBook slotBook;
   engine::GameObject* visitorAnchor = nullptr;
   // Visitor characters: the templates dressed at random, and the joker (never dressed).
   std::vector<engine::Prefab> availableCharacters;

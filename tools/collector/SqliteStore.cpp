@@ -53,7 +53,7 @@ void SqliteStore::Open() {
       _db.emplace(db::Database::Open(_file));
       _db->SetBusyTimeout(5000);
       _db->Exec("PRAGMA journal_mode=WAL");
-      _db->Exec("PRAGMA synchronous=NORMAL");
+      _db->Exec("PRAGMA synchronous=FULL");  // a 201 follows a commit that survives a power cut
       _db->Exec(Schema);
       _headerFd = ::open(_file.c_str(), O_RDONLY | O_CLOEXEC);
       struct stat st {};

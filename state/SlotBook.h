@@ -1,0 +1,40 @@
+#pragma once
+// Which workshop stands in each slot of the market, kept by the layout as it builds, replaces and
+// removes workshops, so that finding a slot's workshop is one look-up instead of a walk over the scene.
+// Entries are handles: a workshop that was removed reads as gone, one being destroyed or switched
+// off reads as absent.
+
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Handle.h"
+#include "state/SceneInterfaces.h"
+
+class SlotBook {
+ public:
+  // `workshop` now stands in `slot` (it replaces whatever was booked there).
+  template <class W>
+  void Place(int slot, W& workshop) {
+    Book(slot, engine::Handle<engine::Component>(workshop), &workshop);
+  }
+  // Nothing stands in `slot` any more.
+  void Clear(int slot);
+
+  // The workshop standing in `slot`: booked, not removed or being destroyed, active in the scene and
+  // still counting itself in that slot; else nullptr.
+  BuildingInterface* At(int slot) const;
+
+  // Whether a layout keeps this book (else the slots are looked up in the scene).
+  bool kept() const { return _kept; }
+  void SetKept(bool kept) { _kept = kept; }
+
+ private:
+  struct Entry {
+    engine::Handle<engine::Component> component;
+    BuildingInterface* workshop = nullptr;
+  };
+  void Book(int slot, engine::Handle<engine::Component> component, BuildingInterface* workshop);
+
+  std::vector<Entry> _slots;
+  bool _kept = false;
+};
