@@ -388,7 +388,8 @@ int main(int argc, char** argv) {
       options.height = size.height;
       options.fullscreen = settings.GetBool(app::PlayerSettings::FullscreenSetting, false);
 #ifdef __EMSCRIPTEN__
-      options.resizable = false;  // the page decides the canvas size (WebHost)
+      options.resizable = false;          // the page decides the canvas size (WebHost)
+      options.followsVisibility = false;  // and when it is hidden
 #endif
       auto window = std::make_unique<engine::WindowHost>(options, &input);
       renderer = &window->renderer();

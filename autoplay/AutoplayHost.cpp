@@ -19,6 +19,8 @@ AutoplayHost::AutoplayHost(Autoplayer& player, engine::Input& input, engine::Hos
       _taps(input) {}
 
 bool AutoplayHost::PollEvents(engine::World& world) {
+  // In the background (SIGUSR1) no frame runs: the player waits with the world.
+  if (world.inBackground()) return _inner.PollEvents(world);
   const double now = world.clock().time().seconds;
   if (_wallClock) _wallClock->AdvanceSeconds(now - _lastGameTime);
   _lastGameTime = now;

@@ -31,6 +31,7 @@ class AutoplayHost final : public engine::Host {
   void SetShotWriter(ShotWriter writer) { _shots = std::move(writer); }
   bool PollEvents(engine::World& world) override;
   void Present(engine::World& world) override;
+  void WaitForEvents(engine::World& world) override { _inner.WaitForEvents(world); }
 
   // Headless runs draw one frame in DrawEvery (and every frame a screenshot is asked for): the
   // picture is what costs, and no rule of the game reads it.

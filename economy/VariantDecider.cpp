@@ -22,8 +22,10 @@ std::vector<std::string_view> Split(std::string_view text, char separator) {
   }
 }
 
+}  // namespace
+
 // Variant texts hold no white space; a line end added by an editor must not reset a game.
-std::string Trimmed(std::string_view text) {
+std::string TrimmedVariant(std::string_view text) {
   const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
   while (!text.empty() && isSpace(text.front()))
     text.remove_prefix(1);
@@ -31,8 +33,6 @@ std::string Trimmed(std::string_view text) {
     text.remove_suffix(1);
   return std::string(text);
 }
-
-}  // namespace
 
 ParsedVariant ParseVariant(std::string_view variant, const VariantFlags& configured) {
   ParsedVariant parsed;
@@ -173,7 +173,7 @@ VariantDecision VariantDecider::Decide() {
   std::string v;
   if (_storage.Exists(CurrentVariantFile)) {
     const auto text = _storage.ReadAll(CurrentVariantFile);
-    if (text) v = Trimmed(*text);
+    if (text) v = TrimmedVariant(*text);
     // Nothing ever stores an empty variant, so empty text is a failed read; resetting the game on it
     // would throw the player's saves away.
     if (v.empty())

@@ -35,6 +35,8 @@ struct ParsedVariant {
   VariantFlags flags;
 };
 ParsedVariant ParseVariant(std::string_view variant, const VariantFlags& configured);
+// A variant file's text without the white space around it (an editor's line end); variants hold none.
+std::string TrimmedVariant(std::string_view text);
 // Why a variant text given by a person (a command-line option, a setting) is not one the game knows:
 // empty, no base name, or a segment that switches nothing. Empty when it is fine.
 std::string VariantTextProblem(std::string_view variant);

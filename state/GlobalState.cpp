@@ -64,6 +64,23 @@ void GlobalState::Awake() {
   if (Instance() == nullptr) engine::InstanceSlot<GlobalState>::Install(this);
 }
 
+void GlobalState::OnEnable() {
+  if (_startDone) FollowMegaBoost();
+}
+
+void GlobalState::OnDisable() {
+  _megaBoostSubscription.Reset();
+}
+
+// A boost doubles every price: the income figure changes with it, at its start and at its end (also
+// when a boost from before a restart runs out). Followed from the start step on, after the state was
+// announced once (the start step's idle cash recomputes the estimate itself).
+void GlobalState::FollowMegaBoost() {
+  if (_gameData && _gameData->channels() && !_megaBoostSubscription.active())
+    _megaBoostSubscription =
+        _gameData->channels()->onMegaBoostChanged.Subscribe([this] { UpdateIdleBalance(); });
+}
+
 void GlobalState::Start() {
   world().SetTargetFrameRate(targetFrameRate);
   if (_gameData) {
@@ -79,6 +96,8 @@ void GlobalState::Start() {
   if ((_variantManager && _variantManager->variantChanged()) || _gameData->variantChangedGiftPending)
     Show(variantChangedModal);
   ApplyIdleCash();
+  _startDone = true;
+  FollowMegaBoost();
   constexpr auto firstSeconds = static_cast<float>(GlobalConstants::FirstSecondsToRecord);
   if (screenshotHandler && _gameData->runtime < firstSeconds)
     screenshotHandler->RecordFor(firstSeconds - _gameData->runtime);

@@ -13,6 +13,7 @@
 #include "economy/PseudoCash.h"
 #include "platform/core/Component.h"
 #include "platform/core/Instance.h"
+#include "platform/core/Subscription.h"
 #include "platform/core/World.h"
 #include "state/BuildingData.h"
 #include "state/GameData.h"
@@ -75,7 +76,8 @@ class GlobalState : public engine::Component {
   // tutorial while the scene has none (a record with tutorial progress keeps its gate).
   TutorialState SavedTutorialGate() const;
 
-  // Idle cash.
+  // Idle cash. The estimate is recomputed after every purchase that changes the market and whenever
+  // the mega boost starts or ends (its channel), so the HUD's income is the estimate of that moment.
   void UpdateIdleBalance();
   void ApplyIdleCash();
   // The boat's parameters: the supplier's when one is set, else computed from the record's levels.
@@ -83,6 +85,8 @@ class GlobalState : public engine::Component {
 
   // Lifecycle.
   void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
   void Start() override;
   void Update() override;
   void OnApplicationPause(bool paused) override;
@@ -139,8 +143,11 @@ class GlobalState : public engine::Component {
  private:
   bool DialogBlocked() const { return isModalOpen; }
   PseudoCash EstimateNow(bool megaBoost, bool blockedByTutorial) const;
+  void FollowMegaBoost();
 
   float _sellerPathLength = 0.0f;
   GameData* _gameData = nullptr;
   VariantManager* _variantManager = nullptr;
+  engine::Subscription _megaBoostSubscription;
+  bool _startDone = false;
 };

@@ -60,7 +60,11 @@ void SaveData::OnEnable() {
 }
 
 void SaveData::OnDestroy() {
+  // Quit while in the background: the game has not run since the pause saved it, so the time away
+  // still counts from that save (a new save time would drop the paused time from the idle cash).
+  _keepSaveTime = world().inBackground() && gameData && gameData->saveTime != engine::FileTime();
   Save();
+  _keepSaveTime = false;
 }
 
 void SaveData::Update() {
@@ -93,14 +97,14 @@ std::vector<VisitorSaveInterface*> VisitorsUnder(const engine::GameObject& ancho
 SaveSnapshot SaveData::Snapshot() {
   _playSinceSave = 0.0f;
   if (supplier) supplier->Save();
-  gameData->saveTime = wallClock().UtcNow();
+  if (!_keepSaveTime) gameData->saveTime = wallClock().UtcNow();
   SaveSnapshot snapshot;
   snapshot.gameDataJson = SaveJson::Write(*gameData);
   if (visitorAnchor) {
     for (VisitorSaveInterface* v : VisitorsUnder(*visitorAnchor))
       v->Save();
   }
-  visitorData->SetSaveTime(wallClock().UtcNow());
+  visitorData->SetSaveTime(_keepSaveTime ? gameData->saveTime : wallClock().UtcNow());
   snapshot.visitorsJson = SaveJson::Write(*visitorData);
   return snapshot;
 }

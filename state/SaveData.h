@@ -66,4 +66,5 @@ class SaveData : public engine::Component {
   float _playSinceSave = 0.0f;
   LoadReport _lastLoad;
   bool _loaded = false;
+  bool _keepSaveTime = false;  // the final save of a game quit in the background
 };

@@ -9,6 +9,7 @@
 
 #include "economy/BalancingGeneral.h"
 #include "economy/GlobalConstants.h"
+#include "economy/VariantDecider.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
@@ -119,8 +120,11 @@ void CustomTracking::Init() {
   facts.buildNumber = GlobalConstants::buildNumber;
   facts.bundleVersion = GlobalConstants::version;
   if (engine::Storage* storage = _services.storage) {
-    facts.currentVariant = storage->ReadAll("currentVariant");
-    facts.previousVariant = storage->ReadAll("previousVariant");
+    // Trimmed as the variant decision reads them: a line end is not part of the variant.
+    if (auto v = storage->ReadAll(VariantDecider::CurrentVariantFile))
+      facts.currentVariant = TrimmedVariant(*v);
+    if (auto v = storage->ReadAll(VariantDecider::PreviousVariantFile))
+      facts.previousVariant = TrimmedVariant(*v);
     if (auto t = storage->LastWriteTime("gameData2.pso")) facts.saveWriteTimeMs = t->ToUnixMilliseconds();
   }
   std::error_code ec;

@@ -135,7 +135,8 @@ void LocalAdNetwork::PauseGame() {
   _paused = true;
   engine::World& w = world();
   _timeScale = w.clock().timeScale();
-  w.SetApplicationPaused(true);
+  // Not the background: the break keeps drawing and counting while the market's clock stands still.
+  w.SetApplicationPaused(true, engine::World::PauseReason::video);
   w.clock().SetTimeScale(0.0f);
 }
 
@@ -157,7 +158,7 @@ void LocalAdNetwork::End(ShowResult result) {
   if (_paused) {
     _paused = false;
     world().clock().SetTimeScale(_timeScale);
-    world().SetApplicationPaused(false);
+    world().SetApplicationPaused(false, engine::World::PauseReason::video);
   }
   if (_listener) _listener->OnAdDidFinish(_placement, result);
 }

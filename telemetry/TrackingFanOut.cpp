@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "economy/GlobalConstants.h"
+#include "economy/VariantDecider.h"
 #include "platform/core/Log.h"
 #include "platform/core/Storage.h"
 #include "platform/core/World.h"
@@ -45,9 +46,9 @@ std::string TrackingFanOut::CurrentVariant(bool& exists) const {
   exists = false;
   if (!_storage) return {};
   std::optional<std::string> text;
-  Guarded([&] { text = _storage->ReadAll("currentVariant"); });
+  Guarded([&] { text = _storage->ReadAll(VariantDecider::CurrentVariantFile); });
   exists = text.has_value();
-  return text.value_or("");
+  return text ? TrimmedVariant(*text) : std::string();
 }
 
 void TrackingFanOut::Start() {

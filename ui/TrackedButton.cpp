@@ -15,7 +15,9 @@ void TrackedButton::Awake() {
     if (!_buttonID.empty()) _buttonID += '/';
     _buttonID += (*it)->name();
   }
-  onClick.AddListener([this] { LogClicked(); });
+  // First: the press is logged as the button was before its actions ran (a MAX upgrade that empties the
+  // purse would otherwise be logged as impossible). Scene builders add actions before this creation step.
+  onClick.AddFirstListener([this] { LogClicked(); });
 }
 
 void TrackedButton::LogClicked() {

@@ -135,12 +135,15 @@ class FrameTimer {
   // Waits, where the timer paces frames, until the next frame is due, and returns the seconds
   // since the previous frame began.
   virtual float NextFrame(int targetFrameRate) = 0;
+  // The next frame starts a new beat (after the app was in the background): it lasts one frame.
+  virtual void Restart() {}
 };
 
 // Real time, sleeping to hold the target frame rate (0 or less: uncapped).
 class RealFrameTimer final : public FrameTimer {
  public:
   float NextFrame(int targetFrameRate) override;
+  void Restart() override { _started = false; }
 
  private:
   std::chrono::steady_clock::time_point _last{};

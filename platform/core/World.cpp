@@ -240,9 +240,11 @@ bool World::RunUntil(int maxFrames, float deltaSeconds, const std::function<bool
   return false;
 }
 
-void World::SetApplicationPaused(bool paused) {
-  if (_paused == paused) return;
-  _paused = paused;
+void World::SetApplicationPaused(bool paused, PauseReason reason) {
+  const bool was = applicationPaused();
+  const int bit = static_cast<int>(reason);
+  _pauseReasons = paused ? (_pauseReasons | bit) : (_pauseReasons & ~bit);
+  if (applicationPaused() == was) return;
   Log::Debug(paused ? "application paused" : "application resumed");
   for (std::size_t i = 0; i < _components.size(); ++i) {
     Component* c = _components[i];

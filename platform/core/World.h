@@ -126,9 +126,16 @@ class World {
   void RequestQuit() { _quitRequested = true; }
   bool quitRequested() const { return _quitRequested; }
 
-  // App lifecycle, passed to every enabled, active component.
-  void SetApplicationPaused(bool paused);
-  bool applicationPaused() const { return _paused; }
+  // App lifecycle. The app is paused while it is in the background (a minimised or hidden window,
+  // SIGUSR1 headless, a hidden browser page) and while a full-screen video of the game's own plays.
+  // Every enabled, active component hears the pause when the first of these begins and the resume
+  // when the last ends. Only the background stops the world: the frame loop steps no frame while it
+  // lasts (FrameLoop::RunOnce), so the game clock, the market and the telemetry stand still, while a
+  // video keeps its overlay drawing and counting (it holds the game clock itself, time scale 0).
+  enum class PauseReason { background = 1, video = 2 };
+  void SetApplicationPaused(bool paused, PauseReason reason = PauseReason::background);
+  bool applicationPaused() const { return _pauseReasons != 0; }
+  bool inBackground() const { return (_pauseReasons & static_cast<int>(PauseReason::background)) != 0; }
   // OnApplicationQuit, then removal of every object. The world is empty afterwards.
   void Shutdown();
 
@@ -212,8 +219,8 @@ class World {
   std::function<void()> _drawHook;
   std::uint64_t _nextOrder = 0;
   std::int64_t _phase = 0;
-  int _building = 0;  // depth of scene builds and template instantiations under way
-  bool _paused = false;
+  int _building = 0;      // depth of scene builds and template instantiations under way
+  int _pauseReasons = 0;  // PauseReason bits
   bool _destroyRequested = false;
   int _resumeDepth = 0;
   int _targetFrameRate = 30;

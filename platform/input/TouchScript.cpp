@@ -172,6 +172,7 @@ void TouchScript::Run(World& world, Input& input, float deltaSeconds, int extraF
 bool ScriptedTouchHost::PollEvents(World& world) {
   if (!_inner && _frame > _script.lastFrame() + 1) return false;
   if (_inner && !_inner->PollEvents(world)) return false;
+  if (world.inBackground()) return true;  // no frame follows: the script waits with the world
   _script.Apply(_frame, _input, static_cast<double>(_frame) * _delta);
   ++_frame;
   return true;
@@ -179,6 +180,10 @@ bool ScriptedTouchHost::PollEvents(World& world) {
 
 void ScriptedTouchHost::Present(World& world) {
   if (_inner) _inner->Present(world);
+}
+
+void ScriptedTouchHost::WaitForEvents(World& world) {
+  if (_inner) _inner->WaitForEvents(world);
 }
 
 }  // namespace engine

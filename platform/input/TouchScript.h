@@ -56,6 +56,7 @@ class ScriptedTouchHost final : public Host {
       : _script(std::move(script)), _input(input), _inner(inner), _delta(deltaSeconds) {}
   bool PollEvents(World& world) override;
   void Present(World& world) override;
+  void WaitForEvents(World& world) override;
 
  private:
   TouchScript _script;

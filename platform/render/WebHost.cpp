@@ -104,7 +104,6 @@ void WebHost::Present(World& world) {
 void WebHost::OnPageHidden(bool hidden) {
   if (hidden == _hidden) return;
   _hidden = hidden;
-  FrameLoop::SetSuspended(hidden);
   _window.ApplyWindowEvent(_world, hidden ? WindowHost::Minimized : WindowHost::Restored);
   if (hidden) {
     Log::Info("page hidden: the game pauses");

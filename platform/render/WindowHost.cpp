@@ -29,7 +29,8 @@ extern "C" void OnHangup(int) {
 }
 }  // namespace
 
-WindowHost::WindowHost(const Options& options, Input* input) : _input(input) {
+WindowHost::WindowHost(const Options& options, Input* input)
+    : _input(input), _followsVisibility(options.followsVisibility) {
   hangup = false;
   std::signal(SIGHUP, OnHangup);
   // Blitting the software frame straight to the window is much cheaper than the accelerated path.
@@ -144,13 +145,19 @@ void WindowHost::HandleEvent(World& world, const SDL_Event& e, bool& quit) {
           quit |= !ApplyWindowEvent(world, FocusLost);
           break;
         case SDL_WINDOWEVENT_MINIMIZED:
-          quit |= !ApplyWindowEvent(world, Minimized);
+          if (_followsVisibility) quit |= !ApplyWindowEvent(world, Minimized);
           break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
           quit |= !ApplyWindowEvent(world, FocusGained);
           break;
         case SDL_WINDOWEVENT_RESTORED:
-          quit |= !ApplyWindowEvent(world, Restored);
+          if (_followsVisibility) quit |= !ApplyWindowEvent(world, Restored);
+          break;
+        case SDL_WINDOWEVENT_HIDDEN:
+          if (_followsVisibility) quit |= !ApplyWindowEvent(world, Hidden);
+          break;
+        case SDL_WINDOWEVENT_SHOWN:
+          if (_followsVisibility) quit |= !ApplyWindowEvent(world, Shown);
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           OnWindowResized();
@@ -215,14 +222,18 @@ bool WindowHost::ApplyWindowEvent(World& world, WindowEventKind kind) {
   switch (kind) {
     case FocusLost:
     case Minimized:
-      // Fingers down when the app leaves are canceled, as a phone does.
+    case Hidden:
+      // Fingers down when the window is left are canceled, as a phone does.
       if (_input) _input->tracker().CancelAll(Now());
       _mouseDown = false;
       _fingers.clear();
-      world.SetApplicationPaused(true);
+      // Only a window out of sight is the phone's background; one behind another window plays on.
+      if (kind != FocusLost) world.SetApplicationPaused(true);
       return true;
     case FocusGained:
+      return true;
     case Restored:
+    case Shown:
       world.SetApplicationPaused(false);
       return true;
     case CloseRequested:
@@ -280,7 +291,8 @@ void WindowHost::ApplyMouse(MouseAction action, int windowX, int windowY) {
 }
 
 bool WindowHost::PollEvents(World& world) {
-  bool quit = false;
+  bool quit = _quitPending;
+  _quitPending = false;
   SDL_Event e;
   while (SDL_PollEvent(&e))
     HandleEvent(world, e, quit);
@@ -294,6 +306,12 @@ bool WindowHost::PollEvents(World& world) {
       SDL_DisableScreenSaver();
   }
   return !quit;
+}
+
+void WindowHost::WaitForEvents(World& world) {
+  if (_quitPending || hangup.load()) return;
+  SDL_Event e;
+  if (SDL_WaitEventTimeout(&e, 1000) == 1) HandleEvent(world, e, _quitPending);
 }
 
 void WindowHost::Present(World& /*world*/) {

@@ -1,8 +1,10 @@
 #pragma once
 // The game's window: an SDL window (540 x 960 by default, resizable) whose surface the renderer draws
 // into. The game area keeps 9:16 inside it with black bars. The mouse acts as finger 0 and the touch
-// screen's fingers get the next free ids; losing focus or being minimised pauses the app, regaining
-// focus resumes it, closing the window quits. The mouse wheel and the navigation keys (Page Up/Down,
+// screen's fingers get the next free ids; being minimised or hidden sends the app to the background
+// (the world stands still, the loop sleeps in WaitForEvents) and being restored or shown brings it
+// back; losing focus only cancels the fingers down (the market plays on behind another window);
+// closing the window quits. The mouse wheel and the navigation keys (Page Up/Down,
 // Home, End, arrows) reach the input as wheel steps and keys. The screen saver follows the world's
 // Screen::sleepAllowed(), and the world's screen size follows the game area, both applied as each
 // frame's events are polled. Fullscreen is the desktop's (the window covers the display at its own
@@ -34,6 +36,9 @@ class WindowHost final : public Host {
     int height = 960;
     std::string title = "Riverside Bazaar";
     bool resizable = true;
+    // Minimising, hiding and restoring the window send the app to the background and back; false when
+    // the platform reports that itself (the browser's page visibility, WebHost).
+    bool followsVisibility = true;
     bool fullscreen = false;
   };
   // Opens the window; throws std::runtime_error when no video device is available. `input` may be null.
@@ -48,6 +53,9 @@ class WindowHost final : public Host {
 
   bool PollEvents(World& world) override;
   void Present(World& world) override;
+  // Sleeps until the next window event (at most a second, so a closed terminal is noticed) and
+  // handles it.
+  void WaitForEvents(World& world) override;
 
   // Desktop fullscreen on or off; the game area follows the new size. Returns false (and logs why)
   // when the display refuses.
@@ -66,7 +74,15 @@ class WindowHost final : public Host {
   Vector2 ToScreen(int windowX, int windowY) const;
 
   // What the window's events do, as the event loop applies them (tests call these directly).
-  enum WindowEventKind { FocusLost = 0, FocusGained = 1, Minimized = 2, Restored = 3, CloseRequested = 4 };
+  enum WindowEventKind {
+    FocusLost = 0,
+    FocusGained = 1,
+    Minimized = 2,
+    Restored = 3,
+    CloseRequested = 4,
+    Hidden = 5,
+    Shown = 6
+  };
   // Returns false when the event asks the app to quit.
   bool ApplyWindowEvent(World& world, WindowEventKind kind);
   enum MouseAction { MouseDown = 0, MouseMove = 1, MouseUp = 2 };
@@ -84,7 +100,9 @@ class WindowHost final : public Host {
   std::unique_ptr<Renderer> _renderer;
   Input* _input;
   PixelRect _gameArea;
+  bool _followsVisibility = true;
   bool _mouseDown = false;
+  bool _quitPending = false;             // a quit handled while waiting, reported by the next poll
   std::map<std::int64_t, int> _fingers;  // touch-screen finger -> our finger id
 };
 

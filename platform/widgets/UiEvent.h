@@ -15,6 +15,11 @@ class UiEvent {
     _listeners.push_back({_nextId, std::move(listener)});
     return _nextId++;
   }
+  // Adds a listener that runs before those added so far (not while the event is being raised).
+  int AddFirstListener(Listener listener) {
+    _listeners.insert(_listeners.begin(), Entry{_nextId, std::move(listener)});
+    return _nextId++;
+  }
   void RemoveListener(int id) {
     for (auto& l : _listeners)
       if (l.id == id) l.fn = nullptr;

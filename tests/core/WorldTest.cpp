@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Recorder.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/core/World.h"
@@ -96,16 +98,36 @@ TEST(World, FindObjectsOfTypeSkipsInactiveUnlessAsked) {
   EXPECT_EQ(world.FindObjectsOfType<Recorder>(true).size(), 2u);
 }
 
-// A host that quits after a given number of polls and pauses once in between.
+// A host that quits after a given number of polls and sends the app to the background once in
+// between: on its second poll, back once the loop has waited on it `waitsInBackground` times.
 class ScriptedHost : public engine::Host {
  public:
   bool PollEvents(engine::World& world) override {
     ++polls;
     if (polls == 2) world.SetApplicationPaused(true);
-    if (polls == 3) world.SetApplicationPaused(false);
-    return polls <= 4;
+    if (world.inBackground() && waits == waitsInBackground) world.SetApplicationPaused(false);
+    return polls <= lastPoll;
+  }
+  void WaitForEvents(engine::World& world) override {
+    EXPECT_TRUE(world.inBackground());
+    ++waits;
   }
   int polls = 0;
+  int waits = 0;
+  int waitsInBackground = 0;
+  int lastPoll = 4;
+};
+
+// Fixed frames that count how often the loop restarted their beat.
+class CountingTimer : public engine::FrameTimer {
+ public:
+  explicit CountingTimer(float step) : _step(step) {}
+  float NextFrame(int) override { return _step; }
+  void Restart() override { ++restarts; }
+  int restarts = 0;
+
+ private:
+  float _step;
 };
 
 TEST(FrameLoop, RunsUntilHostQuitsThenShutsDown) {
@@ -116,11 +138,76 @@ TEST(FrameLoop, RunsUntilHostQuitsThenShutsDown) {
   engine::FixedFrameTimer timer(0.5f);
   ScriptedHost host;
   engine::FrameLoop loop(world, timer, host);
+  // Poll 2 goes to the background and comes back within the same poll (as the market bot leaves), so
+  // its frame still runs.
   EXPECT_EQ(loop.Run(), 4);
   EXPECT_DOUBLE_EQ(world.clock().time().seconds, 2.0);
-  EXPECT_EQ(log, (Log{"R.Awake", "R.OnEnable", "R.Start", "R.Update", "R.Pause", "R.Update", "R.Resume",
+  EXPECT_EQ(log, (Log{"R.Awake", "R.OnEnable", "R.Start", "R.Update", "R.Pause", "R.Resume", "R.Update",
                       "R.Update", "R.Update", "R.Quit", "R.OnDisable", "R.OnDestroy"}));
   EXPECT_TRUE(world.roots().empty());
+}
+
+TEST(FrameLoop, InTheBackgroundNoFrameRunsAndTheLoopWaitsOnTheHost) {
+  engine::FakeWallClock wall;
+  Log log;
+  engine::World world(wall);
+  world.CreateObject("o").AddComponent<Recorder>(log, "R");
+  CountingTimer timer(0.5f);
+  ScriptedHost host;
+  host.waitsInBackground = 3;
+  host.lastPoll = 8;
+  engine::FrameLoop loop(world, timer, host);
+  // Poll 1 a frame; poll 2 to the background, then a wait after it and after polls 3 and 4, none of
+  // them with a frame; poll 5 back, frames at polls 5 to 8.
+  EXPECT_EQ(loop.Run(), 5);
+  EXPECT_EQ(host.waits, 3);
+  EXPECT_EQ(loop.backgroundWakeups(), 3);
+  EXPECT_EQ(timer.restarts, 1) << "the first frame after the pause starts a new beat";
+  EXPECT_DOUBLE_EQ(world.clock().time().seconds, 5 * 0.5);
+  const Log expected{"R.Awake",  "R.OnEnable",  "R.Start",    "R.Update", "R.Pause",
+                     "R.Resume", "R.Update",    "R.Update",   "R.Update", "R.Update",
+                     "R.Quit",   "R.OnDisable", "R.OnDestroy"};
+  EXPECT_EQ(log, expected);
+}
+
+TEST(FrameLoop, AVideoPausesWithoutStoppingTheFramesAndTheBackgroundStopsThemDuringIt) {
+  using Reason = engine::World::PauseReason;
+  engine::FakeWallClock wall;
+  Log log;
+  engine::World world(wall);
+  world.CreateObject("o").AddComponent<Recorder>(log, "R");
+  engine::FixedFrameTimer timer(0.5f);
+  // Each poll applies the next step: the video starts, the window is minimised and restored during
+  // it, the video ends.
+  struct Steps : engine::Host {
+    bool PollEvents(engine::World& w) override {
+      switch (++polls) {
+        case 2:
+          w.SetApplicationPaused(true, Reason::video);
+          break;
+        case 3:
+          w.SetApplicationPaused(true);
+          break;
+        case 5:
+          w.SetApplicationPaused(false);
+          break;
+        case 6:
+          w.SetApplicationPaused(false, Reason::video);
+          break;
+        default:
+          break;
+      }
+      return polls <= 7;
+    }
+    int polls = 0;
+  } host;
+  engine::FrameLoop loop(world, timer, host);
+  // Frames at polls 1, 2 (the video's), 5 (still the video's), 6 and 7; none at 3 and 4.
+  EXPECT_EQ(loop.Run(), 5);
+  // One pause and one resume: the components hear the first reason begin and the last one end.
+  EXPECT_EQ(std::count(log.begin(), log.end(), "R.Pause"), 1);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "R.Resume"), 1);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "R.Update"), 5);
 }
 
 TEST(FrameLoop, StopsAtFrameLimitOrQuitRequest) {

@@ -93,7 +93,7 @@ class PauseProbe final : public Component {
   void OnApplicationPause(bool paused) override { pauses.push_back(paused); }
 };
 
-TEST(WindowHostTest, FocusPausesCloseQuitsAndTheMouseIsFingerZero) {
+TEST(WindowHostTest, OutOfSightPausesFocusPlaysOnCloseQuitsAndTheMouseIsFingerZero) {
   FakeWallClock clock;
   World world(clock);
   auto& probe = world.CreateObject("Probe").AddComponent<PauseProbe>();
@@ -101,12 +101,19 @@ TEST(WindowHostTest, FocusPausesCloseQuitsAndTheMouseIsFingerZero) {
   WindowHost host(WindowHost::Options{}, &input);
   host.Resize(1200, 960);  // game area at x 330..870
 
+  // A window behind another one plays on; only one out of sight is the background.
   EXPECT_TRUE(host.ApplyWindowEvent(world, WindowHost::FocusLost));
-  EXPECT_TRUE(world.applicationPaused());
-  EXPECT_TRUE(host.ApplyWindowEvent(world, WindowHost::Minimized));  // already paused: no second call
-  EXPECT_TRUE(host.ApplyWindowEvent(world, WindowHost::FocusGained));
   EXPECT_FALSE(world.applicationPaused());
-  EXPECT_EQ(probe.pauses, (std::vector<bool>{true, false}));
+  EXPECT_TRUE(host.ApplyWindowEvent(world, WindowHost::Minimized));
+  EXPECT_TRUE(world.inBackground());
+  EXPECT_TRUE(host.ApplyWindowEvent(world, WindowHost::Hidden));  // already paused: no second call
+  EXPECT_TRUE(host.ApplyWindowEvent(world, WindowHost::FocusGained));
+  EXPECT_TRUE(world.inBackground()) << "focus alone does not bring a minimised window back";
+  EXPECT_TRUE(host.ApplyWindowEvent(world, WindowHost::Restored));
+  EXPECT_FALSE(world.applicationPaused());
+  EXPECT_TRUE(host.ApplyWindowEvent(world, WindowHost::Hidden));
+  EXPECT_TRUE(host.ApplyWindowEvent(world, WindowHost::Shown));
+  EXPECT_EQ(probe.pauses, (std::vector<bool>{true, false, true, false}));
   EXPECT_FALSE(host.ApplyWindowEvent(world, WindowHost::CloseRequested));
   world.screen().SetSleepAllowed(false);  // the game keeps the screen awake
   EXPECT_TRUE(host.PollEvents(world));

@@ -66,12 +66,14 @@ TEST_F(EventStoreTest, FirstStartStoresANewDeviceAndLogsTheInstall) {
 
 TEST_F(EventStoreTest, AnOlderInstallWithASaveLogsAnUpdateFromItsSaveDate) {
   storage->Write("gameData2.pso", "x");
+  storage->Write("currentVariant", "Base/DoublePrice\n");  // a line end, as an editor leaves it
   StartClient();
   Settle();
   const std::string p = Parameters("appupdate");
   EXPECT_NE(p.find("\"to_build_number\":108,\"to_bundle_version\":\"1.8.9\",\"from_persist_date\":"),
             std::string::npos)
       << p;
+  EXPECT_NE(p.find(",\"variant\":\"Base/DoublePrice\"}"), std::string::npos) << p;
   EXPECT_EQ(Parameters("appinstall"), "");
 }
 

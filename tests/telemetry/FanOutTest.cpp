@@ -70,7 +70,7 @@ class FanOutTest : public TelemetryFixture {
 };
 
 TEST_F(FanOutTest, AReleaseBuildStartsTheSdksAndKeepsClicksAndPicturesFromTheAnalytics) {
-  storage->Write("currentVariant", "Base");
+  storage->Write("currentVariant", "Base\r\n");  // the line end is not part of the variant
   StartFanOut(false);
   Tracking::LogWorkshopBuilt(1);
   Tracking::LogClicked(1, 2, 3, 4, 5);

@@ -10,10 +10,14 @@
 
 #include "EventRecorder.h"
 #include "PanelsFixture.h"
+#include "economy/CashDisplay.h"
+#include "market/MegaBoost.h"
 #include "platform/widgets/Image.h"
+#include "platform/widgets/Text.h"
 #include "state/RewardedAds.h"
 #include "telemetry/AdNetwork.h"
 #include "telemetry/AdOptions.h"
+#include "ui/Hud.h"
 #include "ui/IdleModal.h"
 
 namespace {
@@ -259,5 +263,48 @@ INSTANTIATE_TEST_SUITE_P(Idle, IdleRestartCases,
                          [](const ::testing::TestParamInfo<RestartCase>& p) {
                            return std::string(p.param.name);
                          });
+
+// The HUD's income is the estimate of the moment: boosted from the boost's start, plain again from its
+// end, also when the game was restarted while the boost ran.
+TEST_F(IdleRestartTest, TheHudIncomeFollowsTheMegaBoostAcrossARestart) {
+  ads.headless = true;
+  Launch();
+  data().SetTutorialState(TutorialState::finished);
+  ASSERT_TRUE(root().AddBuilding(BuildingData(0, BuildingType::magicLamp, 25, {1, 1, 1, 1, 1}, 0, 0), false));
+  world->Step(5, kFrame);
+  const auto hudIncome = [this] { return world->FindObjectOfType<Hud>()->idleBalanceText->text(); };
+  const auto shows = [&](const PseudoCash& rate) {
+    return hudIncome().find(CashDisplay::Format(rate)) != std::string::npos;
+  };
+  const PseudoCash plain = data().idleBalance();
+  ASSERT_GT(plain, PseudoCash::Zero);
+  // The estimate of each moment: recomputing it by hand changes nothing.
+  const auto current = [this] {
+    const PseudoCash shown = data().idleBalance();
+    root().UpdateIdleBalance();
+    return shown == data().idleBalance();
+  };
+
+  ASSERT_TRUE(MegaBoost::Start(data(), wall.UtcNow()));  // what the boost dialog does after its video
+  world->Step(2, kFrame);
+  const PseudoCash boosted = data().idleBalance();
+  EXPECT_GT(boosted, plain);
+  EXPECT_TRUE(shows(boosted)) << hudIncome();
+  EXPECT_TRUE(current());
+
+  wall.AdvanceSeconds(120);
+  world->Step(2, kFrame);
+  Quit();  // two minutes into the boost
+  Launch();
+  EXPECT_EQ(data().idleBalance(), boosted);
+  EXPECT_TRUE(shows(boosted)) << hudIncome();
+
+  wall.AdvanceSeconds(181);  // the boost's five minutes are over
+  world->Step(2, kFrame);
+  EXPECT_EQ(MegaBoost::PhaseAt(data(), wall.UtcNow()), MegaBoost::Phase::cooling);
+  EXPECT_EQ(data().idleBalance(), plain);
+  EXPECT_TRUE(shows(plain)) << hudIncome();
+  EXPECT_TRUE(current());
+}
 
 }  // namespace

@@ -2,6 +2,7 @@
 // after the first repeat whose action is impossible.
 
 #include <string>
+#include <variant>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -18,10 +19,13 @@ namespace {
 class Presses : public TrackingSink {
  public:
   std::vector<std::string> lines;
+  std::vector<bool> interactable;  // each press's logged flag
   void OnEvent(const TrackingEvent& e) override {
     std::string line(e.name);
-    for (const auto& p : e.parameters)
+    for (const auto& p : e.parameters) {
       line += " " + p.key;
+      if (p.key == "interactable") interactable.push_back(std::get<bool>(p.value));
+    }
     lines.push_back(line);
   }
 };
@@ -58,6 +62,29 @@ TEST_F(TrackedButtonTest, APressIsLoggedWithTheButtonsScenePath) {
   button->onClick.Invoke();
   EXPECT_EQ(button->buttonID(), "Canvas/Shop/Buy");
   EXPECT_EQ(presses.lines, (std::vector<std::string>{"ButtonPressed button_id interactable slot"}));
+}
+
+TEST_F(TrackedButtonTest, APressIsLoggedAsTheButtonWasBeforeItsAction) {
+  // Built as the scene builders build them: the action is added before the button's creation step.
+  const struct {
+    bool before, after;  // the action's possibility before the press and after its action
+  } cases[] = {{true, false}, {false, true}};  // a MAX upgrade that empties the purse; a coin that fills it
+  auto& canvas = world.CreateObject("Canvas");
+  for (const auto& c : cases) {
+    TrackedButton* made = nullptr;
+    world.Instantiate(
+        [&](engine::GameObject& o) {
+          made = &o.AddComponent<TrackedButton>();
+          made->actionInteractable = c.before;
+          TrackedButton* b = made;
+          made->onClick.AddListener([b, after = c.after] { b->actionInteractable = after; });
+        },
+        "Max", &canvas);
+    made->onClick.Invoke();
+    ASSERT_FALSE(presses.interactable.empty());
+    EXPECT_EQ(presses.interactable.back(), c.before);
+    EXPECT_EQ(made->actionInteractable, c.after);
+  }
 }
 
 TEST_F(TrackedButtonTest, HoldingRepeatsEverFasterAndAnImpossibleActionEndsIt) {

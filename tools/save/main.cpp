@@ -201,7 +201,7 @@ int Load(const engine::CommandLine& cl) {
   // The variant of the installation decides prices and the supplier's levels.
   VariantFlags flags;
   if (auto variant = storage.ReadAll(VariantDecider::CurrentVariantFile))
-    flags = ParseVariant(*variant, {}).flags;
+    flags = ParseVariant(TrimmedVariant(*variant), {}).flags;
   const auto boat = BoatParametersOf(gameData, flags.hasAdvancedSupplierUpgrades);
   const float pathLength = SlotGeometry::Market().ComputeSupplierPathLength(gameData.buildingSlots());
   const auto estimate = EstimateIdleBalanceOf(gameData, boat, pathLength, now, flags);

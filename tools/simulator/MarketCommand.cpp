@@ -39,8 +39,7 @@ std::string VariantOf(const fs::path& dir, const MarketOptions& o) {
   } catch (const engine::StorageError& e) {
     throw MarketRunError(e.what());
   }
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
-    text.pop_back();
+  text = TrimmedVariant(text);
   if (const std::string problem = VariantTextProblem(text); !problem.empty())
     throw MarketRunError(file.string() + ": variant '" + engine::Log::Escaped(text) + "': " + problem);
   return text;
