@@ -37,6 +37,7 @@ engine::Image& FullScreen(engine::GameObject& parent, const std::string& name, e
 
 StoryTellerSceneObjects StoryTellerScene::Build(engine::World& world, GlobalState& root, Scroller* scroller) {
   engine::Canvas& canvas = engine::Ui::CreateCanvas(world, "StoryTellerCanvas", L::SortingOrder);
+  canvas.fitReference = true;  // scaled like the main interface: the full width on narrow screens
   engine::GameObject& overlay = canvas.gameObject();
   auto& group = overlay.AddComponent<engine::CanvasGroup>();
 

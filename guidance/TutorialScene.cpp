@@ -157,6 +157,7 @@ TutorialSceneObjects TutorialScene::Build(engine::World& world, GlobalState& roo
 
   // The dialog-layer hand, on its own canvas above the dialogs.
   engine::Canvas& canvas = engine::Ui::CreateCanvas(world, "TutorialCanvas", L::CanvasSortingOrder);
+  canvas.fitReference = true;  // scaled like the main interface: the full width on narrow screens
   engine::Image& canvasHand = engine::Ui::CreateImage(
       canvas.gameObject(), "CanvasFinger", engine::Assets::LoadSprite("guidance/pointer_hand.svg"), {0, 0},
       {0, 0}, {L::CanvasHandWidth, L::CanvasHandHeight});

@@ -167,13 +167,20 @@ bool GlobalManager::ButtonsOffered() const {
 
 void GlobalManager::OfferButtons() {
   const bool offered = ButtonsOffered();
-  if (pierManagerButtons) pierManagerButtons->SetOffered(offered);
   const GlobalState* root = GlobalState::Instance();
+  // Offered again only when the offer or the workshops changed since the last time.
+  const bool booked = root && root->slotBook.kept();
+  if (booked && _offeredState == (offered ? 1 : 0) && _offeredVersion == root->slotBook.version()) return;
+  if (pierManagerButtons) pierManagerButtons->SetOffered(offered);
   if (!root || !_gameData) return;
   const int slots = static_cast<int>(_gameData->buildingSlots().size());
   for (int slot = 0; slot < slots; ++slot)
     if (auto* workshop = dynamic_cast<Building*>(root->BuildingSlotToBuilding(slot)))
       if (ManagerButtons* b = ButtonsOn(*workshop)) b->SetOffered(offered);
+  if (booked) {
+    _offeredState = offered ? 1 : 0;
+    _offeredVersion = root->slotBook.version();
+  }
 }
 
 engine::FileTime GlobalManager::Now() const {

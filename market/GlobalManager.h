@@ -9,6 +9,7 @@
 // A wall clock set back never stretches a phase: its remaining time is capped at the full length.
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -98,6 +99,8 @@ class GlobalManager : public engine::Component {
   void OfferButtons();
 
   GameData* _gameData = nullptr;
-  std::vector<int> _changedSlots;  // slots whose workshop was built or replaced, refreshed next frame
+  std::vector<int> _changedSlots;     // slots whose workshop was built or replaced, refreshed next frame
+  int _offeredState = -1;             // what the buttons were last offered (1, 0), -1: not yet
+  std::uint64_t _offeredVersion = 0;  // the slot book's version then
   engine::Subscription _slotSubscription;
 };

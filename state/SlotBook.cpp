@@ -4,6 +4,7 @@ void SlotBook::Book(int slot, engine::Handle<engine::Component> component, Build
   if (slot < 0) return;
   if (static_cast<std::size_t>(slot) >= _slots.size()) _slots.resize(static_cast<std::size_t>(slot) + 1);
   _slots[static_cast<std::size_t>(slot)] = Entry{component, workshop};
+  ++_version;
 }
 
 void SlotBook::Clear(int slot) {

@@ -4,6 +4,7 @@
 // Entries are handles: a workshop that was removed reads as gone, one being destroyed or switched
 // off reads as absent.
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -24,6 +25,10 @@ class SlotBook {
   // still counting itself in that slot; else nullptr.
   BuildingInterface* At(int slot) const;
 
+  // Counts the changes of the book (places and clears), so that what depends on the layout can tell
+  // whether it changed since it last looked.
+  std::uint64_t version() const { return _version; }
+
   // Whether a layout keeps this book (else the slots are looked up in the scene).
   bool kept() const { return _kept; }
   void SetKept(bool kept) { _kept = kept; }
@@ -36,5 +41,6 @@ class SlotBook {
   void Book(int slot, engine::Handle<engine::Component> component, BuildingInterface* workshop);
 
   std::vector<Entry> _slots;
+  std::uint64_t _version = 0;
   bool _kept = false;
 };

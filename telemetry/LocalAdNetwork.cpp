@@ -174,6 +174,7 @@ void LocalAdNetwork::OnDestroy() {
 void LocalAdNetwork::BuildOverlay() {
   engine::World& w = world();
   engine::Canvas& canvas = engine::Ui::CreateCanvas(w, "SponsoredBreak", L::SortingOrder);
+  canvas.fitReference = true;  // scaled like the main interface: the full width on narrow screens
   _overlay = engine::Handle<engine::GameObject>(canvas.gameObject());
   engine::GameObject& root = canvas.gameObject();
 

@@ -183,6 +183,7 @@ void Localized(engine::RichText& label, const char* key) {
 // button while open; its small button (bottom right) shows and hides it.
 LogScreen& BuildLogScreen(engine::World& world) {
   engine::Canvas& canvas = engine::Ui::CreateCanvas(world, "LogCanvas", LogCanvasSortingOrder);
+  canvas.fitReference = true;  // scaled like the main interface: the full width on narrow screens
   engine::GameObject& o = canvas.gameObject();
   engine::Image& background = engine::Ui::CreateImage(o, "LogBackground", nullptr, Centre, {0, 0},
                                                       {1080, 1920}, engine::Color{0.95f, 0.93f, 0.86f, 0.0f});

@@ -407,7 +407,8 @@ engine::GameObject& BuildHud(engine::GameObject& canvas, Hud*& counters) {
 LoadingScreen& BuildLoadingScreen(engine::World& world, VisitorFactory* factory) {
   engine::Canvas& canvas = engine::Ui::CreateCanvas(world, "LoadingCanvas", 100);
   canvas.referenceResolution = {L::ReferenceWidth, L::ReferenceHeight};
-  canvas.opaqueCover = true;  // its river at dusk hides the market until the visitors are back
+  canvas.fitReference = true;  // the full width of the layout stays on screens narrower than 9:16
+  canvas.opaqueCover = true;   // its river at dusk hides the market until the visitors are back
   engine::GameObject& screen = canvas.gameObject();
   engine::Image& back =
       engine::Ui::CreateImage(screen, "Screen", PanelKit::Sprite("loading_back.svg"), Centre, {0, 0}, {0, 0});
@@ -449,6 +450,7 @@ UiSceneObjects UiScene::Build(engine::World& world, GlobalState& root, VisitorFa
   world.CreateObject("EventSystem").AddComponent<engine::UiEventSystem>();
   engine::Canvas& canvas = engine::Ui::CreateCanvas(world, "Canvas");
   canvas.referenceResolution = {L::ReferenceWidth, L::ReferenceHeight};
+  canvas.fitReference = true;  // the full width of the layout stays on screens narrower than 9:16
   o.canvas = &canvas.gameObject();
   o.hud = &BuildHud(*o.canvas, o.hudCounters);
 

@@ -1,5 +1,6 @@
 #include "platform/widgets/Canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/GameObject.h"
@@ -42,6 +43,7 @@ float Canvas::scaleFactor() const {
   const float sw = static_cast<float>(ScreenOf(*this).width()),
               sh = static_cast<float>(ScreenOf(*this).height());
   if (sw <= 0 || sh <= 0 || referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1.0f;
+  if (fitReference) return std::min(sw / referenceResolution.x, sh / referenceResolution.y);
   const float logW = std::log2(sw / referenceResolution.x);
   const float logH = std::log2(sh / referenceResolution.y);
   return std::exp2(logW + (logH - logW) * matchWidthOrHeight);

@@ -1,6 +1,8 @@
 #pragma once
 // The root of an interface: laid out on a reference resolution (portrait 1080 x 1920) and scaled to
-// the screen, blending between matching the width (0) and the height (1) on a logarithmic scale.
+// the screen, blending between matching the width (0) and the height (1) on a logarithmic scale, or
+// (fitReference) scaled so the whole reference resolution lies inside the screen, the canvas growing
+// along the screen's longer side.
 // It draws its subtree in child order, later siblings in front, over the scene.
 
 #include "platform/core/Rect.h"
@@ -16,6 +18,10 @@ class Canvas final : public ScreenLayer {
  public:
   Vector2 referenceResolution{1080.0f, 1920.0f};
   float matchWidthOrHeight = 0.5f;
+  // Scale by the smaller of the width and height ratios instead of the blend: on a screen narrower
+  // than the reference nothing laid out for its width is cut at the sides. Both rules agree on a
+  // screen of the reference's aspect.
+  bool fitReference = false;
   int sortingOrder = 0;
   // Set by a builder whose canvas paints the whole game area opaquely (the loading screen): nothing
   // beneath it is drawn while it is enabled.

@@ -13,6 +13,7 @@
 #include "market/Pier.h"
 #include "market/Supplier.h"
 #include "platform/widgets/Image.h"
+#include "platform/widgets/RectTransform.h"
 #include "platform/widgets/Text.h"
 #include "ui/BuildingInfo.h"
 #include "ui/BulkUpgradeSwitch.h"
@@ -331,6 +332,58 @@ TEST_F(PanelsTest, TheHudCountsTheCashAndTheIdleIncomeAfterSales) {
   EXPECT_EQ(hud.cashText->text(), data().balance().ToPseudoCashString());
   root().UpdateIdleBalance();
   EXPECT_EQ(hud.idleBalanceText->text(), "Income " + data().idleBalance().ToPseudoCashString() + "/s");
+}
+
+// Every element must lie inside the screen at any portrait size: on screens narrower than 9:16 the
+// interface shrinks to the full width (and grows in height), on 9:16 it keeps its reference scale.
+TEST_F(PanelsTest, TheTopBarAPanelAndTheStoryBoxFitNarrowPhoneScreens) {
+  world.screen().SetSize(390, 844);
+  Start();
+  Build(0, BuildingType::magicLamp);
+  OpenPanel(0);  // a tap on the sign at the phone's size still finds it
+  BuildingInfo& info = panel();
+  ASSERT_TRUE(info.isShown());
+  const engine::GameObject* bar = world.Find("Canvas/SafeArea/Hud/TopBar");
+  const engine::GameObject* box = world.Find("StoryTellerCanvas/SpeechBox");
+  ASSERT_NE(bar, nullptr);
+  ASSERT_NE(box, nullptr);
+  const std::vector<const engine::GameObject*> parts = {bar, info.gameObject().Find("Board"),
+                                                        info.gameObject().Find("Board/CloseButton"),
+                                                        info.gameObject().Find("Board/TitleRibbon"), box};
+
+  struct Case {
+    int width, height;
+    float scale;  // the reference scale a 9:16 screen keeps; 0: any
+  };
+  for (const Case& c : {Case{390, 844, 0}, Case{360, 800, 0}, Case{320, 720, 0}, Case{540, 960, 0.5f},
+                        Case{1080, 1920, 1.0f}, Case{720, 960, 0}}) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    world.screen().SetSize(c.width, c.height);
+    world.Step(2, kFrame);
+    for (const engine::GameObject* part : parts) {
+      ASSERT_NE(part, nullptr);
+      SCOPED_TRACE(part->name());
+      const engine::Canvas* canvas = engine::Canvas::Of(*part);
+      ASSERT_NE(canvas, nullptr);
+      const float s = canvas->scaleFactor();
+      const engine::Rect r = part->GetComponent<engine::RectTransform>()->canvasRect();
+      constexpr float eps = 0.5f;  // half a pixel
+      EXPECT_GE(r.x * s, -eps);
+      EXPECT_GE(r.y * s, -eps);
+      EXPECT_LE(r.xMax() * s, static_cast<float>(c.width) + eps);
+      EXPECT_LE(r.yMax() * s, static_cast<float>(c.height) + eps);
+      if (c.scale > 0) {
+        EXPECT_EQ(s, c.scale);
+        EXPECT_EQ(canvas->size().x, 1080.0f);
+        EXPECT_EQ(canvas->size().y, 1920.0f);
+      }
+    }
+  }
+  // The top bar keeps to the top edge on a tall screen.
+  world.screen().SetSize(390, 844);
+  world.Step(2, kFrame);
+  const engine::Canvas& canvas = *engine::Canvas::Of(*bar);
+  EXPECT_NEAR(bar->GetComponent<engine::RectTransform>()->canvasRect().yMax(), canvas.size().y - 24.0f, 1.0f);
 }
 
 }  // namespace
