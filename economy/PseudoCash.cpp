@@ -278,7 +278,10 @@ PseudoCash::PseudoCash(const PseudoCash& other) {
 
 PseudoCash::PseudoCash(PseudoCash&& other) noexcept {
   MoveAmountFrom(other);
-  _text.store(other._text.exchange(nullptr, std::memory_order_acq_rel), std::memory_order_relaxed);
+  // Moving changes `other`, so nothing reads it at the same time: plain loads and stores, no locked
+  // exchange.
+  _text.store(other._text.load(std::memory_order_acquire), std::memory_order_relaxed);
+  other._text.store(nullptr, std::memory_order_relaxed);
 }
 
 PseudoCash& PseudoCash::operator=(const PseudoCash& other) {
@@ -287,7 +290,9 @@ PseudoCash& PseudoCash::operator=(const PseudoCash& other) {
     Text* copy = text != nullptr && text->verbatim ? new Text(*text) : nullptr;
     FreeLimbs();
     CopyAmountFrom(other);
-    delete _text.exchange(copy, std::memory_order_relaxed);
+    Text* old = _text.load(std::memory_order_relaxed);
+    _text.store(copy, std::memory_order_relaxed);
+    delete old;
   }
   return *this;
 }
@@ -296,8 +301,10 @@ PseudoCash& PseudoCash::operator=(PseudoCash&& other) noexcept {
   if (this != &other) {
     FreeLimbs();
     MoveAmountFrom(other);
-    delete _text.exchange(other._text.exchange(nullptr, std::memory_order_acq_rel),
-                          std::memory_order_relaxed);
+    Text* old = _text.load(std::memory_order_relaxed);
+    _text.store(other._text.load(std::memory_order_acquire), std::memory_order_relaxed);
+    other._text.store(nullptr, std::memory_order_relaxed);
+    delete old;
   }
   return *this;
 }
