@@ -49,6 +49,11 @@
 #include "telemetry/TelemetrySettings.h"
 #include "ui/ExternalLinks.h"
 
+#ifdef __EMSCRIPTEN__
+#include "app/WebGameFile.h"
+#include "platform/render/WebHost.h"
+#endif
+
 namespace {
 
 // The exit status of a start refused because the save comes from a newer version of the game.
@@ -253,6 +258,10 @@ int main(int argc, char** argv) {
     }
     // Held until the process ends: a second game on this directory would overwrite this one's saves.
     engine::DataDirectoryLock dataLock(storage.dataDirectory());
+#ifdef __EMSCRIPTEN__
+    // A game the player imported in the page replaces the saves before anything reads them.
+    app::WebGameFile::InstallStagedImport(storage);
+#endif
     engine::Settings settings = engine::Settings::LoadFile(storage.PathOf(engine::Settings::FileName));
     for (const auto& assignment : cl.GetAll("set"))
       settings.SetFromAssignment(assignment);
@@ -359,6 +368,7 @@ int main(int argc, char** argv) {
       timer = std::make_unique<engine::RealFrameTimer>();
     // The frame is drawn by the same renderer either way: into the window's surface, or into a
     // surface in memory when headless.
+    std::unique_ptr<engine::Host> windowOwner;  // the window when the page is the host
     std::unique_ptr<engine::Host> host;
     std::unique_ptr<engine::Host> scriptedHost;  // plays --touches around the headless host
     std::unique_ptr<engine::Renderer> offscreen;
@@ -377,6 +387,10 @@ int main(int argc, char** argv) {
       options.width = size.width;
       options.height = size.height;
       options.fullscreen = settings.GetBool(app::PlayerSettings::FullscreenSetting, false);
+#ifdef __EMSCRIPTEN__
+      options.resizable = false;          // the page decides the canvas size (WebHost)
+      options.followsVisibility = false;  // and when it is hidden
+#endif
       auto window = std::make_unique<engine::WindowHost>(options, &input);
       renderer = &window->renderer();
       window->onToggleFullscreen = [&settings](bool on) {
@@ -385,7 +399,13 @@ int main(int argc, char** argv) {
           engine::Log::Warning(failure);
       };
       fullscreen = [w = window.get()](bool on) { w->SetFullscreen(on); };
+#ifdef __EMSCRIPTEN__
+      // In the browser the page around the window is the host: canvas size, hidden page.
+      host = std::make_unique<engine::WebHost>(*window, world);
+      windowOwner = std::move(window);
+#else
       host = std::move(window);
+#endif
     }
     // The game's own changes of the player's settings take effect at once (headless: no window).
     app::PlayerSettings::Targets settingTargets;
@@ -421,29 +441,36 @@ int main(int argc, char** argv) {
 
     engine::Host& loopHost = scriptedHost ? *scriptedHost : autoplayHost ? *autoplayHost : *host;
     engine::FrameLoop loop(world, *timer, loopHost);
-    const auto ran = loop.Run(frames);
+    // In the browser the loop runs from the page's animation frames and this returns only when it
+    // ends; the run's objects above stay alive until then.
     int status = 0;
-    if (player) {
-      std::printf("%s\n", player->Summary().empty() ? "autoplay: the run was stopped before its end"
-                                                    : player->Summary().c_str());
+    loop.RunThen(frames, [&](std::int64_t ran) {
+      if (player) {
+        std::printf("%s\n", player->Summary().empty() ? "autoplay: the run was stopped before its end"
+                                                      : player->Summary().c_str());
+        std::fflush(stdout);
+        status = player->over() ? player->exitStatus() : 3;
+      }
+      if (screenshot && ran == 0) {
+        // Nothing was drawn: an empty picture would pass for the game's frame.
+        std::fprintf(stderr, "bazaar: no frame was drawn, so %s was not written\n", screenshot->c_str());
+        status = 1;
+      } else if (screenshot) {
+        renderer->SavePng(*screenshot);
+        engine::Log::Info("wrote " + screenshot->string());
+      }
+      engine::Log::Info("ran " + std::to_string(ran) + " frames; data directory " + dataDir.string());
+      // The world's teardown saved the game; a failed final save must not pass for a clean exit.
+      for (const std::string& failure : shared.lastSaveFailures) {
+        std::fprintf(stderr, "bazaar: the game was not saved: %s\n", engine::Log::Escaped(failure).c_str());
+        status = 1;
+      }
+      engine::InstanceRegistry::ResetAll();
+#ifdef __EMSCRIPTEN__
+      std::printf("bazaar: the game ended with status %d\n", status);
       std::fflush(stdout);
-      status = player->over() ? player->exitStatus() : 3;
-    }
-    if (screenshot && ran == 0) {
-      // Nothing was drawn: an empty picture would pass for the game's frame.
-      std::fprintf(stderr, "bazaar: no frame was drawn, so %s was not written\n", screenshot->c_str());
-      status = 1;
-    } else if (screenshot) {
-      renderer->SavePng(*screenshot);
-      engine::Log::Info("wrote " + screenshot->string());
-    }
-    engine::Log::Info("ran " + std::to_string(ran) + " frames; data directory " + dataDir.string());
-    // The world's teardown saved the game; a failed final save must not pass for a clean exit.
-    for (const std::string& failure : shared.lastSaveFailures) {
-      std::fprintf(stderr, "bazaar: the game was not saved: %s\n", engine::Log::Escaped(failure).c_str());
-      status = 1;
-    }
-    engine::InstanceRegistry::ResetAll();
+#endif
+    });
     return status;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "bazaar: %s\n", e.what());

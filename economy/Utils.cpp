@@ -1,10 +1,10 @@
 #include "economy/Utils.h"
 
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <memory>
 #include <random>
+#include "platform/core/NumberText.h"
 
 namespace {
 
@@ -76,9 +76,8 @@ PseudoCash Pow(double x, int y, double factor) {
 std::string FormatFloat(float input, int minDecimalPlaces, int maxDecimalPlaces, int nonNullDecimalPlaces) {
   if (maxDecimalPlaces < 0) maxDecimalPlaces = 0;
   char buffer[128];
-  auto [end, ec] =
-      std::to_chars(buffer, buffer + sizeof(buffer), input, std::chars_format::fixed, maxDecimalPlaces);
-  if (ec != std::errc()) return {};
+  char* end = engine::FixedToChars(buffer, buffer + sizeof(buffer), input, maxDecimalPlaces);
+  if (end == nullptr) return {};
   std::string t(buffer, end);
   const std::size_t point = t.find('.');
   if (point == std::string::npos) return t;
@@ -102,8 +101,8 @@ std::string FormatFloat(float input, int minDecimalPlaces, int maxDecimalPlaces,
 
 std::string FloatToString(float value) {
   char buffer[32];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof(buffer), value);
-  return ec == std::errc() ? std::string(buffer, end) : std::string();
+  char* end = engine::ShortestToChars(buffer, buffer + sizeof(buffer), value);
+  return end != nullptr ? std::string(buffer, end) : std::string();
 }
 
 }  // namespace Utils

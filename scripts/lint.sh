@@ -71,6 +71,19 @@ if [ $all -eq 0 ]; then
     case " $(printf '%s ' "${files[@]}") " in *" $u "*) units+=("$u") ;; esac
   done
 fi
+# Sources only the web build compiles (emscripten's headers) are not in this build's compile commands.
+if [ -f "$dir/compile_commands.json" ]; then
+  kept=()
+  for u in "${units[@]}"; do
+    if grep -q "\"file\": \"$PWD/$u\"" "$dir/compile_commands.json" ||
+      grep -q "\"file\": \"[^\"]*/$u\"" "$dir/compile_commands.json"; then
+      kept+=("$u")
+    else
+      echo "clang-tidy: $u is not built in $dir (web build only); skipped"
+    fi
+  done
+  units=("${kept[@]}")
+fi
 echo "== clang-tidy (${#units[@]} files, $jobs at a time) =="
 if [ ${#units[@]} -gt 0 ]; then
   root=$(cd "$dir" && pwd)/include-roots/

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+#include "platform/core/NumberText.h"
 
 #include "platform/core/JsonParse.h"
 
@@ -286,8 +287,8 @@ std::string FloatText(float value) {
   // "-0" is read as the integer 0 and would lose its sign.
   if (value == 0.0f && std::signbit(value)) return "-0.0";
   char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf, value);
-  return std::string(buf, r.ptr);
+  char* end = engine::ShortestToChars(buf, buf + sizeof buf, value);
+  return std::string(buf, end);
 }
 
 std::string Write(const GameData& data) {

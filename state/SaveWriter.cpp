@@ -2,17 +2,10 @@
 
 #include "platform/core/Log.h"
 
-SaveWriter::SaveWriter(SaveFiles& files) : _files(files) {
-  _thread = std::thread([this] { Loop(); });
-}
+SaveWriter::SaveWriter(SaveFiles& files) : _files(files), _worker([this] { return WriteNext(); }) {}
 
 SaveWriter::~SaveWriter() {
-  {
-    std::lock_guard lock(_mutex);
-    _stopping = true;
-  }
-  _wake.notify_all();
-  _thread.join();
+  _worker.Stop();
 }
 
 void SaveWriter::Post(SaveSnapshot snapshot) {
@@ -20,10 +13,11 @@ void SaveWriter::Post(SaveSnapshot snapshot) {
     std::lock_guard lock(_mutex);
     _pending = std::move(snapshot);
   }
-  _wake.notify_one();
+  _worker.Notify();
 }
 
 void SaveWriter::Wait() {
+  _worker.RunUntilIdle();
   std::unique_lock lock(_mutex);
   _idle.wait(lock, [this] { return !_pending && !_busy; });
 }
@@ -38,22 +32,20 @@ int SaveWriter::written() const {
   return _written;
 }
 
-void SaveWriter::Loop() {
+engine::Worker::Delay SaveWriter::WriteNext() {
   std::unique_lock lock(_mutex);
-  for (;;) {
-    _wake.wait(lock, [this] { return _stopping || _pending; });
-    if (!_pending) return;  // stopping with nothing left to write
-    SaveSnapshot snapshot = std::move(*_pending);
-    _pending.reset();
-    _busy = true;
-    lock.unlock();
-    std::vector<std::string> failures = _files.Write(snapshot);
-    for (const std::string& f : failures)
-      engine::Log::Error("SaveData: not saved: " + f);
-    lock.lock();
-    _lastFailures = std::move(failures);
-    ++_written;
-    _busy = false;
-    if (!_pending) _idle.notify_all();
-  }
+  if (!_pending) return engine::Worker::Idle;
+  SaveSnapshot snapshot = std::move(*_pending);
+  _pending.reset();
+  _busy = true;
+  lock.unlock();
+  std::vector<std::string> failures = _files.Write(snapshot);
+  for (const std::string& f : failures)
+    engine::Log::Error("SaveData: not saved: " + f);
+  lock.lock();
+  _lastFailures = std::move(failures);
+  ++_written;
+  _busy = false;
+  if (!_pending) _idle.notify_all();
+  return engine::Worker::Again;
 }

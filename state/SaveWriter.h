@@ -1,15 +1,15 @@
 #pragma once
-// The save writer: writes snapshots of the records on a thread of its own, so a periodic save costs
-// the game thread only the serialization. Only the newest snapshot matters: one still waiting when
-// another comes is replaced by it.
+// The save writer: writes snapshots of the records on a worker (a thread of its own, or between frames
+// where there are no threads), so a periodic save costs the game's frame only the serialization. Only
+// the newest snapshot matters: one still waiting when another comes is replaced by it.
 
 #include <condition_variable>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "platform/core/Worker.h"
 #include "state/SaveFiles.h"
 
 class SaveWriter {
@@ -29,16 +29,15 @@ class SaveWriter {
   int written() const;
 
  private:
-  void Loop();
+  // One write, if a snapshot is waiting.
+  engine::Worker::Delay WriteNext();
 
   SaveFiles& _files;
   mutable std::mutex _mutex;
-  std::condition_variable _wake;
   std::condition_variable _idle;
   std::optional<SaveSnapshot> _pending;
   bool _busy = false;
-  bool _stopping = false;
   int _written = 0;
   std::vector<std::string> _lastFailures;
-  std::thread _thread;
+  engine::Worker _worker;  // last: stopped before the rest goes
 };

@@ -1,8 +1,8 @@
 #include "state/Tracking.h"
 
 #include <array>
-#include <charconv>
 #include <exception>
+#include "platform/core/NumberText.h"
 
 namespace {
 
@@ -25,8 +25,8 @@ TrackingParameters StepParameters(Step step) {
 // One decimal with a point whatever the process locale.
 std::string OneDecimal(float value) {
   char text[64];
-  const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 1);
-  return std::string(text, result.ptr);
+  char* end = engine::FixedToChars(text, text + sizeof text, value, 1);
+  return end != nullptr ? std::string(text, end) : std::string();
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "telemetry/AdOptions.h"
 
-#include <charconv>
-
+#include "platform/core/NumberText.h"
 #include "platform/core/Settings.h"
 
 AdOptions AdOptions::FromSettings(const engine::Settings& settings, bool headless) {
@@ -16,9 +15,8 @@ AdOptions AdOptions::FromSettings(const engine::Settings& settings, bool headles
     throw engine::SettingsError("setting ads.provider must be local or none, got '" + provider + "'");
 
   if (const auto text = settings.Get("ads.duration")) {
-    double seconds = 0.0;
-    const auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), seconds);
-    if (ec != std::errc() || end != text->data() + text->size() || !(seconds >= 1.0 && seconds <= 120.0))
+    const double seconds = engine::ParseDouble(*text).value_or(0.0);
+    if (!(seconds >= 1.0 && seconds <= 120.0))
       throw engine::SettingsError("setting ads.duration must be seconds between 1 and 120, got '" + *text +
                                   "'");
     o.durationSeconds = static_cast<float>(seconds);

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include "platform/core/NumberText.h"
 
 namespace telemetry {
 
@@ -57,7 +58,7 @@ void AppendValue(std::string& out, const TrackingValue& value) {
     if (!std::isfinite(*f)) {
       out += "null";  // JSON has no infinities or NaN
     } else {
-      out.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, *f).ptr);
+      out.append(buffer, engine::ShortestToChars(buffer, buffer + sizeof buffer, *f));
     }
   } else if (const auto* b = std::get_if<bool>(&value)) {
     out += *b ? "true" : "false";

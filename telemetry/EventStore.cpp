@@ -8,7 +8,7 @@
 namespace telemetry {
 
 EventStore::EventStore(std::shared_ptr<engine::MainThreadQueue> mainThread, Options options)
-    : _mainThread(std::move(mainThread)), _options(options), _thread([this] { Loop(); }) {}
+    : _mainThread(std::move(mainThread)), _options(options), _worker([this] { return Next(); }) {}
 
 EventStore::~EventStore() {
   {
@@ -16,8 +16,9 @@ EventStore::~EventStore() {
     _stopping = true;
     _stoppingFlag = true;
   }
-  _wake.notify_all();
-  _thread.join();
+  _worker.Stop();
+  _insert.reset();
+  _database.reset();
   if (_dropped.load() > 0)
     engine::Log::Warning("[CustomTracking] " + std::to_string(_dropped.load()) +
                          " events were dropped because too many were waiting");
@@ -34,7 +35,7 @@ void EventStore::Open(Opener opener, StillThere stillThere) {
       return opener();
     });
   }
-  _wake.notify_one();
+  _worker.Notify();
 }
 
 void EventStore::Insert(EventRow row) {
@@ -50,7 +51,7 @@ void EventStore::Insert(EventRow row) {
     ++_pendingInserts;
     wake = _writerWaiting;
   }
-  if (wake) _wake.notify_one();
+  if (wake) _worker.Notify();
 }
 
 void EventStore::Run(Job job) {
@@ -58,12 +59,13 @@ void EventStore::Run(Job job) {
     std::lock_guard lock(_mutex);
     _items.emplace_back(std::move(job));
   }
-  _wake.notify_one();
+  _worker.Notify();
 }
 
 bool EventStore::Flush(int timeoutMilliseconds) {
+  _worker.Notify();
+  _worker.RunUntilIdle();
   std::unique_lock lock(_mutex);
-  _wake.notify_one();
   return _idle.wait_for(lock, std::chrono::milliseconds(timeoutMilliseconds),
                         [this] { return _items.empty() && !_working; });
 }
@@ -103,77 +105,72 @@ bool EventStore::WriteBatch(std::deque<EventRow>& batch) {
   }
 }
 
-void EventStore::Loop() {
-  int failures = 0;
-  std::optional<std::chrono::steady_clock::time_point> shutdownDeadline;
+engine::Worker::Delay EventStore::Next() {
   std::unique_lock lock(_mutex);
-  for (;;) {
+  if (_items.empty()) {
     _writerWaiting = true;
-    _wake.wait(lock, [this] { return !_items.empty() || _stopping; });
-    _writerWaiting = false;
-    if (_items.empty()) break;  // stopping with nothing left
-    if (_stopping && _database) {
-      // Quitting: a lock held by another process is waited for this long in all, not per statement.
-      const auto now = std::chrono::steady_clock::now();
-      if (!shutdownDeadline) shutdownDeadline = now + std::chrono::milliseconds(ShutdownLockWaitMilliseconds);
-      const auto left =
-          std::chrono::duration_cast<std::chrono::milliseconds>(*shutdownDeadline - now).count();
-      _database->SetBusyTimeout(static_cast<int>(std::max<long long>(left, 1)));
-    }
-
-    if (std::holds_alternative<EventRow>(_items.front())) {
-      std::deque<EventRow> batch;
-      while (!_items.empty() && batch.size() < _options.batchSize &&
-             std::holds_alternative<EventRow>(_items.front())) {
-        batch.push_back(std::move(std::get<EventRow>(_items.front())));
-        _items.pop_front();
-      }
-      _working = true;
-      lock.unlock();
-      const bool ok = WriteBatch(batch);
-      lock.lock();
-      _working = false;
-      if (ok) {
-        _pendingInserts -= batch.size();
-        _written += batch.size();
-        failures = 0;
-      } else {
-        // Back to the front, in order, and try again after a pause (shorter at shutdown).
-        for (auto it = batch.rbegin(); it != batch.rend(); ++it)
-          _items.emplace_front(std::move(*it));
-        ++failures;
-        if (_stopping && (!shutdownDeadline || std::chrono::steady_clock::now() >= *shutdownDeadline)) {
-          engine::Log::Warning("[CustomTracking] " + std::to_string(_pendingInserts) +
-                               " events could not be written before the quit (the database is locked)");
-          break;
-        }
-        const auto pause = std::chrono::milliseconds(std::min(1000, 20 << std::min(failures, 6)));
-        _wake.wait_for(lock, pause, [this] { return _stopping; });
-      }
-    } else {
-      Item item = std::move(_items.front());
-      _items.pop_front();
-      _working = true;
-      lock.unlock();
-      try {
-        if (auto* opener = std::get_if<Opener>(&item)) {
-          _insert.reset();
-          _database = (*opener)();
-        } else {
-          std::get<Job>(item)(_database ? &*_database : nullptr);
-        }
-      } catch (const std::exception& e) {
-        engine::Log::Warning(std::string("[CustomTracking] database job failed: ") + e.what());
-      }
-      lock.lock();
-      _working = false;
-    }
-    if (_items.empty()) _idle.notify_all();
+    _idle.notify_all();
+    return engine::Worker::Idle;
   }
-  _idle.notify_all();
-  lock.unlock();
-  _insert.reset();
-  _database.reset();
+  _writerWaiting = false;
+  if (_stopping && _database) {
+    // Quitting: a lock held by another process is waited for this long in all, not per statement.
+    const auto now = std::chrono::steady_clock::now();
+    if (!_shutdownDeadline) _shutdownDeadline = now + std::chrono::milliseconds(ShutdownLockWaitMilliseconds);
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*_shutdownDeadline - now).count();
+    _database->SetBusyTimeout(static_cast<int>(std::max<long long>(left, 1)));
+  }
+
+  if (std::holds_alternative<EventRow>(_items.front())) {
+    std::deque<EventRow> batch;
+    while (!_items.empty() && batch.size() < _options.batchSize &&
+           std::holds_alternative<EventRow>(_items.front())) {
+      batch.push_back(std::move(std::get<EventRow>(_items.front())));
+      _items.pop_front();
+    }
+    _working = true;
+    lock.unlock();
+    const bool ok = WriteBatch(batch);
+    lock.lock();
+    _working = false;
+    if (ok) {
+      _pendingInserts -= batch.size();
+      _written += batch.size();
+      _failures = 0;
+    } else {
+      // Back to the front, in order, and try again after a pause (at shutdown until the deadline).
+      for (auto it = batch.rbegin(); it != batch.rend(); ++it)
+        _items.emplace_front(std::move(*it));
+      ++_failures;
+      if (_stopping && (!_shutdownDeadline || std::chrono::steady_clock::now() >= *_shutdownDeadline)) {
+        engine::Log::Warning("[CustomTracking] " + std::to_string(_pendingInserts) +
+                             " events could not be written before the quit (the database is locked)");
+        _items.clear();
+        _idle.notify_all();
+        return engine::Worker::Idle;
+      }
+      return engine::Worker::Delay(std::min(1000, 20 << std::min(_failures, 6)));
+    }
+  } else {
+    Item item = std::move(_items.front());
+    _items.pop_front();
+    _working = true;
+    lock.unlock();
+    try {
+      if (auto* opener = std::get_if<Opener>(&item)) {
+        _insert.reset();
+        _database = (*opener)();
+      } else {
+        std::get<Job>(item)(_database ? &*_database : nullptr);
+      }
+    } catch (const std::exception& e) {
+      engine::Log::Warning(std::string("[CustomTracking] database job failed: ") + e.what());
+    }
+    lock.lock();
+    _working = false;
+  }
+  if (_items.empty()) _idle.notify_all();
+  return engine::Worker::Again;
 }
 
 }  // namespace telemetry

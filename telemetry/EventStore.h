@@ -8,6 +8,7 @@
 // short pause; past `maxPendingEvents` waiting events new ones are dropped and counted.
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -16,10 +17,10 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <variant>
 
 #include "platform/core/MainThreadQueue.h"
+#include "platform/core/Worker.h"
 #include "platform/db/Database.h"
 
 namespace telemetry {
@@ -83,19 +84,21 @@ class EventStore {
 
  private:
   using Item = std::variant<EventRow, Job, Opener>;
-  void Loop();
+  // One batch of inserts or one job, if any is waiting.
+  engine::Worker::Delay Next();
   bool WriteBatch(std::deque<EventRow>& batch);
 
   std::shared_ptr<engine::MainThreadQueue> _mainThread;
   Options _options;
   mutable std::mutex _mutex;
-  std::condition_variable _wake;
   std::condition_variable _idle;
   std::deque<Item> _items;
   std::size_t _pendingInserts = 0;
   bool _working = false;
   bool _stopping = false;
   bool _writerWaiting = false;
+  int _failures = 0;  // writes failed in a row
+  std::optional<std::chrono::steady_clock::time_point> _shutdownDeadline;
   std::atomic<bool> _stoppingFlag{false};
   std::atomic<std::uint64_t> _dropped{0};
   std::atomic<std::uint64_t> _written{0};
@@ -104,7 +107,7 @@ class EventStore {
   std::optional<engine::db::Statement> _insert;
   Opener _opener;
   StillThere _stillThere;
-  std::thread _thread;
+  engine::Worker _worker;  // last: stopped before the rest goes
 };
 
 }  // namespace telemetry

@@ -22,7 +22,7 @@ TelemetryRuntime::TelemetryRuntime(const engine::Settings& settings, engine::Sto
   // Made even while telemetry is off, since the player may switch it on; neither sends nor writes
   // anything until it is called.
   if (_settings.serverAddress)
-    _http = engine::net::CreateCurlHttpClient(
+    _http = engine::net::CreatePlatformHttpClient(
         {_settings.connectTimeoutMilliseconds, _settings.requestTimeoutMilliseconds});
   _analytics = CreateProductAnalyticsStandIn(storage.dataDirectory());
   _social = CreateSocialNetworkStandIn(storage.dataDirectory());

@@ -11,6 +11,7 @@
 
 #include "platform/core/JsonParse.h"
 #include "platform/core/Log.h"
+#include "platform/core/NumberText.h"
 #include "platform/crypto/Hmac.h"
 #include "state/TrackingEvent.h"
 #include "telemetry/EventJson.h"
@@ -400,10 +401,8 @@ int RemoveOrphanScreenshots(db::Database& d, const std::filesystem::path& dataDi
     const std::string name = "screenshots/" + entry.path().filename().string();
     if (!entry.is_regular_file(ec) || !IsOwnScreenshotName(name)) continue;
     if (std::binary_search(named.begin(), named.end(), name)) continue;
-    const auto written = std::chrono::file_clock::to_sys(entry.last_write_time(ec));
-    if (ec ||
-        std::chrono::duration_cast<std::chrono::milliseconds>(written.time_since_epoch()).count() >= beforeMs)
-      continue;
+    const auto written = entry.last_write_time(ec);
+    if (ec || engine::UnixMilliseconds(written) >= beforeMs) continue;
     std::filesystem::remove(entry.path(), ec);
     if (!ec) ++removed;
   }

@@ -8,9 +8,15 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <exception>
 #include <string>
 
 #include "platform/core/Log.h"
+#include "platform/core/Worker.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 namespace engine {
 
@@ -90,6 +96,10 @@ void HeadlessHost::WaitForEvents(World& /*world*/) {
 }
 
 bool FrameLoop::RunOnce() {
+  return RunOnce(_world.targetFrameRate());
+}
+
+bool FrameLoop::RunOnce(int timerFrameRate) {
   if (!_host.PollEvents(_world) || _world.quitRequested()) return false;
   if (_world.inBackground()) {
     if (!_wasInBackground) {
@@ -109,7 +119,7 @@ bool FrameLoop::RunOnce() {
     Log::Info(text);
     _timer.Restart();  // the first frame after the pause is a frame, not the pause
   }
-  _world.Step(_timer.NextFrame(_world.targetFrameRate()));
+  _world.Step(_timer.NextFrame(timerFrameRate));
   _host.Present(_world);
   ++_frames;
   return true;
@@ -123,9 +133,63 @@ std::int64_t FrameLoop::Run(std::int64_t maxFrames) {
       ++_wakeups;
       ++_wakeupsThisPause;
     }
+    // Without threads the workers' steps run here; with them this does nothing.
+    Worker::RunBetweenFrames(std::chrono::milliseconds(8));
   }
   _world.Shutdown();
   return _frames;
 }
+
+#ifdef __EMSCRIPTEN__
+void FrameLoop::OnAnimationFrame() {
+  const double now = emscripten_get_now();
+  const int fps = _world.targetFrameRate();
+  bool going = true;
+  // The animation frames pace the loop; the timer only measures (it would wait by spinning here).
+  auto pass = [this] { return (_maxFrames < 0 || _frames < _maxFrames) && RunOnce(0); };
+  try {
+    if (_world.inBackground()) {
+      // A hidden page gets no animation frames; if one comes, it only takes the events.
+      going = pass();
+      _lastFrameMs = -1.0;
+    } else if (fps > 0) {
+      // Half an animation frame early still counts as due: 30 frames a second on a 60 Hz screen.
+      const double period = 1000.0 / fps;
+      if (_lastFrameMs < 0 || now - _lastFrameMs >= period - 8.0) {
+        _lastFrameMs = (_lastFrameMs < 0 || now - _lastFrameMs > 2 * period) ? now : _lastFrameMs + period;
+        going = pass();
+      }
+    } else {
+      // Uncapped (scripted players): as many frames as fit in about 12 ms.
+      do {
+        going = pass();
+      } while (going && !_world.inBackground() && emscripten_get_now() - now < 12.0);
+    }
+    if (going) Worker::RunBetweenFrames(std::chrono::milliseconds(6));
+  } catch (const std::exception& e) {
+    Log::Error(std::string("the game stopped: ") + e.what());
+    going = false;
+  }
+  if (going) return;
+  emscripten_cancel_main_loop();
+  _world.Shutdown();
+  Worker::RunBetweenFrames(std::chrono::seconds(5));
+  if (_finished) _finished(_frames);
+}
+
+void FrameLoop::RunThen(std::int64_t maxFrames, std::function<void(std::int64_t)> finished) {
+  _maxFrames = maxFrames;
+  _finished = std::move(finished);
+  emscripten_set_main_loop_arg([](void* loop) { static_cast<FrameLoop*>(loop)->OnAnimationFrame(); }, this, 0,
+                               1);
+}
+#else
+void FrameLoop::OnAnimationFrame() {}
+
+void FrameLoop::RunThen(std::int64_t maxFrames, std::function<void(std::int64_t)> finished) {
+  const std::int64_t ran = Run(maxFrames);
+  if (finished) finished(ran);
+}
+#endif
 
 }  // namespace engine

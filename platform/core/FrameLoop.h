@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
@@ -48,15 +49,28 @@ class FrameLoop {
   // Runs until quit or `maxFrames` frames (negative: no limit), waiting on the host's events while
   // the app is in the background, then shuts the world down. Returns the number of frames run.
   std::int64_t Run(std::int64_t maxFrames = -1);
+  // The same, then `finished` with the number of frames run. In the browser the passes run from the
+  // page's animation frames, so this returns at once and never comes back (the caller's locals stay);
+  // `finished` runs when the loop ends. Elsewhere it is Run followed by `finished`.
+  void RunThen(std::int64_t maxFrames, std::function<void(std::int64_t)> finished);
 
   std::int64_t frames() const { return _frames; }
   // How often the loop woke from a wait in the background (one per event that reached it).
   std::int64_t backgroundWakeups() const { return _wakeups; }
 
  private:
+  // The browser's animation frame: one pass when a frame is due (several when uncapped, a few
+  // milliseconds' worth), with the workers' steps after it.
+  void OnAnimationFrame();
+  // RunOnce with the frame rate the timer paces to (0: it does not wait).
+  bool RunOnce(int timerFrameRate);
+
   World& _world;
   FrameTimer& _timer;
   Host& _host;
+  std::int64_t _maxFrames = -1;
+  double _lastFrameMs = -1.0;
+  std::function<void(std::int64_t)> _finished;
   std::int64_t _frames = 0;
   std::int64_t _wakeups = 0;
   std::int64_t _wakeupsThisPause = 0;

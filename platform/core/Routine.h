@@ -11,12 +11,12 @@
 // WaitForEndOfFrame after the current frame was drawn. `co_await OtherRoutine()` runs a nested routine
 // to its end. Routines stop when their component is destroyed or its object deactivated.
 
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <utility>
 
+#include "platform/core/Coroutine.h"
 #include "platform/core/Time.h"
 
 namespace engine {
@@ -25,11 +25,11 @@ namespace engine {
 struct RoutineState {
   enum class Wait { None, NextFrame, Seconds, EndOfFrame, Until };
   Wait wait = Wait::None;
-  GameSeconds resumeAt;             // for Seconds
-  std::function<bool()> predicate;  // for Until
-  std::int64_t waitPhase = 0;       // world phase in which the wait began
-  std::int64_t waitFrame = 0;       // frame in which the wait began
-  std::coroutine_handle<> current;  // innermost suspended coroutine
+  GameSeconds resumeAt;              // for Seconds
+  std::function<bool()> predicate;   // for Until
+  std::int64_t waitPhase = 0;        // world phase in which the wait began
+  std::int64_t waitFrame = 0;        // frame in which the wait began
+  coro::coroutine_handle<> current;  // innermost suspended coroutine
   bool finished = false;
   std::exception_ptr error;  // an exception that ended the outermost routine
   // Set by the world when it resumes; read by the awaiters.
@@ -37,7 +37,7 @@ struct RoutineState {
   std::int64_t phase = 0;
   std::int64_t frame = 0;
 
-  void BeginWait(Wait kind, std::coroutine_handle<> h) {
+  void BeginWait(Wait kind, coro::coroutine_handle<> h) {
     wait = kind;
     waitPhase = phase;
     waitFrame = frame;
@@ -49,21 +49,21 @@ class [[nodiscard]] Routine {
  public:
   struct promise_type {
     RoutineState* state = nullptr;
-    std::coroutine_handle<> parent;
+    coro::coroutine_handle<> parent;
     std::exception_ptr error;
 
-    Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
-    std::suspend_always initial_suspend() noexcept { return {}; }
+    Routine get_return_object() { return Routine(coro::coroutine_handle<promise_type>::from_promise(*this)); }
+    coro::suspend_always initial_suspend() noexcept { return {}; }
     struct FinalAwaiter {
       bool await_ready() noexcept { return false; }
-      std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept {
+      coro::coroutine_handle<> await_suspend(coro::coroutine_handle<promise_type> h) noexcept {
         promise_type& p = h.promise();
         if (p.parent) return p.parent;
         if (p.state) {
           p.state->finished = true;
           p.state->error = p.error;
         }
-        return std::noop_coroutine();
+        return coro::noop_coroutine();
       }
       void await_resume() noexcept {}
     };
@@ -73,7 +73,7 @@ class [[nodiscard]] Routine {
   };
 
   Routine() = default;
-  explicit Routine(std::coroutine_handle<promise_type> h) : _handle(h) {}
+  explicit Routine(coro::coroutine_handle<promise_type> h) : _handle(h) {}
   Routine(Routine&& o) noexcept : _handle(std::exchange(o._handle, {})) {}
   Routine& operator=(Routine&& o) noexcept {
     if (this != &o) {
@@ -88,11 +88,11 @@ class [[nodiscard]] Routine {
 
   bool valid() const { return static_cast<bool>(_handle); }
   bool done() const { return !_handle || _handle.done(); }
-  std::coroutine_handle<promise_type> handle() const { return _handle; }
+  coro::coroutine_handle<promise_type> handle() const { return _handle; }
 
   // Awaiting a routine from another one runs it to its end.
   bool await_ready() const noexcept { return done(); }
-  std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> parent) noexcept {
+  coro::coroutine_handle<> await_suspend(coro::coroutine_handle<promise_type> parent) noexcept {
     _handle.promise().state = parent.promise().state;
     _handle.promise().parent = parent;
     return _handle;
@@ -106,7 +106,7 @@ class [[nodiscard]] Routine {
     if (_handle) _handle.destroy();
     _handle = {};
   }
-  std::coroutine_handle<promise_type> _handle;
+  coro::coroutine_handle<promise_type> _handle;
 };
 
 namespace detail {
@@ -114,14 +114,14 @@ struct WaitBase {
   bool await_ready() const noexcept { return false; }
   void await_resume() const noexcept {}
 };
-inline RoutineState& StateOf(std::coroutine_handle<Routine::promise_type> h) {
+inline RoutineState& StateOf(coro::coroutine_handle<Routine::promise_type> h) {
   return *h.promise().state;
 }
 }  // namespace detail
 
 // Resumes in the next frame.
 struct NextFrame : detail::WaitBase {
-  void await_suspend(std::coroutine_handle<Routine::promise_type> h) const {
+  void await_suspend(coro::coroutine_handle<Routine::promise_type> h) const {
     detail::StateOf(h).BeginWait(RoutineState::Wait::NextFrame, h);
   }
 };
@@ -130,7 +130,7 @@ struct NextFrame : detail::WaitBase {
 struct WaitForSeconds : detail::WaitBase {
   double seconds;  // on the game clock
   explicit WaitForSeconds(double s) : seconds(s) {}
-  void await_suspend(std::coroutine_handle<Routine::promise_type> h) const {
+  void await_suspend(coro::coroutine_handle<Routine::promise_type> h) const {
     auto& s = detail::StateOf(h);
     s.resumeAt = s.now + seconds;
     s.BeginWait(RoutineState::Wait::Seconds, h);
@@ -139,7 +139,7 @@ struct WaitForSeconds : detail::WaitBase {
 
 // Resumes after the current frame has been drawn.
 struct WaitForEndOfFrame : detail::WaitBase {
-  void await_suspend(std::coroutine_handle<Routine::promise_type> h) const {
+  void await_suspend(coro::coroutine_handle<Routine::promise_type> h) const {
     detail::StateOf(h).BeginWait(RoutineState::Wait::EndOfFrame, h);
   }
 };
@@ -148,7 +148,7 @@ struct WaitForEndOfFrame : detail::WaitBase {
 struct WaitUntil : detail::WaitBase {
   std::function<bool()> predicate;
   explicit WaitUntil(std::function<bool()> p) : predicate(std::move(p)) {}
-  void await_suspend(std::coroutine_handle<Routine::promise_type> h) {
+  void await_suspend(coro::coroutine_handle<Routine::promise_type> h) {
     auto& s = detail::StateOf(h);
     s.predicate = std::move(predicate);
     s.BeginWait(RoutineState::Wait::Until, h);

@@ -1,5 +1,11 @@
 #include "platform/core/Storage.h"
 
+#include "platform/core/NumberText.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -97,16 +103,11 @@ Storage::Storage(fs::path dataDirectory) : _root(std::move(dataDirectory)) {
   fs::create_directories(_root, ec);
   if (ec) throw StorageError("cannot create data directory '" + _root.string() + "': " + ec.message());
   _root = fs::absolute(_root).lexically_normal();
-  _writer = std::thread([this] { WriterLoop(); });
+  _writer = std::make_unique<Worker>([this] { return WriteNext(); });
 }
 
 Storage::~Storage() {
-  {
-    std::lock_guard lock(_mutex);
-    _stopping = true;
-  }
-  _wake.notify_all();
-  _writer.join();
+  _writer->Stop();
 }
 
 fs::path Storage::PathOf(std::string_view name) const {
@@ -165,6 +166,12 @@ void Storage::WriteAtomic(std::string_view name, std::string_view bytes) {
     throw StorageError(message);
   }
   SyncDirectory(target.parent_path());
+#ifdef __EMSCRIPTEN__
+  // The browser's file system lives in memory: the page copies it to its IndexedDB store.
+  EM_ASM({
+    if (Module.bazaarPersist) Module.bazaarPersist();
+  });
+#endif
 }
 
 void Storage::Move(std::string_view from, std::string_view to) {
@@ -181,10 +188,7 @@ std::optional<FileTime> Storage::LastWriteTime(std::string_view name) const {
   std::error_code ec;
   const auto t = fs::last_write_time(PathOf(name), ec);
   if (ec) return std::nullopt;
-  // libstdc++ 12 has no clock_cast for the file clock; it counts from the Unix epoch on Linux.
-  const auto sys = std::chrono::file_clock::to_sys(t);
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(sys.time_since_epoch()).count();
-  return FileTime::FromUnixMilliseconds(ms);
+  return FileTime::FromUnixMilliseconds(UnixMilliseconds(t));
 }
 
 void Storage::CreateDirectory(std::string_view name) {
@@ -198,37 +202,33 @@ void Storage::WriteAsync(std::string name, std::string bytes, std::function<void
     std::lock_guard lock(_mutex);
     _jobs.push_back(Job{std::move(name), std::move(bytes), std::move(done)});
   }
-  _wake.notify_one();
+  _writer->Notify();
 }
 
 void Storage::FlushAsyncWrites() {
+  _writer->RunUntilIdle();
   std::unique_lock lock(_mutex);
   _idle.wait(lock, [this] { return _jobs.empty() && !_busy; });
 }
 
-void Storage::WriterLoop() {
+Worker::Delay Storage::WriteNext() {
   std::unique_lock lock(_mutex);
-  while (true) {
-    _wake.wait(lock, [this] { return _stopping || !_jobs.empty(); });
-    if (_jobs.empty()) {
-      if (_stopping) return;
-      continue;
-    }
-    Job job = std::move(_jobs.front());
-    _jobs.pop_front();
-    _busy = true;
-    lock.unlock();
-    bool ok = true;
-    try {
-      Write(job.name, job.bytes);
-    } catch (const StorageError&) {
-      ok = false;
-    }
-    if (job.done) job.done(ok);
-    lock.lock();
-    _busy = false;
-    if (_jobs.empty()) _idle.notify_all();
+  if (_jobs.empty()) return Worker::Idle;
+  Job job = std::move(_jobs.front());
+  _jobs.pop_front();
+  _busy = true;
+  lock.unlock();
+  bool ok = true;
+  try {
+    Write(job.name, job.bytes);
+  } catch (const StorageError&) {
+    ok = false;
   }
+  if (job.done) job.done(ok);
+  lock.lock();
+  _busy = false;
+  if (_jobs.empty()) _idle.notify_all();
+  return Worker::Again;
 }
 
 fs::path Storage::ResolveDataDirectory(const std::optional<std::string>& explicitDirectory) {

@@ -14,10 +14,11 @@
 #include <string>
 #include <string_view>
 
-#include <thread>
+#include <memory>
 #include "platform/core/Instance.h"
 
 #include "platform/core/Time.h"
+#include "platform/core/Worker.h"
 
 namespace engine {
 
@@ -84,16 +85,14 @@ class Storage {
     std::string bytes;
     std::function<void(bool)> done;
   };
-  void WriterLoop();
+  Worker::Delay WriteNext();
 
   std::filesystem::path _root;
   std::mutex _mutex;
-  std::condition_variable _wake;
   std::condition_variable _idle;
   std::deque<Job> _jobs;
   bool _busy = false;
-  bool _stopping = false;
-  std::thread _writer;
+  std::unique_ptr<Worker> _writer;  // made once the directory is there
 };
 
 }  // namespace engine

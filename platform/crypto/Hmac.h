@@ -1,6 +1,6 @@
 #pragma once
-// HMAC-SHA256 (RFC 2104) on OpenSSL, with a reusable key context: signing many texts with the
-// same key needs no new key set-up. One signer serves one thread at a time.
+// HMAC-SHA256 (RFC 2104) on OpenSSL (Nettle in the web build), with a reusable key context: signing many
+// texts with the same key needs no new key set-up. One signer serves one thread at a time.
 
 #include <array>
 #include <cstdint>
@@ -36,6 +36,9 @@ inline std::string ToHex(const Sha256Digest& digest, bool upperCase) {
 }
 // Compares two texts in time independent of where they differ (for signature checks).
 bool ConstantTimeEquals(std::string_view a, std::string_view b);
+
+// Random bytes from the crypto library's generator (the system's where that fails).
+void FillRandom(std::uint8_t* bytes, std::size_t count);
 
 // A random version-4 UUID, 36 characters, lower case with hyphens.
 std::string RandomUuid();

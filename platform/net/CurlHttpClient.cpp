@@ -158,4 +158,8 @@ std::unique_ptr<HttpClient> CreateCurlHttpClient(HttpTimeouts timeouts) {
   return std::make_unique<CurlHttpClient>(timeouts);
 }
 
+std::unique_ptr<HttpClient> CreatePlatformHttpClient(HttpTimeouts timeouts) {
+  return CreateCurlHttpClient(timeouts);
+}
+
 }  // namespace engine::net

@@ -49,5 +49,8 @@ class HttpClient {
 
 // libcurl's multi interface: transfers advance without blocking whenever any of them is polled.
 std::unique_ptr<HttpClient> CreateCurlHttpClient(HttpTimeouts timeouts);
+// The platform's own client: libcurl on the desktop, the browser's fetch in the web build (where the
+// browser's CORS rules apply: the server must allow the page's origin).
+std::unique_ptr<HttpClient> CreatePlatformHttpClient(HttpTimeouts timeouts);
 
 }  // namespace engine::net

@@ -29,7 +29,8 @@ extern "C" void OnHangup(int) {
 }
 }  // namespace
 
-WindowHost::WindowHost(const Options& options, Input* input) : _input(input) {
+WindowHost::WindowHost(const Options& options, Input* input)
+    : _input(input), _followsVisibility(options.followsVisibility) {
   hangup = false;
   std::signal(SIGHUP, OnHangup);
   // Blitting the software frame straight to the window is much cheaper than the accelerated path.
@@ -144,19 +145,19 @@ void WindowHost::HandleEvent(World& world, const SDL_Event& e, bool& quit) {
           quit |= !ApplyWindowEvent(world, FocusLost);
           break;
         case SDL_WINDOWEVENT_MINIMIZED:
-          quit |= !ApplyWindowEvent(world, Minimized);
+          if (_followsVisibility) quit |= !ApplyWindowEvent(world, Minimized);
           break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
           quit |= !ApplyWindowEvent(world, FocusGained);
           break;
         case SDL_WINDOWEVENT_RESTORED:
-          quit |= !ApplyWindowEvent(world, Restored);
+          if (_followsVisibility) quit |= !ApplyWindowEvent(world, Restored);
           break;
         case SDL_WINDOWEVENT_HIDDEN:
-          quit |= !ApplyWindowEvent(world, Hidden);
+          if (_followsVisibility) quit |= !ApplyWindowEvent(world, Hidden);
           break;
         case SDL_WINDOWEVENT_SHOWN:
-          quit |= !ApplyWindowEvent(world, Shown);
+          if (_followsVisibility) quit |= !ApplyWindowEvent(world, Shown);
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           OnWindowResized();

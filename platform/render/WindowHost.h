@@ -36,6 +36,9 @@ class WindowHost final : public Host {
     int height = 960;
     std::string title = "Riverside Bazaar";
     bool resizable = true;
+    // Minimising, hiding and restoring the window send the app to the background and back; false when
+    // the platform reports that itself (the browser's page visibility, WebHost).
+    bool followsVisibility = true;
     bool fullscreen = false;
   };
   // Opens the window; throws std::runtime_error when no video device is available. `input` may be null.
@@ -97,6 +100,7 @@ class WindowHost final : public Host {
   std::unique_ptr<Renderer> _renderer;
   Input* _input;
   PixelRect _gameArea;
+  bool _followsVisibility = true;
   bool _mouseDown = false;
   bool _quitPending = false;             // a quit handled while waiting, reported by the next poll
   std::map<std::int64_t, int> _fingers;  // touch-screen finger -> our finger id

@@ -3,6 +3,8 @@
 //   bazaar-save pack JSON_FILE OUT_FILE  wrap a JSON text into a save container
 //   bazaar-save load --data-dir DIR      run the game's load step on DIR without writing anything and
 //                                        print {"gameData": ..., "visitors": ..., "idleBalance": "..."}
+//   bazaar-save export --data-dir DIR OUT_FILE   one archive of DIR's saves and variant (the browser's too)
+//   bazaar-save import ARCHIVE --data-dir DIR    check an archive and unpack it into DIR
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -23,11 +25,13 @@
 
 #include "economy/VariantDecider.h"
 #include "platform/core/CommandLine.h"
+#include "platform/core/DataDirectoryLock.h"
 #include "platform/core/JsonParse.h"
 #include "platform/core/Log.h"
 #include "platform/core/Storage.h"
 #include "platform/core/Time.h"
 #include "state/RecordEstimate.h"
+#include "state/SaveArchive.h"
 #include "state/SaveContainer.h"
 #include "state/SaveFiles.h"
 #include "state/SaveJson.h"
@@ -207,6 +211,48 @@ int Load(const engine::CommandLine& cl) {
   return 0;
 }
 
+// The data directory named by --data-dir, which must exist.
+fs::path DataDirectoryOption(const engine::CommandLine& cl, const char* command) {
+  const auto dir = cl.Get("data-dir");
+  if (!dir) throw engine::CommandLineError(std::string(command) + " needs --data-dir DIR");
+  std::error_code ec;
+  if (!fs::is_directory(*dir, ec))
+    throw ToolError(*dir + (fs::exists(*dir, ec) ? ": is a file, not a directory" : ": no such directory"));
+  return fs::path(*dir);
+}
+
+int Export(const engine::CommandLine& cl) {
+  if (cl.positionals().size() != 2)
+    throw engine::CommandLineError("export takes OUT_FILE and --data-dir DIR");
+  ReadOnlyStorage storage{DataDirectoryOption(cl, "export")};
+  const std::string archive = SaveArchive::Pack(storage);
+  WriteFile(cl.positionals()[1], archive);
+  return 0;
+}
+
+int Import(const engine::CommandLine& cl) {
+  if (cl.positionals().size() != 2) throw engine::CommandLineError("import takes ARCHIVE and --data-dir DIR");
+  const fs::path dir = DataDirectoryOption(cl, "import");
+  std::string archive;
+  try {
+    archive = engine::ReadRegularFile(cl.positionals()[1], 64u << 20);
+  } catch (const engine::StorageError& e) {
+    throw ToolError(e.what());
+  }
+  try {
+    SaveArchive::Check(archive);
+  } catch (const std::exception& e) {
+    throw ToolError("not imported: " + cl.positionals()[1] + ": " + e.what());
+  }
+  // A game running on the directory would overwrite what is unpacked here.
+  engine::Storage storage(dir);
+  engine::DataDirectoryLock lock(storage.dataDirectory());
+  EngineSaveStorage target(storage);
+  SaveArchive::Install(archive, target);
+  std::fprintf(stderr, "bazaar-save: imported %s into %s\n", cl.positionals()[1].c_str(), dir.c_str());
+  return 0;
+}
+
 engine::CommandLine MakeCommandLine() {
   engine::CommandLine cl(
       "bazaar-save",
@@ -215,10 +261,16 @@ engine::CommandLine MakeCommandLine() {
       "  pack JSON_FILE OUT_FILE   wrap a JSON text into a save container\n"
       "  load --data-dir DIR       load DIR as the game would (nothing is written) and print\n"
       "                            the records and the idle estimate as one JSON object;\n"
-      "                            exit status 4 for a save from a newer version of the game");
+      "                            exit status 4 for a save from a newer version of the game\n"
+      "  export --data-dir DIR OUT_FILE\n"
+      "                            one archive of DIR's save files, their backups and\n"
+      "                            currentVariant (what the browser's game exports and imports)\n"
+      "  import ARCHIVE --data-dir DIR\n"
+      "                            check an archive as the game loads it, then unpack it into DIR\n"
+      "                            (replacing its game); a bad archive changes nothing");
   cl.Flag("pretty", "dump: indent the JSON")
       .Flag("raw", "pack: pack the text even when it is not JSON")
-      .Option("data-dir", "DIR", "load: the data directory holding the save files")
+      .Option("data-dir", "DIR", "load, export, import: the data directory holding the save files")
       .Positionals("COMMAND [FILE...]", 1, 3);
   return cl;
 }
@@ -238,7 +290,9 @@ int Run(int argc, char** argv) {
     if (command == "dump") return Dump(cl);
     if (command == "pack") return Pack(cl);
     if (command == "load") return Load(cl);
-    throw engine::CommandLineError("unknown command '" + command + "' (dump, pack or load)");
+    if (command == "export") return Export(cl);
+    if (command == "import") return Import(cl);
+    throw engine::CommandLineError("unknown command '" + command + "' (dump, pack, load, export or import)");
   } catch (const engine::CommandLineError& e) {
     const std::string message = e.what();
     std::fprintf(stderr, "bazaar-save: %s\n", message.c_str());
