@@ -28,6 +28,12 @@ function(bazaar_warnings target)
                                            -Wimplicit-fallthrough)
   if(BAZAAR_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
+    # g++ finds potential null dereferences only when it optimizes, and then also inside inlined
+    # library code (Boost.Asio's scheduler) and on checked look-ups: in optimized builds the warning
+    # is shown but does not fail the build.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-Wno-error=null-dereference>)
+    endif()
   endif()
 endfunction()
 

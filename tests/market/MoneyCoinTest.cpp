@@ -142,7 +142,9 @@ TEST_F(MoneyCoinTest, EachSaleShowsItsAmountRisingFromTheSellerOrIntoTheCoin) {
     ASSERT_TRUE(world->RunUntil(30 * 30, kStep, [&] { return customer.served > 0; }));
     WorldText* value = workshop->seller->earnMoneyAnimationValue;
     ASSERT_NE(value, nullptr);
-    EXPECT_EQ(value->text(), "+" + Balancing::Seller::UnitPrice(1, 0, false).ToPseudoCashString());
+    std::string expected = "+";  // appended, not concatenated: GCC 12's -Wrestrict misreads that
+    expected += Balancing::Seller::UnitPrice(1, 0, false).ToPseudoCashString();
+    EXPECT_EQ(value->text(), expected);
     // Follow the amount until it is gone: where it was last seen.
     engine::GameObject& flash = *value->gameObject().parent();
     const engine::Vector3 start = flash.position();
