@@ -45,12 +45,12 @@ class HostileClientTest : public ::testing::Test {
     options.authId = AuthId;
     options.secret = Secret;
     options.nowSeconds = [] { return Now; };
-    options.database = testStore.database();
     options.logLine = [](const std::string&) {};
   }
   void SetUp() override {
     if (TestStore::postgres() && TestStore::server().empty())
       GTEST_SKIP() << "BAZAAR_TEST_STORE=postgresql without a server in BAZAAR_TEST_POSTGRES";
+    options.database = testStore.database();  // only once a server is known: it connects
   }
   ~HostileClientTest() override {
     server.reset();

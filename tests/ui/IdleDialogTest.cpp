@@ -136,16 +136,7 @@ class IdleRestartTest : public ::testing::Test {
   GlobalState& root() { return *GlobalState::Instance(); }
   GameData& data() { return shared->gameData; }
   IdleModal& dialog() { return *root().idleModal->GetComponent<IdleModal>(); }
-  void Tap(const engine::Graphic& g) {
-    const engine::Canvas* canvas = engine::Canvas::Of(g.gameObject());
-    const engine::Rect r = g.canvasRect();
-    const float s = canvas->scaleFactor();
-    engine::TouchScript tap;
-    tap.Tap(0, 0, {(r.x + r.width / 2) * s, (r.y + r.height / 2) * s});
-    tap.Run(*world, input, kFrame, 1);
-    input.BeginFrame((tap.lastFrame() + 2) * static_cast<double>(kFrame));
-    world->Step(5, kFrame);
-  }
+  void Tap(const engine::Graphic& g) { PlayTap(*world, input, ScreenCentre(g), kFrame, 5); }
   // The video button, once the provider has a video ready.
   void TapVideo() {
     ASSERT_TRUE(world->RunUntil(300, kFrame, [] { return RewardedAds::Ready(); }));

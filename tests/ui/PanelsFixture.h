@@ -29,6 +29,25 @@
 #include "state/GlobalState.h"
 #include "state/SharedState.h"
 
+// The middle of an interface element on the screen (origin bottom left).
+inline engine::Vector2 ScreenCentre(const engine::Graphic& g) {
+  const engine::Canvas* canvas = engine::Canvas::Of(g.gameObject());
+  const engine::Rect r = g.canvasRect();
+  const float s = canvas->scaleFactor();
+  return {(r.x + r.width / 2) * s, (r.y + r.height / 2) * s};
+}
+
+// One finger's tap at a screen point, played through the input as the window would, then `frames`
+// more frames so the tap's effects have run.
+inline void PlayTap(engine::World& world, engine::Input& input, engine::Vector2 screen, float frame,
+                    int frames) {
+  engine::TouchScript tap;
+  tap.Tap(0, 0, screen);
+  tap.Run(world, input, frame, 1);
+  input.BeginFrame((tap.lastFrame() + 2) * static_cast<double>(frame));
+  world.Step(frames, frame);
+}
+
 // These runs play a market after the tutorial: it would hold the taps in its story.
 inline app::SceneOptions NoTutorial() {
   app::SceneOptions o;
@@ -99,13 +118,7 @@ class PanelsFixture : public ::testing::Test {
     const engine::Camera* camera = engine::Camera::Main(world);
     return camera->WorldToScreenPoint({(b.min.x + b.max.x) / 2, (b.min.y + b.max.y) / 2, 0}).xy();
   }
-  // The middle of an interface element on the screen (origin bottom left).
-  engine::Vector2 ScreenOf(const engine::Graphic& g) {
-    const engine::Canvas* canvas = engine::Canvas::Of(g.gameObject());
-    const engine::Rect r = g.canvasRect();
-    const float s = canvas->scaleFactor();
-    return {(r.x + r.width / 2) * s, (r.y + r.height / 2) * s};
-  }
+  engine::Vector2 ScreenOf(const engine::Graphic& g) { return ScreenCentre(g); }
   void Tap(const engine::Graphic& g) { TapAt(ScreenOf(g)); }
   void Tap(const engine::BoxCollider2D& box) { TapAt(ScreenOf(box)); }
   void PressBack() {

@@ -31,7 +31,7 @@ TEST(TimeToAffordTest, LabelsRoundUpToTheWholeSecondAndStayEmptyWhenNothingIsMis
       {100, 0, 0, ""},         // never at no income
       {100, 0, -5, ""},        // nor at a negative one
       {7200 + 300, 0, 1, "in 2h 05m"},
-      {86400LL * 4 + 3 * 3600, 0, 1, "in 4d 03h"},
+      {86400LL * 4 + 3LL * 3600, 0, 1, "in 4d 03h"},
       {86400LL * 5000, 0, 1, "in 999d+"},
   };
   for (const AffordCase& c : cases)

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "EventRecorder.h"
+#include "PanelsFixture.h"
 #include "app/Scenes.h"
 #include "guidance/Tutorial.h"
 #include "platform/core/GameObject.h"
@@ -71,16 +72,7 @@ class VariantNoticeTest : public ::testing::Test {
     return *GlobalState::Instance()->variantChangedModal->GetComponent<VariantChangedModal>();
   }
   GameData& data() { return shared->gameData; }
-  void Tap(const engine::Graphic& g) {
-    const engine::Canvas* canvas = engine::Canvas::Of(g.gameObject());
-    const engine::Rect r = g.canvasRect();
-    const float s = canvas->scaleFactor();
-    engine::TouchScript tap;
-    tap.Tap(0, 0, {(r.x + r.width / 2) * s, (r.y + r.height / 2) * s});
-    tap.Run(*world, input, kFrame, 1);
-    input.BeginFrame((tap.lastFrame() + 2) * static_cast<double>(kFrame));
-    world->Step(2, kFrame);
-  }
+  void Tap(const engine::Graphic& g) { PlayTap(*world, input, ScreenCentre(g), kFrame, 2); }
   void PressBack() {
     engine::TouchScript back;
     back.Key(0, engine::Input::KeyBack);
