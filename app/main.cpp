@@ -390,6 +390,8 @@ int main(int argc, char** argv) {
 #ifdef __EMSCRIPTEN__
       options.resizable = false;          // the page decides the canvas size (WebHost)
       options.followsVisibility = false;  // and when it is hidden
+      options.fillsNarrowWindow = true;   // a phone's page is filled; a wide screen gets bars
+      options.present = engine::WebHost::CanvasPresenter();
 #endif
       auto window = std::make_unique<engine::WindowHost>(options, &input);
       renderer = &window->renderer();

@@ -6,6 +6,13 @@ set(BAZAAR_BUILD_BENCH OFF CACHE BOOL "" FORCE)
 # C++ exceptions are part of the game's error handling (the default build aborts on a throw).
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
+# WebAssembly SIMD and bulk memory (every current browser engine): the renderer's portable pixel loops
+# vectorise to SIMD, and a copy of a row is one memory.copy instead of a call out to script.
+add_compile_options(-msimd128 -mbulk-memory)
+add_link_options(-msimd128 -mbulk-memory)
+# Link-time optimisation: the game's libraries inline into each other as one program.
+add_compile_options(-flto)
+add_link_options(-flto)
 # Routines resume their parent coroutine by a tail call (symmetric transfer): WebAssembly's tail calls,
 # in every current browser engine (Chrome 112, Firefox 121, Safari 18.2).
 add_compile_options(-mtail-call)

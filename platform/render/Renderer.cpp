@@ -104,6 +104,31 @@ void FlipHorizontally(SDL_Surface* s) {
   SDL_UnlockSurface(s);
 }
 
+// Swaps each pixel's first and third colour byte: 0xAARRGGBB pixels become R, G, B, A bytes in memory.
+void SwapRedAndBlue(SDL_Surface* s) {
+  SDL_LockSurface(s);
+  for (int y = 0; y < s->h; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) +
+                                                 static_cast<std::ptrdiff_t>(y) * s->pitch);
+    for (int x = 0; x < s->w; ++x) {
+      const std::uint32_t p = row[x];
+      row[x] = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+    }
+  }
+  SDL_UnlockSurface(s);
+}
+
+std::uint32_t SwapRedAndBlue(std::uint32_t rgb) {
+  return (rgb & 0xFF00FF00u) | ((rgb >> 16) & 0xFFu) | ((rgb & 0xFFu) << 16);
+}
+
+// Targets the span paths draw into directly. Their blends treat red and blue alike, so RGBA bytes
+// (ABGR8888) only need sprites and colours with those two swapped.
+bool DirectFormat(Uint32 format) {
+  return format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888 ||
+         format == SDL_PIXELFORMAT_ABGR8888;
+}
+
 PixelRect Intersect(PixelRect a, PixelRect b) {
   const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
   const int x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
@@ -120,10 +145,11 @@ std::size_t Renderer::SpriteKeyHash::operator()(const SpriteKey& k) const {
   return h;
 }
 
-std::unique_ptr<Renderer> Renderer::CreateOffscreen(int width, int height) {
+std::unique_ptr<Renderer> Renderer::CreateOffscreen(int width, int height, PixelOrder order) {
   if (width <= 0 || height <= 0 || width > MaxTextureSide || height > MaxTextureSide)
     throw std::invalid_argument("off-screen size must be between 1 and 8192 pixels per side");
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888);
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(
+      0, width, height, 32, order == PixelOrder::Rgba ? SDL_PIXELFORMAT_ABGR8888 : SDL_PIXELFORMAT_RGB888);
   if (!s) ThrowSdl("cannot create off-screen surface");
   auto r = std::make_unique<Renderer>(s);
   r->_ownedTarget = s;
@@ -147,8 +173,8 @@ void Renderer::Retarget(SDL_Surface* target) {
   _target = target;
   _pendingRows.clear();  // a new target starts with a new frame
   _pendingCount = 0;
-  _directBlit =
-      target->format->format == SDL_PIXELFORMAT_RGB888 || target->format->format == SDL_PIXELFORMAT_ARGB8888;
+  _directBlit = DirectFormat(target->format->format);
+  _swapRedBlue = target->format->format == SDL_PIXELFORMAT_ABGR8888;
   _renderer = SDL_CreateSoftwareRenderer(target);
   if (!_renderer) ThrowSdl("cannot create software renderer");
   SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
@@ -160,8 +186,7 @@ void Renderer::Retarget(SDL_Surface* target) {
 void Renderer::SetDirectBlit(bool enabled) {
   PaintAllPendingRows();
   DropCaches();
-  _directBlit = enabled && (_target->format->format == SDL_PIXELFORMAT_RGB888 ||
-                            _target->format->format == SDL_PIXELFORMAT_ARGB8888);
+  _directBlit = enabled && DirectFormat(_target->format->format);
 }
 
 int Renderer::targetWidth() const {
@@ -248,8 +273,8 @@ void Renderer::FillBlended(PixelRect rect, std::uint32_t rgb, int alpha) {
     PaintPendingRows(_viewport.y + rect.y, _viewport.y + rect.y + rect.height);
     if (SDL_MUSTLOCK(_target)) SDL_LockSurface(_target);
     SpanImage::Fill(static_cast<std::uint32_t*>(_target->pixels), _target->pitch / 4,
-                    {_viewport.x + rect.x, _viewport.y + rect.y, rect.width, rect.height}, DirectClip(), rgb,
-                    alpha);
+                    {_viewport.x + rect.x, _viewport.y + rect.y, rect.width, rect.height}, DirectClip(),
+                    _swapRedBlue ? SwapRedAndBlue(rgb) : rgb, alpha);
     if (SDL_MUSTLOCK(_target)) SDL_UnlockSurface(_target);
     return;
   }
@@ -276,7 +301,9 @@ Renderer::CachedTexture* Renderer::SpriteTexture(const Sprite& sprite, int width
     std::shared_ptr<const SpanImage> spans;
     SDL_Texture* t = nullptr;
     if (_directBlit) {
-      // The spans keep the pixels; an SDL texture is made only if SDL must draw this sprite.
+      // The spans keep the pixels (in the target's byte order); an SDL texture is made only if SDL
+      // must draw this sprite.
+      if (_swapRedBlue) SwapRedAndBlue(s);
       SDL_LockSurface(s);
       spans =
           std::make_shared<SpanImage>(static_cast<const std::uint32_t*>(s->pixels), s->w, s->h, s->pitch / 4);
@@ -296,9 +323,9 @@ Renderer::CachedTexture* Renderer::SpriteTexture(const Sprite& sprite, int width
 SDL_Texture* Renderer::TextureOf(CachedTexture& cached) {
   if (cached.texture || !cached.spans) return cached.texture;
   const SpanImage& img = *cached.spans;
-  SDL_Surface* view =
-      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(img.pixels()), img.width(), img.height(),
-                                         32, img.width() * 4, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<std::uint32_t*>(img.pixels()), img.width(), img.height(), 32, img.width() * 4,
+      _swapRedBlue ? SDL_PIXELFORMAT_ABGR8888 : SDL_PIXELFORMAT_ARGB8888);
   if (!view) return nullptr;
   cached.texture = SDL_CreateTextureFromSurface(_renderer, view);
   SDL_FreeSurface(view);
@@ -455,8 +482,9 @@ int Renderer::DrawText(std::string_view text, FontStyle style, int pixelSize, in
   if (color.a <= 0.0f) return t->width;
   if (t->spans) {
     SDL_RenderFlush(_renderer);  // what SDL has queued goes first
-    const std::uint32_t rgb = (std::uint32_t{Color::ToByte(color.r)} << 16) |
-                              (std::uint32_t{Color::ToByte(color.g)} << 8) | Color::ToByte(color.b);
+    std::uint32_t rgb = (std::uint32_t{Color::ToByte(color.r)} << 16) |
+                        (std::uint32_t{Color::ToByte(color.g)} << 8) | Color::ToByte(color.b);
+    if (_swapRedBlue) rgb = SwapRedAndBlue(rgb);
     PaintPendingRows(_viewport.y + y, _viewport.y + y + t->spans->height());
     if (SDL_MUSTLOCK(_target)) SDL_LockSurface(_target);
     t->spans->Paint(static_cast<std::uint32_t*>(_target->pixels), _target->pitch / 4, _viewport.x + x,

@@ -1,6 +1,8 @@
 #pragma once
 // The 2D renderer: SDL's software renderer drawing into a 32-bit XRGB surface, which is either the
-// window's own surface or a surface in memory (off-screen, the same frame without a screen).
+// window's own surface or a surface in memory (off-screen, the same frame without a screen). A target
+// in RGBA byte order (what a web page's canvas takes) gets the same frame with red and blue swapped
+// in memory and full alpha.
 //
 // All drawing positions are pixels relative to the viewport's top-left corner (the game area inside
 // the letterbox). Sprites are cached as textures at each drawn pixel size, so a frame only blits;
@@ -41,8 +43,11 @@ struct TexturedVertex {
 
 class Renderer {
  public:
-  // A renderer with its own off-screen XRGB surface of `width` x `height` pixels.
-  static std::unique_ptr<Renderer> CreateOffscreen(int width, int height);
+  // The byte order of a target's pixels: 0xXXRRGGBB words, or R, G, B, A bytes (alpha kept at 255).
+  enum class PixelOrder { Xrgb, Rgba };
+  // A renderer with its own off-screen surface of `width` x `height` pixels.
+  static std::unique_ptr<Renderer> CreateOffscreen(int width, int height,
+                                                   PixelOrder order = PixelOrder::Xrgb);
   // Draws into `target` (not owned), e.g. a window surface.
   explicit Renderer(SDL_Surface* target);
   ~Renderer();
@@ -135,7 +140,8 @@ class Renderer {
   void PaintAllPendingRows();
 
   SDL_Surface* _target = nullptr;
-  bool _directBlit = false;  // the target is 32-bit xRGB, so unfaded sprites are blitted by SpanImage
+  bool _directBlit = false;   // the target is 32-bit xRGB, so unfaded sprites are blitted by SpanImage
+  bool _swapRedBlue = false;  // the target is RGBA bytes: direct paths take their pixels swapped
   SDL_Surface* _ownedTarget = nullptr;
   SDL_Renderer* _renderer = nullptr;
   PixelRect _viewport;

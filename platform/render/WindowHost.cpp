@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstring>
@@ -56,7 +57,9 @@ WindowHost::WindowHost(const Options& options, Input* input)
     throw std::runtime_error("cannot open window: " + error);
   }
   SDL_SetWindowMinimumSize(_window, 90, 160);
-  SDL_Surface* surface = SDL_GetWindowSurface(_window);
+  _present = options.present;
+  _fillsNarrowWindow = options.fillsNarrowWindow;
+  SDL_Surface* surface = FrameSurface();
   if (!surface) throw std::runtime_error(std::string("window has no surface: ") + SDL_GetError());
   _renderer = std::make_unique<Renderer>(surface);
   OnWindowResized();
@@ -64,6 +67,7 @@ WindowHost::WindowHost(const Options& options, Input* input)
 
 WindowHost::~WindowHost() {
   _renderer.reset();
+  if (_ownFrame) SDL_FreeSurface(_ownFrame);
   if (_window) SDL_DestroyWindow(_window);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -99,11 +103,26 @@ void WindowHost::Resize(int width, int height) {
   OnWindowResized();
 }
 
+SDL_Surface* WindowHost::FrameSurface() {
+  if (!_present) return SDL_GetWindowSurface(_window);
+  int w = 0, h = 0;
+  SDL_GetWindowSize(_window, &w, &h);
+  if (_ownFrame && _ownFrame->w == w && _ownFrame->h == h) return _ownFrame;
+  // RGBA bytes (the canvas's order), which the renderer draws into on its direct paths.
+  SDL_Surface* frame =
+      SDL_CreateRGBSurfaceWithFormat(0, std::max(w, 1), std::max(h, 1), 32, SDL_PIXELFORMAT_ABGR8888);
+  if (!frame) return nullptr;
+  if (_renderer) _renderer->Retarget(frame);
+  if (_ownFrame) SDL_FreeSurface(_ownFrame);
+  _ownFrame = frame;
+  return frame;
+}
+
 void WindowHost::OnWindowResized() {
-  SDL_Surface* surface = SDL_GetWindowSurface(_window);
+  SDL_Surface* surface = FrameSurface();
   if (!surface) return;
   _renderer->Retarget(surface);
-  _gameArea = Letterbox(surface->w, surface->h);
+  _gameArea = _fillsNarrowWindow ? PortraitArea(surface->w, surface->h) : Letterbox(surface->w, surface->h);
   _renderer->SetViewport(_gameArea);
 }
 
@@ -315,6 +334,11 @@ void WindowHost::WaitForEvents(World& world) {
 }
 
 void WindowHost::Present(World& /*world*/) {
+  if (_present && _ownFrame) {
+    _present(static_cast<const std::uint8_t*>(_ownFrame->pixels), _ownFrame->w, _ownFrame->h,
+             _ownFrame->pitch);
+    return;
+  }
   SDL_UpdateWindowSurface(_window);
 }
 

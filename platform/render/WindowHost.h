@@ -1,8 +1,9 @@
 #pragma once
 // The game's window: an SDL window (540 x 960 by default, resizable) whose surface the renderer draws
-// into. The game area keeps 9:16 inside it with black bars. The mouse acts as finger 0 and the touch
-// screen's fingers get the next free ids; being minimised or hidden sends the app to the background
-// (the world stands still, the loop sleeps in WaitForEvents) and being restored or shown brings it
+// into (or a frame of its own that a presenter shows, as the browser's canvas does). The game area
+// keeps 9:16 inside it with black bars (or fills a narrower window, as on a phone). The mouse acts as finger
+// 0 and the touch screen's fingers get the next free ids; being minimised or hidden sends the app to the
+// background (the world stands still, the loop sleeps in WaitForEvents) and being restored or shown brings it
 // back; losing focus only cancels the fingers down (the market plays on behind another window);
 // closing the window quits. The mouse wheel and the navigation keys (Page Up/Down,
 // Home, End, arrows) reach the input as wheel steps and keys. The screen saver follows the world's
@@ -21,6 +22,7 @@
 #include "platform/core/Rect.h"
 
 struct SDL_Window;
+struct SDL_Surface;
 union SDL_Event;
 
 namespace engine {
@@ -40,6 +42,13 @@ class WindowHost final : public Host {
     // the platform reports that itself (the browser's page visibility, WebHost).
     bool followsVisibility = true;
     bool fullscreen = false;
+    // The game area: false keeps 9:16 with bars on whichever sides are too long; true fills a window
+    // of 9:16 or narrower (a phone's page) and puts bars only beside a wider one (PortraitArea).
+    bool fillsNarrowWindow = false;
+    // When set, the renderer draws into a frame of its own, sized as the window, in the byte order a
+    // web page's canvas takes (R, G, B, 255; rows `pitch` bytes apart), and each presented frame goes
+    // here instead of to SDL's window surface.
+    std::function<void(const std::uint8_t* rgba, int width, int height, int pitch)> present;
   };
   // Opens the window; throws std::runtime_error when no video device is available. `input` may be null.
   WindowHost(const Options& options, Input* input);
@@ -96,8 +105,14 @@ class WindowHost final : public Host {
   int FingerSlot(std::int64_t sdlFinger, bool create);
   double Now() const;
 
+  // The surface the renderer draws into: the window's, or the own frame of Options::present.
+  SDL_Surface* FrameSurface();
+
   SDL_Window* _window = nullptr;
   std::unique_ptr<Renderer> _renderer;
+  std::function<void(const std::uint8_t*, int, int, int)> _present;
+  SDL_Surface* _ownFrame = nullptr;  // with _present
+  bool _fillsNarrowWindow = false;
   Input* _input;
   PixelRect _gameArea;
   bool _followsVisibility = true;

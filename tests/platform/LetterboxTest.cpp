@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Screen.h"
@@ -35,6 +37,20 @@ TEST(LetterboxTest, KeepsNineBySixteenCentredInAnyWindow) {
     EXPECT_EQ(Letterbox(c.windowWidth, c.windowHeight), c.expected) << c.windowWidth << "x" << c.windowHeight;
 }
 
+TEST(LetterboxTest, PortraitAreaFillsNarrowScreensAndBarsOnlyWideOnes) {
+  const LetterboxCase cases[] = {
+      {540, 960, {0, 0, 540, 960}},      // exactly 9:16
+      {390, 844, {0, 0, 390, 844}},      // a phone, taller than 9:16: all of it
+      {1080, 2337, {0, 0, 1080, 2337}},  // the same phone at its device pixels
+      {1280, 800, {415, 0, 450, 800}},   // a desktop: bars left and right
+      {541, 960, {0, 0, 540, 960}},      // one pixel too wide is the letterbox
+      {-1, 844, {}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(PortraitArea(c.windowWidth, c.windowHeight), c.expected)
+        << c.windowWidth << "x" << c.windowHeight;
+}
+
 TEST(LetterboxTest, WiderWindowLetterboxesTheGameAreaAndItsTouches) {
   FakeWallClock clock;
   World world(clock);
@@ -58,6 +74,52 @@ TEST(LetterboxTest, WiderWindowLetterboxesTheGameAreaAndItsTouches) {
   const FrameImage frame = host.renderer().ReadFrame();
   EXPECT_EQ(frame.width, 540);
   EXPECT_EQ(frame.At(0, 0), (Pixel{255, 0, 0, 255}));
+}
+
+// The page's way: the window draws into a frame of its own and hands it to a presenter; a phone's
+// narrow page is all game area.
+TEST(WindowHostTest, PresenterGetsTheDrawnFrameAndANarrowWindowIsAllGameArea) {
+  FakeWallClock clock;
+  World world(clock);
+  Input input;
+  WindowHost::Options options;
+  options.fillsNarrowWindow = true;
+  std::vector<Pixel> shown;  // row by row, as the canvas gets them
+  int shownWidth = 0, shownHeight = 0;
+  options.present = [&](const std::uint8_t* rgba, int width, int height, int pitch) {
+    shownWidth = width;
+    shownHeight = height;
+    shown.clear();
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const std::uint8_t* p = rgba + static_cast<std::ptrdiff_t>(y) * pitch + x * 4;
+        shown.push_back({p[0], p[1], p[2], p[3]});
+      }
+  };
+  WindowHost host(options, &input);
+  host.Resize(390, 844);
+  EXPECT_EQ(host.gameArea(), (PixelRect{0, 0, 390, 844}));
+  EXPECT_TRUE(host.PollEvents(world));
+  EXPECT_EQ(world.screen().width(), 390);
+  EXPECT_EQ(world.screen().height(), 844);
+  EXPECT_EQ(host.ToScreen(0, 0), (Vector2{0, 844}));
+  host.renderer().BeginFrame(Color::FromRgb(0x123456));
+  host.renderer().EndFrame();
+  host.Present(world);
+  ASSERT_EQ(shownWidth, 390);
+  ASSERT_EQ(shownHeight, 844);
+  EXPECT_EQ(shown.front(), (Pixel{0x12, 0x34, 0x56, 255}));
+  EXPECT_EQ(shown.back(), (Pixel{0x12, 0x34, 0x56, 255}));
+
+  // A wide page: bars beside the 9:16 area, and the frame follows the new size.
+  host.Resize(1280, 800);
+  EXPECT_EQ(host.gameArea(), (PixelRect{415, 0, 450, 800}));
+  host.renderer().BeginFrame(Color::FromRgb(0x123456));
+  host.renderer().EndFrame();
+  host.Present(world);
+  ASSERT_EQ(shownWidth, 1280);
+  EXPECT_EQ(shown[0], (Pixel{0, 0, 0, 255})) << "the bars are opaque black";
+  EXPECT_EQ(shown[640], (Pixel{0x12, 0x34, 0x56, 255}));
 }
 
 TEST(WindowHostTest, FullscreenCoversTheDisplayAndF11AsksItsOwner) {

@@ -127,8 +127,8 @@ TEST(SpanImageTest, BlitCopiesBlendsSkipsAndClips) {
 
 TEST(SpanImageTest, DirectBlitDrawsWhatSdlDraws) {
   const auto coin = Assets::LoadSprite("hud/item_coin.svg");
-  auto draw = [&](bool direct) {
-    auto r = Renderer::CreateOffscreen(120, 80);
+  auto draw = [&](bool direct, Renderer::PixelOrder order = Renderer::PixelOrder::Xrgb) {
+    auto r = Renderer::CreateOffscreen(120, 80, order);
     r->SetDirectBlit(direct);
     EXPECT_EQ(r->directBlit(), direct);
     r->BeginFrame(Color::FromRgb(0x3A86BF));
@@ -143,10 +143,17 @@ TEST(SpanImageTest, DirectBlitDrawsWhatSdlDraws) {
     r->DrawSprite(*Sprite::White(), {2, 2, 6, 6}, Color::FromRgb(0xC04080));  // plain, opaque
     r->DrawText("Bazaar 42", FontBold, 16, 4, 58, Color::FromRgb(0xF2C14E));  // text in its colour
     r->DrawText("Bazaar 42", FontRegular, 12, 60, 62, Color::FromRgb(0x101010).WithAlpha(0.5f));  // faded
+    // Drawn by SDL from the spans' pixels: part of a tinted sprite.
+    r->DrawSpritePart(*coin, 40, 40, 0.25f, 0.0f, 1.0f, 0.5f, {80, 60, 30, 20}, Color::FromRgb(0xFF8040));
     r->EndFrame();
     return r->ReadFrame();
   };
   const FrameImage direct = draw(true), sdl = draw(false);
+  // A page's canvas order: the same frame exactly, opaque everywhere.
+  const FrameImage rgba = draw(true, Renderer::PixelOrder::Rgba);
+  EXPECT_TRUE(rgba.rgba == direct.rgba);
+  for (std::size_t i = 3; i < rgba.rgba.size(); i += 4)
+    ASSERT_EQ(rgba.rgba[i], 255) << "pixel " << i / 4;
   int worst = 0;
   for (std::size_t i = 0; i < direct.rgba.size(); ++i)
     worst = std::max(worst, std::abs(int(direct.rgba[i]) - int(sdl.rgba[i])));

@@ -18,9 +18,10 @@ const work = mkdtempSync(path.join(tmpdir(), "bazaar-figures-"));
 const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s[s.length >> 1]; };
 const mean = (xs) => xs.reduce((a, b) => a + b, 0) / xs.length;
 
-// Native: the same market headless at 540 x 960, every frame drawn, frames as fast as they run.
-function nativeFrameMs(frames) {
-  const dir = path.join(work, "native-" + frames);
+// Native: the same market headless at 540 x 960, every frame drawn, frames as fast as they run. Two
+// runs of different lengths: their difference is the frames alone, without the start and the end.
+function nativeRunMs(frames) {
+  const dir = path.join(work, "native-" + frames + "-" + Math.random().toString(36).slice(2));
   mkdirSync(dir);
   copyFileSync(fixture, path.join(dir, "gameData2.pso"));
   writeFileSync(path.join(dir, "currentVariant"), Variant);
@@ -28,7 +29,7 @@ function nativeFrameMs(frames) {
   execFileSync(path.join(NativeBuild, "app", "bazaar"),
                ["--headless", "--frames", String(frames), "--size", "540x960", "--data-dir", dir, "--log-level", "warning"],
                { stdio: "ignore" });
-  return Number(process.hrtime.bigint() - start) / 1e6 / frames;
+  return Number(process.hrtime.bigint() - start) / 1e6;
 }
 
 async function bytesOf(page, url) {
@@ -62,13 +63,24 @@ try {
   await waitForMarket(page);
   const repeat = await bytesOf(page, server.url);
   // Frame times once the market runs: each frame's work (events, the world's step, drawing, showing).
+  // The machine is shared: browser windows and native runs take turns, five rounds, and each figure
+  // is the median of its rounds.
   await sleep(3000);
-  await page.evaluate(() => { window.bazaarFrames.times = []; });
-  await sleep(20000);
-  const times = await page.evaluate(() => window.bazaarFrames.times.slice());
-  const native = nativeFrameMs(600);
-  const browserMedian = median(times), browserMean = mean(times);
-  console.log(`frame time at 540x960 (busy market): browser median ${browserMedian.toFixed(2)} ms, mean ${browserMean.toFixed(2)} ms over ${times.length} frames; native headless ${native.toFixed(2)} ms; browser / native ${(browserMedian / native).toFixed(2)} (goal <= 2)`);
+  const rounds = [];
+  let all = [], presents = [];
+  for (let round = 0; round < 5; ++round) {
+    await page.evaluate(() => { window.bazaarFrames.times = []; window.bazaarFrames.presents = []; });
+    await sleep(6000);
+    const f = await page.evaluate(() => ({ times: window.bazaarFrames.times.slice(), presents: window.bazaarFrames.presents.slice() }));
+    all = all.concat(f.times);
+    presents = presents.concat(f.presents);
+    // The quicker of two runs each: a run the machine held up says nothing about the game.
+    const long = Math.min(nativeRunMs(1200), nativeRunMs(1200)), short = Math.min(nativeRunMs(300), nativeRunMs(300));
+    rounds.push({ browser: median(f.times), native: (long - short) / 900 });
+  }
+  const browserMedian = median(rounds.map((r) => r.browser)), native = median(rounds.map((r) => r.native));
+  const ratio = median(rounds.map((r) => r.browser / r.native));
+  console.log(`frame time at 540x960 (busy market): browser median ${browserMedian.toFixed(2)} ms (of it ${median(presents).toFixed(2)} ms to the canvas), mean ${mean(all).toFixed(2)} ms, slowest ${Math.max(...all).toFixed(1)} ms over ${all.length} frames; native headless ${native.toFixed(2)} ms; browser / native ${ratio.toFixed(2)} (rounds: ${rounds.map((r) => (r.browser / r.native).toFixed(2)).join(" ")}; goal <= 2)`);
   console.log(`page load to the first market frame: first visit ${first.marketMs.toFixed(0)} ms, repeat visit ${repeat.marketMs.toFixed(0)} ms (goal <= 2000)`);
   console.log(`bytes transferred: first visit ${(first.bytes / 1e6).toFixed(2)} MB compressed (goal <= 8), repeat visit ${(repeat.bytes / 1e6).toFixed(2)} MB (${repeat.fromWorker} responses from the service worker)`);
   const started = Date.now();
