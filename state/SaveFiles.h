@@ -74,6 +74,8 @@ class SaveFiles {
   // Writes both files of a snapshot, the game first; each is tried even when the other failed.
   // Returns one line per file that was not written ("<file>: <why>"), empty when both were.
   std::vector<std::string> Write(const SaveSnapshot& snapshot);
+  // Whether what was written is stored for good (SaveStorage::WritesStored).
+  std::optional<std::string> WritesStored() const { return _storage.WritesStored(); }
 
   // Why the save in place comes from a newer game ("gameData2.pso holds save version 72; this game
   // understands versions up to 71 ..."), or nullopt. Reads only: the game asks this before anything

@@ -22,6 +22,9 @@ class SaveStorage {
   // Renames inside the data directory; throws on failure.
   virtual void Move(std::string_view from, std::string_view to) = 0;
   virtual void Delete(std::string_view name) = 0;
+  // Whether the writes so far are stored for good: nullopt while the platform is still storing them
+  // (the browser copies its files into IndexedDB), "" once they are, else why not.
+  virtual std::optional<std::string> WritesStored() const { return std::string(); }
 };
 
 // The data directory of the engine.
@@ -46,6 +49,7 @@ class EngineSaveStorage : public SaveStorage {
   }
   void Move(std::string_view from, std::string_view to) override { _storage.Move(from, to); }
   void Delete(std::string_view name) override { _storage.Delete(name); }
+  std::optional<std::string> WritesStored() const override { return _storage.WritesStored(); }
 
  private:
   engine::Storage& _storage;

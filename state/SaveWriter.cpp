@@ -2,7 +2,13 @@
 
 #include "platform/core/Log.h"
 
-SaveWriter::SaveWriter(SaveFiles& files) : _files(files), _worker([this] { return WriteNext(); }) {}
+namespace {
+// How often a write that the platform is still storing is looked at again.
+constexpr engine::Worker::Delay StoreCheckEvery{5};
+}  // namespace
+
+SaveWriter::SaveWriter(SaveFiles& files, bool ownThread)
+    : _files(files), _worker([this] { return WriteNext(); }, ownThread) {}
 
 SaveWriter::~SaveWriter() {
   _worker.Stop();
@@ -27,6 +33,11 @@ std::vector<std::string> SaveWriter::lastFailures() const {
   return _lastFailures;
 }
 
+bool SaveWriter::done() const {
+  std::lock_guard lock(_mutex);
+  return !_pending && !_busy && _unstored == 0;
+}
+
 int SaveWriter::written() const {
   std::lock_guard lock(_mutex);
   return _written;
@@ -34,18 +45,36 @@ int SaveWriter::written() const {
 
 engine::Worker::Delay SaveWriter::WriteNext() {
   std::unique_lock lock(_mutex);
-  if (!_pending) return engine::Worker::Idle;
-  SaveSnapshot snapshot = std::move(*_pending);
-  _pending.reset();
-  _busy = true;
+  if (_pending) {
+    SaveSnapshot snapshot = std::move(*_pending);
+    _pending.reset();
+    _busy = true;
+    lock.unlock();
+    std::vector<std::string> failures = _files.Write(snapshot);
+    for (const std::string& f : failures)
+      engine::Log::Error("SaveData: not saved: " + f);
+    lock.lock();
+    _writeFailures = std::move(failures);
+    ++_unstored;
+  }
+  if (_unstored == 0) return engine::Worker::Idle;
+  // Still busy while the platform is first asked, so on the desktop (stored at once) a waiter wakes
+  // to a finished write.
   lock.unlock();
-  std::vector<std::string> failures = _files.Write(snapshot);
-  for (const std::string& f : failures)
-    engine::Log::Error("SaveData: not saved: " + f);
+  const std::optional<std::string> stored = _files.WritesStored();
   lock.lock();
-  _lastFailures = std::move(failures);
-  ++_written;
   _busy = false;
+  if (stored) {
+    if (!stored->empty()) {
+      engine::Log::Error("SaveData: not stored: " + *stored);
+      _writeFailures.push_back(*stored);
+    }
+    _lastFailures = std::move(_writeFailures);
+    _writeFailures.clear();
+    _written += _unstored;
+    _unstored = 0;
+  }
   if (!_pending) _idle.notify_all();
-  return engine::Worker::Again;
+  if (_pending) return engine::Worker::Again;
+  return stored ? engine::Worker::Idle : StoreCheckEvery;
 }

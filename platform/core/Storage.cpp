@@ -167,11 +167,22 @@ void Storage::WriteAtomic(std::string_view name, std::string_view bytes) {
   }
   SyncDirectory(target.parent_path());
 #ifdef __EMSCRIPTEN__
-  // The browser's file system lives in memory: the page copies it to its IndexedDB store.
-  EM_ASM({
-    if (Module.bazaarPersist) Module.bazaarPersist();
-  });
+  // The browser's file system lives in memory: the page copies it to its IndexedDB store, and its
+  // number for that copy tells WritesStored when it is done.
+  _storeTicket = EM_ASM_DOUBLE({ return Module.bazaarPersist ? Module.bazaarPersist() : 0; });
 #endif
+}
+
+std::optional<std::string> Storage::WritesStored() const {
+#ifdef __EMSCRIPTEN__
+  if (_storeTicket <= 0) return std::string();
+  // 0: still being copied, 1: stored, 2: the copy failed (the page's console has the browser's reason).
+  const int state =
+      EM_ASM_INT({ return Module.bazaarPersistState ? Module.bazaarPersistState($0) : 1; }, _storeTicket);
+  if (state == 0) return std::nullopt;
+  if (state == 2) return std::string("the browser did not store the game in its IndexedDB");
+#endif
+  return std::string();
 }
 
 void Storage::Move(std::string_view from, std::string_view to) {

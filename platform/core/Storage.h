@@ -61,6 +61,11 @@ class Storage {
   // Replaces the file's contents atomically: a temporary file beside it is written, flushed and
   // synced, then renamed over the old one, so a crash leaves either the old or the new contents.
   void WriteAtomic(std::string_view name, std::string_view bytes);
+  // Whether everything written by WriteAtomic so far is stored for good. In the browser the data
+  // directory lives in memory and each atomic write asks the page to copy it into IndexedDB: nullopt
+  // while that copy is on its way, "" once it is stored, else why it failed. Elsewhere a write is
+  // durable when it returns, and this is always "".
+  std::optional<std::string> WritesStored() const;
   // Renames a file inside the data directory (replacing the target); throws StorageError on failure.
   void Move(std::string_view from, std::string_view to);
   // Deletes the file if present; returns whether it existed.
@@ -93,6 +98,7 @@ class Storage {
   std::deque<Job> _jobs;
   bool _busy = false;
   std::unique_ptr<Worker> _writer;  // made once the directory is there
+  double _storeTicket = 0;          // browser: the page's number for the copy the last write asked for
 };
 
 }  // namespace engine
