@@ -40,10 +40,11 @@ rm -rf "$SITE"
 mkdir -p "$SITE"
 cp "$BUILD"/app/bazaar.js "$BUILD"/app/bazaar.wasm "$BUILD"/app/bazaar.data "$SITE/"
 cp platform/web/index.html platform/web/page.css platform/web/page.js \
-  platform/web/manifest.webmanifest platform/web/icon.svg "$SITE/"
+  platform/web/manifest.webmanifest platform/web/icon.svg platform/web/icon-192.png platform/web/icon-512.png "$SITE/"
 sed "s/@TEST_BUILD@/$TEST_BUILD/" platform/web/config.js >"$SITE/config.js"
-FILES=(./ index.html page.css page.js config.js manifest.webmanifest icon.svg bazaar.js bazaar.wasm bazaar.data)
-VERSION=$(cd "$SITE" && cat index.html page.css page.js config.js manifest.webmanifest icon.svg bazaar.js bazaar.wasm bazaar.data | sha256sum | cut -c1-16)
+FILES=(./ index.html page.css page.js config.js manifest.webmanifest icon.svg icon-192.png icon-512.png bazaar.js
+  bazaar.wasm bazaar.data)
+VERSION=$(cd "$SITE" && cat "${FILES[@]:1}" | sha256sum | cut -c1-16)
 LIST=$(printf '"%s",' "${FILES[@]}")
 sed -e "s/@VERSION@/$VERSION/" -e "s|@FILES@|[${LIST%,}]|" platform/web/sw.js >"$SITE/sw.js"
 echo "[build-web] the site is in $SITE (version $VERSION)" >&2

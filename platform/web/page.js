@@ -34,35 +34,59 @@
     return args;
   }
 
-  // Copies of the in-memory file system into IndexedDB, one at a time; a request while one runs
-  // makes one more run after it. `persisted` resolves when everything written so far is stored.
-  let syncing = false, again = false, waiters = [];
+  // Copies of the in-memory file system into IndexedDB, one at a time. Every request gets a number
+  // (the game's storage asks after each atomic write); a copy covers every number asked for before it
+  // started. persistState(n): 0 while n is on its way, 1 once stored, 2 when the copies since failed.
+  let requested = 0, settled = 0, storedUpTo = 0, syncing = false, waiters = [];
   function persist() {
-    if (syncing) { again = true; return; }
+    requested++;
+    if (!syncing) sync();
+    return requested;
+  }
+  function sync() {
     syncing = true;
-    again = false;
-    const done = waiters;
-    waiters = [];
+    const covers = requested;
     FS.syncfs(false, function (error) {
       syncing = false;
       if (error) console.warn("[page] the game could not be stored in the browser: " + error);
-      for (const w of done) w(!error);
+      else storedUpTo = covers;
+      settled = covers;
       window.bazaarPersistCount = (window.bazaarPersistCount || 0) + 1;
-      if (again || waiters.length) persist();
+      const ready = waiters.filter(function (w) { return w.ticket <= settled; });
+      waiters = waiters.filter(function (w) { return w.ticket > settled; });
+      for (const w of ready) w.resolve(w.ticket <= storedUpTo);
+      if (requested > covers) sync();
     });
   }
-  function persisted() {
-    return new Promise(function (resolve) { waiters.push(resolve); persist(); });
+  function persistState(ticket) {
+    if (ticket > settled) return 0;
+    return ticket <= storedUpTo ? 1 : 2;
   }
+  // Resolves to whether what was written up to request `ticket` is stored.
+  function storedUpToTicket(ticket) {
+    if (ticket <= settled) return Promise.resolve(ticket <= storedUpTo);
+    return new Promise(function (resolve) { waiters.push({ ticket: ticket, resolve: resolve }); });
+  }
+  // Everything written so far, stored (a new copy).
+  function persisted() { return storedUpToTicket(persist()); }
 
+  // The page's size, pixel ratio and safe-area insets, asked for every frame: measured again only
+  // after the page changed size (a turned phone, a hidden address bar, a zoom).
   const probe = document.getElementById("safe-area-probe");
+  let metrics = null;
   function pageMetrics() {
+    if (metrics && metrics.width === window.innerWidth && metrics.height === window.innerHeight &&
+        metrics.ratio === (window.devicePixelRatio || 1))
+      return metrics;
     const style = getComputedStyle(probe);
-    return {
+    metrics = {
       width: window.innerWidth, height: window.innerHeight, ratio: window.devicePixelRatio || 1,
       insets: [style.paddingTop, style.paddingRight, style.paddingBottom, style.paddingLeft].map(parseFloat)
     };
+    return metrics;
   }
+  window.addEventListener("resize", function () { metrics = null; });
+  window.addEventListener("orientationchange", function () { metrics = null; });
 
   // Browsers start sound only after a gesture: the first tap or key resumes SDL's audio context.
   function unlockAudio() {
@@ -98,13 +122,25 @@
         });
       }],
       bazaarPersist: persist,
+      bazaarPersistState: persistState,
+      // The pause saved the game: it counts as saved once stored (window.bazaarSaveStored).
+      bazaarPaused: function () {
+        window.bazaarSaveStored = storedUpToTicket(requested).then(function (stored) {
+          if (stored) console.log("[page] the paused game is stored in the browser");
+          return stored;
+        });
+      },
       bazaarPageMetrics: pageMetrics,
       // Frame times (milliseconds of work) and the moment the market first showed, for the figures.
-      bazaarFrame: function (ms, scene) {
+      bazaarFrame: function (ms, scene, presentMs) {
         const f = window.bazaarFrames;
         f.count++;
         f.times.push(ms);
-        if (f.times.length > 4000) f.times.splice(0, 2000);
+        f.presents.push(presentMs);
+        if (f.times.length > 4000) {
+          f.times.splice(0, 2000);
+          f.presents.splice(0, 2000);
+        }
         if (scene) {
           f.scene = scene;
           if (scene === "Scenes/Base" && !window.bazaarMarketAt) window.bazaarMarketAt = performance.now();
@@ -118,7 +154,7 @@
       onAbort: function (what) { showMessage("The game stopped: " + what); }
     };
     window.bazaarPersisted = persisted;
-    window.bazaarFrames = { count: 0, times: [], scene: null };
+    window.bazaarFrames = { count: 0, times: [], presents: [], scene: null };
     const script = document.createElement("script");
     script.src = "bazaar.js";
     script.onerror = function () { showMessage("The game could not be loaded."); };
@@ -201,7 +237,12 @@
     });
   });
 
-  if ("serviceWorker" in navigator && config.serviceWorker !== false)
-    navigator.serviceWorker.register("sw.js").catch(function (e) { console.warn("[page] no offline start: " + e); });
+  // The service worker keeps the game's files for offline starts; each start also asks for a new
+  // version, which the worker then caches for the next start.
+  if ("serviceWorker" in navigator && config.serviceWorker !== false) {
+    navigator.serviceWorker.register("sw.js").then(function (registration) {
+      return registration.update().catch(function () {});  // offline: the kept version plays
+    }).catch(function (e) { console.warn("[page] no offline start: " + e); });
+  }
 
 })();

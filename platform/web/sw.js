@@ -7,7 +7,9 @@ const FILES = @FILES@;
 const CACHE = "riverside-bazaar-" + VERSION;
 
 self.addEventListener("install", function (event) {
-  event.waitUntil(caches.open(CACHE).then(function (cache) { return cache.addAll(FILES); })
+  // Fetched past the browser's HTTP cache: a new version must not cache an old file it still holds.
+  const fresh = FILES.map(function (f) { return new Request(f, { cache: "reload" }); });
+  event.waitUntil(caches.open(CACHE).then(function (cache) { return cache.addAll(fresh); })
     .then(function () { return self.skipWaiting(); }));
 });
 

@@ -7,8 +7,8 @@ import assert from "node:assert/strict";
 import path from "node:path";
 import { mkdtempSync, mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { startServer, startBrowser, openPage, waitForMarket, savedRecord, bazaarSave, Phone, Root, sleep }
-  from "./harness.mjs";
+import { startServer, startBrowser, openPage, waitForMarket, savedRecord, bazaarSave, setHidden, hideAndWaitForTheSave,
+         Phone, Root, sleep } from "./harness.mjs";
 
 // The scripted player plays thousands of frames as fast as the page runs them: on a small touch screen.
 const SmallPhone = { width: 360, height: 640, deviceScaleFactor: 1, isMobile: true, hasTouch: true };
@@ -16,10 +16,15 @@ const SmallPhone = { width: 360, height: 640, deviceScaleFactor: 1, isMobile: tr
 const FinishedTutorial = 26;  // the saved tutorialState once the tutorial is over
 const shots = process.env.BAZAAR_WEB_SHOTS ? (name) => path.join(Root, "docs", name) : null;
 
-// The phone's game area: 390 CSS pixels wide, 9:16, centred in the 844 high page.
-const Area = { width: 390, height: 390 * 16 / 9, top: (844 - 390 * 16 / 9) / 2 };
-// A point of the 540 x 960 game screen (top-left origin) in the page's CSS pixels.
-const at = (x, y) => ({ x: x * Area.width / 540, y: Area.top + y * Area.height / 960 });
+// The phone's page, 390 x 844 CSS pixels, is all game area: the game's 540-wide layout is scaled to
+// its width, the centred panels and dialogs keep their place around the middle of the screen, and the
+// top bar and the market seen from its top keep their distance from the top. A point of the 540 x 960
+// layout (top-left origin) in the page's CSS pixels:
+const Scale = 390 / 540;
+const at = (x, y) => ({ x: x * Scale, y: 844 / 2 + (y - 480) * Scale });
+const fromTop = (x, y) => ({ x: x * Scale, y: y * Scale });
+// The idle cash waiting for the player's choice in a saved record.
+const pendingIdleCash = (record) => BigInt((record.idleCashPending && record.idleCashPending._valueString) || "0");
 
 async function tap(page, point) {
   const cdp = await page.createCDPSession();
@@ -27,15 +32,6 @@ async function tap(page, point) {
   await sleep(120);
   await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
   await cdp.detach();
-}
-
-// What the page does when a phone puts it in the background, and back (visibilitychange).
-async function setHidden(page, hidden) {
-  await page.evaluate((h) => {
-    Object.defineProperty(document, "visibilityState", { configurable: true, get: () => (h ? "hidden" : "visible") });
-    Object.defineProperty(document, "hidden", { configurable: true, get: () => h });
-    document.dispatchEvent(new Event("visibilitychange"));
-  }, hidden);
 }
 
 async function stored(page) {
@@ -85,13 +81,16 @@ describe("a player's game in the browser", () => {
     assert.equal(reloaded._tutorialState, afterTutorial._tutorialState);
     assert.equal(reloaded._balanceString, afterTutorial._balanceString);
     assert.deepEqual(reloaded._buildingSlots, afterTutorial._buildingSlots);
-    if (shots) await page.screenshot({ path: shots("screenshot-web-phone-after-tutorial.png") });
+    if (shots) {
+      await sleep(2500);  // past the loading screen
+      await page.screenshot({ path: shots("screenshot-web-phone-after-tutorial.png") });
+    }
     assert.deepEqual(problems, []);
   });
 
   it("real taps open a workshop's panel and buy its unit price", async () => {
     await sleep(1500);
-    await tap(page, at(320, 540));  // the first workshop's seller sign
+    await tap(page, fromTop(320, 540));  // the first workshop's seller sign
     await sleep(1500);
     if (shots) await page.screenshot({ path: shots("screenshot-web-phone-panel.png") });
     await tap(page, at(400, 643));  // the unit price's buy button
@@ -105,7 +104,7 @@ describe("a player's game in the browser", () => {
     if (shots) {
       await page.keyboard.press("Escape");  // closes the panel
       await sleep(800);
-      await tap(page, at(485, 55));         // the gear: the settings dialog
+      await tap(page, fromTop(485, 55));    // the gear: the settings dialog
       await sleep(1500);
       await page.screenshot({ path: shots("screenshot-web-phone-dialog.png") });
       await page.keyboard.press("Escape");
@@ -137,6 +136,56 @@ describe("a player's game in the browser", () => {
     assert.ok(BigInt(back._balanceString) > BigInt(hidden._balanceString),
               `no idle cash: ${hidden._balanceString} before, ${back._balanceString} after`);
     await setHidden(page, false);
+    assert.deepEqual(problems, []);
+  });
+
+  it("back after five minutes away the idle cash dialog shows, and Collect pays it", async () => {
+    await sleep(1500);
+    await hideAndWaitForTheSave(page);
+    // Six minutes pass while the page is hidden: the page's wall clock moves on (and stays ahead).
+    await page.evaluate(() => {
+      const real = Date.now.bind(Date);
+      Date.now = () => real() + 6 * 60 * 1000;
+    });
+    await setHidden(page, false);
+    await sleep(2000);
+    if (shots) await page.screenshot({ path: shots("screenshot-web-phone-idle.png") });
+    // The dialog holds the money until the player chooses: pending in the game, not yet in the balance.
+    await hideAndWaitForTheSave(page);
+    const shown = await savedRecord(page);
+    const pending = pendingIdleCash(shown);
+    assert.ok(pending > 0n, "no idle cash dialog after six minutes away");
+    await setHidden(page, false);
+    await sleep(1000);
+    await tap(page, at(270, 666));  // the dialog's Collect
+    await sleep(1000);
+    await hideAndWaitForTheSave(page);
+    const paid = await savedRecord(page);
+    assert.equal(pendingIdleCash(paid), 0n);
+    assert.ok(BigInt(paid._balanceString) >= BigInt(shown._balanceString) + pending,
+              `paid ${paid._balanceString}, before ${shown._balanceString} with ${pending} pending`);
+    await setHidden(page, false);
+    assert.deepEqual(problems, []);
+  });
+
+  it("a save counts as done once stored: a reload right after it keeps it", async () => {
+    // Storing runs beside the frames: while the page copies the game three times, no frame is long.
+    await page.evaluate(() => { window.bazaarFrames.times = []; });
+    for (let i = 0; i < 3; ++i) {
+      assert.equal(await page.evaluate(() => window.bazaarPersisted()), true);
+      await sleep(700);
+    }
+    const times = await page.evaluate(() => window.bazaarFrames.times.slice());
+    assert.ok(times.length > 30, `only ${times.length} frames in two seconds`);
+    assert.ok(Math.max(...times) < 50, `a frame took ${Math.max(...times).toFixed(1)} ms`);
+    await hideAndWaitForTheSave(page);
+    const saved = await savedRecord(page);
+    await page.reload({ waitUntil: "load" });  // at once: nothing waits for a later copy
+    await waitForMarket(page);
+    const reloaded = await savedRecord(page);
+    assert.equal(reloaded.saveTime, saved.saveTime);
+    assert.equal(reloaded._balanceString, saved._balanceString);
+    assert.deepEqual(reloaded._buildingSlots, saved._buildingSlots);
     assert.deepEqual(problems, []);
   });
 

@@ -99,6 +99,22 @@ export async function savedRecord(page) {
   }
 }
 
+// What the page does when a phone puts it in the background, and back (visibilitychange).
+export async function setHidden(page, hidden) {
+  await page.evaluate((h) => {
+    Object.defineProperty(document, "visibilityState", { configurable: true, get: () => (h ? "hidden" : "visible") });
+    Object.defineProperty(document, "hidden", { configurable: true, get: () => h });
+    document.dispatchEvent(new Event("visibilitychange"));
+  }, hidden);
+}
+
+// Hides the page (the pause saves the game) and waits until that save is stored in IndexedDB.
+export async function hideAndWaitForTheSave(page) {
+  await setHidden(page, true);
+  const stored = await page.evaluate(() => window.bazaarSaveStored);
+  if (stored !== true) throw new Error("the paused game was not stored in the browser");
+}
+
 export function sleep(ms) {
   return new Promise((r) => setTimeout(r, ms));
 }

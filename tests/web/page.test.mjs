@@ -3,7 +3,10 @@
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import path from "node:path";
-import { startServer, startBrowser, openPage, waitForMarket, Phone, Desktop, Root, sleep } from "./harness.mjs";
+import { mkdtempSync, mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { startServer, startBrowser, openPage, waitForMarket, savedRecord, bazaarSave, hideAndWaitForTheSave, Phone,
+         Desktop, Root, sleep } from "./harness.mjs";
 
 let server;
 before(async () => { server = await startServer(); });
@@ -51,3 +54,40 @@ for (const c of cases) {
     }
   });
 }
+
+// On a desktop the mouse is the finger: a click on a workshop's sign opens its panel, and a click on a
+// buy button buys. The game is a desktop's save (the five-workshop market) imported in the page.
+test("on a desktop screen the mouse opens a workshop's panel and buys", async () => {
+  const { browser, close } = await startBrowser();
+  const dir = mkdtempSync(path.join(tmpdir(), "bazaar-desktop-"));
+  try {
+    mkdirSync(path.join(dir, "data"));
+    writeFileSync(path.join(dir, "data", "gameData2.pso"),
+                  readFileSync(path.join(Root, "tests", "fixtures", "market", "gameData2.pso")));
+    writeFileSync(path.join(dir, "data", "currentVariant"), "Base/DoublePrice/NewBuyerBehaviour/MoneyCollect");
+    bazaarSave("export", "--data-dir", path.join(dir, "data"), path.join(dir, "five.bazaar"));
+    const { page, problems } = await openPage(browser, Desktop, server.url);
+    await waitForMarket(page);
+    const reloaded = page.waitForNavigation({ waitUntil: "load" });
+    assert.equal(await page.evaluate((a) => window.bazaarImportGame(a), readFileSync(path.join(dir, "five.bazaar"), "utf8")), "");
+    await reloaded;
+    await page.goto(server.url + "?no-tutorial", { waitUntil: "load" });  // no story over the market
+    await waitForMarket(page);
+    await sleep(2000);
+    const before = await savedRecord(page);
+    // The 450 x 800 game area between the bars: a point of the 540 x 960 layout in page pixels.
+    const at = (x, y) => [415 + x * 450 / 540, y * 800 / 960];
+    await page.mouse.click(...at(320, 540), { delay: 100 });  // the first workshop's level badge
+    await sleep(1200);
+    await page.mouse.click(...at(400, 643), { delay: 100 });  // the panel's unit price: Buy
+    await sleep(800);
+    await hideAndWaitForTheSave(page);
+    const bought = await savedRecord(page);
+    assert.equal(bought._buildingSlots[0].upgradeLevels.unitPrice, before._buildingSlots[0].upgradeLevels.unitPrice + 1);
+    assert.ok(BigInt(bought._balanceString) < BigInt(before._balanceString), "nothing was paid");
+    assert.deepEqual(problems, []);
+  } finally {
+    await close();
+    rmSync(dir, { recursive: true, force: true });
+  }
+});
