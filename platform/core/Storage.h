@@ -98,7 +98,8 @@ class Storage {
   std::deque<Job> _jobs;
   bool _busy = false;
   std::unique_ptr<Worker> _writer;  // made once the directory is there
-  double _storeTicket = 0;          // browser: the page's number for the copy the last write asked for
+  [[maybe_unused]] double _storeTicket =
+      0;  // browser: the page's number for the copy the last write asked for
 };
 
 }  // namespace engine

@@ -92,7 +92,8 @@ TEST(WindowHostTest, PresenterGetsTheDrawnFrameAndANarrowWindowIsAllGameArea) {
     shown.clear();
     for (int y = 0; y < height; ++y)
       for (int x = 0; x < width; ++x) {
-        const std::uint8_t* p = rgba + static_cast<std::ptrdiff_t>(y) * pitch + x * 4;
+        const std::uint8_t* p =
+            rgba + static_cast<std::ptrdiff_t>(y) * pitch + static_cast<std::ptrdiff_t>(x) * 4;
         shown.push_back({p[0], p[1], p[2], p[3]});
       }
   };
