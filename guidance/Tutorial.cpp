@@ -334,7 +334,7 @@ void Tutorial::SwitchState(TutorialState newState) {
     case S::step03_01: {
       close();
       SetPointers(0);
-      if (Building* b = FirstBuilding()) StartHighlight(b->shelfes, false);
+      if (Building* b = FirstBuilding()) StartHighlight(b->shelves, false);
       if (teller && teller->hasAfterAction()) teller->ExecuteCallBack();
       Queue("storyTeller.tutorial_step03_01", Scroller::FirstBuilding);
       auto after = [](Tutorial& t) {
