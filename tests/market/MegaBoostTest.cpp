@@ -13,7 +13,7 @@ namespace {
 constexpr std::int64_t Noon = 1'767'268'800;  // 2026-01-01 12:00:00 UTC
 
 engine::FileTime At(int minutes, int seconds = 0) {
-  return engine::FileTime::FromUnixSeconds(Noon + 60 * minutes + seconds);
+  return engine::FileTime::FromUnixSeconds(Noon + std::int64_t{60} * minutes + seconds);
 }
 
 class MegaBoostTest : public MarketFixture {
