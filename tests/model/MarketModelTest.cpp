@@ -246,7 +246,7 @@ TEST(MarketModel, EveryActionQueriesAndExecutesByItsRules) {
        {},
        0,
        [](const ModelFixture& f) {
-         EXPECT_EQ(f.record.megaBosstActiveUntil(), f.host.now.AddSeconds(300));
+         EXPECT_EQ(f.record.megaBoostActiveUntil(), f.host.now.AddSeconds(300));
          EXPECT_EQ(f.record.megaBoostCooldownUntil(), f.host.now.AddSeconds(3900));
        }},
       {"start the mega boost while it cools",
