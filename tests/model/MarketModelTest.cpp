@@ -24,6 +24,7 @@ namespace {
 
 std::vector<std::string> Names(const std::vector<std::string>& lines) {
   std::vector<std::string> names;
+  names.reserve(lines.size());
   for (const std::string& l : lines)
     names.push_back(l.substr(0, l.find(' ')));
   return names;
