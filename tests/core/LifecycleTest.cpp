@@ -161,8 +161,9 @@ TEST(Lifecycle, ComponentsEnabledDuringAStartStartWhenTheirTurnComes) {
   world.CreateObject("c").AddComponent<Recorder>(log, "C").SetEnabled(false);
   world.Step(kFrame);
   world.Step(kFrame);
-  EXPECT_EQ(log, (Log{"A.Awake", "B.Awake", "B.OnEnable", "C.Awake", "B.Start", "A.OnEnable", "C.OnEnable",
-                      "C.Start", "B.Update", "C.Update", "A.Start", "A.Update", "B.Update", "C.Update"}));
+  EXPECT_EQ(log, (Log{"A.Awake", "A.OnEnable", "A.OnDisable", "B.Awake", "B.OnEnable", "C.Awake",
+                      "C.OnEnable", "C.OnDisable", "B.Start", "A.OnEnable", "C.OnEnable", "C.Start",
+                      "B.Update", "C.Update", "A.Start", "A.Update", "B.Update", "C.Update"}));
 }
 
 // A component that destroys another one from inside its own per-frame step.
