@@ -192,8 +192,8 @@ void Pier::UpdateLevelButton() {
   }
   if (upgradeIndicatorSimple) upgradeIndicatorSimple->SetActive(count > 0);
   if (levelButton)
-    levelButton->SetText(MarketText("supplier.levelButton",
-                                    {std::to_string(_gameData->supplierUpgradeLevel())}, "Level\n{0}"));
+    levelButton->SetText(
+        MarketText("supplier.levelButton", {std::to_string(_gameData->supplierUpgradeLevel())}));
 }
 
 void Pier::OnTouchPressed() {

@@ -74,11 +74,8 @@ void IdleModal::BuildContent() {
   const DialogFormats::Duration d = DialogFormats::SplitDuration(_payout.idleSeconds());
   const std::string money = CashDisplay::Format(_payout.amount());
   dialogContent->SetText(
-      MarketText("idleDialog.content",
-                 {std::to_string(d.days), std::to_string(d.hours), std::to_string(d.minutes),
-                  std::to_string(d.seconds), money},
-                 "You have been away for {0} days, {1} hours, {2} minutes and {3} seconds.\nThat earned you "
-                 "<sprite=\"item_coin\" name=\"item_coin\"> {4} in cash."));
+      MarketText("idleDialog.content", {std::to_string(d.days), std::to_string(d.hours),
+                                        std::to_string(d.minutes), std::to_string(d.seconds), money}));
 }
 
 void IdleModal::RefreshAdButton() {
@@ -87,13 +84,13 @@ void IdleModal::RefreshAdButton() {
   if (adTextLoading) {
     adTextLoading->gameObject().SetActive(!ready);
     adTextLoading->color = inactiveTextColor;
-    adTextLoading->SetText(MarketText("idleDialog.collectButtonLoading", {}, "Loading..."));
+    adTextLoading->SetText(MarketText("idleDialog.collectButtonLoading", {}));
   }
   if (adButton.button) adButton.button->SetInteractable(ready);
   if (adButton.label) {
     adButton.label->gameObject().SetActive(ready);
     adButton.label->color = activeTextColor;
-    adButton.label->SetText(MarketText("idleDialog.adButton", {}, "Collect 2x"));
+    adButton.label->SetText(MarketText("idleDialog.adButton", {}));
   }
 }
 

@@ -54,27 +54,22 @@ void Inventory::BuildContent() {
   if (buyButton.button) buyButton.button->gameObject().SetActive(offered);
   if (icon) icon->SetActive(offered);
   if (!offered) {
-    if (title) title->SetText(MarketText("newBuilding.noBuilding", {}, "No market stall"));
-    if (description)
-      description->SetText(
-          MarketText("newBuilding.noBuildingAvailable", {}, "No market stall can be built at this point."));
+    if (title) title->SetText(MarketText("newBuilding.noBuilding", {}));
+    if (description) description->SetText(MarketText("newBuilding.noBuildingAvailable", {}));
     if (affordText) affordText->SetText("");
     return;
   }
   const int s = _firstFreeSlot;
   _types.BuildTypeInfo(*_gameData);
   const BuildingTypes::BuildingTypeInfo info = _types.GetInfo(s);
-  if (title) title->SetText(MarketText("newBuilding.build", {info.name()}, "Build {0}"));
+  if (title) title->SetText(MarketText("newBuilding.build", {info.name()}));
   const PseudoCash revenue = Balancing::Building::RevenuePerSecond(BuildingLevel{1, 1, 1, 1, 1}, s);
   if (description)
-    description->SetText(
-        info.description() + "\n\n" +
-        MarketText("newBuilding.initialServiceRevenue", {CashDisplay::Format(revenue)},
-                   "Initial service revenue: <sprite=\"item_coin\" name=\"item_coin\"> {0}"));
+    description->SetText(info.description() + "\n\n" +
+                         MarketText("newBuilding.initialServiceRevenue", {CashDisplay::Format(revenue)}));
   if (buyButton.label)
-    buyButton.label->SetText(MarketText("newBuilding.buyButton",
-                                        {CashDisplay::Format(Balancing::Building::BuildCosts(s))},
-                                        "Buy    <sprite=\"item_coin\" name=\"item_coin\"> {0}"));
+    buyButton.label->SetText(
+        MarketText("newBuilding.buyButton", {CashDisplay::Format(Balancing::Building::BuildCosts(s))}));
   if (iconSprite) iconSprite->sprite = MarketArt::ItemIcon(info.type());
   UpdateAffordability(true);
 }

@@ -30,13 +30,13 @@ void MegaBoostModal::RefreshAdButton() {
   const bool ready = RewardedAds::Ready();
   if (adTextLoading) {
     adTextLoading->gameObject().SetActive(!ready);
-    adTextLoading->SetText(MarketText("general.megaBoostAdButtonLoading", {}, "Loading..."));
+    adTextLoading->SetText(MarketText("general.megaBoostAdButtonLoading", {}));
   }
   if (videoImage) videoImage->gameObject().SetActive(ready);
   if (adButton.button) adButton.button->SetInteractable(ready);
   if (adButton.label) {
     adButton.label->gameObject().SetActive(ready);
-    adButton.label->SetText(MarketText("general.megaBoostAdButtonReady", {}, "Watch Video"));
+    adButton.label->SetText(MarketText("general.megaBoostAdButtonReady", {}));
   }
 }
 
