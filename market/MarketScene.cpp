@@ -16,6 +16,7 @@
 #include "market/Supplier.h"
 #include "market/VisitorScene.h"
 #include "market/WorldText.h"
+#include "model/RootModel.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
@@ -166,7 +167,7 @@ Pier& BuildPier(engine::World& world, engine::GameObject& market, Supplier& supp
   marker.size = engine::Vector2{0.45f, 0.45f};
   marker.gameObject().sortingOrder = o.sortingOrder;
   marker.gameObject().SetActive(false);
-  pier.upgradeIndicaorSimple = &marker.gameObject();
+  pier.upgradeIndicatorSimple = &marker.gameObject();
   // The pier manager's boost button right of the warehouse, below the HUD (hidden until the managers
   // runtime offers it or a manager is assigned).
   engine::GameObject& managerButtons = Node(o, "ManagerButtons", {2.25f, 1.0f, -0.3f});
@@ -185,6 +186,8 @@ Pier& BuildPier(engine::World& world, engine::GameObject& market, Supplier& supp
 
 MarketSceneObjects MarketScene::Build(engine::World& world, GlobalState& root,
                                       const MarketSceneOptions& options) {
+  // The rules and the wallet beside the root, before anything can earn or spend.
+  model::InstallModel(root);
   const SlotGeometry g = Geometry();
   MarketSceneObjects made;
   made.market = &world.CreateObject("Market");

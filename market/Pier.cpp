@@ -8,6 +8,7 @@
 #include "market/MarketText.h"
 #include "market/Supplier.h"
 #include "market/WorldText.h"
+#include "model/RootModel.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "state/Tracking.h"
@@ -38,7 +39,7 @@ void Pier::Start() {
 }
 
 void Pier::Update() {
-  if (upgradeIndicaorSimple && upgradeIndicaorSimple->activeSelf()) {
+  if (upgradeIndicatorSimple && upgradeIndicatorSimple->activeSelf()) {
     timeUpgradeable += clock().deltaTime();
     if (timeUpgradeable >= UpgradeableRecordDelta) {
       if (screenshotHandler) screenshotHandler->RecordFor(1.0f);  // one picture of the untaken upgrade
@@ -110,7 +111,7 @@ void Pier::Upgrade(int n) {
   UpdateLevelButton();
   UpdateUpgradeCosts(10);
   if (_globalState) {
-    _globalState->SubtractBalance(price);
+    model::ModelOf(*_globalState).wallet().Debit(price, model::MoneyReason::boatUpgrade);
     _globalState->UpdateIdleBalance();
   }
   Tracking::LogSupplierUpgrade(_gameData->supplierUpgradeLevel(), n, Tracking::SupplierUpgradeKind::none);
@@ -146,7 +147,7 @@ bool Pier::OneKind(int* level, const PseudoCash& price, int kind) {
   UpdateLevelButton();
   UpdateUpgradeCosts(10);
   if (_globalState) {
-    _globalState->SubtractBalance(price);
+    model::ModelOf(*_globalState).wallet().Debit(price, model::MoneyReason::boatUpgrade);
     _globalState->UpdateIdleBalance();
   }
   Tracking::LogSupplierUpgrade(_gameData->supplierUpgradeLevel(), 1,
@@ -189,10 +190,10 @@ void Pier::UpdateLevelButton() {
     if (!(sum < _gameData->balance())) break;
     ++count;
   }
-  if (upgradeIndicaorSimple) upgradeIndicaorSimple->SetActive(count > 0);
+  if (upgradeIndicatorSimple) upgradeIndicatorSimple->SetActive(count > 0);
   if (levelButton)
-    levelButton->SetText(MarketText("supplier.levelButton",
-                                    {std::to_string(_gameData->supplierUpgradeLevel())}, "Level\n{0}"));
+    levelButton->SetText(
+        MarketText("supplier.levelButton", {std::to_string(_gameData->supplierUpgradeLevel())}));
 }
 
 void Pier::OnTouchPressed() {

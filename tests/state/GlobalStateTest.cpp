@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "economy/BalancingBuilding.h"
+#include "model/RootModel.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Screen.h"
 #include "state/GlobalSharedObjects.h"
@@ -92,6 +93,7 @@ class GlobalStateTest : public StateFixture {
       otherModal = &modals.CreateChild("Feedback");
       otherModal->SetActive(false);
       root = &w.CreateObject("GlobalState").AddComponent<GlobalState>();
+      model::InstallModel(*root);
       root->ModalsAnchor = &modals;
       root->idleModal = idleModal;
       root->buildingInfo_274_SellerBehaviour = sellerInfo;
@@ -211,7 +213,8 @@ TEST_F(GlobalStateTest, AddBuildingChecksSlotAndPriceAndRecordsTheBuild) {
 
   gameData().SetBalance(price - 1);
   ChannelLog log(channels());
-  EXPECT_FALSE(root->AddBuilding(lamp, true));
+  model::MarketModel& market = model::ModelOf(*root);
+  EXPECT_FALSE(market.Execute(model::Build{0}).done());
   EXPECT_EQ(gameData().balance(), price - 1);
   EXPECT_EQ(gameData().buildingSlots()[0].type, BuildingType::none);
   EXPECT_TRUE(log.lines.empty());
@@ -222,13 +225,14 @@ TEST_F(GlobalStateTest, AddBuildingChecksSlotAndPriceAndRecordsTheBuild) {
   gameData().buildingSlots().push_back(BuildingData(1, BuildingType::none, 0, {}, 0, 0));
   log.lines.clear();
   telemetry.calls.clear();
-  EXPECT_TRUE(root->AddBuilding(lamp, true));
+  EXPECT_TRUE(market.Execute(model::Build{0}).done());
   EXPECT_EQ(gameData().balance(), PseudoCash::Zero);
-  EXPECT_EQ(gameData().buildingSlots()[0].sellerCharacterIndex, 2);
+  EXPECT_EQ(gameData().buildingSlots()[0].type, model::PromisedType(gameData(), 0));
   EXPECT_EQ(log.lines, (std::vector<std::string>{"balance", "slot 0 false", "idle"}));
   EXPECT_EQ(telemetry.calls, (std::vector<std::string>{"spent " + price.ToString(), "built 0"}));
   EXPECT_EQ(gameData().sessionBlockUntil, engine::FileTime());
   EXPECT_FALSE(root->AddBuilding(lamp, true)) << "the slot is taken";
+  EXPECT_FALSE(market.Execute(model::Build{0}).done()) << "the slot is taken";
 
   // A second workshop 90.7 s later, restored without paying.
   clock.AdvanceSeconds(90.7);
@@ -336,7 +340,7 @@ TEST_F(GlobalStateTest, AMegaBoostThatEndedWhileAwayPaysItsPartBoosted) {
     GameInProgress(0);
     const std::int64_t now = clock.UtcNow().ticks;
     gameData().saveTime = engine::FileTime(now - 1000 * Second);
-    gameData().SetMegaBosstActiveUntil(
+    gameData().SetMegaBoostActiveUntil(
         engine::FileTime(gameData().saveTime.ticks + c.boostEndAfterSave * Second));
     shared->gameData.SetTutorialState(c.tutorial);
     if (c.tutorial == TutorialState::step04_06) {
@@ -345,7 +349,7 @@ TEST_F(GlobalStateTest, AMegaBoostThatEndedWhileAwayPaysItsPartBoosted) {
       g.runtime = 100.0f;
       g.SetBuildingSlots(gameData().buildingSlots());
       g.saveTime = gameData().saveTime;
-      g.SetMegaBosstActiveUntil(gameData().megaBosstActiveUntil());
+      g.SetMegaBoostActiveUntil(gameData().megaBoostActiveUntil());
       g.SetTutorialState(TutorialState::step04_06);
       shared->gameData = g;
     }
@@ -382,7 +386,7 @@ TEST_F(GlobalStateTest, NothingIsPaidForAClockSetBackANewGameOrDuringTheEarlyTut
   // Times at the ends of the range, as a damaged save may hold them, neither overflow nor pay for
   // a clock set back.
   gameData().saveTime = engine::FileTime(INT64_MAX);
-  gameData().SetMegaBosstActiveUntil(engine::FileTime(INT64_MIN));
+  gameData().SetMegaBoostActiveUntil(engine::FileTime(INT64_MIN));
   gameData().statsEntries.push_back({"W.Built", "Slot 0", engine::FileTime(INT64_MIN), 0, 0, 0});
   root->idleCashEligible = true;
   root->ApplyIdleCash();
@@ -553,7 +557,7 @@ TEST_F(GlobalStateTest, StartAndFramesDriveTheScreenshotRecorderAndTheMuteSettin
   EXPECT_TRUE(sfx.muted);
   world->Step(30, 1.0f);  // past 1800 s of play
   EXPECT_EQ(recorder.calls, (std::vector<std::string>{"stand-by"}));
-  GlobalState::Instance()->SubtractBalance(10);
+  model::ModelOf(*GlobalState::Instance()).wallet().Debit(PseudoCash(10), model::MoneyReason::upgrade);
   EXPECT_EQ(recorder.calls.back(), "clear");
   EXPECT_EQ(gameData().balance(), PseudoCash(990));
 }
