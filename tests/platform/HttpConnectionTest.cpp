@@ -85,10 +85,11 @@ TEST(HttpConnectionTest, RequestsShareOneConnectionAndOneTheServerClosedIsOpened
   Server s(limits);
   HttpEventLoop loop;
   HttpConnection c(loop, HttpTarget{"127.0.0.1", s.port, {}}, HttpTimeouts{2000, 5000});
-  for (int i = 0; i < 3; ++i) {
-    const HttpResponse r = Exchange(loop, c, Post("t" + std::to_string(i), std::string(1000, 'a' + i)));
+  for (const char letter : {'a', 'b', 'c'}) {
+    const std::string body(1000, letter);
+    const HttpResponse r = Exchange(loop, c, Post(std::string(1, letter), body));
     EXPECT_EQ(r.status, 200) << r.error;
-    EXPECT_EQ(r.body, "t" + std::to_string(i) + ":" + std::string(1000, 'a' + i));
+    EXPECT_EQ(r.body, std::string(1, letter) + ":" + body);
     EXPECT_EQ(s.server.openConnections(), 1u);
   }
   // Idle past the server's deadline: the server has closed its end, the client does not know yet.

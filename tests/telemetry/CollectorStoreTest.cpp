@@ -288,6 +288,7 @@ TEST_F(CollectorStoreTest, BatchesArrivingTogetherShareOneCommitAndARefusedOneFa
   for (const bool withBadOne : {false, true}) {
     admin.Exec("TRUNCATE events", 5000);
     std::vector<collector::EventBatch> batches;
+    batches.reserve(18);
     for (int i = 0; i < 16; ++i)
       batches.push_back(batch(i, "appstart"));
     batches.push_back(batches[3]);  // the same batch twice in one group
