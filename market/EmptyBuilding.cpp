@@ -14,6 +14,7 @@
 #include "market/MarketText.h"
 #include "market/WorldButton.h"
 #include "market/WorldText.h"
+#include "model/RootModel.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Handle.h"
 #include "platform/core/World.h"
@@ -271,21 +272,13 @@ void EmptyBuilding::OnNewMarketButton() {
 }
 
 void EmptyBuilding::OnSessionBlockerStart() {
-  const auto* block = Balancing::General::SessionBlockAfter(_slot - 1);
-  if (!_gameData || !block || state() != SessionBlockState::notStarted ||
-      block->buildCost > _gameData->balance()) {
+  GlobalState* root = GlobalState::Instance();
+  if (!_gameData || !root || !model::ModelOf(*root).Execute(model::StartBridge{_slot}).done()) {
     SoundEffects::NotPossible();
     return;
   }
-  if (GlobalState* root = GlobalState::Instance())
-    root->SubtractBalance(block->buildCost);
-  else
-    _gameData->SetBalance(_gameData->balance() - block->buildCost);
-  _sessionBlockActiveUntil = wallClock().UtcNow().AddSeconds(60.0 * block->duration);
-  _gameData->sessionBlockUntil = _sessionBlockActiveUntil;
-  SetState(SessionBlockState::running);
+  _sessionBlockActiveUntil = _gameData->sessionBlockUntil;
   RefreshDisplays();
-  Tracking::LogSessionBlockerStep(Tracking::SessionBlockerStep::buildStarted, _slot - 1);
 }
 
 void EmptyBuilding::OnAdReady() {
@@ -325,11 +318,11 @@ void EmptyBuilding::OnAdResult(bool success) {
   if (!success || !asked || !block || !_gameData || state() != SessionBlockState::running ||
       _gameData->hasWatchedSessionBlockerAd || _sessionBlockActiveUntil != _adRequestedUntil)
     return;
-  _sessionBlockActiveUntil = _sessionBlockActiveUntil.AddSeconds(-60.0 * block->videoBonus);
+  GlobalState* root = GlobalState::Instance();
   _gameData->sessionBlockUntil = _sessionBlockActiveUntil;
-  Tracking::LogSessionBlockerStep(Tracking::SessionBlockerStep::adFinished, _slot - 1);
+  if (!root || !model::ModelOf(*root).Execute(model::ShortenBridge{_slot}).done()) return;
+  _sessionBlockActiveUntil = _gameData->sessionBlockUntil;
   ShowAdUsed();
-  _gameData->hasWatchedSessionBlockerAd = true;
 }
 
 void EmptyBuilding::ShowAdUsed() {

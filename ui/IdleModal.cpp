@@ -2,6 +2,7 @@
 
 #include "economy/CashDisplay.h"
 #include "market/MarketText.h"
+#include "model/RootModel.h"
 #include "platform/anim/ParticleSystem.h"
 #include "platform/core/GameObject.h"
 #include "platform/widgets/Image.h"
@@ -54,15 +55,18 @@ void IdleModal::OnHidden() {
   // save keeps, and the next start offers it again.
   if (destroyed() || gameObject().destroyed()) return;
   // Hidden by anything but a collection: the single amount is still the player's.
-  _payout.Collect(false, [this](const PseudoCash& a) { Pay(a); });
+  Pay(false);
   SoundEffects::CollectIdleMoney();
 }
 
-void IdleModal::Pay(const PseudoCash& amount) {
-  if (GlobalState* root = GlobalState::Instance())
-    root->AddBalance(amount);
-  else if (GameData* data = DialogGameData())
-    data->SetBalance(data->balance() + amount);
+bool IdleModal::Pay(bool doubled) {
+  // Without a market the amount waits in the record, offered again at the next start.
+  GlobalState* root = GlobalState::Instance();
+  if (!root) return false;
+  model::MarketModel& market = model::ModelOf(*root);
+  if (DialogGameData() == &market.record()) return market.Execute(model::CollectIdleCash{doubled}).done();
+  return _payout.Collect(
+      doubled, [&market](const PseudoCash& a) { market.wallet().Credit(a, model::MoneyReason::idleCash); });
 }
 
 void IdleModal::BuildContent() {
@@ -117,7 +121,7 @@ void IdleModal::TriggerAd() {
 }
 
 void IdleModal::Collect(bool doubled) {
-  if (!_payout.Collect(doubled, [this](const PseudoCash& a) { Pay(a); })) return;
+  if (!Pay(doubled)) return;
   if (moneyDollarBillShower) moneyDollarBillShower->Play();
   Close();
 }

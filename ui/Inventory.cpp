@@ -5,6 +5,7 @@
 #include "economy/Utils.h"
 #include "market/MarketArt.h"
 #include "market/MarketText.h"
+#include "model/RootModel.h"
 #include "platform/core/GameObject.h"
 #include "platform/widgets/Image.h"
 #include "platform/widgets/Text.h"
@@ -77,8 +78,7 @@ void Inventory::UpdateAffordability(bool force) {
   if (_firstFreeSlot < 0 || !_gameData || !buyButton.button || !buyButton.button->gameObject().activeSelf())
     return;
   const PseudoCash price = _types.GetInfo(_firstFreeSlot).buildCosts();
-  GlobalState* root = GlobalState::Instance();
-  const bool affordable = root ? root->CanAfford(price) : _gameData->balance() >= price;
+  const bool affordable = _gameData->balance() >= price;
   if (force || affordable != _interactable) {
     _interactable = affordable;
     ApplyButtonColours(buyButton, affordable);
@@ -99,12 +99,10 @@ void Inventory::OnNewMarket() {
     SoundEffects::NotPossible();
     return;
   }
-  const BuildingTypes::BuildingTypeInfo info = _types.GetInfo(_firstFreeSlot);
-  const int seller = Utils::RandomRange(0, availableSellers);
-  const int garden = _firstFreeSlot % AvailableGardens;
-  const BuildingData record(_firstFreeSlot, info.type(), 1, BuildingLevel{1, 1, 1, 1, 1}, seller, garden);
   const int built = _firstFreeSlot;
-  if (!root->AddBuilding(record, true)) {
+  model::MarketModel& market = model::ModelOf(*root);
+  market.availableSellers = availableSellers;
+  if (!market.Execute(model::Build{built}).done()) {
     SoundEffects::NotPossible();
     return;
   }
