@@ -153,12 +153,14 @@ std::string ReadAll(const fs::path& path) {
 // definitions name keys without their scope and are left out.
 std::vector<KeyUse> KeysOfTheGame() {
   const fs::path root = SourceDir();
-  const std::vector<std::string> folders = {"app",    "autoplay",     "economy", "guidance",  "localization",
-                                            "market", "presentation", "state",   "telemetry", "ui"};
+  const std::vector<std::string> folders = {"app",          "autoplay",  "economy", "guidance",
+                                            "localization", "market",    "model",   "presentation",
+                                            "state",        "telemetry", "ui"};
   const std::set<std::string> definitions = {"localization/DefaultEntries.cpp",
                                              "localization/BazaarTexts.cpp"};
   std::vector<KeyUse> keys;
   for (const std::string& folder : folders) {
+    if (!fs::is_directory(root / folder)) continue;
     for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
       const std::string ext = entry.path().extension().string();
       if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
