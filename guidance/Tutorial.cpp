@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include "economy/BalancingBuilding.h"
 #include "economy/BalancingMarketManager.h"
@@ -18,6 +19,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/render/SpriteRenderer.h"
+#include "state/DialogRequests.h"
 #include "state/GameData.h"
 #include "state/GlobalState.h"
 #include "state/SharedState.h"
@@ -76,6 +78,7 @@ TutorialState Tutorial::ResumeState(TutorialState saved) {
 // ---- lifecycle ----
 
 void Tutorial::Awake() {
+  if (!dialogs) throw std::logic_error("Tutorial: no dialog router");
   _globalState = root ? root : GlobalState::Instance();
   if (_globalState) _gameData = _globalState->gameData();
   if (!_gameData)
@@ -275,9 +278,7 @@ void Tutorial::SwitchState(TutorialState newState) {
   // A highlight ends with its state's story, or when its state is left (without a story teller).
   if (newState != S::step02_03) EndCapacityHighlight();
   if (newState != S::step03_01) EndShelfHighlight();
-  auto close = [this] {
-    if (_globalState) _globalState->CloseAllModals();
-  };
+  auto close = [this] { dialogs->CloseAllModals(); };
   StoryTeller* teller = Teller();
   switch (newState) {
     case S::none:
@@ -744,7 +745,7 @@ void Tutorial::OnBalanceChanged() {
 // The one-off tips wait while a dialog or panel is open (the player is in the middle of something
 // there); a state's own story still opens over the panel it is about.
 void Tutorial::ShowPendingTips() {
-  if (_globalState && _globalState->isModalOpen) return;
+  if (dialogs->isModalOpen) return;
   StoryTeller* t = Teller();
   if (_shouldShowBottleneckTip) {
     _shouldShowBottleneckTip = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <stdexcept>
 #include <string>
 
 #include "economy/BalancingBuilding.h"
@@ -22,6 +23,7 @@
 #include "platform/core/World.h"
 #include "platform/render/SpriteRenderer.h"
 #include "presentation/CharacterSetup.h"
+#include "state/DialogRequests.h"
 #include "state/GameData.h"
 #include "state/GlobalSharedObjects.h"
 #include "state/GlobalState.h"
@@ -140,6 +142,7 @@ void Building::SetActiveManagerSpecs(const Balancing::MarketManager::Spec& spec)
 // ---- lifecycle ----
 
 void Building::Awake() {
+  if (!dialogs) throw std::logic_error("Building: no dialog router");
   if (!_gameData) _gameData = FindGameData();
   _globalSate = GlobalState::Instance();
   _activeManagerSpecs = Balancing::MarketManager::IdenditySpec();
@@ -202,7 +205,7 @@ void Building::Update() {
     }
     if (!seller || !seller->IsBusy()) _hasBeenServiced = true;
   }
-  if (_update_visuals && !(_globalSate && _globalSate->isModalOpen)) ApplyVisualUpgrade();
+  if (_update_visuals && !dialogs->isModalOpen) ApplyVisualUpgrade();
   if (sellerUpgradeIndicatorSimple && sellerUpgradeIndicatorSimple->activeSelf()) {
     timeUpgradeable += clock().deltaTime();
     if (timeUpgradeable >= UpgradeableRecordDelta) {
@@ -466,11 +469,11 @@ void Building::OnTouchPressed() {
 }
 
 void Building::OnSellerInfo() {
-  if (_globalSate) _globalSate->ShowSellerInfo(_slot);
+  dialogs->ShowSellerInfo(_slot);
 }
 
 void Building::OnManagerOpen() {
-  if (_globalSate) _globalSate->ShowMarketManagerModal(_slot);
+  dialogs->ShowMarketManagerModal(_slot);
 }
 
 // ---- looks ----

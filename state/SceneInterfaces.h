@@ -41,13 +41,6 @@ class IdleCashDialogInterface {
   virtual void Show(double idleDurationSeconds, const PseudoCash& moneyEarned) = 0;
 };
 
-// A dialog or panel that the root can point at a slot and show.
-class SlotDialogInterface {
- public:
-  virtual ~SlotDialogInterface() = default;
-  virtual void SetSlot(int slot) = 0;
-};
-
 // The running tutorial; its live state gates the workshop and supplier panels.
 class TutorialInterface {
  public:

@@ -1,5 +1,6 @@
 #include "ui/DevModal.h"
 
+#include <stdexcept>
 #include <string>
 
 #include "economy/GlobalConstants.h"
@@ -11,6 +12,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/widgets/Text.h"
+#include "state/DialogRequests.h"
 #include "state/GameData.h"
 #include "state/GlobalState.h"
 #include "state/SharedState.h"
@@ -27,6 +29,11 @@ std::string DevModal::VersionText() {
   const VariantManager* variants = VariantManager::Instance();
   return std::string(GlobalConstants::version) + "-" + std::to_string(GlobalConstants::buildNumber) +
          "::" + (variants ? variants->currentVariantStr() : std::string());
+}
+
+void DevModal::Awake() {
+  if (!root) throw std::logic_error("DevModal: no scene root");
+  if (!dialogs) throw std::logic_error("DevModal: no dialog router");
 }
 
 GameData* DevModal::Record() {
@@ -48,23 +55,21 @@ void DevModal::OnShown() {
 
 void DevModal::CheatCashHalf() {
   GameData* data = Record();
-  GlobalState* root = GlobalState::Instance();
-  if (!data || !root) return;
+  if (!data) return;
   root->SubtractBalance(data->balance() / 2);
   engine::Log::Info("developer panel: cash halved to " + data->balance().ToString());
 }
 
 void DevModal::CheatCashDouble() {
   GameData* data = Record();
-  GlobalState* root = GlobalState::Instance();
-  if (!data || !root) return;
+  if (!data) return;
   root->AddBalance(data->balance());
   engine::Log::Info("developer panel: cash doubled to " + data->balance().ToString());
 }
 
 void DevModal::SetFrameRate(int fps) {
   world().SetTargetFrameRate(fps);
-  if (GlobalState* root = GlobalState::Instance()) root->targetFrameRate = fps;
+  root->targetFrameRate = fps;
   engine::Log::Info("developer panel: target frame rate " + (fps > 0 ? std::to_string(fps) : "unlimited"));
 }
 
@@ -106,7 +111,7 @@ void DevModal::SkipMegaBoostCooldown() {
 
 void DevModal::ShowBottleneckHint() {
   Close();
-  if (GlobalState* root = GlobalState::Instance()) root->ShowBottleneckWorkshopsHintModal();
+  dialogs->ShowBottleneckWorkshopsHintModal();
 }
 
 void DevModal::ToggleLogWindow() {
