@@ -144,11 +144,11 @@ void Building::SetActiveManagerSpecs(const Balancing::MarketManager::Spec& spec)
 void Building::Awake() {
   if (!dialogs) throw std::logic_error("Building: no dialog router");
   if (!_gameData) _gameData = FindGameData();
-  _globalSate = GlobalState::Instance();
-  _activeManagerSpecs = Balancing::MarketManager::IdenditySpec();
+  _globalState = GlobalState::Instance();
+  _activeManagerSpecs = Balancing::MarketManager::IdentitySpec();
   SetActive(capacityDisplay ? &capacityDisplay->gameObject() : nullptr, true);
   SetActive(goldPileAnchor, false);
-  if (shelfes) SetActive(&shelfes->gameObject(), true);
+  if (shelves) SetActive(&shelves->gameObject(), true);
 }
 
 void Building::OnEnable() {
@@ -178,7 +178,7 @@ void Building::CreateSellerCharacter() {
 
 void Building::Start() {
   if (!hasRecord()) return;
-  if (!screenshotHandler && _globalSate) screenshotHandler = _globalSate->screenshotHandler;
+  if (!screenshotHandler && _globalState) screenshotHandler = _globalState->screenshotHandler;
   _visualLevel = CalculateVisualLevel();
   ShowVisualLevel(_visualLevel);
   CreateSellerCharacter();
@@ -300,31 +300,31 @@ bool Affordable(const GlobalState* root, const GameData* data, const PseudoCash&
 }  // namespace
 
 bool Building::CanUpgradeService() const {
-  return Affordable(_globalSate, _gameData, ServiceUpgradeCost());
+  return Affordable(_globalState, _gameData, ServiceUpgradeCost());
 }
 bool Building::CanUpgradeSellerCapacity() const {
-  return Affordable(_globalSate, _gameData, SellerCapacityUpgradeCost());
+  return Affordable(_globalState, _gameData, SellerCapacityUpgradeCost());
 }
 bool Building::CanUpgradeShelfCapacity() const {
-  return Affordable(_globalSate, _gameData, ShelfCapacityUpgradeCost());
+  return Affordable(_globalState, _gameData, ShelfCapacityUpgradeCost());
 }
 bool Building::CanUpgradeReloadTime() const {
-  return Affordable(_globalSate, _gameData, ReloadTimeUpgradeCost());
+  return Affordable(_globalState, _gameData, ReloadTimeUpgradeCost());
 }
 bool Building::CanUpgradeUnitPrice() const {
-  return Affordable(_globalSate, _gameData, UnitPriceUpgradeCost());
+  return Affordable(_globalState, _gameData, UnitPriceUpgradeCost());
 }
 
 bool Building::Upgrade(int BuildingLevel::*level, const PseudoCash& price, int kind) {
-  if (!_globalSate || !_globalSate->CanAfford(price)) return false;
-  _globalSate->SubtractBalance(price);
+  if (!_globalState || !_globalState->CanAfford(price)) return false;
+  _globalState->SubtractBalance(price);
   BuildingData& data = buildingData();
   data.upgradeLevels.*level += 1;
   data.upgradeLevel += 1;
   if (level == &BuildingLevel::sellerCapacity && seller)
     seller->SetTotalCapacity(data.upgradeLevels.sellerCapacity);
   if (level == &BuildingLevel::shelfCapacity) SetTotalCapacity(data.upgradeLevels.shelfCapacity);
-  _globalSate->UpdateIdleBalance();
+  _globalState->UpdateIdleBalance();
   Tracking::LogWorkshopUpgrade(_slot, data.upgradeLevels.*level, 1,
                                static_cast<Tracking::WorkshopUpgradeKind>(kind));
   UpdateStallDisplay();
@@ -426,9 +426,9 @@ void Building::UpgradeSeller(int n) {
   UpdateSellerUpgradeCosts(10);
   UpdateServiceSalesRevenue();
   if (_isBeingServiced && newLevel == n) _wantStartBeingBusy = true;
-  if (_globalSate) {
-    _globalSate->SubtractBalance(price);
-    _globalSate->UpdateIdleBalance();
+  if (_globalState) {
+    _globalState->SubtractBalance(price);
+    _globalState->UpdateIdleBalance();
   }
   Tracking::LogWorkshopUpgrade(_slot, newLevel, n, Tracking::WorkshopUpgradeKind::none);
   ScheduleVisualUpgrade();
@@ -437,7 +437,7 @@ void Building::UpgradeSeller(int n) {
 // ---- revenue, marker, taps ----
 
 bool Building::IsMegaBoostActive() const {
-  return _gameData && world().wallClock().UtcNow() < _gameData->megaBosstActiveUntil();
+  return _gameData && world().wallClock().UtcNow() < _gameData->megaBoostActiveUntil();
 }
 
 void Building::UpdateServiceSalesRevenue() {
@@ -540,14 +540,14 @@ void Building::ApplyVisualUpgrade() {
 }
 
 void Building::RedrawShelf() {
-  if (shelfes) {
+  if (shelves) {
     const auto& list = shelfSprites[static_cast<std::size_t>(std::clamp(_visualLevel, 0, 2))];
     if (!list.empty()) {
       const int index = std::clamp(_totalCapacity - 1, 0, static_cast<int>(list.size()) - 1);
-      shelfes->sprite = list[static_cast<std::size_t>(index)];
+      shelves->sprite = list[static_cast<std::size_t>(index)];
     }
     if (itemIcon)
-      for (engine::GameObject* item : shelfes->gameObject().children())
+      for (engine::GameObject* item : shelves->gameObject().children())
         if (auto* sr = item->GetComponent<engine::SpriteRenderer>()) sr->sprite = itemIcon;
   }
   if (packagePush && itemIcon) packagePush->sprite = itemIcon;
@@ -562,8 +562,8 @@ void Building::RedrawStock() {
     supplyCount->SetText(std::to_string(stock) + "/" + std::to_string(_totalCapacity));
     supplyCount->color = GlobalConstants::TextColorWhite;
   }
-  if (shelfes) {
-    const auto& items = shelfes->gameObject().children();
+  if (shelves) {
+    const auto& items = shelves->gameObject().children();
     for (std::size_t i = 0; i < items.size(); ++i)
       SetActive(items[i], stock >= static_cast<int>(i) + 1);
   }

@@ -41,7 +41,7 @@ void Pier::Start() {
 }
 
 void Pier::Update() {
-  if (upgradeIndicaorSimple && upgradeIndicaorSimple->activeSelf()) {
+  if (upgradeIndicatorSimple && upgradeIndicatorSimple->activeSelf()) {
     timeUpgradeable += clock().deltaTime();
     if (timeUpgradeable >= UpgradeableRecordDelta) {
       if (screenshotHandler) screenshotHandler->RecordFor(1.0f);  // one picture of the untaken upgrade
@@ -192,7 +192,7 @@ void Pier::UpdateLevelButton() {
     if (!(sum < _gameData->balance())) break;
     ++count;
   }
-  if (upgradeIndicaorSimple) upgradeIndicaorSimple->SetActive(count > 0);
+  if (upgradeIndicatorSimple) upgradeIndicatorSimple->SetActive(count > 0);
   if (levelButton)
     levelButton->SetText(MarketText("supplier.levelButton",
                                     {std::to_string(_gameData->supplierUpgradeLevel())}, "Level\n{0}"));

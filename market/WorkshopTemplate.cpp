@@ -162,7 +162,7 @@ engine::Prefab WorkshopTemplate(DialogRequests& dialogs) {
     b.dialogs = &dialogs;
     b.supplyCount = &supply;
     b.supplyCountWrapper = &tagWrapper;
-    b.shelfes = &shelf;
+    b.shelves = &shelf;
     b.packagePush = &package;
     b.goldPileAnchor = &gold.gameObject();
     b.seller = &seller;

@@ -261,5 +261,5 @@ void GlobalState::UpdateIdleBalance() {
   if (!_gameData) return;
   const engine::FileTime now = wallClock().UtcNow();
   _gameData->SetIdleBalance(
-      IdleEstimate(now < _gameData->megaBosstActiveUntil(), SavedTutorialGate() < TutorialState::step04_06));
+      IdleEstimate(now < _gameData->megaBoostActiveUntil(), SavedTutorialGate() < TutorialState::step04_06));
 }

@@ -71,7 +71,7 @@ void PauseSequence::ApplyIdleCash() {
     // A mega boost running at the save that ended while away pays its boosted rate for its part.
     std::int64_t boosted = 0;
     PseudoCash extra;
-    const engine::FileTime boostEnd = data.megaBosstActiveUntil();
+    const engine::FileTime boostEnd = data.megaBoostActiveUntil();
     if (saved < boostEnd && boostEnd < now) {
       boosted = WholeSecondsBetween(saved, boostEnd);
       extra = root->IdleEstimate(true, root->SavedTutorialGate() <= TutorialState::step04_06) * boosted;
