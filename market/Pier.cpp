@@ -9,6 +9,7 @@
 #include "market/MarketText.h"
 #include "market/Supplier.h"
 #include "market/WorldText.h"
+#include "model/RootModel.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "state/DialogRequests.h"
@@ -113,7 +114,7 @@ void Pier::Upgrade(int n) {
   UpdateLevelButton();
   UpdateUpgradeCosts(10);
   if (_globalState) {
-    _globalState->SubtractBalance(price);
+    model::ModelOf(*_globalState).wallet().Debit(price, model::MoneyReason::boatUpgrade);
     _globalState->UpdateIdleBalance();
   }
   Tracking::LogSupplierUpgrade(_gameData->supplierUpgradeLevel(), n, Tracking::SupplierUpgradeKind::none);
@@ -149,7 +150,7 @@ bool Pier::OneKind(int* level, const PseudoCash& price, int kind) {
   UpdateLevelButton();
   UpdateUpgradeCosts(10);
   if (_globalState) {
-    _globalState->SubtractBalance(price);
+    model::ModelOf(*_globalState).wallet().Debit(price, model::MoneyReason::boatUpgrade);
     _globalState->UpdateIdleBalance();
   }
   Tracking::LogSupplierUpgrade(_gameData->supplierUpgradeLevel(), 1,
@@ -194,8 +195,8 @@ void Pier::UpdateLevelButton() {
   }
   if (upgradeIndicatorSimple) upgradeIndicatorSimple->SetActive(count > 0);
   if (levelButton)
-    levelButton->SetText(MarketText("supplier.levelButton",
-                                    {std::to_string(_gameData->supplierUpgradeLevel())}, "Level\n{0}"));
+    levelButton->SetText(
+        MarketText("supplier.levelButton", {std::to_string(_gameData->supplierUpgradeLevel())}));
 }
 
 void Pier::OnTouchPressed() {

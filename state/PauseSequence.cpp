@@ -93,7 +93,7 @@ void PauseSequence::ApplyIdleCash() {
     dialogs->ShowIdleCash(awaySeconds, amount);
     return;
   }
-  root->AddBalance(amount);
+  if (IdleCashWalletInterface* wallet = root->idleCashWallet) wallet->PaySilentIdleCash(amount);
   if (telemetry)
     telemetry->LogBonusCash(amount, "collect idle cash silent (" + std::to_string(away) + " seconds)");
 }

@@ -41,6 +41,14 @@ class IdleCashDialogInterface {
   virtual void Show(double idleDurationSeconds, const PseudoCash& moneyEarned) = 0;
 };
 
+// The wallet of the market model (the one writer of the balance); the pause sequence pays silent idle
+// cash through it.
+class IdleCashWalletInterface {
+ public:
+  virtual ~IdleCashWalletInterface() = default;
+  virtual void PaySilentIdleCash(const PseudoCash& amount) = 0;
+};
+
 // The running tutorial; its live state gates the workshop and supplier panels.
 class TutorialInterface {
  public:

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "economy/BalancingBuilding.h"
+#include "model/RootModel.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Screen.h"
 #include "state/GlobalSharedObjects.h"
@@ -66,6 +67,7 @@ class GlobalStateTest : public StateFixture {
       w.CreateObject("GlobalSharedObjects").AddComponent<GlobalSharedObjects>();
       saveData = &w.CreateObject("SaveData").AddComponent<SaveData>();
       root = &w.CreateObject("GlobalState").AddComponent<GlobalState>();
+      model::InstallModel(*root);
       root->customTracking = &telemetry;
       root->tutorial = &tutorial;
       pause = &w.CreateObject("PauseSequence").AddComponent<PauseSequence>();
@@ -182,7 +184,8 @@ TEST_F(GlobalStateTest, AddBuildingChecksSlotAndPriceAndRecordsTheBuild) {
 
   gameData().SetBalance(price - 1);
   ChannelLog log(channels());
-  EXPECT_FALSE(root->AddBuilding(lamp, true));
+  model::MarketModel& market = model::ModelOf(*root);
+  EXPECT_FALSE(market.Execute(model::Build{0}).done());
   EXPECT_EQ(gameData().balance(), price - 1);
   EXPECT_EQ(gameData().buildingSlots()[0].type, BuildingType::none);
   EXPECT_TRUE(log.lines.empty());
@@ -193,13 +196,14 @@ TEST_F(GlobalStateTest, AddBuildingChecksSlotAndPriceAndRecordsTheBuild) {
   gameData().buildingSlots().push_back(BuildingData(1, BuildingType::none, 0, {}, 0, 0));
   log.lines.clear();
   telemetry.calls.clear();
-  EXPECT_TRUE(root->AddBuilding(lamp, true));
+  EXPECT_TRUE(market.Execute(model::Build{0}).done());
   EXPECT_EQ(gameData().balance(), PseudoCash::Zero);
-  EXPECT_EQ(gameData().buildingSlots()[0].sellerCharacterIndex, 2);
+  EXPECT_EQ(gameData().buildingSlots()[0].type, model::PromisedType(gameData(), 0));
   EXPECT_EQ(log.lines, (std::vector<std::string>{"balance", "slot 0 false", "idle"}));
   EXPECT_EQ(telemetry.calls, (std::vector<std::string>{"spent " + price.ToString(), "built 0"}));
   EXPECT_EQ(gameData().sessionBlockUntil, engine::FileTime());
   EXPECT_FALSE(root->AddBuilding(lamp, true)) << "the slot is taken";
+  EXPECT_FALSE(market.Execute(model::Build{0}).done()) << "the slot is taken";
 
   // A second workshop 90.7 s later, restored without paying.
   clock.AdvanceSeconds(90.7);
@@ -520,7 +524,7 @@ TEST_F(GlobalStateTest, StartAndFramesDriveTheScreenshotRecorderAndTheMuteSettin
   EXPECT_TRUE(sfx.muted);
   world->Step(30, 1.0f);  // past 1800 s of play
   EXPECT_EQ(recorder.calls, (std::vector<std::string>{"stand-by"}));
-  GlobalState::Instance()->SubtractBalance(10);
+  model::ModelOf(*GlobalState::Instance()).wallet().Debit(PseudoCash(10), model::MoneyReason::upgrade);
   EXPECT_EQ(recorder.calls.back(), "clear");
   EXPECT_EQ(gameData().balance(), PseudoCash(990));
 }
