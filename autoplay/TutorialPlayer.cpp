@@ -14,6 +14,7 @@
 #include "market/MoneyCoin.h"
 #include "market/Pier.h"
 #include "market/WorldButton.h"
+#include "model/RootModel.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Instance.h"
 #include "platform/core/Log.h"
@@ -22,6 +23,7 @@
 #include "platform/render/Camera.h"
 #include "platform/widgets/Canvas.h"
 #include "platform/widgets/RectTransform.h"
+#include "state/DialogRequests.h"
 #include "state/GameData.h"
 #include "state/GlobalState.h"
 #include "ui/BuildingInfo.h"
@@ -183,8 +185,7 @@ void TutorialPlayer::BeforeFrame(engine::World& world, TapDriver& taps) {
 
 bool TutorialPlayer::TapStory(engine::World& world, TapDriver& taps) {
   StoryTeller* teller = StoryTeller::Instance();
-  const GlobalState* root = GlobalState::Instance();
-  if (!teller || !root || !root->isStoryTellerOpen) return false;
+  if (!teller || !teller->dialogs || !teller->dialogs->isStoryTellerOpen) return false;
   if (!teller->interactable() || !teller->touchHandler) return true;  // fading: wait
   const auto* catcher = teller->touchHandler->GetComponent<engine::RectTransform>();
   if (!catcher || !taps.TapElement(world, *catcher)) {
@@ -240,11 +241,11 @@ bool TutorialPlayer::ServeInventory(engine::World& world, TapDriver& taps) {
 }
 
 bool TutorialPlayer::BuildNextWorkshop(engine::World& world, TapDriver& taps) {
-  const GlobalState* root = GlobalState::Instance();
+  GlobalState* root = GlobalState::Instance();
   EmptyBuilding* site = world.FindObjectOfType<EmptyBuilding>();
   if (!root || !site || !site->buildCostsButton) return false;
   if (!site->buildCostsButton->gameObject().activeInHierarchy()) return false;
-  if (!root->CanAfford(site->buildCosts())) return false;
+  if (!model::ModelOf(*root).wallet().CanAfford(site->buildCosts())) return false;
   return TapOrScrollTo(world, taps, site->buildCostsButton->gameObject().position().xy());
 }
 
@@ -314,7 +315,7 @@ bool TutorialPlayer::Act(engine::World& world, TapDriver& taps, Tutorial& tutori
       // level; with individual upgrades the panel tells) and not right after one was too dear.
       const Pier* pier = world.FindObjectOfType<Pier>();
       const bool badge =
-          pier && pier->upgradeIndicaorSimple && pier->upgradeIndicaorSimple->activeInHierarchy();
+          pier && pier->upgradeIndicatorSimple && pier->upgradeIndicatorSimple->activeInHierarchy();
       const VariantManager* variant = VariantManager::Instance();
       const bool individual = variant && variant->hasAdvancedSupplierUpgrades();
       if (_now < _retryAt || !(badge || individual))

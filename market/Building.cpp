@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <stdexcept>
 #include <string>
 
 #include "economy/BalancingBuilding.h"
@@ -15,6 +16,7 @@
 #include "market/MarketText.h"
 #include "market/WorldButton.h"
 #include "market/WorldText.h"
+#include "model/RootModel.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -22,6 +24,7 @@
 #include "platform/core/World.h"
 #include "platform/render/SpriteRenderer.h"
 #include "presentation/CharacterSetup.h"
+#include "state/DialogRequests.h"
 #include "state/GameData.h"
 #include "state/GlobalSharedObjects.h"
 #include "state/GlobalState.h"
@@ -140,12 +143,13 @@ void Building::SetActiveManagerSpecs(const Balancing::MarketManager::Spec& spec)
 // ---- lifecycle ----
 
 void Building::Awake() {
+  if (!dialogs) throw std::logic_error("Building: no dialog router");
   if (!_gameData) _gameData = FindGameData();
-  _globalSate = GlobalState::Instance();
-  _activeManagerSpecs = Balancing::MarketManager::IdenditySpec();
+  _globalState = GlobalState::Instance();
+  _activeManagerSpecs = Balancing::MarketManager::IdentitySpec();
   SetActive(capacityDisplay ? &capacityDisplay->gameObject() : nullptr, true);
   SetActive(goldPileAnchor, false);
-  if (shelfes) SetActive(&shelfes->gameObject(), true);
+  if (shelves) SetActive(&shelves->gameObject(), true);
 }
 
 void Building::OnEnable() {
@@ -175,7 +179,7 @@ void Building::CreateSellerCharacter() {
 
 void Building::Start() {
   if (!hasRecord()) return;
-  if (!screenshotHandler && _globalSate) screenshotHandler = _globalSate->screenshotHandler;
+  if (!screenshotHandler && _globalState) screenshotHandler = _globalState->screenshotHandler;
   _visualLevel = CalculateVisualLevel();
   ShowVisualLevel(_visualLevel);
   CreateSellerCharacter();
@@ -202,7 +206,7 @@ void Building::Update() {
     }
     if (!seller || !seller->IsBusy()) _hasBeenServiced = true;
   }
-  if (_update_visuals && !(_globalSate && _globalSate->isModalOpen)) ApplyVisualUpgrade();
+  if (_update_visuals && !dialogs->isModalOpen) ApplyVisualUpgrade();
   if (sellerUpgradeIndicatorSimple && sellerUpgradeIndicatorSimple->activeSelf()) {
     timeUpgradeable += clock().deltaTime();
     if (timeUpgradeable >= UpgradeableRecordDelta) {
@@ -290,38 +294,38 @@ PseudoCash Building::UnitPriceUpgradeCost() const {
 }
 
 namespace {
-bool Affordable(const GlobalState* root, const GameData* data, const PseudoCash& price) {
-  if (root) return root->CanAfford(price);
+bool Affordable(GlobalState* root, const GameData* data, const PseudoCash& price) {
+  if (root) return model::ModelOf(*root).wallet().CanAfford(price);
   return data && price <= data->balance();
 }
 }  // namespace
 
 bool Building::CanUpgradeService() const {
-  return Affordable(_globalSate, _gameData, ServiceUpgradeCost());
+  return Affordable(_globalState, _gameData, ServiceUpgradeCost());
 }
 bool Building::CanUpgradeSellerCapacity() const {
-  return Affordable(_globalSate, _gameData, SellerCapacityUpgradeCost());
+  return Affordable(_globalState, _gameData, SellerCapacityUpgradeCost());
 }
 bool Building::CanUpgradeShelfCapacity() const {
-  return Affordable(_globalSate, _gameData, ShelfCapacityUpgradeCost());
+  return Affordable(_globalState, _gameData, ShelfCapacityUpgradeCost());
 }
 bool Building::CanUpgradeReloadTime() const {
-  return Affordable(_globalSate, _gameData, ReloadTimeUpgradeCost());
+  return Affordable(_globalState, _gameData, ReloadTimeUpgradeCost());
 }
 bool Building::CanUpgradeUnitPrice() const {
-  return Affordable(_globalSate, _gameData, UnitPriceUpgradeCost());
+  return Affordable(_globalState, _gameData, UnitPriceUpgradeCost());
 }
 
 bool Building::Upgrade(int BuildingLevel::*level, const PseudoCash& price, int kind) {
-  if (!_globalSate || !_globalSate->CanAfford(price)) return false;
-  _globalSate->SubtractBalance(price);
+  if (!_globalState || !model::ModelOf(*_globalState).wallet().Debit(price, model::MoneyReason::upgrade))
+    return false;
   BuildingData& data = buildingData();
   data.upgradeLevels.*level += 1;
   data.upgradeLevel += 1;
   if (level == &BuildingLevel::sellerCapacity && seller)
     seller->SetTotalCapacity(data.upgradeLevels.sellerCapacity);
   if (level == &BuildingLevel::shelfCapacity) SetTotalCapacity(data.upgradeLevels.shelfCapacity);
-  _globalSate->UpdateIdleBalance();
+  _globalState->UpdateIdleBalance();
   Tracking::LogWorkshopUpgrade(_slot, data.upgradeLevels.*level, 1,
                                static_cast<Tracking::WorkshopUpgradeKind>(kind));
   UpdateStallDisplay();
@@ -423,9 +427,9 @@ void Building::UpgradeSeller(int n) {
   UpdateSellerUpgradeCosts(10);
   UpdateServiceSalesRevenue();
   if (_isBeingServiced && newLevel == n) _wantStartBeingBusy = true;
-  if (_globalSate) {
-    _globalSate->SubtractBalance(price);
-    _globalSate->UpdateIdleBalance();
+  if (_globalState) {
+    model::ModelOf(*_globalState).wallet().Debit(price, model::MoneyReason::upgrade);
+    _globalState->UpdateIdleBalance();
   }
   Tracking::LogWorkshopUpgrade(_slot, newLevel, n, Tracking::WorkshopUpgradeKind::none);
   ScheduleVisualUpgrade();
@@ -434,7 +438,7 @@ void Building::UpgradeSeller(int n) {
 // ---- revenue, marker, taps ----
 
 bool Building::IsMegaBoostActive() const {
-  return _gameData && world().wallClock().UtcNow() < _gameData->megaBosstActiveUntil();
+  return _gameData && world().wallClock().UtcNow() < _gameData->megaBoostActiveUntil();
 }
 
 void Building::UpdateServiceSalesRevenue() {
@@ -466,11 +470,11 @@ void Building::OnTouchPressed() {
 }
 
 void Building::OnSellerInfo() {
-  if (_globalSate) _globalSate->ShowSellerInfo(_slot);
+  dialogs->ShowSellerInfo(_slot);
 }
 
 void Building::OnManagerOpen() {
-  if (_globalSate) _globalSate->ShowMarketManagerModal(_slot);
+  dialogs->ShowMarketManagerModal(_slot);
 }
 
 // ---- looks ----
@@ -487,7 +491,7 @@ int Building::CalculateVisualLevel() const {
 void Building::UpdateStallDisplay() {
   if (sellerLevelButtonText)
     sellerLevelButtonText->SetText(
-        MarketText("building.sellerLevelButton", {std::to_string(buildingData().upgradeLevel)}, "{0}"));
+        MarketText("building.sellerLevelButton", {std::to_string(buildingData().upgradeLevel)}));
   ScheduleVisualUpgrade();
 }
 
@@ -537,14 +541,14 @@ void Building::ApplyVisualUpgrade() {
 }
 
 void Building::RedrawShelf() {
-  if (shelfes) {
+  if (shelves) {
     const auto& list = shelfSprites[static_cast<std::size_t>(std::clamp(_visualLevel, 0, 2))];
     if (!list.empty()) {
       const int index = std::clamp(_totalCapacity - 1, 0, static_cast<int>(list.size()) - 1);
-      shelfes->sprite = list[static_cast<std::size_t>(index)];
+      shelves->sprite = list[static_cast<std::size_t>(index)];
     }
     if (itemIcon)
-      for (engine::GameObject* item : shelfes->gameObject().children())
+      for (engine::GameObject* item : shelves->gameObject().children())
         if (auto* sr = item->GetComponent<engine::SpriteRenderer>()) sr->sprite = itemIcon;
   }
   if (packagePush && itemIcon) packagePush->sprite = itemIcon;
@@ -559,8 +563,8 @@ void Building::RedrawStock() {
     supplyCount->SetText(std::to_string(stock) + "/" + std::to_string(_totalCapacity));
     supplyCount->color = GlobalConstants::TextColorWhite;
   }
-  if (shelfes) {
-    const auto& items = shelfes->gameObject().children();
+  if (shelves) {
+    const auto& items = shelves->gameObject().children();
     for (std::size_t i = 0; i < items.size(); ++i)
       SetActive(items[i], stock >= static_cast<int>(i) + 1);
   }

@@ -32,6 +32,7 @@ class SpriteRenderer;
 }  // namespace engine
 class CapacityDisplay;
 class GameData;
+class DialogRequests;
 class GlobalState;
 class WorldText;
 
@@ -44,7 +45,7 @@ class Building : public engine::Component, public BuildingInterface, public engi
   // Scene settings (the workshop template's parts; each may be missing).
   WorldText* supplyCount = nullptr;  // "{0}/{1}" shelf stock
   engine::GameObject* supplyCountWrapper = nullptr;
-  engine::SpriteRenderer* shelfes = nullptr;  // its children are the stock items
+  engine::SpriteRenderer* shelves = nullptr;  // its children are the stock items
   engine::SpriteRenderer* packagePush = nullptr;
   engine::GameObject* goldPileAnchor = nullptr;
   Seller* seller = nullptr;
@@ -70,6 +71,7 @@ class Building : public engine::Component, public BuildingInterface, public engi
   engine::GameObject* sellerUpgradeIndicatorSimple = nullptr;
   engine::GameObject* managerButtons = nullptr;
   ScreenshotRecorderInterface* screenshotHandler = nullptr;
+  DialogRequests* dialogs = nullptr;        // required: opens the workshop's panel and manager dialog
   MoneyCoinInterface* moneyCoin = nullptr;  // money-collect variant; without it sales go to `balance`
   CapacityDisplay* capacityDisplay = nullptr;
   engine::SpriteRenderer* capacityHighlight = nullptr;
@@ -192,7 +194,7 @@ class Building : public engine::Component, public BuildingInterface, public engi
   bool _clickedToStart = false;
   bool _beingRestocked = false;
   GameData* _gameData = nullptr;
-  GlobalState* _globalSate = nullptr;
+  GlobalState* _globalState = nullptr;
   int _slot = -1;
   bool _liveRecord = false;  // the record is GameData's slot `_slot`
   BuildingData _ownRecord;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <stdexcept>
 #include <string>
 
 #include "economy/BalancingGeneral.h"
@@ -14,10 +15,12 @@
 #include "market/MarketText.h"
 #include "market/WorldButton.h"
 #include "market/WorldText.h"
+#include "model/RootModel.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Handle.h"
 #include "platform/core/World.h"
 #include "platform/render/SpriteRenderer.h"
+#include "state/DialogRequests.h"
 #include "state/GlobalState.h"
 #include "state/RewardedAds.h"
 #include "state/SoundEffects.h"
@@ -63,6 +66,7 @@ void EmptyBuilding::SetState(SessionBlockState s) {
 }
 
 void EmptyBuilding::Awake() {
+  if (!dialogs) throw std::logic_error("EmptyBuilding: no dialog router");
   _gameData = FindGameData();
   if (buildCostsButton) buildCostsButton->onPressed = [this] { OnNewMarketButton(); };
   if (sessionBlockStartButton) sessionBlockStartButton->onPressed = [this] { OnSessionBlockerStart(); };
@@ -100,39 +104,35 @@ void EmptyBuilding::SetSlot(int s) {
 void EmptyBuilding::RedrawTexts() {
   if (_slot < 15 && _gameData) {
     if (buildCostsButtonLabel)
-      buildCostsButtonLabel->SetText(MarketText("building.newBuildingButtonLabel", {}, "New Market Stall"));
+      buildCostsButtonLabel->SetText(MarketText("building.newBuildingButtonLabel", {}));
     if (buildCostsButtonValue)
-      buildCostsButtonValue->SetText(MarketText("building.newBuildingButtonValue",
-                                                {CashDisplay::Format(_buildCosts)},
-                                                std::string(GlobalConstants::GoldIconTag) + " {0}"));
+      buildCostsButtonValue->SetText(
+          MarketText("building.newBuildingButtonValue", {CashDisplay::Format(_buildCosts)}));
   } else {
     if (buildCostsButtonLabel)
-      buildCostsButtonLabel->SetText(MarketText("building.noBuildingAvailable1", {}, "Market stall"));
+      buildCostsButtonLabel->SetText(MarketText("building.noBuildingAvailable1", {}));
     if (buildCostsButtonValue)
-      buildCostsButtonValue->SetText(MarketText("building.noBuildingAvailable2", {}, "not available"));
+      buildCostsButtonValue->SetText(MarketText("building.noBuildingAvailable2", {}));
   }
   if (sessionBlockStartButtonLabel)
-    sessionBlockStartButtonLabel->SetText(MarketText("newBuilding.startButtonTitle", {}, "Build bridge"));
+    sessionBlockStartButtonLabel->SetText(MarketText("newBuilding.startButtonTitle", {}));
   if (sessionBlockUnreachableText)
-    sessionBlockUnreachableText->SetText(
-        MarketText("newBuilding.unreachablePanel", {}, "Construction site unreachable"));
+    sessionBlockUnreachableText->SetText(MarketText("newBuilding.unreachablePanel", {}));
   if (sessionBlockDurationPanelTitle)
-    sessionBlockDurationPanelTitle->SetText(
-        MarketText("newBuilding.durationPanelTitle", {}, "Building bridge ..."));
+    sessionBlockDurationPanelTitle->SetText(MarketText("newBuilding.durationPanelTitle", {}));
   const Balancing::General::SessionBlocker* block = Balancing::General::SessionBlockAfter(_slot - 1);
   if (!block) return;
   if (adText) {
     // The thanks after the video is long for the button: where it does not fit, the bonus it gave.
-    adText->shortText = MarketText("newBuilding.adButtonBonus", {std::to_string(block->videoBonus)}, "-{0}m");
+    adText->shortText = MarketText("newBuilding.adButtonBonus", {std::to_string(block->videoBonus)});
     if (_gameData && _gameData->hasWatchedSessionBlockerAd && state() == SessionBlockState::running)
-      adText->SetText(MarketText("newBuilding.sessionBlockerAdWatched", {}, "Bonus used"));
+      adText->SetText(MarketText("newBuilding.sessionBlockerAdWatched", {}));
     else
-      adText->SetText(MarketText("newBuilding.adButtonBonus", {std::to_string(block->videoBonus)}, "-{0}m"));
+      adText->SetText(MarketText("newBuilding.adButtonBonus", {std::to_string(block->videoBonus)}));
   }
   if (sessionBlockStartButtonValue)
-    sessionBlockStartButtonValue->SetText(MarketText("newBuilding.startButtonValue",
-                                                     {CashDisplay::Format(block->buildCost)},
-                                                     std::string(GlobalConstants::GoldIconTag) + " {0}"));
+    sessionBlockStartButtonValue->SetText(
+        MarketText("newBuilding.startButtonValue", {CashDisplay::Format(block->buildCost)}));
 }
 
 void EmptyBuilding::OnLocaleChanged() {
@@ -220,9 +220,8 @@ void EmptyBuilding::Start() {
 // too.
 void EmptyBuilding::UpdateBuildButtonPulse() {
   const SessionBlockState s = state();
-  const GlobalState* root = GlobalState::Instance();
   const bool play = _gameData && (s == SessionBlockState::none || s == SessionBlockState::finished) &&
-                    _upgradeInteractable && !(root && root->isStoryTellerOpen);
+                    _upgradeInteractable && !dialogs->isStoryTellerOpen;
   const double now = clock().time().seconds;
   if (play && !_play) _playStart = now;
   if (!play && !_play) return;
@@ -245,8 +244,7 @@ void EmptyBuilding::Update() {
   if (sessionBlockDurationPanelValue && remaining > 0) {
     const std::string h = TwoDigits(remaining / 3600), m = TwoDigits(remaining / 60 % 60),
                       sec = TwoDigits(remaining % 60);
-    sessionBlockDurationPanelValue->SetText(
-        MarketText("newBuilding.durationPanelValue", {h, m, sec}, "{0}h {1}m {2}s"));
+    sessionBlockDurationPanelValue->SetText(MarketText("newBuilding.durationPanelValue", {h, m, sec}));
     // Where the words do not fit the panel (German), the clock's digits do.
     sessionBlockDurationPanelValue->shortText = h + ":" + m + ":" + sec;
   }
@@ -269,28 +267,20 @@ void EmptyBuilding::Finish() {
 
 void EmptyBuilding::OnNewMarketButton() {
   if (_gameData && _slot < 15 && _buildCosts <= _gameData->balance()) {
-    if (GlobalState* root = GlobalState::Instance()) root->ShowInventory();
+    dialogs->ShowInventory();
   } else {
     SoundEffects::NotPossible();
   }
 }
 
 void EmptyBuilding::OnSessionBlockerStart() {
-  const auto* block = Balancing::General::SessionBlockAfter(_slot - 1);
-  if (!_gameData || !block || state() != SessionBlockState::notStarted ||
-      block->buildCost > _gameData->balance()) {
+  GlobalState* root = GlobalState::Instance();
+  if (!_gameData || !root || !model::ModelOf(*root).Execute(model::StartBridge{_slot}).done()) {
     SoundEffects::NotPossible();
     return;
   }
-  if (GlobalState* root = GlobalState::Instance())
-    root->SubtractBalance(block->buildCost);
-  else
-    _gameData->SetBalance(_gameData->balance() - block->buildCost);
-  _sessionBlockActiveUntil = wallClock().UtcNow().AddSeconds(60.0 * block->duration);
-  _gameData->sessionBlockUntil = _sessionBlockActiveUntil;
-  SetState(SessionBlockState::running);
+  _sessionBlockActiveUntil = _gameData->sessionBlockUntil;
   RefreshDisplays();
-  Tracking::LogSessionBlockerStep(Tracking::SessionBlockerStep::buildStarted, _slot - 1);
 }
 
 void EmptyBuilding::OnAdReady() {
@@ -330,11 +320,11 @@ void EmptyBuilding::OnAdResult(bool success) {
   if (!success || !asked || !block || !_gameData || state() != SessionBlockState::running ||
       _gameData->hasWatchedSessionBlockerAd || _sessionBlockActiveUntil != _adRequestedUntil)
     return;
-  _sessionBlockActiveUntil = _sessionBlockActiveUntil.AddSeconds(-60.0 * block->videoBonus);
+  GlobalState* root = GlobalState::Instance();
   _gameData->sessionBlockUntil = _sessionBlockActiveUntil;
-  Tracking::LogSessionBlockerStep(Tracking::SessionBlockerStep::adFinished, _slot - 1);
+  if (!root || !model::ModelOf(*root).Execute(model::ShortenBridge{_slot}).done()) return;
+  _sessionBlockActiveUntil = _gameData->sessionBlockUntil;
   ShowAdUsed();
-  _gameData->hasWatchedSessionBlockerAd = true;
 }
 
 void EmptyBuilding::ShowAdUsed() {
@@ -343,9 +333,8 @@ void EmptyBuilding::ShowAdUsed() {
   if (videoImage) videoImage->color = faded;
   if (adText) {
     adText->color = faded;
-    adText->SetText(MarketText("newBuilding.sessionBlockerAdWatched", {}, "Bonus used"));
+    adText->SetText(MarketText("newBuilding.sessionBlockerAdWatched", {}));
     if (const Balancing::General::SessionBlocker* block = Balancing::General::SessionBlockAfter(_slot - 1))
-      adText->shortText =
-          MarketText("newBuilding.adButtonBonus", {std::to_string(block->videoBonus)}, "-{0}m");
+      adText->shortText = MarketText("newBuilding.adButtonBonus", {std::to_string(block->videoBonus)});
   }
 }

@@ -1,6 +1,7 @@
 #include "market/Pier.h"
 
 #include <climits>
+#include <stdexcept>
 #include <string>
 
 #include "economy/BalancingSupplier.h"
@@ -8,11 +9,14 @@
 #include "market/MarketText.h"
 #include "market/Supplier.h"
 #include "market/WorldText.h"
+#include "model/RootModel.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
+#include "state/DialogRequests.h"
 #include "state/Tracking.h"
 
 void Pier::Awake() {
+  if (!dialogs) throw std::logic_error("Pier: no dialog router");
   _gameData = FindGameData();
   _globalState = GlobalState::Instance();
 }
@@ -38,7 +42,7 @@ void Pier::Start() {
 }
 
 void Pier::Update() {
-  if (upgradeIndicaorSimple && upgradeIndicaorSimple->activeSelf()) {
+  if (upgradeIndicatorSimple && upgradeIndicatorSimple->activeSelf()) {
     timeUpgradeable += clock().deltaTime();
     if (timeUpgradeable >= UpgradeableRecordDelta) {
       if (screenshotHandler) screenshotHandler->RecordFor(1.0f);  // one picture of the untaken upgrade
@@ -110,7 +114,7 @@ void Pier::Upgrade(int n) {
   UpdateLevelButton();
   UpdateUpgradeCosts(10);
   if (_globalState) {
-    _globalState->SubtractBalance(price);
+    model::ModelOf(*_globalState).wallet().Debit(price, model::MoneyReason::boatUpgrade);
     _globalState->UpdateIdleBalance();
   }
   Tracking::LogSupplierUpgrade(_gameData->supplierUpgradeLevel(), n, Tracking::SupplierUpgradeKind::none);
@@ -146,7 +150,7 @@ bool Pier::OneKind(int* level, const PseudoCash& price, int kind) {
   UpdateLevelButton();
   UpdateUpgradeCosts(10);
   if (_globalState) {
-    _globalState->SubtractBalance(price);
+    model::ModelOf(*_globalState).wallet().Debit(price, model::MoneyReason::boatUpgrade);
     _globalState->UpdateIdleBalance();
   }
   Tracking::LogSupplierUpgrade(_gameData->supplierUpgradeLevel(), 1,
@@ -189,12 +193,12 @@ void Pier::UpdateLevelButton() {
     if (!(sum < _gameData->balance())) break;
     ++count;
   }
-  if (upgradeIndicaorSimple) upgradeIndicaorSimple->SetActive(count > 0);
+  if (upgradeIndicatorSimple) upgradeIndicatorSimple->SetActive(count > 0);
   if (levelButton)
-    levelButton->SetText(MarketText("supplier.levelButton",
-                                    {std::to_string(_gameData->supplierUpgradeLevel())}, "Level\n{0}"));
+    levelButton->SetText(
+        MarketText("supplier.levelButton", {std::to_string(_gameData->supplierUpgradeLevel())}));
 }
 
 void Pier::OnTouchPressed() {
-  if (_globalState) _globalState->ShowSupplierInfo();
+  dialogs->ShowSupplierInfo();
 }

@@ -13,6 +13,7 @@
 #include "market/Pier.h"
 #include "market/Supplier.h"
 #include "market/WorldButton.h"
+#include "model/RootModel.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
@@ -48,7 +49,7 @@ class TutorialStatesTest : public TutorialSceneFixture {
     return tip && rt && rt->canvasRect().Contains(*tip);
   }
   MarketManagerModal& Managers() {
-    auto* m = root().marketManagerModal->GetComponent<MarketManagerModal>();
+    auto* m = dialogs().marketManagerModal;
     EXPECT_NE(m, nullptr);
     return *m;
   }
@@ -84,11 +85,11 @@ TEST_F(TutorialStatesTest, TheManagerStageBuysAssignsAndActivatesWithTheHandOnEa
   EXPECT_EQ(tutorial->pointerStep(), 502);
   EXPECT_TRUE(CanvasHandOn(Managers().buyButton.button));
   // Closing it goes back a step; opening it again comes back without losing the saved progress.
-  root().CloseMarketManagerModal();
+  dialogs().CloseMarketManagerModal();
   world->Step(2, kFrame);
   EXPECT_EQ(tutorial->state(), S::step05_01);
   EXPECT_EQ(data().tutorialState(), S::step05_02);
-  root().ShowMarketManagerModal(1);
+  dialogs().ShowMarketManagerModal(1);
   world->Step(2, kFrame);
   EXPECT_EQ(tutorial->state(), S::step05_02);
   TapThroughStory();
@@ -104,10 +105,10 @@ TEST_F(TutorialStatesTest, TheManagerStageBuysAssignsAndActivatesWithTheHandOnEa
   ASSERT_NE(available, nullptr);
   EXPECT_TRUE(CanvasHandOn(available->assignButton.button));
   // Leaving the dialog here starts the stage over, and reopening it skips to where the player was.
-  root().CloseMarketManagerModal();
+  dialogs().CloseMarketManagerModal();
   world->Step(2, kFrame);
   EXPECT_EQ(tutorial->state(), S::step05_01);
-  root().ShowMarketManagerModal(1);
+  dialogs().ShowMarketManagerModal(1);
   world->Step(2, kFrame);
   EXPECT_EQ(tutorial->state(), S::step05_03);
   TapThroughStory();
@@ -128,7 +129,7 @@ TEST_F(TutorialStatesTest, TheManagerStageBuysAssignsAndActivatesWithTheHandOnEa
   assigned->OnActivate();
   world->Step(2, kFrame);
   EXPECT_EQ(tutorial->state(), S::step06_01);
-  EXPECT_FALSE(root().marketManagerModal->activeSelf());
+  EXPECT_FALSE(dialogs().marketManagerModal->gameObject().activeSelf());
   EXPECT_EQ(tutorial->pointerStep(), 601);
   EXPECT_EQ(data().tutorialState(), S::step06_01);
 }
@@ -164,7 +165,7 @@ TEST_F(TutorialStatesTest, WithoutAStoryTellerEveryStateShowsItsHandAtOnceAndGoe
     world->Step(10, kFrame);
     EXPECT_EQ(tutorial->state(), row.after);
     EXPECT_EQ(tutorial->pointerStep(), row.pointer);
-    EXPECT_FALSE(root().isStoryTellerOpen);
+    EXPECT_FALSE(dialogs().isStoryTellerOpen);
     EXPECT_FALSE(StoryTeller::Instance()->active()) << "a story was started for nobody to read";
     if (row.saved == S::step04_06) {
       EXPECT_EQ(data().balance(), PseudoCash(40 + 100)) << "the gift";
@@ -194,24 +195,24 @@ TEST_F(TutorialStatesTest, HighlightsEndWithTheirStatesAndTheShelvesStay) {
   auto* first = dynamic_cast<Building*>(root().BuildingSlotToBuilding(0));
   ASSERT_NE(first, nullptr);
   ASSERT_NE(first->capacityHighlight, nullptr);
-  ASSERT_NE(first->shelfes, nullptr);
+  ASSERT_NE(first->shelves, nullptr);
   EXPECT_TRUE(first->capacityHighlight->enabled());
   // The seller runs out of stock before the player has read state 5's story: state 6 ends the
   // capacity highlight, its shelf highlight runs on, and the shelves stay shown.
   tutorial->SwitchState(S::step03_01);
   world->Step(15, kFrame);
   EXPECT_FALSE(first->capacityHighlight->enabled());
-  EXPECT_TRUE(first->shelfes->enabled());
-  EXPECT_TRUE(first->shelfes->gameObject().activeInHierarchy());
-  EXPECT_LT(first->shelfes->color.g, 0.99f) << "the shelves are highlighted";
+  EXPECT_TRUE(first->shelves->enabled());
+  EXPECT_TRUE(first->shelves->gameObject().activeInHierarchy());
+  EXPECT_LT(first->shelves->color.g, 0.99f) << "the shelves are highlighted";
   // The story's end goes on to state 7: the shelves get their colour back.
   TapThroughStory();
   world->Step(3, kFrame);
   EXPECT_GE(static_cast<int>(tutorial->state()), static_cast<int>(S::step04_01));
   const engine::Color white = engine::Color::White();
-  EXPECT_EQ(first->shelfes->color.r, white.r);
-  EXPECT_EQ(first->shelfes->color.g, white.g);
-  EXPECT_EQ(first->shelfes->color.b, white.b);
+  EXPECT_EQ(first->shelves->color.r, white.r);
+  EXPECT_EQ(first->shelves->color.g, white.g);
+  EXPECT_EQ(first->shelves->color.b, white.b);
 }
 
 // Panels and dialogs removed while a state reads them read as closed: the state goes back a step,
@@ -222,18 +223,19 @@ TEST_F(TutorialStatesTest, ARemovedPanelOrDialogReadsAsClosed) {
     const char* name;
     const char* save;
     S saved;
-    std::function<void(GlobalState&)> open;
+    std::function<void(DialogRouter&)> open;
     std::function<engine::GameObject*(Tutorial&)> panel;
     S opened, afterRemoval;
   } table[] = {
-      {"workshop panel", "first-workshop", S::step04_02, [](GlobalState& r) { r.ShowSellerInfo(0); },
+      {"workshop panel", "first-workshop", S::step04_02, [](DialogRouter& r) { r.ShowSellerInfo(0); },
        [](Tutorial& t) { return &t.buildingInfoNewSellerBehaviour->gameObject(); }, S::step04_03,
        S::step04_02},
-      {"supplier panel", "first-workshop", S::step04_0501, [](GlobalState& r) { r.ShowSupplierInfo(); },
+      {"supplier panel", "first-workshop", S::step04_0501, [](DialogRouter& r) { r.ShowSupplierInfo(); },
        [](Tutorial& t) { return &t.supplierInfo->gameObject(); }, S::step04_0502, S::step04_0501},
-      {"manager dialog", "second-workshop", S::step05_01, [](GlobalState& r) { r.ShowMarketManagerModal(1); },
-       [](Tutorial& t) { return t.marketManagerModal; }, S::step05_02, S::step05_01},
-      {"inventory", "new-market", S::step01_01, [](GlobalState& r) { r.ShowInventory(); },
+      {"manager dialog", "second-workshop", S::step05_01,
+       [](DialogRouter& r) { r.ShowMarketManagerModal(1); }, [](Tutorial& t) { return t.marketManagerModal; },
+       S::step05_02, S::step05_01},
+      {"inventory", "new-market", S::step01_01, [](DialogRouter& r) { r.ShowInventory(); },
        [](Tutorial& t) { return t.inventory; }, S::step01_02, S::step01_01},
   };
   for (const auto& row : table) {
@@ -243,7 +245,7 @@ TEST_F(TutorialStatesTest, ARemovedPanelOrDialogReadsAsClosed) {
     std::filesystem::create_directories(_dir);
     StartOn(row.save, row.saved);
     TapThroughStory();
-    row.open(root());
+    row.open(dialogs());
     world->Step(2, kFrame);
     ASSERT_EQ(tutorial->state(), row.opened);
     TapThroughStory();
@@ -262,7 +264,7 @@ TEST_F(TutorialStatesTest, ARemovedPanelOrDialogReadsAsClosed) {
 // it and goes on once it is there.
 TEST_F(TutorialStatesTest, TheFirstWorkshopHeardOfBeforeItStandsIsWaitedFor) {
   StartOn("new-market", S::step01_01);
-  root().ShowInventory();
+  dialogs().ShowInventory();
   world->Step(2, kFrame);
   ASSERT_EQ(tutorial->state(), S::step01_02);
   // The record says slot 0 holds a workshop; the market has not built it yet.
@@ -315,7 +317,7 @@ TEST_F(TutorialStatesTest, HesitationAsksForDensePicturesUntilTheStateChanges) {
   world->Step(static_cast<int>(1.0f / kFrame), kFrame);
   EXPECT_FLOAT_EQ(handler->currentRecordDelta(), ScreenshotHandler::_recordDelta);
   // The player opens the workshop panel: the next state starts without the request.
-  root().ShowSellerInfo(0);
+  dialogs().ShowSellerInfo(0);
   world->Step(2, kFrame);
   ASSERT_EQ(tutorial->state(), S::step04_03);
   EXPECT_FLOAT_EQ(handler->currentRecordDelta(), ScreenshotHandler::_idleRecordDelta);
@@ -422,13 +424,13 @@ TEST_F(TutorialStatesTest, OneOffTipsWaitForTheOpenPanel) {
     std::filesystem::create_directories(_dir);
     StartOn(tip.save, S::finished);
     ASSERT_EQ(tutorial->state(), S::finished);
-    root().ShowSellerInfo(0);
+    dialogs().ShowSellerInfo(0);
     world->Step(2, kFrame);
-    ASSERT_TRUE(root().isModalOpen);
+    ASSERT_TRUE(dialogs().isModalOpen);
     tip.raise(data());
     world->Step(30, kFrame);
     EXPECT_FALSE(StoryTeller::Instance()->active()) << "told over the open panel";
-    root().CloseAllModals();
+    dialogs().CloseAllModals();
     world->Step(2, kFrame);
     EXPECT_TRUE(StoryTeller::Instance()->active()) << "not told once the panel closed";
     TapThroughStory();
@@ -440,10 +442,10 @@ TEST_F(TutorialStatesTest, OneOffTipsWaitForTheOpenPanel) {
   std::filesystem::create_directories(_dir);
   StartOn("first-workshop", S::step04_02);
   TapThroughStory();
-  root().ShowSellerInfo(0);
+  dialogs().ShowSellerInfo(0);
   world->Step(2, kFrame);
   ASSERT_EQ(tutorial->state(), S::step04_03);
-  EXPECT_TRUE(root().isModalOpen);
+  EXPECT_TRUE(dialogs().isModalOpen);
   EXPECT_TRUE(StoryTeller::Instance()->active());
 }
 
@@ -455,7 +457,7 @@ TEST_F(TutorialStatesTest, TheBuildButtonBeatsWhenAffordableAndNoStoryIsTold) {
   ASSERT_NE(site, nullptr);
   ASSERT_TRUE(site->buildCosts() <= data().balance()) << "the fixture can afford its first workshop";
   world->Step(30, kFrame);
-  ASSERT_TRUE(root().isStoryTellerOpen);
+  ASSERT_TRUE(dialogs().isStoryTellerOpen);
   EXPECT_FALSE(site->buildButtonPlaying());
   EXPECT_FLOAT_EQ(site->buildCostsButton->gameObject().localScale().x, 1.0f);
   TapThroughStory();
@@ -470,7 +472,7 @@ TEST_F(TutorialStatesTest, TheBuildButtonBeatsWhenAffordableAndNoStoryIsTold) {
   EXPECT_LT(smallest, 1.01f);
   EXPECT_GT(largest, 1.05f);
   // Spending the money stops it, back at its own size.
-  root().SubtractBalance(data().balance());
+  model::ModelOf(root()).wallet().Debit(data().balance(), model::MoneyReason::upgrade);
   world->Step(2, kFrame);
   EXPECT_FALSE(site->buildButtonPlaying());
   EXPECT_FLOAT_EQ(site->buildCostsButton->gameObject().localScale().x, 1.0f);
