@@ -16,6 +16,7 @@
 #include "state/SoundEffects.h"
 #include "ui/DialogData.h"
 #include "ui/DialogFormats.h"
+#include "ui/ModalDialog.h"
 #include "ui/TrackedButton.h"
 
 namespace {
@@ -202,7 +203,6 @@ void ManagerItemRow::OnUnassign() {
 }
 
 void ManagerItemRow::OnActivate() {
-  GlobalState* root = GlobalState::Instance();
   bool ok = false;
   if (GlobalManager::Instance()) {
     if (Market())
@@ -215,10 +215,5 @@ void ManagerItemRow::OnActivate() {
     return;
   }
   SoundEffects::Booster();
-  if (root) {
-    if (_market >= 0)
-      root->CloseMarketManagerModal();
-    else
-      root->ClosePierManagerModal();
-  }
+  if (dialog) dialog->Close();
 }
