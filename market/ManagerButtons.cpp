@@ -11,6 +11,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/render/SpriteRenderer.h"
+#include "state/DialogRequests.h"
 #include "state/GameData.h"
 #include "state/GlobalState.h"
 #include "state/SharedState.h"
@@ -58,7 +59,7 @@ void ManagerButtons::SetOffered(bool offered) {
 
 void ManagerButtons::OpenDialog() {
   if (onPier) {
-    if (GlobalState* root = GlobalState::Instance()) root->ShowPierManagerModal();
+    if (dialogs) dialogs->ShowPierManagerModal();
     return;
   }
   engine::GameObject* parent = gameObject().parent();
@@ -123,13 +124,12 @@ void ManagerButtons::OnTouchPressed() {
     OpenDialog();
     return;
   }
-  GlobalManager* runtime = GlobalManager::Instance();
   bool activated = false;
-  if (runtime) {
-    if (MarketManagerData* m = marketManagerData())
-      activated = runtime->Activate(*m);
-    else if (PierManagerData* p = pierManagerData())
-      activated = runtime->Activate(*p);
+  if (GlobalManager::Instance()) {
+    if (marketManagerData())
+      activated = GlobalManager::Request(model::ActivateManager{model::ManagerPlace::market, _market});
+    else if (pierManagerData())
+      activated = GlobalManager::Request(model::ActivateManager{model::ManagerPlace::pier, _pier});
   }
   if (activated)
     SoundEffects::Booster();

@@ -1,5 +1,7 @@
 #include "ui/Inventory.h"
 
+#include <stdexcept>
+
 #include "economy/BalancingBuilding.h"
 #include "economy/CashDisplay.h"
 #include "economy/Utils.h"
@@ -9,12 +11,17 @@
 #include "platform/core/GameObject.h"
 #include "platform/widgets/Image.h"
 #include "platform/widgets/Text.h"
+#include "state/DialogRequests.h"
 #include "state/GameData.h"
 #include "state/GlobalSharedObjects.h"
 #include "state/GlobalState.h"
 #include "state/SoundEffects.h"
 #include "ui/TimeToAfford.h"
 #include "ui/TrackedButton.h"
+
+void Inventory::Awake() {
+  if (!dialogs) throw std::logic_error("Inventory: no dialog router");
+}
 
 void Inventory::OnShown() {
   if (!_gameData) {
@@ -78,7 +85,10 @@ void Inventory::UpdateAffordability(bool force) {
   if (_firstFreeSlot < 0 || !_gameData || !buyButton.button || !buyButton.button->gameObject().activeSelf())
     return;
   const PseudoCash price = _types.GetInfo(_firstFreeSlot).buildCosts();
-  const bool affordable = _gameData->balance() >= price;
+  // The buy button shows the model's answer (the price, the lock policy).
+  GlobalState* root = GlobalState::Instance();
+  const bool affordable = root ? model::ModelOf(*root).Query(model::Build{_firstFreeSlot}).allowed()
+                               : _gameData->balance() >= price;
   if (force || affordable != _interactable) {
     _interactable = affordable;
     ApplyButtonColours(buyButton, affordable);
@@ -108,5 +118,5 @@ void Inventory::OnNewMarket() {
   }
   Close();
   SoundEffects::ConstructBuilding();
-  if (built == 2) root->ShowFeedbackModal();
+  if (built == 2) dialogs->ShowFeedbackModal();
 }
