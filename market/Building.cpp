@@ -143,9 +143,10 @@ void Building::SetActiveManagerSpecs(const Balancing::MarketManager::Spec& spec)
 // ---- lifecycle ----
 
 void Building::Awake() {
+  if (!root) throw std::logic_error("Building: no scene root");
   if (!dialogs) throw std::logic_error("Building: no dialog router");
   if (!_gameData) _gameData = FindGameData();
-  _globalState = GlobalState::Instance();
+  _globalState = root;
   _activeManagerSpecs = Balancing::MarketManager::IdentitySpec();
   SetActive(capacityDisplay ? &capacityDisplay->gameObject() : nullptr, true);
   SetActive(goldPileAnchor, false);

@@ -66,6 +66,7 @@ void EmptyBuilding::SetState(SessionBlockState s) {
 }
 
 void EmptyBuilding::Awake() {
+  if (!root) throw std::logic_error("EmptyBuilding: no scene root");
   if (!dialogs) throw std::logic_error("EmptyBuilding: no dialog router");
   _gameData = FindGameData();
   if (buildCostsButton) buildCostsButton->onPressed = [this] { OnNewMarketButton(); };
@@ -274,8 +275,7 @@ void EmptyBuilding::OnNewMarketButton() {
 }
 
 void EmptyBuilding::OnSessionBlockerStart() {
-  GlobalState* root = GlobalState::Instance();
-  if (!_gameData || !root || !model::ModelOf(*root).Execute(model::StartBridge{_slot}).done()) {
+  if (!_gameData || !model::ModelOf(*root).Execute(model::StartBridge{_slot}).done()) {
     SoundEffects::NotPossible();
     return;
   }
@@ -320,9 +320,8 @@ void EmptyBuilding::OnAdResult(bool success) {
   if (!success || !asked || !block || !_gameData || state() != SessionBlockState::running ||
       _gameData->hasWatchedSessionBlockerAd || _sessionBlockActiveUntil != _adRequestedUntil)
     return;
-  GlobalState* root = GlobalState::Instance();
   _gameData->sessionBlockUntil = _sessionBlockActiveUntil;
-  if (!root || !model::ModelOf(*root).Execute(model::ShortenBridge{_slot}).done()) return;
+  if (!model::ModelOf(*root).Execute(model::ShortenBridge{_slot}).done()) return;
   _sessionBlockActiveUntil = _gameData->sessionBlockUntil;
   ShowAdUsed();
 }

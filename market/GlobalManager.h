@@ -27,6 +27,7 @@ class SpriteRenderer;
 }  // namespace engine
 class Building;
 class GameData;
+class GlobalState;
 class ManagerButtons;
 class MarketManagerData;
 class PierManagerData;
@@ -43,6 +44,7 @@ class GlobalManager : public engine::Component {
   static GlobalManager* Instance() { return engine::InstanceSlot<GlobalManager>::Get(); }
 
   // Scene settings.
+  const GlobalState* root = nullptr;  // required: the live tutorial state and the slot book
   ManagerButtons* pierManagerButtons = nullptr;
   engine::SpriteRenderer* activePierManagerEffectSprite = nullptr;  // icon of the assigned pier manager
   PierManagerTarget* supplier = nullptr;

@@ -101,7 +101,6 @@ void Inventory::OnBalanceChanged() {
 }
 
 void Inventory::OnNewMarket() {
-  GlobalState* root = GlobalState::Instance();
   if (_firstFreeSlot < 0 || !root) {
     SoundEffects::NotPossible();
     return;

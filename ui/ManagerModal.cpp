@@ -116,7 +116,6 @@ void ManagerModal::OnBuy() {
   Take();
   if (!_gameData) return;
   UpdateBuyButton(false);
-  GlobalState* root = GlobalState::Instance();
   const int bought =
       !_buyButtonInteractable || !root
           ? -1
