@@ -473,10 +473,10 @@ void Building::OnTouchPressed() {
   if (_globalState && hasRecord()) {
     model::MarketModel& market = model::ModelOf(*_globalState);
     if (!market.HasSceneStep(model::ActionKind::pushPackage)) {
-      GlobalState* root = _globalState;
-      market.SetSceneStep(model::ActionKind::pushPackage, [root](const model::Action& a) {
+      GlobalState* marketRoot = _globalState;
+      market.SetSceneStep(model::ActionKind::pushPackage, [marketRoot](const model::Action& a) {
         auto* workshop =
-            dynamic_cast<Building*>(root->BuildingSlotToBuilding(std::get<model::PushPackage>(a).slot));
+            dynamic_cast<Building*>(marketRoot->BuildingSlotToBuilding(std::get<model::PushPackage>(a).slot));
         return workshop && workshop->PushPackage();
       });
     }

@@ -202,7 +202,6 @@ void EmptyBuilding::OnBalanceChanged() {
     Colour(buildCostsButton, buildCostsButtonLabel, buildCostsButtonValue, a);
   } else if (s == SessionBlockState::notStarted) {
     // The bridge's button shows the model's answer (the price, the lock policy).
-    GlobalState* root = GlobalState::Instance();
     const auto* block = Balancing::General::SessionBlockAfter(_slot - 1);
     const bool a = root ? model::ModelOf(*root).Query(model::StartBridge{_slot}).allowed()
                         : block && block->buildCost <= _gameData->balance();

@@ -116,8 +116,6 @@ void GlobalManager::OnDestroy() {
 }
 
 void GlobalManager::InstallSteps() {
-  GlobalState* root = GlobalState::Instance();
-  if (!root) return;
   model::RootModel& host = model::ModelHostOf(*root);
   _modelHost = engine::Handle<model::RootModel>(host);
   for (model::ActionKind kind : {model::ActionKind::assignManager, model::ActionKind::unassignManager,
@@ -126,8 +124,8 @@ void GlobalManager::InstallSteps() {
 }
 
 bool GlobalManager::Request(const model::Action& action) {
-  if (GlobalState* root = GlobalState::Instance()) return model::ModelOf(*root).Execute(action).done();
   GlobalManager* runtime = Instance();
+  if (runtime && runtime->root) return model::ModelOf(*runtime->root).Execute(action).done();
   return runtime && runtime->Perform(action);
 }
 

@@ -50,7 +50,7 @@ class GlobalManager : public engine::Component {
   static GlobalManager* Instance() { return engine::InstanceSlot<GlobalManager>::Get(); }
 
   // Scene settings.
-  const GlobalState* root = nullptr;  // required: the live tutorial state and the slot book
+  GlobalState* root = nullptr;  // required: the market model, the live tutorial state and the slot book
   ManagerButtons* pierManagerButtons = nullptr;
   engine::SpriteRenderer* activePierManagerEffectSprite = nullptr;  // icon of the assigned pier manager
   PierManagerTarget* supplier = nullptr;

@@ -101,7 +101,6 @@ void ManagerModal::OnBalanceChanged() {
 void ManagerModal::UpdateBuyButton(bool force) {
   if (!_gameData) return;
   // The buy button shows the model's answer (the price, the lock policy).
-  GlobalState* root = GlobalState::Instance();
   const bool affordable =
       root ? model::ModelOf(*root)
                  .Query(model::BuyManager{_isPier ? model::ManagerPlace::pier : model::ManagerPlace::market})
