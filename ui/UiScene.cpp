@@ -221,14 +221,9 @@ BuildingInfo& BuildBuildingInfo(engine::GameObject& modals) {
              {L::InnerWidth / 2, L::PerformanceHeight}, PanelKit::TextDark, engine::AlignRight, true);
   info._performanceText->wordWrap = false;
   info._performanceText->face = engine::FaceGame;
-  const std::pair<const char*, const char*> captions[BuildingInfo::AttributeCount] = {
-      {"building.dialogServiceTime", "Service time"},
-      {"bazaar.panel.sellerCapacity", "Seller capacity"},
-      {"building.dialogReloadTime", "Reload time"},
-      {"building.dialogUnitPrice", "Unit price"},
-      {"bazaar.panel.shelfCapacity", "Shelf capacity"}};
   for (int i = 0; i < BuildingInfo::AttributeCount; ++i) {
-    const Row row = BuildRow(info, board, i, captions[i].first, captions[i].second, true);
+    const model::UpgradeKindRow& kind = model::WorkshopFigureRows()[static_cast<std::size_t>(i)];
+    const Row row = BuildRow(info, board, i, std::string(kind.captionKey), std::string(kind.captionFallback), true);
     info.valueTexts[static_cast<std::size_t>(i)] = row.value;
     info.deltaTexts[static_cast<std::size_t>(i)] = row.delta;
     info.upgradeButtons[static_cast<std::size_t>(i)] = row.button;
@@ -275,13 +270,9 @@ SupplierInfo& BuildSupplierInfo(engine::GameObject& modals, bool advanced) {
   info.boostFill = h.fill;
   info.nextBoost = h.next;
   // Rows start higher: the supplier has no description.
-  const std::pair<const char*, const char*> captions[SupplierInfo::AttributeCount] = {
-      {"supplier.dialogStorageSize", "Transport capacity"},
-      {"supplier.dialogTravelSpeed", "Travel speed"},
-      {"supplier.dialogLoadSpeed", "Load speed"},
-      {"supplier.dialogUnloadSpeed", "Unload speed"}};
   for (int i = 0; i < SupplierInfo::AttributeCount; ++i) {
-    Row row = BuildRow(info, board, i, captions[i].first, captions[i].second, advanced);
+    const model::UpgradeKindRow& kind = model::BoatFigureRows()[static_cast<std::size_t>(i)];
+    Row row = BuildRow(info, board, i, std::string(kind.captionKey), std::string(kind.captionFallback), advanced);
     if (engine::GameObject* cell = row.value ? row.value->gameObject().parent() : nullptr)
       if (auto* rect = cell->GetComponent<engine::RectTransform>()) rect->anchoredPosition.y += 200.0f;
     info.values[static_cast<std::size_t>(i)] = row.value;
