@@ -314,7 +314,7 @@ bool TutorialPlayer::Act(engine::World& world, TapDriver& taps, Tutorial& tutori
       // level; with individual upgrades the panel tells) and not right after one was too dear.
       const Pier* pier = world.FindObjectOfType<Pier>();
       const bool badge =
-          pier && pier->upgradeIndicaorSimple && pier->upgradeIndicaorSimple->activeInHierarchy();
+          pier && pier->upgradeIndicatorSimple && pier->upgradeIndicatorSimple->activeInHierarchy();
       const VariantManager* variant = VariantManager::Instance();
       const bool individual = variant && variant->hasAdvancedSupplierUpgrades();
       if (_now < _retryAt || !(badge || individual))

@@ -25,7 +25,7 @@ std::string Spec::ToString() const {
          " | chance: " + std::to_string(chance) + ")";
 }
 
-const Spec& IdenditySpec() {
+const Spec& IdentitySpec() {
   static const Spec spec{"", "", 0, 0, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0};
   return spec;
 }

@@ -25,7 +25,7 @@ struct Spec {
 };
 
 // The neutral spec of a workshop without an active manager.
-const Spec& IdenditySpec();
+const Spec& IdentitySpec();
 // Index = specIndex of a market manager record.
 const std::array<Spec, 15>& AvailableSpecs();
 // Price of the next manager after `boughtManagers` bought.

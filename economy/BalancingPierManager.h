@@ -25,7 +25,7 @@ struct Spec {
 };
 
 // The neutral spec of a boat without an active manager.
-const Spec& IdenditySpec();
+const Spec& IdentitySpec();
 // Index = specIndex of a pier manager record.
 const std::array<Spec, 15>& AvailableSpecs();
 // Price of the next pier manager after `boughtManagers` bought: 3^(4b + 8).

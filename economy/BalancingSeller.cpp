@@ -127,7 +127,7 @@ PseudoCash UnitPrice(int priceLevel, int slot, bool megaboost, const VariantFlag
   if (slot < 3) {
     if (flags.hasDoublePrice) {
       factor = 2;
-    } else if (flags.hasTripplePrice) {
+    } else if (flags.hasTriplePrice) {
       factor = 3;
     }
   }

@@ -51,7 +51,7 @@ ParsedVariant ParseVariant(std::string_view variant, const VariantFlags& configu
     if (parts.size() != 1) continue;
     const std::string_view flag = parts[0];
     if (flag == "DoublePrice") parsed.flags.hasDoublePrice = true;
-    if (flag == "TripplePrice") parsed.flags.hasTripplePrice = true;
+    if (flag == "TripplePrice") parsed.flags.hasTriplePrice = true;
     if (flag == "NewBuyerBehaviour") parsed.flags.hasNewBuyerBehaviour = true;
     if (flag == "MoneyCollect") parsed.flags.hasMoneyCollect = true;
     if (flag == "AdvancedSupplierUpgrades") parsed.flags.hasAdvancedSupplierUpgrades = true;

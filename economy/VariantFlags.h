@@ -8,7 +8,7 @@ enum Shaders : std::int32_t { Default = 0, Pale = 1 };
 
 struct VariantFlags {
   bool hasDoublePrice = false;
-  bool hasTripplePrice = false;
+  bool hasTriplePrice = false;
   bool hasNewBuyerBehaviour = false;
   bool hasMoneyCollect = false;
   bool hasAdvancedSupplierUpgrades = false;

@@ -35,7 +35,7 @@ class VariantManager final : public engine::Component {
 
   const VariantFlags& flags() const { return _flags; }
   bool hasDoublePrice() const { return _flags.hasDoublePrice; }
-  bool hasTripplePrice() const { return _flags.hasTripplePrice; }
+  bool hasTriplePrice() const { return _flags.hasTriplePrice; }
   bool hasNewBuyerBehaviour() const { return _flags.hasNewBuyerBehaviour; }
   bool hasMoneyCollect() const { return _flags.hasMoneyCollect; }
   bool hasAdvancedSupplierUpgrades() const { return _flags.hasAdvancedSupplierUpgrades; }

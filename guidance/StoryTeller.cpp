@@ -141,7 +141,7 @@ void StoryTeller::AfterTelling() {
 void StoryTeller::OnTouchDown() {
   if (!_interactable) return;
   if (_active) {
-    if (typeWriter && typeWriter->skipable()) typeWriter->Skip();
+    if (typeWriter && typeWriter->skippable()) typeWriter->Skip();
   } else if (!_story.empty()) {
     SetShown(waitingMarker, false);
     StartTelling();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "economy/BalancingBuilding.h"
 #include "economy/BalancingMarketManager.h"
@@ -55,22 +56,7 @@ TutorialState Tutorial::ResumeState(TutorialState saved) {
                          " is unknown; counted as finished");
     return S::finished;
   }
-  switch (saved) {
-    case S::none:
-      return S::step01_01;
-    case S::step02_03:
-    case S::step04_01:
-    case S::step04_01_01:
-      return S::step02_02;
-    case S::step05_02:
-    case S::step05_03:
-    case S::step05_04:
-      return S::step05_01;
-    case S::step06_03:
-      return S::step06_02;
-    default:
-      return saved;
-  }
+  return RowOf(saved)->resumesIn;
 }
 
 // ---- lifecycle ----
@@ -270,187 +256,13 @@ void Tutorial::ApplySpawnMode(TutorialState saved) {
 }
 
 void Tutorial::SwitchState(TutorialState newState) {
+  if (newState == S::none) newState = S::step01_01;  // not started yet: the first state
   _timeSpentInState = 0.0f;
   if (screenshotHandler) screenshotHandler->ClearRecord();
   // A highlight ends with its state's story, or when its state is left (without a story teller).
   if (newState != S::step02_03) EndCapacityHighlight();
   if (newState != S::step03_01) EndShelfHighlight();
-  auto close = [this] {
-    if (_globalState) _globalState->CloseAllModals();
-  };
-  StoryTeller* teller = Teller();
-  switch (newState) {
-    case S::none:
-    case S::step01_01:
-      newState = S::step01_01;
-      close();
-      SetPointers(0);
-      if (teller) {
-        teller->Reset();
-        teller->Add(Text("storyTeller.tutorial_welcome"), StoryAnimations::Spell, StoryAnimations::Smile);
-        teller->Add(Text("storyTeller.tutorial_step01_01"), StoryAnimations::Spell, StoryAnimations::Smile);
-      }
-      StartStory(Guarded(this, [](Tutorial& t) { t.SetPointers(101); }), [this] { SetPointers(101); });
-      break;
-    case S::step01_02:
-      Tell("storyTeller.tutorial_step01_02", Guarded(this, [](Tutorial& t) { t.SetPointers(102); }));
-      break;
-    case S::step02_01:
-      close();
-      Tell("storyTeller.tutorial_step02_01", Guarded(this, [](Tutorial& t) { t.SetPointers(201); }));
-      break;
-    case S::step02_02:
-      close();
-      SetPointers(0);
-      ResetSupplier();
-      if (teller) {
-        teller->Reset();
-        Queue("storyTeller.tutorial_step02_02", Scroller::FirstBuilding);
-      }
-      StartStory(Guarded(this,
-                         [](Tutorial& t) {
-                           if (Building* b = t.FirstBuilding()) b->manualMode = false;
-                         }),
-                 [this] { SetPointers(202); });
-      break;
-    case S::step02_03:
-      close();
-      SetPointers(0);
-      if (Building* b = FirstBuilding()) {
-        if (!b->capacityHighlight && capacityHighlightFor) b->capacityHighlight = capacityHighlightFor(*b);
-        StartHighlight(b->capacityHighlight, true);
-      }
-      if (teller) {
-        teller->Reset();
-        Queue("storyTeller.tutorial_step02_03", Scroller::None);
-      }
-      StartStory(Guarded(this,
-                         [](Tutorial& t) {
-                           t.SetPointers(203);
-                           t.EndCapacityHighlight();
-                         }),
-                 [this] { SetPointers(203); });
-      break;
-    case S::step03_01: {
-      close();
-      SetPointers(0);
-      if (Building* b = FirstBuilding()) StartHighlight(b->shelfes, false);
-      if (teller && teller->hasAfterAction()) teller->ExecuteCallBack();
-      Queue("storyTeller.tutorial_step03_01", Scroller::FirstBuilding);
-      auto after = [](Tutorial& t) {
-        t.EndShelfHighlight();
-        if (t._state == S::step03_01) t.SwitchState(S::step04_01);
-      };
-      // Without a story teller the boat would stay hidden in this state: the next frame goes on as
-      // the story's end would.
-      StartStory(Guarded(this, after), [this] {
-        SetPointers(301);
-        _advanceWithoutStory = true;
-      });
-      break;
-    }
-    case S::step04_01:
-      close();
-      SetPointers(0);
-      Queue("storyTeller.tutorial_step04_01", Scroller::FirstBuilding);
-      StartStory(Guarded(this,
-                         [](Tutorial& t) {
-                           if (t.supplier) t.supplier->manualMode = false;
-                           t.SetPointers(401);
-                           t.SubscribeMoneyEarned();
-                         }),
-                 [this] {
-                   SetPointers(401);
-                   SubscribeMoneyEarned();
-                 });
-      break;
-    case S::step04_01_01:
-      close();
-      SetPointers(0);
-      Queue("storyTeller.tutorial_step04_01_01", Scroller::FirstBuilding);
-      StartStory(Guarded(this,
-                         [](Tutorial& t) {
-                           if (t.supplier) t.supplier->manualMode = false;
-                           t.SetPointers(401);
-                         }),
-                 [this] { SetPointers(401); });  // the coin to collect, as after the story
-      break;
-    case S::step04_02:
-      close();
-      Tell("storyTeller.tutorial_step04_02", Guarded(this, [](Tutorial& t) { t.SetPointers(402); }));
-      break;
-    case S::step04_03:
-      Tell("storyTeller.tutorial_step04_03", Guarded(this, [](Tutorial& t) { t.SetPointers(403); }));
-      break;
-    case S::step04_04:
-      Tell("storyTeller.tutorial_step04_04", Guarded(this, [](Tutorial& t) { t.SetPointers(404); }));
-      break;
-    case S::step04_05:
-      close();
-      SetPointers(405);
-      break;
-    case S::step04_0501:
-      close();
-      RecordSupplierBaseline();
-      Tell("storyTeller.tutorial_step04_0501", Guarded(this, [](Tutorial& t) { t.SetPointers(602); }));
-      break;
-    case S::step04_0502: {
-      RecordSupplierBaseline();
-      const int step = _variantManager && _variantManager->hasAdvancedSupplierUpgrades() ? 40502 : 4050201;
-      Tell("storyTeller.tutorial_step04_0502", Guarded(this, [step](Tutorial& t) { t.SetPointers(step); }));
-      break;
-    }
-    case S::step04_0503:
-      close();
-      SetPointers(604);
-      RecordSupplierBaseline();
-      break;
-    case S::step04_06:
-      close();
-      // The gift itself is paid when this state moves on (same frame as the saved state 17), so it is
-      // paid exactly once however the game is quit; the story's end plays the sound.
-      Tell("storyTeller.tutorial_step04_06", [] { SoundEffects::CollectIdleMoney(); });
-      break;
-    case S::step04_07:
-      close();
-      SetPointers(407);
-      if (_globalState) _globalState->UpdateIdleBalance();
-      break;
-    case S::step05_01:
-      Tell("storyTeller.tutorial_step05_01", Guarded(this, [](Tutorial& t) { t.SetPointers(501); }));
-      break;
-    case S::step05_02:
-      Tell("storyTeller.tutorial_step05_02", Guarded(this, [](Tutorial& t) { t.SetPointers(502); }));
-      break;
-    case S::step05_03:
-      Tell("storyTeller.tutorial_step05_03", Guarded(this, [](Tutorial& t) { t.SetPointers(503); }));
-      break;
-    case S::step05_04:
-      Tell("storyTeller.tutorial_step05_04", Guarded(this, [](Tutorial& t) { t.SetPointers(504); }));
-      break;
-    case S::step06_01:
-      close();
-      SetPointers(601);
-      break;
-    case S::step06_02:
-      close();
-      RecordSupplierBaseline();
-      Tell("storyTeller.tutorial_step06_02", Guarded(this, [](Tutorial& t) { t.SetPointers(602); }));
-      break;
-    case S::step06_03:
-      SetPointers(603);
-      RecordSupplierBaseline();
-      break;
-    case S::step06_04:
-      SetPointers(604);
-      RecordSupplierBaseline();
-      break;
-    case S::finished:
-      SetPointers(0);
-      if (sceneFinger && sceneFinger->hand) sceneFinger->hand->SetActive(false);
-      if (canvasFinger && canvasFinger->hand) canvasFinger->hand->SetActive(false);
-      break;
-  }
+  if (const StateRow* row = RowOf(newState)) Enter(*row);
 
   // Common tail.
   _state = newState;
@@ -488,9 +300,8 @@ void Tutorial::Update() {
     return;
   }
   // Hesitation: ask for a screen recording after 10 s in an interactive state.
-  const bool nonInteractive = _state == S::step02_03 || _state == S::step04_01 || _state == S::step04_07 ||
-                              _state == S::step06_01 || _state == S::finished;
-  if (!nonInteractive) {
+  const StateRow* row = RowOf(_state);
+  if (!row || row->waitsForPlayer) {
     _timeSpentInState += clock().deltaTime();
     if (_timeSpentInState > MaxTimeInStateTillScreenRecord) {
       _timeSpentInState = 0.0f;
@@ -575,138 +386,319 @@ void Tutorial::SupplierWatch() {
   }
 }
 
-void Tutorial::CheckState() {
-  Building* first = FirstBuilding();
-  switch (_state) {
-    case S::step01_01:
-      if (Shown(_inventory)) SwitchState(S::step01_02);
-      break;
-    case S::step01_02:
-      if (!Shown(_inventory)) SwitchState(S::step01_01);
-      break;
-    case S::step02_01:
-      if (first && first->wantStartBeingBusy()) SwitchState(S::step02_02);
-      break;
-    case S::step02_02:
-      if (!first) break;
-      if (first->currentCapacity() == 0) first->AddItems(1);
-      if (!first->wantStartBeingBusy()) SwitchState(S::step02_03);
-      break;
-    case S::step02_03:
-      if (first && first->seller && first->seller->state() == Seller::State::outOfStock)
-        SwitchState(S::step03_01);
-      break;
-    case S::step03_01:
-      if (_advanceWithoutStory) {
-        _advanceWithoutStory = false;
-        SwitchState(S::step04_01);
-        break;
-      }
-      if (_gameData->supplierState == SupplierState::movingToBuilding) SwitchState(S::step04_01);
-      break;
-    case S::step04_01_01:
-      _moneySubscribed = false;
-      break;
-    case S::step04_02:
-      if (Shown(_buildingInfoObject)) SwitchState(S::step04_03);
-      break;
-    case S::step04_03:
-      if (first && first->buildingData().upgradeLevel >= 2)
-        SwitchState(S::step04_05);
-      else if (!Shown(_buildingInfoObject))
-        SwitchState(S::step04_02);
-      break;
-    case S::step04_04:
-      if (first && first->buildingData().upgradeLevel >= 3) SwitchState(S::step04_05);
-      break;
-    case S::step04_05:
-      if (!Shown(_buildingInfoObject)) SwitchState(S::step04_0501);
-      break;
-    case S::step04_0501: {
-      engine::GameObject* panel = SupplierPanelObject();
-      if (panel && panel->activeInHierarchy()) SwitchState(S::step04_0502);
-      break;
-    }
-    case S::step04_0502: {
-      const bool advanced = _variantManager && _variantManager->hasAdvancedSupplierUpgrades();
-      const int level = advanced ? _gameData->supplierCapacityLevel : _gameData->supplierUpgradeLevel();
-      engine::GameObject* panel = SupplierPanelObject();
-      if (level > _supplierUpgradeLevelBeforeUpgrade)
-        SwitchState(S::step04_0503);
-      else if (!panel || !panel->activeInHierarchy())
-        SwitchState(S::step04_0501);
-      break;
-    }
-    case S::step04_0503: {
-      engine::GameObject* panel = SupplierPanelObject();
-      if (!panel || !panel->activeInHierarchy()) SwitchState(S::step04_06);
-      break;
-    }
-    case S::step04_06:
-      PayGift();
-      SwitchState(S::step04_07);
-      break;
-    case S::step04_07:
-      if (SlotHasWorkshop(1)) {
-        if (_globalState && _globalState->CanAfford(Balancing::MarketManager::Cost(0))) {
-          SwitchState(S::step06_01);
-        } else if (Building* second = BuildingInSlot(1)) {
-          if (second->managerButtons) second->managerButtons->SetActive(false);
-        }
-      }
-      break;
-    case S::step05_01:
-      if (!Shown(_managerModal)) break;
-      SwitchState(S::step05_02);
-      [[fallthrough]];
-    case S::step05_02:
-      if (!_gameData->marketManagers.empty()) {
-        SwitchState(S::step05_03);
-      } else {
-        if (!Shown(_managerModal)) SwitchState(S::step05_01);
-        break;
-      }
-      [[fallthrough]];
-    case S::step05_03: {
-      if (!Shown(_managerModal)) SwitchState(S::step05_01);
-      const bool assigned = std::any_of(_gameData->marketManagers.begin(), _gameData->marketManagers.end(),
-                                        [](const MarketManagerData& m) { return m.assignedSlot() != -1; });
-      if (assigned) SwitchState(S::step05_04);
-      break;
-    }
-    case S::step05_04: {
-      if (!Shown(_managerModal)) SwitchState(S::step05_01);
-      const bool active = std::any_of(_gameData->marketManagers.begin(), _gameData->marketManagers.end(),
-                                      [](const MarketManagerData& m) { return m.activeUntil.ticks > 0; });
-      if (active) SwitchState(S::step06_01);
-      break;
-    }
-    case S::step06_01:
-      SupplierWatch();
-      if (_supplierIncompleteRounds >= IncompleteRoundsForUpgrade) SwitchState(S::step06_02);
-      break;
-    // The boat's upgrade at the end, on the panel the pier opens in this variant: with individual
-    // upgrades that is the advanced panel, whose capacity raises the capacity level (the combined level
-    // never moves there).
-    case S::step06_02: {
-      engine::GameObject* panel = SupplierPanelObject();
-      if (panel && panel->activeInHierarchy()) SwitchState(S::step06_03);
-      break;
-    }
-    case S::step06_03: {
-      engine::GameObject* panel = SupplierPanelObject();
-      if (SupplierLevel() > _supplierUpgradeLevelBeforeUpgrade)
-        SwitchState(S::step06_04);
-      else if (!panel || !panel->activeInHierarchy())
-        SwitchState(S::step06_02);
-      break;
-    }
-    case S::step06_04:
-      SwitchState(S::finished);
-      break;
-    default:
-      break;
+int Tutorial::PointerOf(const StateRow& row) const {
+  const bool advanced = _variantManager && _variantManager->hasAdvancedSupplierUpgrades();
+  return advanced && row.pointerAdvanced ? row.pointerAdvanced : row.pointer;
+}
+
+void Tutorial::Enter(const StateRow& row) {
+  if (row.closesDialogs && _globalState) _globalState->CloseAllModals();
+  if (row.recordsBaseline) RecordSupplierBaseline();
+  if (row.enter) {
+    (this->*row.enter)(row, Teller());
+    return;
   }
+  const int pointer = PointerOf(row);
+  if (row.story)
+    Tell(row.story, Guarded(this, [pointer](Tutorial& t) { t.SetPointers(pointer); }));
+  else
+    SetPointers(pointer);
+}
+
+void Tutorial::CheckState() {
+  if (const StateRow* row = RowOf(_state); row && row->check) (this->*row->check)();
+}
+
+// ---- the states ----
+
+// Entry actions of their own, for the states that do more than tell their story and then show their
+// hand. Each runs after the row's common entry (dialogs closed, boat baseline noted).
+void Tutorial::EnterWelcome(const StateRow& row, StoryTeller* teller) {
+  SetPointers(0);
+  if (teller) {
+    teller->Reset();
+    teller->Add(Text("storyTeller.tutorial_welcome"), StoryAnimations::Spell, StoryAnimations::Smile);
+    teller->Add(Text(row.story), StoryAnimations::Spell, StoryAnimations::Smile);
+  }
+  const int pointer = row.pointer;
+  StartStory(Guarded(this, [pointer](Tutorial& t) { t.SetPointers(pointer); }),
+             [this, pointer] { SetPointers(pointer); });
+}
+
+// A visitor reached the seller: the boat goes back to the pier, and once the story is over the seller
+// waits no longer for a tap (without a story teller the hand shows the seller instead).
+void Tutorial::EnterSellerReached(const StateRow& row, StoryTeller* teller) {
+  SetPointers(0);
+  ResetSupplier();
+  if (teller) {
+    teller->Reset();
+    Queue(row.story, Scroller::FirstBuilding);
+  }
+  const int pointer = row.pointer;
+  StartStory(Guarded(this,
+                     [](Tutorial& t) {
+                       if (Building* b = t.FirstBuilding()) b->manualMode = false;
+                     }),
+             [this, pointer] { SetPointers(pointer); });
+}
+
+// The seller walks to the empty shelves: the hands count glows while the story is told.
+void Tutorial::EnterSellerWalking(const StateRow& row, StoryTeller* teller) {
+  SetPointers(0);
+  if (Building* b = FirstBuilding()) {
+    if (!b->capacityHighlight && capacityHighlightFor) b->capacityHighlight = capacityHighlightFor(*b);
+    StartHighlight(b->capacityHighlight, true);
+  }
+  if (teller) {
+    teller->Reset();
+    Queue(row.story, Scroller::None);
+  }
+  const int pointer = row.pointer;
+  StartStory(Guarded(this,
+                     [pointer](Tutorial& t) {
+                       t.SetPointers(pointer);
+                       t.EndCapacityHighlight();
+                     }),
+             [this, pointer] { SetPointers(pointer); });
+}
+
+// The shelves are empty: they glow, the boat appears, and the story's end calls it (without a story
+// teller the boat would stay hidden in this state: the next frame goes on as the story's end would).
+void Tutorial::EnterShelvesEmpty(const StateRow& row, StoryTeller* teller) {
+  SetPointers(0);
+  if (Building* b = FirstBuilding()) StartHighlight(b->shelves, false);
+  if (teller && teller->hasAfterAction()) teller->ExecuteCallBack();
+  Queue(row.story, Scroller::FirstBuilding);
+  auto after = [](Tutorial& t) {
+    t.EndShelfHighlight();
+    if (t._state == S::step03_01) t.SwitchState(S::step04_01);
+  };
+  const int pointer = row.pointer;
+  StartStory(Guarded(this, after), [this, pointer] {
+    SetPointers(pointer);
+    _advanceWithoutStory = true;
+  });
+}
+
+// Waiting for the first sale; the story joins any story still told. Its end lets the boat run and
+// points to the coin; state 7 also listens for the coin's first takings.
+void Tutorial::EnterFirstSale(const StateRow& row, StoryTeller*) {
+  SetPointers(0);
+  Queue(row.story, Scroller::FirstBuilding);
+  const int pointer = row.pointer;
+  const bool listens = row.state == S::step04_01;
+  StartStory(Guarded(this,
+                     [pointer, listens](Tutorial& t) {
+                       if (t.supplier) t.supplier->manualMode = false;
+                       t.SetPointers(pointer);
+                       if (listens) t.SubscribeMoneyEarned();
+                     }),
+             [this, pointer, listens] {
+               SetPointers(pointer);
+               if (listens) SubscribeMoneyEarned();
+             });
+}
+
+// The gift itself is paid when this state moves on (same frame as the saved state 17), so it is paid
+// exactly once however the game is quit; the story's end plays the sound.
+void Tutorial::EnterGift(const StateRow& row, StoryTeller*) {
+  Tell(row.story, [] { SoundEffects::CollectIdleMoney(); });
+}
+
+void Tutorial::EnterGiftPaid(const StateRow& row, StoryTeller*) {
+  SetPointers(row.pointer);
+  if (_globalState) _globalState->UpdateIdleBalance();
+}
+
+void Tutorial::EnterFinished(const StateRow&, StoryTeller*) {
+  SetPointers(0);
+  if (sceneFinger && sceneFinger->hand) sceneFinger->hand->SetActive(false);
+  if (canvasFinger && canvasFinger->hand) canvasFinger->hand->SetActive(false);
+}
+
+// Exit checks of the states (each frame). A check may switch on and then run the next state's check in
+// the same frame, as the manager stage does.
+void Tutorial::CheckInventoryOpened() {
+  if (Shown(_inventory)) SwitchState(S::step01_02);
+}
+
+void Tutorial::CheckInventoryClosed() {
+  if (!Shown(_inventory)) SwitchState(S::step01_01);
+}
+
+void Tutorial::CheckVisitorAtSeller() {
+  Building* first = FirstBuilding();
+  if (first && first->wantStartBeingBusy()) SwitchState(S::step02_02);
+}
+
+void Tutorial::CheckSellerTapped() {
+  Building* first = FirstBuilding();
+  if (!first) return;
+  if (first->currentCapacity() == 0) first->AddItems(1);
+  if (!first->wantStartBeingBusy()) SwitchState(S::step02_03);
+}
+
+void Tutorial::CheckSellerOutOfStock() {
+  Building* first = FirstBuilding();
+  if (first && first->seller && first->seller->state() == Seller::State::outOfStock)
+    SwitchState(S::step03_01);
+}
+
+void Tutorial::CheckBoatCalled() {
+  if (_advanceWithoutStory) {
+    _advanceWithoutStory = false;
+    SwitchState(S::step04_01);
+    return;
+  }
+  if (_gameData->supplierState == SupplierState::movingToBuilding) SwitchState(S::step04_01);
+}
+
+void Tutorial::CheckCoinShown() {
+  _moneySubscribed = false;
+}
+
+void Tutorial::CheckWorkshopPanelOpened() {
+  if (Shown(_buildingInfoObject)) SwitchState(S::step04_03);
+}
+
+void Tutorial::CheckFirstUpgrade() {
+  Building* first = FirstBuilding();
+  if (first && first->buildingData().upgradeLevel >= 2)
+    SwitchState(S::step04_05);
+  else if (!Shown(_buildingInfoObject))
+    SwitchState(S::step04_02);
+}
+
+void Tutorial::CheckThirdLevel() {
+  Building* first = FirstBuilding();
+  if (first && first->buildingData().upgradeLevel >= 3) SwitchState(S::step04_05);
+}
+
+void Tutorial::CheckWorkshopPanelClosed() {
+  if (!Shown(_buildingInfoObject)) SwitchState(S::step04_0501);
+}
+
+// The boat's stages (states 13 to 15 and 23 to 25) share their checks; the state says which stage it is.
+// The panel is the one the pier opens in this variant (with individual upgrades the advanced panel,
+// whose capacity raises the capacity level; the combined level never moves there).
+void Tutorial::CheckBoatPanelOpened() {
+  engine::GameObject* panel = SupplierPanelObject();
+  if (panel && panel->activeInHierarchy())
+    SwitchState(_state == S::step04_0501 ? S::step04_0502 : S::step06_03);
+}
+
+void Tutorial::CheckBoatUpgraded() {
+  engine::GameObject* panel = SupplierPanelObject();
+  const bool first = _state == S::step04_0502;
+  if (SupplierLevel() > _supplierUpgradeLevelBeforeUpgrade)
+    SwitchState(first ? S::step04_0503 : S::step06_04);
+  else if (!panel || !panel->activeInHierarchy())
+    SwitchState(first ? S::step04_0501 : S::step06_02);
+}
+
+void Tutorial::CheckBoatPanelClosed() {
+  engine::GameObject* panel = SupplierPanelObject();
+  if (!panel || !panel->activeInHierarchy()) SwitchState(S::step04_06);
+}
+
+void Tutorial::CheckGiftDue() {
+  PayGift();
+  SwitchState(S::step04_07);
+}
+
+void Tutorial::CheckSecondWorkshop() {
+  if (!SlotHasWorkshop(1)) return;
+  if (_globalState && _globalState->CanAfford(Balancing::MarketManager::Cost(0))) {
+    SwitchState(S::step06_01);
+  } else if (Building* second = BuildingInSlot(1)) {
+    if (second->managerButtons) second->managerButtons->SetActive(false);
+  }
+}
+
+void Tutorial::CheckManagerDialogOpened() {
+  if (!Shown(_managerModal)) return;
+  SwitchState(S::step05_02);
+  CheckManagerBought();
+}
+
+void Tutorial::CheckManagerBought() {
+  if (_gameData->marketManagers.empty()) {
+    if (!Shown(_managerModal)) SwitchState(S::step05_01);
+    return;
+  }
+  SwitchState(S::step05_03);
+  CheckManagerAssigned();
+}
+
+void Tutorial::CheckManagerAssigned() {
+  if (!Shown(_managerModal)) SwitchState(S::step05_01);
+  const bool assigned = std::any_of(_gameData->marketManagers.begin(), _gameData->marketManagers.end(),
+                                    [](const MarketManagerData& m) { return m.assignedSlot() != -1; });
+  if (assigned) SwitchState(S::step05_04);
+}
+
+void Tutorial::CheckManagerActivated() {
+  if (!Shown(_managerModal)) SwitchState(S::step05_01);
+  const bool active = std::any_of(_gameData->marketManagers.begin(), _gameData->marketManagers.end(),
+                                  [](const MarketManagerData& m) { return m.activeUntil.ticks > 0; });
+  if (active) SwitchState(S::step06_01);
+}
+
+void Tutorial::CheckIncompleteRounds() {
+  SupplierWatch();
+  if (_supplierIncompleteRounds >= IncompleteRoundsForUpgrade) SwitchState(S::step06_02);
+}
+
+void Tutorial::CheckBoatUpgradeDone() {
+  SwitchState(S::finished);
+}
+
+// The states, in the order of their values. `pointer` is where the hands point once the state's story
+// is over (at once without a story teller); a state with an entry of its own uses it there as well.
+// States left by a channel (a new workshop, the balance, the coin) have those transitions in the
+// channel handlers below.
+const Tutorial::StateRow* Tutorial::RowOf(TutorialState state) {
+  using T = Tutorial;
+  // clang-format off
+  static constexpr StateRow rows[] = {
+    // state          close  story                                  hand  advanced baseline entry             exit check                     resumes in      waits
+    {S::none,         true,  "storyTeller.tutorial_step01_01",      101,  0,     false, &T::EnterWelcome,       &T::CheckInventoryOpened,      S::step01_01,   true},
+    {S::step01_01,    true,  "storyTeller.tutorial_step01_01",      101,  0,     false, &T::EnterWelcome,       &T::CheckInventoryOpened,      S::step01_01,   true},
+    {S::step01_02,    false, "storyTeller.tutorial_step01_02",      102,  0,     false, nullptr,                &T::CheckInventoryClosed,      S::step01_02,   true},
+    {S::step02_01,    true,  "storyTeller.tutorial_step02_01",      201,  0,     false, nullptr,                &T::CheckVisitorAtSeller,      S::step02_01,   true},
+    {S::step02_02,    true,  "storyTeller.tutorial_step02_02",      202,  0,     false, &T::EnterSellerReached, &T::CheckSellerTapped,         S::step02_02,   true},
+    {S::step02_03,    true,  "storyTeller.tutorial_step02_03",      203,  0,     false, &T::EnterSellerWalking, &T::CheckSellerOutOfStock,     S::step02_02,   false},
+    {S::step03_01,    true,  "storyTeller.tutorial_step03_01",      301,  0,     false, &T::EnterShelvesEmpty,  &T::CheckBoatCalled,           S::step03_01,   true},
+    {S::step04_01,    true,  "storyTeller.tutorial_step04_01",      401,  0,     false, &T::EnterFirstSale,     nullptr,                       S::step02_02,   false},
+    {S::step04_01_01, true,  "storyTeller.tutorial_step04_01_01",   401,  0,     false, &T::EnterFirstSale,     &T::CheckCoinShown,            S::step02_02,   true},
+    {S::step04_02,    true,  "storyTeller.tutorial_step04_02",      402,  0,     false, nullptr,                &T::CheckWorkshopPanelOpened,  S::step04_02,   true},
+    {S::step04_03,    false, "storyTeller.tutorial_step04_03",      403,  0,     false, nullptr,                &T::CheckFirstUpgrade,         S::step04_03,   true},
+    {S::step04_04,    false, "storyTeller.tutorial_step04_04",      404,  0,     false, nullptr,                &T::CheckThirdLevel,           S::step04_04,   true},
+    {S::step04_05,    true,  nullptr,                               405,  0,     false, nullptr,                &T::CheckWorkshopPanelClosed,  S::step04_05,   true},
+    {S::step04_0501,  true,  "storyTeller.tutorial_step04_0501",    602,  0,     true,  nullptr,                &T::CheckBoatPanelOpened,      S::step04_0501, true},
+    {S::step04_0502,  false, "storyTeller.tutorial_step04_0502",    4050201, 40502, true, nullptr,              &T::CheckBoatUpgraded,         S::step04_0502, true},
+    {S::step04_0503,  true,  nullptr,                               604,  0,     true,  nullptr,                &T::CheckBoatPanelClosed,      S::step04_0503, true},
+    {S::step04_06,    true,  "storyTeller.tutorial_step04_06",      0,    0,     false, &T::EnterGift,          &T::CheckGiftDue,              S::step04_06,   true},
+    {S::step04_07,    true,  nullptr,                               407,  0,     false, &T::EnterGiftPaid,      &T::CheckSecondWorkshop,       S::step04_07,   false},
+    {S::step05_01,    false, "storyTeller.tutorial_step05_01",      501,  0,     false, nullptr,                &T::CheckManagerDialogOpened,  S::step05_01,   true},
+    {S::step05_02,    false, "storyTeller.tutorial_step05_02",      502,  0,     false, nullptr,                &T::CheckManagerBought,        S::step05_01,   true},
+    {S::step05_03,    false, "storyTeller.tutorial_step05_03",      503,  0,     false, nullptr,                &T::CheckManagerAssigned,      S::step05_01,   true},
+    {S::step05_04,    false, "storyTeller.tutorial_step05_04",      504,  0,     false, nullptr,                &T::CheckManagerActivated,     S::step05_01,   true},
+    {S::step06_01,    true,  nullptr,                               601,  0,     false, nullptr,                &T::CheckIncompleteRounds,     S::step06_01,   false},
+    {S::step06_02,    true,  "storyTeller.tutorial_step06_02",      602,  0,     true,  nullptr,                &T::CheckBoatPanelOpened,      S::step06_02,   true},
+    {S::step06_03,    false, nullptr,                               603,  0,     true,  nullptr,                &T::CheckBoatUpgraded,         S::step06_02,   true},
+    {S::step06_04,    false, nullptr,                               604,  0,     true,  nullptr,                &T::CheckBoatUpgradeDone,      S::step06_04,   true},
+    {S::finished,     false, nullptr,                               0,    0,     false, &T::EnterFinished,      nullptr,                       S::finished,    false},
+  };
+  // clang-format on
+  static_assert(std::size(rows) == static_cast<std::size_t>(S::finished) + 1);
+  static_assert([] {
+    for (std::size_t i = 0; i < std::size(rows); ++i)
+      if (static_cast<std::size_t>(rows[i].state) != i) return false;
+    return true;
+  }());
+  if (V(state) < 0 || V(state) > V(S::finished)) return nullptr;
+  return &rows[static_cast<std::size_t>(state)];
 }
 
 // ---- channels ----

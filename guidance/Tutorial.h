@@ -91,6 +91,56 @@ class Tutorial final : public engine::Component, public TutorialInterface {
   void OnDestroy() override;
 
  private:
+  // One row of the state table: what entering a state does, where its hands point, what ends it, and
+  // where a saved game in it goes on.
+  struct StateRow {
+    TutorialState state;
+    bool closesDialogs;    // entry closes every open dialog
+    const char* story;     // the key of the story told on entry (nullptr: none)
+    int pointer;           // the hands' target once the story is over (0: no hand)
+    int pointerAdvanced;   // the target with individual boat upgrades (0: as `pointer`)
+    bool recordsBaseline;  // entry notes the boat level that the exit check compares
+    // Entry actions of the state's own in place of telling `story` and then pointing (nullptr: those).
+    void (Tutorial::*enter)(const StateRow&, StoryTeller*);
+    void (Tutorial::*check)();  // the exit check, run each frame (nullptr: left by channels only)
+    TutorialState resumesIn;    // where a saved game in this state goes on
+    bool waitsForPlayer;        // the hesitation timer runs (the player must act)
+  };
+  // The row of a state (nullptr for a value outside the enumeration).
+  static const StateRow* RowOf(TutorialState state);
+  int PointerOf(const StateRow& row) const;
+  void Enter(const StateRow& row);
+  void EnterWelcome(const StateRow& row, StoryTeller* teller);
+  void EnterSellerReached(const StateRow& row, StoryTeller* teller);
+  void EnterSellerWalking(const StateRow& row, StoryTeller* teller);
+  void EnterShelvesEmpty(const StateRow& row, StoryTeller* teller);
+  void EnterFirstSale(const StateRow& row, StoryTeller* teller);
+  void EnterGift(const StateRow& row, StoryTeller* teller);
+  void EnterGiftPaid(const StateRow& row, StoryTeller* teller);
+  void EnterFinished(const StateRow& row, StoryTeller* teller);
+  void CheckInventoryOpened();
+  void CheckInventoryClosed();
+  void CheckVisitorAtSeller();
+  void CheckSellerTapped();
+  void CheckSellerOutOfStock();
+  void CheckBoatCalled();
+  void CheckCoinShown();
+  void CheckWorkshopPanelOpened();
+  void CheckFirstUpgrade();
+  void CheckThirdLevel();
+  void CheckWorkshopPanelClosed();
+  void CheckBoatPanelOpened();
+  void CheckBoatUpgraded();
+  void CheckBoatPanelClosed();
+  void CheckGiftDue();
+  void CheckSecondWorkshop();
+  void CheckManagerDialogOpened();
+  void CheckManagerBought();
+  void CheckManagerAssigned();
+  void CheckManagerActivated();
+  void CheckIncompleteRounds();
+  void CheckBoatUpgradeDone();
+
   Building* FirstBuilding() const;
   Building* BuildingInSlot(int slot) const;
   bool SlotHasWorkshop(int slot) const;

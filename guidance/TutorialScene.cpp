@@ -119,7 +119,7 @@ TutorialSceneObjects TutorialScene::Build(engine::World& world, GlobalState& roo
   sceneFinger.targets[202] = workshopTip;
   sceneFinger.targets[203] = [heldRoot]() -> Tip {
     Building* b = First(heldRoot.Get());
-    return b && b->shelfes ? TipOf(&b->shelfes->gameObject()) : std::nullopt;
+    return b && b->shelves ? TipOf(&b->shelves->gameObject()) : std::nullopt;
   };
   Supplier* supplier = market.supplier;
   sceneFinger.targets[301] = [boat = Held(supplier)]() -> Tip {

@@ -27,7 +27,7 @@ void TypeWriter::Type(std::string value, std::function<void()> doneCallback) {
 }
 
 void TypeWriter::Skip() {
-  if (_skipable) _skip = true;
+  if (_skippable) _skip = true;
 }
 
 void TypeWriter::Reset() {
@@ -41,14 +41,14 @@ void TypeWriter::Show(std::string prefix) {
 }
 
 engine::Routine TypeWriter::Typing(std::string value, std::function<void()> done) {
-  _skipable = false;
+  _skippable = false;
   std::size_t i = 0;
   while (i < value.size()) {
     if (_skip) i = value.size() - 1;
     i = StepEnd(value, i);
     Show(value.substr(0, i + 1));
     if (!_skip) co_await engine::WaitForSeconds(typeDelay);
-    _skipable = true;
+    _skippable = true;
     ++i;
   }
   co_await engine::WaitForSeconds(delayAfter);

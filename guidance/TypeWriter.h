@@ -25,7 +25,7 @@ class TypeWriter final : public engine::Component {
   void Skip();
   void Reset();
 
-  bool skipable() const { return _skipable; }
+  bool skippable() const { return _skippable; }
   bool typing() const { return _typing; }
   const std::string& shown() const { return _shown; }
 
@@ -38,6 +38,6 @@ class TypeWriter final : public engine::Component {
 
   std::string _shown;
   bool _skip = false;
-  bool _skipable = false;
+  bool _skippable = false;
   bool _typing = false;
 };

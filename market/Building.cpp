@@ -140,11 +140,11 @@ void Building::SetActiveManagerSpecs(const Balancing::MarketManager::Spec& spec)
 
 void Building::Awake() {
   if (!_gameData) _gameData = FindGameData();
-  _globalSate = GlobalState::Instance();
-  _activeManagerSpecs = Balancing::MarketManager::IdenditySpec();
+  _globalState = GlobalState::Instance();
+  _activeManagerSpecs = Balancing::MarketManager::IdentitySpec();
   SetActive(capacityDisplay ? &capacityDisplay->gameObject() : nullptr, true);
   SetActive(goldPileAnchor, false);
-  if (shelfes) SetActive(&shelfes->gameObject(), true);
+  if (shelves) SetActive(&shelves->gameObject(), true);
 }
 
 void Building::OnEnable() {
@@ -177,7 +177,7 @@ void Building::CreateSellerCharacter() {
 
 void Building::Start() {
   if (!hasRecord()) return;
-  if (!screenshotHandler && _globalSate) screenshotHandler = _globalSate->screenshotHandler;
+  if (!screenshotHandler && _globalState) screenshotHandler = _globalState->screenshotHandler;
   _visualLevel = CalculateVisualLevel();
   ShowVisualLevel(_visualLevel);
   CreateSellerCharacter();
@@ -203,7 +203,7 @@ void Building::Update() {
     }
     if (!seller || !seller->IsBusy()) _hasBeenServiced = true;
   }
-  if (_update_visuals && !(_globalSate && _globalSate->isModalOpen)) ApplyVisualUpgrade();
+  if (_update_visuals && !(_globalState && _globalState->isModalOpen)) ApplyVisualUpgrade();
   if (sellerUpgradeIndicatorSimple && sellerUpgradeIndicatorSimple->activeSelf()) {
     timeUpgradeable += clock().deltaTime();
     if (timeUpgradeable >= UpgradeableRecordDelta) {
@@ -326,7 +326,7 @@ void Building::OnUpgradeBought(int slot, int kind, int levels) {
 // ---- revenue, marker, taps ----
 
 bool Building::IsMegaBoostActive() const {
-  return _gameData && world().wallClock().UtcNow() < _gameData->megaBosstActiveUntil();
+  return _gameData && world().wallClock().UtcNow() < _gameData->megaBoostActiveUntil();
 }
 
 void Building::UpdateServiceSalesRevenue() {
@@ -356,11 +356,11 @@ void Building::OnTouchPressed() {
 }
 
 void Building::OnSellerInfo() {
-  if (_globalSate) _globalSate->ShowSellerInfo(_slot);
+  if (_globalState) _globalState->ShowSellerInfo(_slot);
 }
 
 void Building::OnManagerOpen() {
-  if (_globalSate) _globalSate->ShowMarketManagerModal(_slot);
+  if (_globalState) _globalState->ShowMarketManagerModal(_slot);
 }
 
 // ---- looks ----
@@ -427,14 +427,14 @@ void Building::ApplyVisualUpgrade() {
 }
 
 void Building::RedrawShelf() {
-  if (shelfes) {
+  if (shelves) {
     const auto& list = shelfSprites[static_cast<std::size_t>(std::clamp(_visualLevel, 0, 2))];
     if (!list.empty()) {
       const int index = std::clamp(_totalCapacity - 1, 0, static_cast<int>(list.size()) - 1);
-      shelfes->sprite = list[static_cast<std::size_t>(index)];
+      shelves->sprite = list[static_cast<std::size_t>(index)];
     }
     if (itemIcon)
-      for (engine::GameObject* item : shelfes->gameObject().children())
+      for (engine::GameObject* item : shelves->gameObject().children())
         if (auto* sr = item->GetComponent<engine::SpriteRenderer>()) sr->sprite = itemIcon;
   }
   if (packagePush && itemIcon) packagePush->sprite = itemIcon;
@@ -449,8 +449,8 @@ void Building::RedrawStock() {
     supplyCount->SetText(std::to_string(stock) + "/" + std::to_string(_totalCapacity));
     supplyCount->color = GlobalConstants::TextColorWhite;
   }
-  if (shelfes) {
-    const auto& items = shelfes->gameObject().children();
+  if (shelves) {
+    const auto& items = shelves->gameObject().children();
     for (std::size_t i = 0; i < items.size(); ++i)
       SetActive(items[i], stock >= static_cast<int>(i) + 1);
   }

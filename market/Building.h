@@ -46,7 +46,7 @@ class Building : public engine::Component, public BuildingInterface, public engi
   // Scene settings (the workshop template's parts; each may be missing).
   WorldText* supplyCount = nullptr;  // "{0}/{1}" shelf stock
   engine::GameObject* supplyCountWrapper = nullptr;
-  engine::SpriteRenderer* shelfes = nullptr;  // its children are the stock items
+  engine::SpriteRenderer* shelves = nullptr;  // its children are the stock items
   engine::SpriteRenderer* packagePush = nullptr;
   engine::GameObject* goldPileAnchor = nullptr;
   Seller* seller = nullptr;
@@ -175,7 +175,7 @@ class Building : public engine::Component, public BuildingInterface, public engi
   bool _clickedToStart = false;
   bool _beingRestocked = false;
   GameData* _gameData = nullptr;
-  GlobalState* _globalSate = nullptr;
+  GlobalState* _globalState = nullptr;
   int _slot = -1;
   bool _liveRecord = false;  // the record is GameData's slot `_slot`
   BuildingData _ownRecord;

@@ -339,7 +339,7 @@ void GlobalManager::Unassign(MarketManagerData& manager) {
   const int slot = manager.assignedSlot();
   if (slot >= 0)
     if (Building* workshop = WorkshopOf(manager)) {
-      workshop->SetActiveManagerSpecs(Balancing::MarketManager::IdenditySpec());
+      workshop->SetActiveManagerSpecs(Balancing::MarketManager::IdentitySpec());
       if (ManagerButtons* b = ButtonsOn(*workshop)) {
         b->SetActiveAnimation(false);
         b->SetCooldownFraction(0.0f);
@@ -381,7 +381,7 @@ void GlobalManager::StartCooldown(MarketManagerData& manager) {
   if (manager.assignedSlot() >= 0)
     if (Building* workshop = WorkshopOf(manager)) {
       if (ManagerButtons* b = ButtonsOn(*workshop)) b->SetActiveAnimation(false);
-      workshop->SetActiveManagerSpecs(Balancing::MarketManager::IdenditySpec());
+      workshop->SetActiveManagerSpecs(Balancing::MarketManager::IdentitySpec());
       RaiseMarket(manager.assignedSlot());
     }
   Tracking::LogManagerAction(Loc::market, Act::cooldownStarted, spec.name, manager.assignedSlot(), -1);
@@ -420,7 +420,7 @@ void GlobalManager::Unassign(PierManagerData& manager) {
       pierManagerButtons->SetDisplaySeconds(0);
       pierManagerButtons->SetPierManagerData(-1);
     }
-    if (supplier) supplier->SetActiveManagerSpecs(Balancing::PierManager::IdenditySpec());
+    if (supplier) supplier->SetActiveManagerSpecs(Balancing::PierManager::IdentitySpec());
   }
   if (IsActive(manager.activeUntil)) {
     manager.activeUntil = engine::FileTime();
@@ -451,7 +451,7 @@ void GlobalManager::StartCooldown(PierManagerData& manager) {
   manager.activeUntil = engine::FileTime();
   if (manager.assigned()) {
     if (pierManagerButtons) pierManagerButtons->SetActiveAnimation(false);
-    if (supplier) supplier->SetActiveManagerSpecs(Balancing::PierManager::IdenditySpec());
+    if (supplier) supplier->SetActiveManagerSpecs(Balancing::PierManager::IdentitySpec());
     RaisePier();
   }
   Tracking::LogManagerAction(Loc::pier, Act::cooldownStarted, spec.name, -1, -1);

@@ -166,7 +166,7 @@ Pier& BuildPier(engine::World& world, engine::GameObject& market, Supplier& supp
   marker.size = engine::Vector2{0.45f, 0.45f};
   marker.gameObject().sortingOrder = o.sortingOrder;
   marker.gameObject().SetActive(false);
-  pier.upgradeIndicaorSimple = &marker.gameObject();
+  pier.upgradeIndicatorSimple = &marker.gameObject();
   // The pier manager's boost button right of the warehouse, below the HUD (hidden until the managers
   // runtime offers it or a manager is assigned).
   engine::GameObject& managerButtons = Node(o, "ManagerButtons", {2.25f, 1.0f, -0.3f});

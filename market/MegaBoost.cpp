@@ -14,7 +14,7 @@ constexpr double CooldownSeconds = Balancing::General::MegaBoostCooldownTime;
 }  // namespace
 
 Phase PhaseAt(const GameData& data, engine::FileTime now) {
-  if (now < data.megaBosstActiveUntil()) return Phase::active;
+  if (now < data.megaBoostActiveUntil()) return Phase::active;
   if (now < data.megaBoostCooldownUntil()) return Phase::cooling;
   return Phase::available;
 }
@@ -25,28 +25,28 @@ bool CanStart(const GameData& data, engine::FileTime now) {
 
 bool Start(GameData& data, engine::FileTime now) {
   if (!CanStart(data, now)) return false;
-  data.SetMegaBosstActiveUntil(now.AddSeconds(ActiveSeconds));
+  data.SetMegaBoostActiveUntil(now.AddSeconds(ActiveSeconds));
   data.SetMegaBoostCooldownUntil(now.AddSeconds(ActiveSeconds + CooldownSeconds));
   return true;
 }
 
 void Step(GameData& data, engine::FileTime now) {
   const engine::FileTime none;
-  engine::FileTime active = data.megaBosstActiveUntil();
+  engine::FileTime active = data.megaBoostActiveUntil();
   engine::FileTime cooldown = data.megaBoostCooldownUntil();
   if (active != none && !(now < active)) {
-    data.SetMegaBosstActiveUntil(none);
+    data.SetMegaBoostActiveUntil(none);
     active = none;
   }
   if (cooldown != none && !(now < cooldown)) {
     data.SetMegaBoostCooldownUntil(none);
-    data.SetMegaBosstActiveUntil(none);
+    data.SetMegaBoostActiveUntil(none);
     return;
   }
   // A clock set back: at most a whole boost (and after it a whole cooldown) is left.
   if (active != none && active > now.AddSeconds(ActiveSeconds)) {
     active = now.AddSeconds(ActiveSeconds);
-    data.SetMegaBosstActiveUntil(active);
+    data.SetMegaBoostActiveUntil(active);
   }
   if (cooldown != none) {
     const engine::FileTime longest = (active != none ? active : now).AddSeconds(CooldownSeconds);

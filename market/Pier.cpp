@@ -36,7 +36,7 @@ void Pier::Start() {
 }
 
 void Pier::Update() {
-  if (upgradeIndicaorSimple && upgradeIndicaorSimple->activeSelf()) {
+  if (upgradeIndicatorSimple && upgradeIndicatorSimple->activeSelf()) {
     timeUpgradeable += clock().deltaTime();
     if (timeUpgradeable >= UpgradeableRecordDelta) {
       if (screenshotHandler) screenshotHandler->RecordFor(1.0f);  // one picture of the untaken upgrade
@@ -62,7 +62,7 @@ void Pier::UpdateLevelButton() {
   // The marker: the next combined level costs less than the balance (no manager's factor).
   const model::UpgradeKindRow& combined = model::CombinedRow(model::UpgradeTarget::boat);
   const bool affordable = combined.price(_gameData->supplierUpgradeLevel(), -1) < _gameData->balance();
-  if (upgradeIndicaorSimple) upgradeIndicaorSimple->SetActive(affordable);
+  if (upgradeIndicatorSimple) upgradeIndicatorSimple->SetActive(affordable);
   if (levelButton)
     levelButton->SetText(MarketText("supplier.levelButton",
                                     {std::to_string(_gameData->supplierUpgradeLevel())}, "Level\n{0}"));

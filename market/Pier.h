@@ -25,7 +25,7 @@ class Pier : public engine::Component, public engine::TouchReceiver {
   static constexpr float UpgradeableRecordDelta = 30.0f;
 
   WorldText* levelButton = nullptr;
-  engine::GameObject* upgradeIndicaorSimple = nullptr;
+  engine::GameObject* upgradeIndicatorSimple = nullptr;
   Supplier* supplier = nullptr;
   ScreenshotRecorderInterface* screenshotHandler = nullptr;
   float timeUpgradeable = 0.0f;

@@ -301,5 +301,5 @@ void Seller::ManagerChanged() {
     _timedStateTarget /= spec.serviceFactor;
     _timedStateCurrent /= spec.serviceFactor;
   }
-  SetActive(activeEffectWrapper, !SameSpec(spec, Balancing::MarketManager::IdenditySpec()));
+  SetActive(activeEffectWrapper, !SameSpec(spec, Balancing::MarketManager::IdentitySpec()));
 }

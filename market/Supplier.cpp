@@ -54,7 +54,7 @@ void Supplier::SetTargetBuilding(Building* building) {
 
 void Supplier::Awake() {
   _gameData = FindGameData();
-  _activeManagerSpecs = Balancing::PierManager::IdenditySpec();
+  _activeManagerSpecs = Balancing::PierManager::IdentitySpec();
   if (boat && roofedBoat) SetActive(roofedBoat, true);
   PlaceKeepingZ(rowerTransform, -0.5f, -0.9f);
   if (goodsTransform) {
@@ -276,7 +276,7 @@ void Supplier::MoveToStorage() {
 void Supplier::SetActiveManagerSpecs(const Balancing::PierManager::Spec& spec) {
   _activeManagerSpecs = spec;
   ManagerChanged();
-  SetActive(activeEffectWrapper, !SameSpec(spec, Balancing::PierManager::IdenditySpec()));
+  SetActive(activeEffectWrapper, !SameSpec(spec, Balancing::PierManager::IdentitySpec()));
 }
 
 void Supplier::ManagerChanged() {

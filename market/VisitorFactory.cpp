@@ -42,15 +42,15 @@ Visitor& VisitorFactory::CreateVisitor() {
   Visitor* v = o.GetComponent<Visitor>();
   if (!v) v = &o.AddComponent<Visitor>();
   v->randomizer = randomizer;
-  v->visitorPersister = _visitorPersisiter;
+  v->visitorPersister = _visitorPersister;
   return *v;
 }
 
 void VisitorFactory::Start() {
   if (GlobalState* root = GlobalState::Instance()) _gameData = root->gameData();
-  _visitorPersisiter = visitorPersister;
-  if (!_visitorPersisiter)
-    if (SharedState* shared = SharedState::Instance()) _visitorPersisiter = &shared->visitorPersister;
+  _visitorPersister = visitorPersister;
+  if (!_visitorPersister)
+    if (SharedState* shared = SharedState::Instance()) _visitorPersister = &shared->visitorPersister;
   Restore();
 }
 
@@ -60,9 +60,9 @@ void VisitorFactory::Restore() {
   if (first) _spawnDelay->SetWaitTime(FirstWorkshopPace(*first));
   std::vector<engine::Handle<Visitor>> restored;
   if (mode != OperationMode::tutorialNoSpawn) {
-    if (_visitorPersisiter) {
+    if (_visitorPersister) {
       // A copy: a visitor restored without a workshop may leave (and drop its record) at once.
-      const auto records = _visitorPersisiter->visitors();
+      const auto records = _visitorPersister->visitors();
       for (const std::shared_ptr<VisitorData>& record : records) {
         if (!record) continue;
         Visitor& v = CreateVisitor();
@@ -105,8 +105,8 @@ void VisitorFactory::Update() {
     if (Building* first = _firstBuilding.Get()) {
       _spawnDelay->SetWaitTime(FirstWorkshopPace(*first));
       int entering = 0;
-      if (_visitorPersisiter)
-        for (const auto& record : _visitorPersisiter->visitors())
+      if (_visitorPersister)
+        for (const auto& record : _visitorPersister->visitors())
           entering += record && record->state == VisitorState::entering ? 1 : 0;
       if (entering + first->currentQueueSize() >= GlobalConstants::MaxQueueSize() + 2) return;
     }
@@ -116,7 +116,7 @@ void VisitorFactory::Update() {
   delayedVisitor = engine::Handle<Visitor>(v);
   auto record = std::make_shared<VisitorData>();
   record->currentBuildingSlot = -1;
-  if (_visitorPersisiter) record = _visitorPersisiter->Add(record);
+  if (_visitorPersister) record = _visitorPersister->Add(record);
   v.Set(record);
   if (_gameData &&
       _gameData->jokerCounter >= Balancing::General::JokerSpawn * std::min(SlotRecordCount(), 3)) {

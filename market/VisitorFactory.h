@@ -55,7 +55,7 @@ class VisitorFactory final : public engine::Component {
   bool _waitForTutorialSpawn = false;
   GameData* _gameData = nullptr;
   engine::Handle<Building> _firstBuilding;
-  VisitorPersister* _visitorPersisiter = nullptr;
+  VisitorPersister* _visitorPersister = nullptr;
   std::optional<WaitTime> _spawnDelay;
   bool _visitorsLoaded = false;
 };

@@ -161,7 +161,7 @@ engine::Prefab WorkshopTemplate() {
     auto& b = root.AddComponent<Building>();
     b.supplyCount = &supply;
     b.supplyCountWrapper = &tagWrapper;
-    b.shelfes = &shelf;
+    b.shelves = &shelf;
     b.packagePush = &package;
     b.goldPileAnchor = &gold.gameObject();
     b.seller = &seller;

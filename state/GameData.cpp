@@ -21,8 +21,8 @@ void GameData::SetSupplierUpgradeLevel(std::int32_t value) {
   if (_channels) _channels->onSupplierUpgradeLevelChanged.Raise();
 }
 
-void GameData::SetMegaBosstActiveUntil(engine::FileTime value) {
-  _megaBosstActiveUntil = value;
+void GameData::SetMegaBoostActiveUntil(engine::FileTime value) {
+  _megaBoostActiveUntil = value;
   if (_channels) _channels->onMegaBoostChanged.Raise();
 }
 

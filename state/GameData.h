@@ -45,8 +45,8 @@ class GameData {
   void SetIdleBalance(PseudoCash value);
   std::int32_t supplierUpgradeLevel() const { return _supplierUpgradeLevel; }
   void SetSupplierUpgradeLevel(std::int32_t value);
-  engine::FileTime megaBosstActiveUntil() const { return _megaBosstActiveUntil; }
-  void SetMegaBosstActiveUntil(engine::FileTime value);
+  engine::FileTime megaBoostActiveUntil() const { return _megaBoostActiveUntil; }
+  void SetMegaBoostActiveUntil(engine::FileTime value);
   engine::FileTime megaBoostCooldownUntil() const { return _megaBoostCooldownUntil; }
   void SetMegaBoostCooldownUntil(engine::FileTime value);
   TutorialState tutorialState() const { return _tutorialState; }
@@ -122,7 +122,7 @@ class GameData {
     v("sessionBlockUntil", self.sessionBlockUntil);
     v("sessionBlockState", self.sessionBlockState);
     v("saveTime", self.saveTime);
-    v("_megaBosstActiveUntil", self._megaBosstActiveUntil);
+    v("_megaBosstActiveUntil", self._megaBoostActiveUntil);
     v("_megaBoostCooldownUntil", self._megaBoostCooldownUntil);
     v("adRunning", self.adRunning);
     v("_tutorialState", self._tutorialState);
@@ -147,7 +147,7 @@ class GameData {
   std::vector<BuildingData> _buildingSlots;  // index = slot number
   PseudoCash _idleBalance;                   // not saved; money per second while away
   std::int32_t _supplierUpgradeLevel = 1;
-  engine::FileTime _megaBosstActiveUntil;
+  engine::FileTime _megaBoostActiveUntil;
   engine::FileTime _megaBoostCooldownUntil;
   TutorialState _tutorialState = TutorialState::none;
   std::int32_t _version = 4;  // field default; Fresh() starts at CurrentSaveVersion

@@ -341,7 +341,7 @@ void GlobalState::UpdateIdleBalance() {
   if (!_gameData) return;
   const engine::FileTime now = wallClock().UtcNow();
   _gameData->SetIdleBalance(
-      EstimateNow(now < _gameData->megaBosstActiveUntil(), SavedTutorialGate() < TutorialState::step04_06));
+      EstimateNow(now < _gameData->megaBoostActiveUntil(), SavedTutorialGate() < TutorialState::step04_06));
 }
 
 void GlobalState::ApplyIdleCash() {
@@ -363,7 +363,7 @@ void GlobalState::ApplyIdleCash() {
     // A mega boost running at the save that ended while away pays its boosted rate for its part.
     std::int64_t boosted = 0;
     PseudoCash extra;
-    const engine::FileTime boostEnd = _gameData->megaBosstActiveUntil();
+    const engine::FileTime boostEnd = _gameData->megaBoostActiveUntil();
     if (saved < boostEnd && boostEnd < now) {
       boosted = WholeSecondsBetween(saved, boostEnd);
       extra = EstimateNow(true, SavedTutorialGate() <= TutorialState::step04_06) * boosted;

@@ -17,6 +17,6 @@ IdleRevenueEstimate EstimateIdleBalanceOf(const GameData& g, const Balancing::Su
                                           float supplierPathLength, engine::FileTime now,
                                           const VariantFlags& flags) {
   return Balancing::General::EstimateIdleRevenue(g.buildingSlots(), boat, supplierPathLength,
-                                                 now < g.megaBosstActiveUntil(),
+                                                 now < g.megaBoostActiveUntil(),
                                                  g.tutorialState() < TutorialState::step04_06, flags);
 }

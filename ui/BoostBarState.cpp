@@ -13,7 +13,7 @@ BoostBarState BoostBarState::At(const GameData& data, engine::FileTime now,
       s.buttonInteractable = false;
       s.cooldownDisplayShown = true;
       s.particlesPlaying = true;
-      s.timerText = DialogFormats::RemainingTime(data.megaBosstActiveUntil().WholeSecondsSince(now));
+      s.timerText = DialogFormats::RemainingTime(data.megaBoostActiveUntil().WholeSecondsSince(now));
       s.buttonText = availableText;
       break;
     case MegaBoost::Phase::cooling:

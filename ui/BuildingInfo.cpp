@@ -183,7 +183,7 @@ void BuildingInfo::RedrawTexts() {
   const BuildingLevel& levels = record.upgradeLevels;
   const int L = record.upgradeLevel;
   using namespace std::string_literals;
-  SetActive(boostValueIndicator, _gameData && wallClock().UtcNow() < _gameData->megaBosstActiveUntil());
+  SetActive(boostValueIndicator, _gameData && wallClock().UtcNow() < _gameData->megaBoostActiveUntil());
   SetText(currentLevelText, MarketText("building.dialogLevel", {std::to_string(L)}, "Level {0}"));
 
   // Progress towards the next look.

@@ -95,8 +95,8 @@ void DevModal::SkipMegaBoostCooldown() {
   GameData* data = Record();
   if (!data) return;
   const engine::FileTime now = wallClock().UtcNow();
-  if (data->megaBosstActiveUntil() > now) {
-    data->SetMegaBosstActiveUntil(now.AddSeconds(SkippedWaitSeconds));
+  if (data->megaBoostActiveUntil() > now) {
+    data->SetMegaBoostActiveUntil(now.AddSeconds(SkippedWaitSeconds));
     engine::Log::Info("developer panel: the mega boost ends in a few seconds");
   } else if (data->megaBoostCooldownUntil() > now) {
     data->SetMegaBoostCooldownUntil(now.AddSeconds(SkippedWaitSeconds));

@@ -194,24 +194,24 @@ TEST_F(TutorialStatesTest, HighlightsEndWithTheirStatesAndTheShelvesStay) {
   auto* first = dynamic_cast<Building*>(root().BuildingSlotToBuilding(0));
   ASSERT_NE(first, nullptr);
   ASSERT_NE(first->capacityHighlight, nullptr);
-  ASSERT_NE(first->shelfes, nullptr);
+  ASSERT_NE(first->shelves, nullptr);
   EXPECT_TRUE(first->capacityHighlight->enabled());
   // The seller runs out of stock before the player has read state 5's story: state 6 ends the
   // capacity highlight, its shelf highlight runs on, and the shelves stay shown.
   tutorial->SwitchState(S::step03_01);
   world->Step(15, kFrame);
   EXPECT_FALSE(first->capacityHighlight->enabled());
-  EXPECT_TRUE(first->shelfes->enabled());
-  EXPECT_TRUE(first->shelfes->gameObject().activeInHierarchy());
-  EXPECT_LT(first->shelfes->color.g, 0.99f) << "the shelves are highlighted";
+  EXPECT_TRUE(first->shelves->enabled());
+  EXPECT_TRUE(first->shelves->gameObject().activeInHierarchy());
+  EXPECT_LT(first->shelves->color.g, 0.99f) << "the shelves are highlighted";
   // The story's end goes on to state 7: the shelves get their colour back.
   TapThroughStory();
   world->Step(3, kFrame);
   EXPECT_GE(static_cast<int>(tutorial->state()), static_cast<int>(S::step04_01));
   const engine::Color white = engine::Color::White();
-  EXPECT_EQ(first->shelfes->color.r, white.r);
-  EXPECT_EQ(first->shelfes->color.g, white.g);
-  EXPECT_EQ(first->shelfes->color.b, white.b);
+  EXPECT_EQ(first->shelves->color.r, white.r);
+  EXPECT_EQ(first->shelves->color.g, white.g);
+  EXPECT_EQ(first->shelves->color.b, white.b);
 }
 
 // Panels and dialogs removed while a state reads them read as closed: the state goes back a step,

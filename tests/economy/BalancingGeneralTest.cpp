@@ -87,8 +87,8 @@ TEST(BalancingGeneralTest, ManagerCatalogues) {
     marketChances += market[i].chance;
   }
   EXPECT_EQ(marketChances, 700);
-  EXPECT_EQ(MarketManager::IdenditySpec().chance, 0);
-  EXPECT_FLOAT_EQ(PierManager::IdenditySpec().storageFactor, 1.0f);
+  EXPECT_EQ(MarketManager::IdentitySpec().chance, 0);
+  EXPECT_FLOAT_EQ(PierManager::IdentitySpec().storageFactor, 1.0f);
   EXPECT_EQ(pier[2].ToString(),
             "Instance of <Balancing.Spec> (name: nameLoad2 | icon: blue2 | activeDuration: 60 | "
             "cooldownDuration: 30 "

@@ -83,9 +83,9 @@ TEST(BalancingSellerTest, UnitPriceFollowsVariantAndMegaBoost) {
   VariantFlags doublePrice{};
   doublePrice.hasDoublePrice = true;
   VariantFlags triplePrice{};
-  triplePrice.hasTripplePrice = true;
+  triplePrice.hasTriplePrice = true;
   VariantFlags both = doublePrice;
-  both.hasTripplePrice = true;
+  both.hasTriplePrice = true;
 
   EXPECT_EQ(Seller::UnitPrice(1, 0, false, classic), PseudoCash(70));
   EXPECT_EQ(Seller::UnitPrice(1, 0, true, classic), PseudoCash(140));

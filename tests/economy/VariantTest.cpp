@@ -251,7 +251,7 @@ TEST_F(StartSceneFixture, ForcedVariantComesFromTheSettings) {
   engine::InstanceSlot<engine::Settings>::Install(&settings);
   world.LoadScene("Scenes/Start");
   ASSERT_NE(VariantManager::Instance(), nullptr);
-  EXPECT_TRUE(VariantManager::Instance()->hasTripplePrice());
+  EXPECT_TRUE(VariantManager::Instance()->hasTriplePrice());
   EXPECT_FALSE(storage.Exists("currentVariant"));
   EXPECT_EQ(Balancing::Seller::UnitPrice(1, 0, false), PseudoCash(210));
   world.Shutdown();

@@ -145,7 +145,7 @@ TEST_F(BuildingTest, UpgradesChargeTheirPriceAndBulkLevelsStopAtTheBalance) {
   EXPECT_EQ(b.seller->upgradeLevels(), Balancing::Seller::SplitUpgradeLevel(level + 3, 0));
 
   // A manager's cost factor scales every level's price.
-  Balancing::MarketManager::Spec cheap = Balancing::MarketManager::IdenditySpec();
+  Balancing::MarketManager::Spec cheap = Balancing::MarketManager::IdentitySpec();
   cheap.costFactor = 0.9f;
   b.SetActiveManagerSpecs(cheap);
   const int now = b.buildingData().upgradeLevel;

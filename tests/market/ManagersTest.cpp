@@ -18,7 +18,7 @@ constexpr std::int64_t Noon = 1'767'268'800;  // 2026-01-01 12:00:00 UTC
 
 class BoatStandIn : public PierManagerTarget {
  public:
-  Balancing::PierManager::Spec spec = Balancing::PierManager::IdenditySpec();
+  Balancing::PierManager::Spec spec = Balancing::PierManager::IdentitySpec();
   void SetActiveManagerSpecs(const Balancing::PierManager::Spec& s) override { spec = s; }
 };
 
@@ -130,7 +130,7 @@ TEST_F(ManagersTest, PhasesRunOnAcrossARestart) {
 
   // Back 20 s later, in the middle of the active phase: the boost is applied again at start.
   wall.Set(engine::FileTime::FromUnixSeconds(Noon + 20));
-  boat.spec = Balancing::PierManager::IdenditySpec();
+  boat.spec = Balancing::PierManager::IdentitySpec();
   Restart();
   EXPECT_EQ(workshops[0]->activeManagerSpecs().serviceFactor, 2.0f);
   EXPECT_EQ(boat.spec.loadFactor, 2.0f);

@@ -13,7 +13,7 @@ namespace {
 constexpr std::int64_t Noon = 1'767'268'800;  // 2026-01-01 12:00:00 UTC
 
 engine::FileTime At(int minutes, int seconds = 0) {
-  return engine::FileTime::FromUnixSeconds(Noon + 60 * minutes + seconds);
+  return engine::FileTime::FromUnixSeconds(Noon + std::int64_t{60} * minutes + seconds);
 }
 
 class MegaBoostTest : public MarketFixture {
@@ -47,7 +47,7 @@ TEST_F(MegaBoostTest, PricesDoubleForFiveMinutesAndANewBoostWaitsAnHour) {
   auto subscription = shared->channels.onMegaBoostChanged.Subscribe([&] { ++events; });
   ASSERT_TRUE(MegaBoost::Start(gameData(), At(0)));
   EXPECT_EQ(events, 2);
-  EXPECT_EQ(gameData().megaBosstActiveUntil(), At(5));
+  EXPECT_EQ(gameData().megaBoostActiveUntil(), At(5));
   EXPECT_EQ(gameData().megaBoostCooldownUntil(), At(65));
   EXPECT_TRUE(Doubled());
   EXPECT_FALSE(MegaBoost::Start(gameData(), At(1)));
@@ -57,7 +57,7 @@ TEST_F(MegaBoostTest, PricesDoubleForFiveMinutesAndANewBoostWaitsAnHour) {
   EXPECT_EQ(MegaBoost::PhaseAt(gameData(), At(4, 59)), MegaBoost::Phase::active);
   Frame(At(5));
   EXPECT_FALSE(Doubled());
-  EXPECT_EQ(gameData().megaBosstActiveUntil(), engine::FileTime());
+  EXPECT_EQ(gameData().megaBoostActiveUntil(), engine::FileTime());
   EXPECT_EQ(MegaBoost::PhaseAt(gameData(), At(5)), MegaBoost::Phase::cooling);
   Frame(At(65).AddSeconds(-1));
   EXPECT_FALSE(MegaBoost::CanStart(gameData(), At(65).AddSeconds(-1)));
@@ -71,7 +71,7 @@ TEST_F(MegaBoostTest, ABoostThatEndedWhileClosedIsGoneOnReopening) {
   wall.Set(At(10));  // closed at 12:03, reopened at 12:10
   Market();
   EXPECT_FALSE(Doubled());
-  EXPECT_EQ(gameData().megaBosstActiveUntil(), engine::FileTime());
+  EXPECT_EQ(gameData().megaBoostActiveUntil(), engine::FileTime());
   EXPECT_EQ(MegaBoost::PhaseAt(gameData(), At(10)), MegaBoost::Phase::cooling);
 }
 
@@ -80,7 +80,7 @@ TEST_F(MegaBoostTest, AClockSetBackKeepsAtMostAWholeBoostAndCooldown) {
   Market();
   MegaBoost::Start(gameData(), At(0));
   Frame(At(-120));  // two hours back
-  EXPECT_EQ(gameData().megaBosstActiveUntil(), At(-120 + 5));
+  EXPECT_EQ(gameData().megaBoostActiveUntil(), At(-120 + 5));
   EXPECT_EQ(gameData().megaBoostCooldownUntil(), At(-120 + 65));
   Frame(At(-120 + 5));
   Frame(At(-300));  // back again while cooling

@@ -29,7 +29,7 @@ TEST_F(GameDataTest, PropertySettersRaiseTheirChannels) {
   g.SetNumberOfVisitors(3);
   g.SetIdleBalance(7);
   g.SetSupplierUpgradeLevel(2);
-  g.SetMegaBosstActiveUntil(engine::FileTime(10));
+  g.SetMegaBoostActiveUntil(engine::FileTime(10));
   g.SetMegaBoostCooldownUntil(engine::FileTime(20));
   g.SetVersion(5);
   g.SetBuildingSlots({BuildingData()});

@@ -336,7 +336,7 @@ TEST_F(GlobalStateTest, AMegaBoostThatEndedWhileAwayPaysItsPartBoosted) {
     GameInProgress(0);
     const std::int64_t now = clock.UtcNow().ticks;
     gameData().saveTime = engine::FileTime(now - 1000 * Second);
-    gameData().SetMegaBosstActiveUntil(
+    gameData().SetMegaBoostActiveUntil(
         engine::FileTime(gameData().saveTime.ticks + c.boostEndAfterSave * Second));
     shared->gameData.SetTutorialState(c.tutorial);
     if (c.tutorial == TutorialState::step04_06) {
@@ -345,7 +345,7 @@ TEST_F(GlobalStateTest, AMegaBoostThatEndedWhileAwayPaysItsPartBoosted) {
       g.runtime = 100.0f;
       g.SetBuildingSlots(gameData().buildingSlots());
       g.saveTime = gameData().saveTime;
-      g.SetMegaBosstActiveUntil(gameData().megaBosstActiveUntil());
+      g.SetMegaBoostActiveUntil(gameData().megaBoostActiveUntil());
       g.SetTutorialState(TutorialState::step04_06);
       shared->gameData = g;
     }
@@ -382,7 +382,7 @@ TEST_F(GlobalStateTest, NothingIsPaidForAClockSetBackANewGameOrDuringTheEarlyTut
   // Times at the ends of the range, as a damaged save may hold them, neither overflow nor pay for
   // a clock set back.
   gameData().saveTime = engine::FileTime(INT64_MAX);
-  gameData().SetMegaBosstActiveUntil(engine::FileTime(INT64_MIN));
+  gameData().SetMegaBoostActiveUntil(engine::FileTime(INT64_MIN));
   gameData().statsEntries.push_back({"W.Built", "Slot 0", engine::FileTime(INT64_MIN), 0, 0, 0});
   root->idleCashEligible = true;
   root->ApplyIdleCash();

@@ -110,7 +110,7 @@ TEST(IdleRevenue, TheCachedEstimateEqualsThePlainOne) {
   VariantFlags doubled;
   doubled.hasDoublePrice = true;
   VariantFlags tripled;
-  tripled.hasTripplePrice = true;
+  tripled.hasTriplePrice = true;
   for (const VariantFlags& flags : {VariantFlags{}, doubled, tripled}) {
     for (const bool megaBoost : {false, true}) {
       IdleEstimateCache cache(flags, megaBoost);

@@ -146,7 +146,7 @@ TEST(SaveJson, EveryFieldSurvivesARoundTrip) {
   g.sessionBlockUntil = engine::FileTime(-5);
   g.sessionBlockState = SessionBlockState::running;
   g.saveTime = engine::FileTime(INT64_MAX);
-  g.SetMegaBosstActiveUntil(engine::FileTime(INT64_MIN));
+  g.SetMegaBoostActiveUntil(engine::FileTime(INT64_MIN));
   g.SetTutorialState(TutorialState::step04_06);
   g.statsEntries.push_back({"W.Built", "Slot \"0\"\n\\", engine::FileTime(1), 2, 3, 4});
   MarketManagerData m;

@@ -69,10 +69,10 @@ TEST_F(DevPanelTest, OnADebugDeviceItsButtonsCheatSetTheFrameRateAndSkipWaits) {
 
   // The boost running: it ends in 5 s; then its cooldown running: that ends in 5 s; nothing running: no
   // change.
-  data().SetMegaBosstActiveUntil(Now().AddSeconds(300));
+  data().SetMegaBoostActiveUntil(Now().AddSeconds(300));
   dev().SkipMegaBoostCooldown();
-  EXPECT_EQ(data().megaBosstActiveUntil(), Now().AddSeconds(5));
-  data().SetMegaBosstActiveUntil(Now().AddSeconds(-1));
+  EXPECT_EQ(data().megaBoostActiveUntil(), Now().AddSeconds(5));
+  data().SetMegaBoostActiveUntil(Now().AddSeconds(-1));
   data().SetMegaBoostCooldownUntil(Now().AddSeconds(900));
   dev().SkipMegaBoostCooldown();
   EXPECT_EQ(data().megaBoostCooldownUntil(), Now().AddSeconds(5));
