@@ -135,10 +135,10 @@ struct MarketBot::Choice {
   enum Kind { attributeUpgrade, sellerLevel, supplierLevel, newWorkshop, bridge };
   Kind kind = attributeUpgrade;
   int slot = -1;
-  int attribute = 0;  // BuildingInfo::Attribute of an attribute upgrade
+  int attribute = 0;                           // BuildingInfo::Attribute of an attribute upgrade
   const model::UpgradeKindRow* row = nullptr;  // the kind of an upgrade
-  PseudoCash price;   // to pay now (for a bridge: the bridge alone)
-  Offer offer;        // ranked by: gain per price (a bridge counts its workshop's price too)
+  PseudoCash price;                            // to pay now (for a bridge: the bridge alone)
+  Offer offer;  // ranked by: gain per price (a bridge counts its workshop's price too)
 
   std::string Describe() const {
     switch (kind) {
@@ -405,7 +405,8 @@ std::vector<MarketBot::Choice> MarketBot::Offers(engine::World& world, PseudoCas
     for (const model::UpgradeKindRow& row : model::UpgradeKindRows()) {
       if (row.target != model::UpgradeTarget::workshop) continue;
       const int attribute = row.combined ? -1 : static_cast<int>(&row - figures.data());
-      if (attribute >= 0 && info && info->attributeLocked(static_cast<BuildingInfo::Attribute>(attribute))) continue;
+      if (attribute >= 0 && info && info->attributeLocked(static_cast<BuildingInfo::Attribute>(attribute)))
+        continue;
       const model::Quote quote = b->QueryUpgrade(row);
       if (quote.refusal == model::Refusal::atCap || quote.refusal == model::Refusal::noSuchSlot) continue;
       model::Raise(row, scratch[i], 1);

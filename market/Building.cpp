@@ -14,6 +14,7 @@
 #include "market/MarketText.h"
 #include "market/WorldButton.h"
 #include "market/WorldText.h"
+#include "model/RootModel.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -152,8 +153,8 @@ void Building::OnEnable() {
   GameChannels& c = *_gameData->channels();
   _balanceSubscription = c.onBalanceChanged.Subscribe([this] { OnBalanceChanged(); });
   _megaBoostSubscription = c.onMegaBoostChanged.Subscribe([this] { OnMegaBoostChanged(); });
-  _upgradeSubscription =
-      c.onUpgradeBought.Subscribe([this](int slot, int kind, int levels) { OnUpgradeBought(slot, kind, levels); });
+  _upgradeSubscription = c.onUpgradeBought.Subscribe(
+      [this](int slot, int kind, int levels) { OnUpgradeBought(slot, kind, levels); });
 }
 
 void Building::OnDisable() {
@@ -276,13 +277,15 @@ Seller::State Building::ServiceState() const {
 
 model::Quote Building::QueryUpgrade(const model::UpgradeKindRow& row, model::UpgradeCount count) const {
   const model::Action action = model::ActionFor(row, _slot, count);
-  if (const model::MarketModel* m = _liveRecord ? FindMarketModel() : nullptr) return m->Query(action);
+  if (const model::MarketModel* m = _liveRecord && _globalState ? &model::ModelOf(*_globalState) : nullptr)
+    return m->Query(action);
   return model::Quote{model::Refusal::noSuchSlot, PseudoCash::Zero, 0};
 }
 
 model::Outcome Building::Upgrade(const model::UpgradeKindRow& row, model::UpgradeCount count) {
   const model::Action action = model::ActionFor(row, _slot, count);
-  if (model::MarketModel* m = _liveRecord ? FindMarketModel() : nullptr) return m->Execute(action);
+  if (model::MarketModel* m = _liveRecord && _globalState ? &model::ModelOf(*_globalState) : nullptr)
+    return m->Execute(action);
   return model::Outcome{model::Refusal::noSuchSlot, PseudoCash::Zero, -1};
 }
 

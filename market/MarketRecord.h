@@ -7,14 +7,6 @@
 #include "state/GlobalState.h"
 #include "state/SharedState.h"
 
-namespace model {
-class MarketModel;
-}
-// The running market's model (placeholder until the root hands it out).
-inline model::MarketModel* FindMarketModel() {
-  return nullptr;
-}
-
 inline GameData* FindGameData() {
   if (GlobalState* root = GlobalState::Instance(); root && root->gameData()) return root->gameData();
   if (GlobalSharedObjects* registry = GlobalSharedObjects::Instance(); registry && registry->gameData)

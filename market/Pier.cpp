@@ -6,6 +6,7 @@
 #include "market/MarketText.h"
 #include "market/Supplier.h"
 #include "market/WorldText.h"
+#include "model/RootModel.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "state/Tracking.h"
@@ -48,12 +49,14 @@ void Pier::Update() {
 }
 
 model::Quote Pier::QueryUpgrade(const model::UpgradeKindRow& row, model::UpgradeCount count) const {
-  if (const model::MarketModel* m = FindMarketModel()) return m->Query(model::ActionFor(row, -1, count));
+  if (const model::MarketModel* m = _globalState ? &model::ModelOf(*_globalState) : nullptr)
+    return m->Query(model::ActionFor(row, -1, count));
   return model::Quote{model::Refusal::notAvailableNow, PseudoCash::Zero, 0};
 }
 
 model::Outcome Pier::Upgrade(const model::UpgradeKindRow& row, model::UpgradeCount count) {
-  if (model::MarketModel* m = FindMarketModel()) return m->Execute(model::ActionFor(row, -1, count));
+  if (model::MarketModel* m = _globalState ? &model::ModelOf(*_globalState) : nullptr)
+    return m->Execute(model::ActionFor(row, -1, count));
   return model::Outcome{model::Refusal::notAvailableNow, PseudoCash::Zero, -1};
 }
 

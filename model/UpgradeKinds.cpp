@@ -42,7 +42,8 @@ std::string Seconds(float seconds) {
 }
 
 std::string SecondsGain(int level, int ahead) {
-  return CashDisplay::LocalizeDecimal(Utils::FormatFloat(ServiceSeconds(level) - ServiceSeconds(level + ahead), 1, 5, 2));
+  return CashDisplay::LocalizeDecimal(
+      Utils::FormatFloat(ServiceSeconds(level) - ServiceSeconds(level + ahead), 1, 5, 2));
 }
 
 B::Parameters BoatNow(const GameData& data) {
@@ -87,7 +88,8 @@ UpgradeKindRow SellerCapacity() {
   r.captionFallback = "Seller capacity";
   r.value = [](const GameData& d, int slot) { return std::to_string(FiguresOf(d, slot).sellerCapacity); };
   r.delta = [](const GameData&, int, int) {
-    return TextLine{"bazaar.panel.sellerCapacityDelta", {}, "Carry <color=#007114>one more item</color> in hand"};
+    return TextLine{
+        "bazaar.panel.sellerCapacityDelta", {}, "Carry <color=#007114>one more item</color> in hand"};
   };
   return r;
 }
@@ -121,7 +123,8 @@ UpgradeKindRow UnitPrice() {
   r.captionKey = "building.dialogUnitPrice";
   r.captionFallback = "Unit price";
   r.value = [](const GameData& d, int slot) {
-    return GlobalConstants::GoldIconTag + CashDisplay::Format(S::UnitPrice(FiguresOf(d, slot).unitPrice, slot, false));
+    return GlobalConstants::GoldIconTag +
+           CashDisplay::Format(S::UnitPrice(FiguresOf(d, slot).unitPrice, slot, false));
   };
   // The new price, not the difference.
   r.delta = [](const GameData& d, int slot, int ahead) {
@@ -145,8 +148,8 @@ UpgradeKindRow ShelfCapacity() {
   r.captionFallback = "Shelf capacity";
   r.value = [](const GameData& d, int slot) { return std::to_string(FiguresOf(d, slot).shelfCapacity); };
   r.delta = [](const GameData&, int, int) {
-    return TextLine{"bazaar.panel.shelfCapacityDelta", {},
-                    "Store <color=#007114>one more item</color> on the shelf"};
+    return TextLine{
+        "bazaar.panel.shelfCapacityDelta", {}, "Store <color=#007114>one more item</color> on the shelf"};
   };
   return r;
 }
@@ -175,7 +178,8 @@ UpgradeKindRow BoatCapacity() {
   r.captionFallback = "Transport capacity";
   r.value = [](const GameData& d, int) { return std::to_string(d.supplierCapacityLevel); };
   r.delta = [](const GameData&, int, int) {
-    return TextLine{"bazaar.supplier.capacityDelta", {}, "Load <color=#007114>one more item</color> in the boat"};
+    return TextLine{
+        "bazaar.supplier.capacityDelta", {}, "Load <color=#007114>one more item</color> in the boat"};
   };
   return r;
 }
@@ -234,7 +238,8 @@ UpgradeKindRow BoatUnloadSpeed() {
   r.value = [](const GameData& d, int) { return Fixed(BoatNow(d).unloadDuration, 2) + "s"; };
   // The unload duration is its stop at the pier, where it takes goods on.
   r.delta = [](const GameData& d, int, int ahead) {
-    const float gain = BoatAhead(d, &BoatLevels::unloadSpeed, ahead).unloadDuration - BoatNow(d).unloadDuration;
+    const float gain =
+        BoatAhead(d, &BoatLevels::unloadSpeed, ahead).unloadDuration - BoatNow(d).unloadDuration;
     return TextLine{"bazaar.supplier.unloadSpeedDelta",
                     {Fixed(std::fabs(gain), 3)},
                     "Load items <color=#007114>{0} seconds faster</color>"};
@@ -323,7 +328,8 @@ const UpgradeKindRow* RowOf(BoatUpgradeKind kind) {
 }
 
 Action ActionFor(const UpgradeKindRow& row, int slot, UpgradeCount count) {
-  if (row.target == UpgradeTarget::boat) return UpgradeBoat{static_cast<BoatUpgradeKind>(row.actionKind), count};
+  if (row.target == UpgradeTarget::boat)
+    return UpgradeBoat{static_cast<BoatUpgradeKind>(row.actionKind), count};
   return Upgrade{slot, static_cast<UpgradeKind>(row.actionKind), count};
 }
 

@@ -22,8 +22,9 @@ const BuildingData* WorkshopAt(const GameData& record, int slot) {
 
 template <class Specs>
 const auto* KnownSpec(const Specs& specs, std::int32_t index) {
-  return index >= 0 && static_cast<std::size_t>(index) < specs.size() ? &specs[static_cast<std::size_t>(index)]
-                                                                      : nullptr;
+  return index >= 0 && static_cast<std::size_t>(index) < specs.size()
+             ? &specs[static_cast<std::size_t>(index)]
+             : nullptr;
 }
 
 Outcome Refused(Refusal why) {
@@ -91,7 +92,8 @@ Outcome ExecuteUpgrade(MarketModel& model, const UpgradeKindRow& row, int slot, 
   GameData& record = model.record();
   const Quote q = QueryUpgrade(record, row, slot, count);
   if (!q.allowed()) return Refused(q.refusal);
-  const MoneyReason reason = row.target == UpgradeTarget::workshop ? MoneyReason::upgrade : MoneyReason::boatUpgrade;
+  const MoneyReason reason =
+      row.target == UpgradeTarget::workshop ? MoneyReason::upgrade : MoneyReason::boatUpgrade;
   // A workshop's figure is paid before its level rises, everything else after: the balance channel's
   // listeners (the upgrade markers) see each purchase in the state they always have.
   const bool payFirst = row.target == UpgradeTarget::workshop && !row.combined;
@@ -108,7 +110,8 @@ Outcome ExecuteUpgrade(MarketModel& model, const UpgradeKindRow& row, int slot, 
     logged = boat.combined;
     slot = -1;
   }
-  if (GameChannels* channels = record.channels()) channels->onUpgradeBought.Raise(slot, IndexOf(row), q.levels);
+  if (GameChannels* channels = record.channels())
+    channels->onUpgradeBought.Raise(slot, IndexOf(row), q.levels);
   // Checked by the query above; nothing since has spent.
   if (!payFirst) model.wallet().Debit(q.price, reason);
   model.host().RefreshIdleRate();

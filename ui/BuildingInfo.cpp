@@ -230,7 +230,8 @@ void BuildingInfo::RedrawTexts() {
   }
 
   // The combined upgrade.
-  const model::Quote combined = b->QueryUpgrade(model::CombinedRow(model::UpgradeTarget::workshop), BulkCount());
+  const model::Quote combined =
+      b->QueryUpgrade(model::CombinedRow(model::UpgradeTarget::workshop), BulkCount());
   const int k = combined.levels;
   if (k <= 0) {
     SetText(upgradeButton.label, MarketText("building.dialogUpgradeButtonMax", {}, "Max upgrades reached"));

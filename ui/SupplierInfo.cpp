@@ -124,7 +124,9 @@ bool Affordable(const model::Quote& q) {
 
 int SupplierInfo::Levels() const {
   if (_bulkUpgradesAmount != BulkUpgradeSwitch::MaxAmount) return _bulkUpgradesAmount;
-  return pier ? std::max(1, pier->QueryUpgrade(model::CombinedRow(model::UpgradeTarget::boat), BulkCount()).levels) : 1;
+  return pier ? std::max(
+                    1, pier->QueryUpgrade(model::CombinedRow(model::UpgradeTarget::boat), BulkCount()).levels)
+              : 1;
 }
 
 void SupplierInfo::RedrawTexts() {
@@ -177,8 +179,9 @@ void SupplierInfo::RedrawTexts() {
     SetText(deltas[UnloadSpeed], Gain("\xE2\x88\x92", now.unloadDuration - ahead.unloadDuration, " s"));
     SetText(upgradeEffectText, UpgradeEffect(now, ahead));
     const PseudoCash price =
-        pier ? pier->QueryUpgrade(model::CombinedRow(model::UpgradeTarget::boat), model::UpgradeCount{k}).price
-             : PseudoCash::Zero;
+        pier
+            ? pier->QueryUpgrade(model::CombinedRow(model::UpgradeTarget::boat), model::UpgradeCount{k}).price
+            : PseudoCash::Zero;
     SetText(upgradeButton.label, MarketText("supplier.dialogUpgradeButton", {CashDisplay::Format(price)},
                                             "Upgrade <sprite=\"item_coin\" name=\"item_coin\">{0}"));
     SetText(upgradeAffordText,

@@ -223,7 +223,8 @@ BuildingInfo& BuildBuildingInfo(engine::GameObject& modals) {
   info._performanceText->face = engine::FaceGame;
   for (int i = 0; i < BuildingInfo::AttributeCount; ++i) {
     const model::UpgradeKindRow& kind = model::WorkshopFigureRows()[static_cast<std::size_t>(i)];
-    const Row row = BuildRow(info, board, i, std::string(kind.captionKey), std::string(kind.captionFallback), true);
+    const Row row =
+        BuildRow(info, board, i, std::string(kind.captionKey), std::string(kind.captionFallback), true);
     info.valueTexts[static_cast<std::size_t>(i)] = row.value;
     info.deltaTexts[static_cast<std::size_t>(i)] = row.delta;
     info.upgradeButtons[static_cast<std::size_t>(i)] = row.button;
@@ -272,7 +273,8 @@ SupplierInfo& BuildSupplierInfo(engine::GameObject& modals, bool advanced) {
   // Rows start higher: the supplier has no description.
   for (int i = 0; i < SupplierInfo::AttributeCount; ++i) {
     const model::UpgradeKindRow& kind = model::BoatFigureRows()[static_cast<std::size_t>(i)];
-    Row row = BuildRow(info, board, i, std::string(kind.captionKey), std::string(kind.captionFallback), advanced);
+    Row row =
+        BuildRow(info, board, i, std::string(kind.captionKey), std::string(kind.captionFallback), advanced);
     if (engine::GameObject* cell = row.value ? row.value->gameObject().parent() : nullptr)
       if (auto* rect = cell->GetComponent<engine::RectTransform>()) rect->anchoredPosition.y += 200.0f;
     info.values[static_cast<std::size_t>(i)] = row.value;

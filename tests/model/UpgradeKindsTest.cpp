@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "economy/BalancingBuilding.h"
+#include "economy/BalancingMarketManager.h"
+#include "economy/BalancingPierManager.h"
 #include "economy/BalancingSeller.h"
 #include "economy/BalancingSupplier.h"
 #include "model/MarketHost.h"
@@ -61,8 +63,9 @@ class UpgradeKindsTest : public ::testing::Test {
     Tracking::InstallSink(&events);
     record.SetBuildingSlots({Workshop(0), Workshop(1), BuildingData()});
     record.buildingSlots()[2].slot = 2;
-    subscription = channels.onUpgradeBought.Subscribe(
-        [this](int slot, int kind, int levels) { bought.push_back({slot, kind, levels}); });
+    subscription = channels.onUpgradeBought.Subscribe([this](int slot, int kind, int levels) {
+      bought.push_back({slot, kind, levels});
+    });
   }
   void TearDown() override { Tracking::UninstallSink(&events); }
 
@@ -190,8 +193,8 @@ TEST_F(UpgradeKindsTest, EveryKindChargesRaisesAnnouncesAndLogs) {
     if (row.target == UpgradeTarget::workshop) {
       EXPECT_EQ(model::LevelOf(row, Slot(1)), model::LevelOf(row, before) + 1);
       EXPECT_EQ(Slot(1).upgradeLevel, before.upgradeLevel + 1);
-      EXPECT_EQ(events.lines[0], "WorkshopUpgrade slot=1 level=" + std::to_string(model::LevelOf(row, Slot(1))) +
-                                     " upgrades=1" + kind);
+      EXPECT_EQ(events.lines[0], "WorkshopUpgrade slot=1 level=" +
+                                     std::to_string(model::LevelOf(row, Slot(1))) + " upgrades=1" + kind);
     } else {
       const model::BoatLevels after = model::BoatLevels::Of(record);
       EXPECT_EQ(model::LevelOf(row, after), model::LevelOf(row, boatBefore) + 1);
@@ -239,7 +242,9 @@ TEST_F(UpgradeKindsTest, BulkCountsStopAtTheBalanceAndAtTheCap) {
     const model::Quote q = model::QueryUpgrade(record, seller, 0, c.count);
     EXPECT_EQ(q.refusal, c.refusal);
     EXPECT_EQ(q.levels, c.levels);
-    if (c.level == 40) EXPECT_EQ(q.price, sum(c.levels));
+    if (c.level == 40) {
+      EXPECT_EQ(q.price, sum(c.levels));
+    }
     const model::Outcome done = model::ExecuteUpgrade(market, seller, 0, c.count);
     EXPECT_EQ(done.refusal, c.refusal);
     EXPECT_EQ(Slot(0).upgradeLevel, c.level + (done.done() ? c.levels : 0));
