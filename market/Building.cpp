@@ -380,7 +380,7 @@ int Building::CalculateVisualLevel() const {
 void Building::UpdateStallDisplay() {
   if (sellerLevelButtonText)
     sellerLevelButtonText->SetText(
-        MarketText("building.sellerLevelButton", {std::to_string(buildingData().upgradeLevel)}, "{0}"));
+        MarketText("building.sellerLevelButton", {std::to_string(buildingData().upgradeLevel)}));
   ScheduleVisualUpgrade();
 }
 

@@ -151,8 +151,8 @@ bool FollowPath::LookAhead(engine::Vector2 d) {
   const int mask = 1 << _layerMask;
   // Through the frame's snapshot of the layer's boxes (see WalkerSnapshot.h).
   const engine::ColliderSnapshot& boxes = WalkerSnapshot::For(world(), _layerMask);
-  const engine::RaycastHit2D first = boxes.Raycast(center + forward + side, d, maxDistanceToCollider, mask);
-  const engine::RaycastHit2D second = boxes.Raycast(center + forward - side, d, maxDistanceToCollider, mask);
+  const auto [first, second] =
+      boxes.RaycastPair(center + forward + side, center + forward - side, d, maxDistanceToCollider, mask);
   // A box without a walker is not in the way of walkers.
   CooperativeWalker* firstWalker = WalkerOf(first.collider);
   CooperativeWalker* secondWalker = WalkerOf(second.collider);

@@ -67,8 +67,8 @@ void Pier::UpdateLevelButton() {
   const bool affordable = combined.price(_gameData->supplierUpgradeLevel(), -1) < _gameData->balance();
   if (upgradeIndicatorSimple) upgradeIndicatorSimple->SetActive(affordable);
   if (levelButton)
-    levelButton->SetText(MarketText("supplier.levelButton",
-                                    {std::to_string(_gameData->supplierUpgradeLevel())}, "Level\n{0}"));
+    levelButton->SetText(
+        MarketText("supplier.levelButton", {std::to_string(_gameData->supplierUpgradeLevel())}));
 }
 
 void Pier::OnTouchPressed() {

@@ -66,12 +66,9 @@ UpgradeKindRow Service() {
   r.workshopLevel = &BuildingLevel::service;
   r.price = [](int level, int slot) { return S::ServiceTimeCost(level, slot); };
   r.captionKey = "building.dialogServiceTime";
-  r.captionFallback = "Service time";
   r.value = [](const GameData& d, int slot) { return Seconds(ServiceSeconds(FiguresOf(d, slot).service)); };
   r.delta = [](const GameData& d, int slot, int ahead) {
-    return TextLine{"building.dialogServiceTimeDelta",
-                    {SecondsGain(FiguresOf(d, slot).service, ahead)},
-                    "Serve your customer <color=#007114>{0} seconds faster</color>"};
+    return TextLine{"building.dialogServiceTimeDelta", {SecondsGain(FiguresOf(d, slot).service, ahead)}};
   };
   return r;
 }
@@ -85,12 +82,8 @@ UpgradeKindRow SellerCapacity() {
   r.workshopLevel = &BuildingLevel::sellerCapacity;
   r.price = [](int level, int slot) { return S::CapacityCost(level, slot); };
   r.captionKey = "bazaar.panel.sellerCapacity";
-  r.captionFallback = "Seller capacity";
   r.value = [](const GameData& d, int slot) { return std::to_string(FiguresOf(d, slot).sellerCapacity); };
-  r.delta = [](const GameData&, int, int) {
-    return TextLine{
-        "bazaar.panel.sellerCapacityDelta", {}, "Carry <color=#007114>one more item</color> in hand"};
-  };
+  r.delta = [](const GameData&, int, int) { return TextLine{"bazaar.panel.sellerCapacityDelta", {}}; };
   return r;
 }
 
@@ -102,12 +95,9 @@ UpgradeKindRow Reload() {
   r.workshopLevel = &BuildingLevel::reload;
   r.price = [](int level, int slot) { return S::ReloadTimeCost(level, slot); };
   r.captionKey = "building.dialogReloadTime";
-  r.captionFallback = "Reload time";
   r.value = [](const GameData& d, int slot) { return Seconds(ServiceSeconds(FiguresOf(d, slot).reload)); };
   r.delta = [](const GameData& d, int slot, int ahead) {
-    return TextLine{"building.dialogReloadTimeDelta",
-                    {SecondsGain(FiguresOf(d, slot).reload, ahead)},
-                    "Load an item <color=#007114>{0} seconds faster</color> from shelf"};
+    return TextLine{"building.dialogReloadTimeDelta", {SecondsGain(FiguresOf(d, slot).reload, ahead)}};
   };
   return r;
 }
@@ -121,17 +111,14 @@ UpgradeKindRow UnitPrice() {
   r.workshopLevel = &BuildingLevel::unitPrice;
   r.price = [](int level, int slot) { return S::UnitPriceCost(level, slot); };
   r.captionKey = "building.dialogUnitPrice";
-  r.captionFallback = "Unit price";
   r.value = [](const GameData& d, int slot) {
     return GlobalConstants::GoldIconTag +
            CashDisplay::Format(S::UnitPrice(FiguresOf(d, slot).unitPrice, slot, false));
   };
   // The new price, not the difference.
   r.delta = [](const GameData& d, int slot, int ahead) {
-    return TextLine{
-        "building.dialogUnitPriceDelta",
-        {CashDisplay::Format(S::UnitPrice(FiguresOf(d, slot).unitPrice + ahead, slot, false))},
-        "Increase price per item to <sprite=\"item_coin\" name=\"item_coin\"><color=#007114>{0}</color>"};
+    return TextLine{"building.dialogUnitPriceDelta",
+                    {CashDisplay::Format(S::UnitPrice(FiguresOf(d, slot).unitPrice + ahead, slot, false))}};
   };
   return r;
 }
@@ -145,12 +132,8 @@ UpgradeKindRow ShelfCapacity() {
   r.workshopLevel = &BuildingLevel::shelfCapacity;
   r.price = [](int level, int slot) { return Balancing::Building::ShelfCapacityCost(level, slot); };
   r.captionKey = "bazaar.panel.shelfCapacity";
-  r.captionFallback = "Shelf capacity";
   r.value = [](const GameData& d, int slot) { return std::to_string(FiguresOf(d, slot).shelfCapacity); };
-  r.delta = [](const GameData&, int, int) {
-    return TextLine{
-        "bazaar.panel.shelfCapacityDelta", {}, "Store <color=#007114>one more item</color> on the shelf"};
-  };
+  r.delta = [](const GameData&, int, int) { return TextLine{"bazaar.panel.shelfCapacityDelta", {}}; };
   return r;
 }
 
@@ -175,12 +158,8 @@ UpgradeKindRow BoatCapacity() {
   r.boatLevel = &BoatLevels::capacity;
   r.price = [](int level, int) { return B::CapacityCost(level + 1); };
   r.captionKey = "supplier.dialogStorageSize";
-  r.captionFallback = "Transport capacity";
   r.value = [](const GameData& d, int) { return std::to_string(d.supplierCapacityLevel); };
-  r.delta = [](const GameData&, int, int) {
-    return TextLine{
-        "bazaar.supplier.capacityDelta", {}, "Load <color=#007114>one more item</color> in the boat"};
-  };
+  r.delta = [](const GameData&, int, int) { return TextLine{"bazaar.supplier.capacityDelta", {}}; };
   return r;
 }
 
@@ -193,13 +172,10 @@ UpgradeKindRow BoatTravelSpeed() {
   r.boatLevel = &BoatLevels::travelSpeed;
   r.price = [](int level, int) { return B::TravelSpeedCost(level + 1); };
   r.captionKey = "supplier.dialogTravelSpeed";
-  r.captionFallback = "Travel speed";
   r.value = [](const GameData& d, int) { return Fixed(BoatNow(d).driveSpeed, 2) + "m/s"; };
   r.delta = [](const GameData& d, int, int ahead) {
     const float gain = BoatAhead(d, &BoatLevels::travelSpeed, ahead).driveSpeed - BoatNow(d).driveSpeed;
-    return TextLine{"bazaar.supplier.travelSpeedDelta",
-                    {Fixed(std::fabs(gain), 3)},
-                    "Increase travel speed by <color=#007114>{0} m/s</color>"};
+    return TextLine{"bazaar.supplier.travelSpeedDelta", {Fixed(std::fabs(gain), 3)}};
   };
   return r;
 }
@@ -213,14 +189,11 @@ UpgradeKindRow BoatLoadSpeed() {
   r.boatLevel = &BoatLevels::loadSpeed;
   r.price = [](int level, int) { return B::LoadSpeedCost(level + 1); };
   r.captionKey = "supplier.dialogLoadSpeed";
-  r.captionFallback = "Load speed";
   r.value = [](const GameData& d, int) { return Fixed(BoatNow(d).loadDuration, 2) + "s"; };
   // The load duration is the boat's stop at a workshop, where it hands its goods over.
   r.delta = [](const GameData& d, int, int ahead) {
     const float gain = BoatAhead(d, &BoatLevels::loadSpeed, ahead).loadDuration - BoatNow(d).loadDuration;
-    return TextLine{"bazaar.supplier.loadSpeedDelta",
-                    {Fixed(std::fabs(gain), 3)},
-                    "Unload items <color=#007114>{0} seconds faster</color>"};
+    return TextLine{"bazaar.supplier.loadSpeedDelta", {Fixed(std::fabs(gain), 3)}};
   };
   return r;
 }
@@ -234,15 +207,12 @@ UpgradeKindRow BoatUnloadSpeed() {
   r.boatLevel = &BoatLevels::unloadSpeed;
   r.price = [](int level, int) { return B::UnloadSpeedCost(level + 1); };
   r.captionKey = "supplier.dialogUnloadSpeed";
-  r.captionFallback = "Unload speed";
   r.value = [](const GameData& d, int) { return Fixed(BoatNow(d).unloadDuration, 2) + "s"; };
   // The unload duration is its stop at the pier, where it takes goods on.
   r.delta = [](const GameData& d, int, int ahead) {
     const float gain =
         BoatAhead(d, &BoatLevels::unloadSpeed, ahead).unloadDuration - BoatNow(d).unloadDuration;
-    return TextLine{"bazaar.supplier.unloadSpeedDelta",
-                    {Fixed(std::fabs(gain), 3)},
-                    "Load items <color=#007114>{0} seconds faster</color>"};
+    return TextLine{"bazaar.supplier.unloadSpeedDelta", {Fixed(std::fabs(gain), 3)}};
   };
   return r;
 }

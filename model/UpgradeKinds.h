@@ -48,11 +48,10 @@ enum class MarketEffect : std::uint8_t {
   sellerPace,   // the combined level: the seller's split, its service restarts, the look
 };
 
-// One line of a panel: a text key with its arguments and the English text used without a locale.
+// One line of a panel: a text key with its arguments.
 struct TextLine {
   std::string_view key;
   std::vector<std::string> args;
-  std::string_view fallback;
 };
 
 struct UpgradeKindRow {
@@ -73,7 +72,6 @@ struct UpgradeKindRow {
 
   // The panel's row: its caption, the figure now ("5.0s") and what `ahead` more levels give.
   std::string_view captionKey;
-  std::string_view captionFallback;
   std::string (*value)(const GameData& data, int slot) = nullptr;
   TextLine (*delta)(const GameData& data, int slot, int ahead) = nullptr;
 };

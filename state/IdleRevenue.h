@@ -34,6 +34,39 @@ IdleRevenueEstimate EstimateIdleRevenue(const std::vector<BuildingData>& buildin
                                         float supplierPathLength, bool blockedByTutorial,
                                         IdleEstimateCache& cache);
 
+// One estimate with its steps kept, so that the same slot list with one workshop's levels changed
+// (a candidate purchase) is estimated from that workshop on: the workshops before it see the same
+// boat and visitors, and when its rate stays the same so do all after it. Results are identical to
+// EstimateIdleRevenue's with the same cache.
+class IdleRevenueSteps {
+ public:
+  // The estimate of `buildings`, kept as the base.
+  IdleRevenueEstimate Reset(const std::vector<BuildingData>& buildings,
+                            const Balancing::Supplier::Parameters& supplierParameters,
+                            float supplierPathLength, IdleEstimateCache& cache);
+  // The estimate of the base list with workshop `index` (a workshop of it) at `levels`.
+  IdleRevenueEstimate WithLevels(std::size_t index, const BuildingLevel& levels,
+                                 IdleEstimateCache& cache) const;
+
+ private:
+  struct Step {
+    int slot;
+    BuildingLevel levels;
+    float perSecond;        // 1 / v: visitors it could serve per second
+    float own;              // the least of that and what its shelf gets per round
+    float rate;             // visitors served per second
+    float limitBefore;      // the rate the workshops before it let through
+    float remainingBefore;  // the boat's rate left for it and those after it
+    float serveBefore;      // the sum of 1 / v before it
+    PseudoCash moneyBefore;
+    PseudoCash sale;
+  };
+  std::vector<Step> _steps;
+  float _cycle = 0.0f;
+  float _supplierRate = 0.0f;
+  PseudoCash _money;
+};
+
 // The estimate's money per second with the run's variant. Unless blocked by the tutorial it also
 // stores the ratio as `Balancing::General::supplierRatio()` for the telemetry; that figure is shared
 // by the whole process (the latest estimate wins), so code running several simulations at once reads

@@ -120,10 +120,9 @@ std::string BuildingInfo::CombinedEffect(int level, int levels, int slot) {
   const S::MaxLevels max = S::LevelMax(slot);
   const float now = S::WalkSpeed(S::SplitUpgradeLevel(level, slot).walkSpeedLevel, max.walkSpeed);
   const float ahead = S::WalkSpeed(S::SplitUpgradeLevel(level + levels, slot).walkSpeedLevel, max.walkSpeed);
-  if (ahead - now >= 0.005f)
-    return MarketText("bazaar.panel.upgradeWalk", {Decimal(ahead - now, 2)}, "Seller walks +{0} m/s");
-  if (levels == 1) return MarketText("bazaar.panel.upgradeLevel", {}, "+1 level");
-  return MarketText("bazaar.panel.upgradeLevels", {std::to_string(levels)}, "+{0} levels");
+  if (ahead - now >= 0.005f) return MarketText("bazaar.panel.upgradeWalk", {Decimal(ahead - now, 2)});
+  if (levels == 1) return MarketText("bazaar.panel.upgradeLevel", {});
+  return MarketText("bazaar.panel.upgradeLevels", {std::to_string(levels)});
 }
 
 StatFlash::Snapshot BuildingInfo::Figures() const {
@@ -184,7 +183,7 @@ void BuildingInfo::RedrawTexts() {
   const int L = record.upgradeLevel;
   using namespace std::string_literals;
   SetActive(boostValueIndicator, _gameData && wallClock().UtcNow() < _gameData->megaBoostActiveUntil());
-  SetText(currentLevelText, MarketText("building.dialogLevel", {std::to_string(L)}, "Level {0}"));
+  SetText(currentLevelText, MarketText("building.dialogLevel", {std::to_string(L)}));
 
   // Progress towards the next look.
   const auto& visual = Balancing::Building::UpgradeVisualLevels;
@@ -200,8 +199,7 @@ void BuildingInfo::RedrawTexts() {
     }
     if (boostFill)
       boostFill->fillAmount = static_cast<float>(L - previous) / static_cast<float>(next - previous);
-    SetText(nextBonusText,
-            MarketText("building.dialogNextBonus", {std::to_string(next)}, "Next bonus at level {0}"));
+    SetText(nextBonusText, MarketText("building.dialogNextBonus", {std::to_string(next)}));
   } else {
     SetActive(boostProgressBar, false);
     SetText(nextBonusText, "");
@@ -219,13 +217,12 @@ void BuildingInfo::RedrawTexts() {
     if (_gameData) {
       SetText(valueTexts[i], row.value(*_gameData, _slot));
       const model::TextLine delta = row.delta(*_gameData, _slot, 1);
-      SetText(deltaTexts[i], MarketText(delta.key, delta.args, delta.fallback));
+      SetText(deltaTexts[i], MarketText(delta.key, delta.args));
     }
     const PseudoCash price = b->QueryUpgrade(row).price;
     if (upgradeButtons[i].label)
       SetText(upgradeButtons[i].label,
-              MarketText("building.dialogUpgradeButtonSellerBehaviour", {CashDisplay::Format(price)},
-                         "<sprite=\"item_coin\" name=\"item_coin\">{0}"));
+              MarketText("building.dialogUpgradeButtonSellerBehaviour", {CashDisplay::Format(price)}));
     SetText(affordTexts[i], _interactable[i] ? std::string() : TimeToAfford::Label(price, balance, income));
   }
 
@@ -234,14 +231,13 @@ void BuildingInfo::RedrawTexts() {
       b->QueryUpgrade(model::CombinedRow(model::UpgradeTarget::workshop), BulkCount());
   const int k = combined.levels;
   if (k <= 0) {
-    SetText(upgradeButton.label, MarketText("building.dialogUpgradeButtonMax", {}, "Max upgrades reached"));
+    SetText(upgradeButton.label, MarketText("building.dialogUpgradeButtonMax", {}));
     SetText(levelDeltaText, "");
     SetText(upgradeEffectText, "");
     SetText(upgradeAffordText, "");
   } else {
     const PseudoCash& price = combined.price;
-    SetText(upgradeButton.label, MarketText("building.dialogUpgradeButton", {CashDisplay::Format(price)},
-                                            "Upgrade <sprite=\"item_coin\" name=\"item_coin\">{0}"));
+    SetText(upgradeButton.label, MarketText("building.dialogUpgradeButton", {CashDisplay::Format(price)}));
     SetText(levelDeltaText, "<color=#007114>+" + std::to_string(k) + "</color>");
     SetText(upgradeEffectText, CombinedEffect(L, k, _slot));
     SetText(upgradeAffordText,

@@ -52,21 +52,19 @@ std::string SupplierInfo::UpgradeEffect(const Balancing::Supplier::Parameters& n
                                         const Balancing::Supplier::Parameters& ahead) {
   std::vector<std::string> parts;
   if (ahead.totalCapacity == now.totalCapacity + 1)
-    parts.push_back(MarketText("bazaar.supplier.upgradeCapacityOne", {}, "+1 item"));
+    parts.push_back(MarketText("bazaar.supplier.upgradeCapacityOne", {}));
   else if (ahead.totalCapacity > now.totalCapacity)
     parts.push_back(MarketText("bazaar.supplier.upgradeCapacity",
-                               {std::to_string(ahead.totalCapacity - now.totalCapacity)}, "+{0} items"));
+                               {std::to_string(ahead.totalCapacity - now.totalCapacity)}));
   if (ahead.driveSpeed - now.driveSpeed >= 0.0005f)
-    parts.push_back(MarketText("bazaar.supplier.upgradeTravel", {Fixed(ahead.driveSpeed - now.driveSpeed, 2)},
-                               "+{0} m/s"));
+    parts.push_back(
+        MarketText("bazaar.supplier.upgradeTravel", {Fixed(ahead.driveSpeed - now.driveSpeed, 2)}));
   if (now.loadDuration - ahead.loadDuration >= 0.0005f)
-    parts.push_back(MarketText("bazaar.supplier.upgradeLoad",
-                               {Fixed(now.loadDuration - ahead.loadDuration, 2)},
-                               "\xE2\x88\x92{0}s at stalls"));
+    parts.push_back(
+        MarketText("bazaar.supplier.upgradeLoad", {Fixed(now.loadDuration - ahead.loadDuration, 2)}));
   if (now.unloadDuration - ahead.unloadDuration >= 0.0005f)
-    parts.push_back(MarketText("bazaar.supplier.upgradeUnload",
-                               {Fixed(now.unloadDuration - ahead.unloadDuration, 2)},
-                               "\xE2\x88\x92{0}s at the pier"));
+    parts.push_back(
+        MarketText("bazaar.supplier.upgradeUnload", {Fixed(now.unloadDuration - ahead.unloadDuration, 2)}));
   // Two changes fit the button; the rows above show every one.
   std::string text;
   for (std::size_t i = 0; i < parts.size() && i < 2; ++i) {
@@ -139,11 +137,10 @@ void SupplierInfo::RedrawTexts() {
     SetActive(boostProgressBar, false);
   } else {
     SetActive(boostProgressBar, true);
-    SetText(nextBoost,
-            MarketText("supplier.dialogNextBoost", {std::to_string(next)}, "Next boost at level {0}"));
+    SetText(nextBoost, MarketText("supplier.dialogNextBoost", {std::to_string(next)}));
     if (boostFill) boostFill->fillAmount = S::UpgradeProgress(L);
   }
-  SetText(levelValue, MarketText("supplier.dialogUpgradeLevel", {std::to_string(L)}, "Level {0}"));
+  SetText(levelValue, MarketText("supplier.dialogUpgradeLevel", {std::to_string(L)}));
   const PseudoCash balance = _gameData->balance();
   const PseudoCash income = _gameData->idleBalance();
 
@@ -154,7 +151,7 @@ void SupplierInfo::RedrawTexts() {
       const model::UpgradeKindRow& row = rows[static_cast<std::size_t>(i)];
       SetText(values[i], row.value(*_gameData, -1));
       const model::TextLine delta = row.delta(*_gameData, -1, k);
-      SetText(deltas[i], MarketText(delta.key, delta.args, delta.fallback));
+      SetText(deltas[i], MarketText(delta.key, delta.args));
       const PseudoCash price = pier ? pier->QueryUpgrade(row).price : PseudoCash::Zero;
       SetText(attributeButtons[i].label,
               std::string(GlobalConstants::GoldIconTag) + " " + CashDisplay::Format(price));
@@ -182,13 +179,12 @@ void SupplierInfo::RedrawTexts() {
         pier
             ? pier->QueryUpgrade(model::CombinedRow(model::UpgradeTarget::boat), model::UpgradeCount{k}).price
             : PseudoCash::Zero;
-    SetText(upgradeButton.label, MarketText("supplier.dialogUpgradeButton", {CashDisplay::Format(price)},
-                                            "Upgrade <sprite=\"item_coin\" name=\"item_coin\">{0}"));
+    SetText(upgradeButton.label, MarketText("supplier.dialogUpgradeButton", {CashDisplay::Format(price)}));
     SetText(upgradeAffordText,
             _upgradeButtonInteractable ? std::string() : TimeToAfford::Label(price, balance, income));
   }
   if (infoButtonIconImage && packageIconSprite) infoButtonIconImage->sprite = packageIconSprite;
-  SetText(title, MarketText("bazaar.supplier.title", {}, "Warehouse"));
+  SetText(title, MarketText("bazaar.supplier.title", {}));
 }
 
 void SupplierInfo::RedrawButtonColours() {

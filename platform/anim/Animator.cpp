@@ -62,9 +62,18 @@ std::optional<AnimatorStateInfo> Animator::GetNextAnimatorStateInfo() const {
   return AnimatorStateInfo{_next->state->name, _next->time, _next->state->length, _next->state->loop};
 }
 
-bool Animator::Holds(const AnimatorTransition& t) const {
+void Animator::BindSlots() {
+  const auto& names = controller->resolved().slotNames;
+  _slots.clear();
+  // A parameter read before anything set it reads 0, as an entry of 0 does.
+  for (const std::string& name : names)
+    _slots.push_back(&_values[name]);
+  _slotsVersion = controller->version();
+}
+
+bool Animator::Holds(const AnimatorController::ResolvedTransition& t, const AnimatorTransition& desc) const {
   for (const auto& c : t.conditions) {
-    const int v = GetInteger(c.parameter);
+    const int v = *_slots[c.slot];
     bool ok = false;
     switch (c.mode) {
       case AnimatorCondition::If:
@@ -88,13 +97,12 @@ bool Animator::Holds(const AnimatorTransition& t) const {
     }
     if (!ok) return false;
   }
-  return !t.hasExitTime || _current->time >= t.exitTime;
+  return !desc.hasExitTime || _current->time >= desc.exitTime;
 }
 
-void Animator::ConsumeTriggers(const AnimatorTransition& t) {
+void Animator::ConsumeTriggers(const AnimatorController::ResolvedTransition& t) {
   for (const auto& c : t.conditions)
-    for (const auto& p : controller->parameters())
-      if (p.name == c.parameter && p.type == ParameterTrigger) _values[c.parameter] = 0;
+    if (c.trigger) *_slots[c.slot] = 0;
 }
 
 float Animator::Step(const Running& r, float seconds) {
@@ -121,18 +129,27 @@ void Animator::Advance(float seconds) {
     }
     return;  // a blending animator does not start another transition
   }
-  for (const AnimatorTransition& t : controller->transitions()) {
-    const bool fromHere = t.from.empty() ? t.to != _current->state->name : t.from == _current->state->name;
-    if (!fromHere || !Holds(t)) continue;
-    const AnimatorStateDesc* target = controller->FindState(t.to);
-    if (!target) continue;
+  if (_slotsVersion != controller->version()) BindSlots();
+  const auto& resolved = controller->resolved().transitions;
+  const auto& transitions = controller->transitions();
+  const auto& states = controller->states();
+  const bool own =
+      !states.empty() && _current->state >= states.data() && _current->state < states.data() + states.size();
+  const int current =
+      own ? static_cast<int>(_current->state - states.data()) : controller->StateIndex(_current->state->name);
+  for (std::size_t i = 0; i < resolved.size(); ++i) {
+    const AnimatorController::ResolvedTransition& t = resolved[i];
+    const bool fromHere = t.from == -1 ? t.to != current : t.from == current;
+    if (!fromHere || !Holds(t, transitions[i])) continue;
+    if (t.to < 0) continue;
+    const AnimatorStateDesc* target = &states[static_cast<std::size_t>(t.to)];
     ConsumeTriggers(t);
-    if (t.duration <= 0.0f) {
+    if (transitions[i].duration <= 0.0f) {
       Enter(*target, 0.0f);
     } else {
       _next = Running{target, 0.0f};
       _blendElapsed = 0.0f;
-      _blendDuration = t.duration;
+      _blendDuration = transitions[i].duration;
     }
     break;
   }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/anim/AnimatorController.h"
 #include "platform/core/Component.h"
@@ -61,12 +62,16 @@ class Animator final : public Component {
     float time = 0.0f;  // normalized
   };
   void EnsureStarted();
-  bool Holds(const AnimatorTransition& t) const;
-  void ConsumeTriggers(const AnimatorTransition& t);
+  bool Holds(const AnimatorController::ResolvedTransition& t, const AnimatorTransition& desc) const;
+  void ConsumeTriggers(const AnimatorController::ResolvedTransition& t);
+  void BindSlots();
   void Enter(const AnimatorStateDesc& state, float normalizedTime);
   static float Step(const Running& r, float seconds);
 
   std::map<std::string, int> _values;  // bools and triggers as 0/1
+  // The values of the controller's condition slots (entries of _values: map nodes stay put).
+  std::vector<int*> _slots;
+  std::uint64_t _slotsVersion = 0;
   std::optional<Running> _current;
   std::optional<Running> _next;
   float _blendElapsed = 0.0f;

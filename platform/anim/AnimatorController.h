@@ -3,6 +3,8 @@
 // guarded by conditions on named parameters and optionally by an exit time. Built in code by the
 // scene; shared by every animator that plays it.
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -51,7 +53,36 @@ class AnimatorController {
   const AnimatorStateDesc* FindState(const std::string& name) const;
   const std::string& defaultState() const;
 
+  // The transitions with their names resolved, for the per-frame checks: states by index (the first
+  // state of a name, as FindState finds it) and condition parameters by a slot in `slotNames`.
+  struct ResolvedCondition {
+    std::size_t slot;
+    AnimatorCondition::Mode mode;
+    int threshold;
+    bool trigger;  // a declared trigger: reset when its transition is taken
+  };
+  struct ResolvedTransition {
+    int from;  // -1: from any state; -2: a state that does not exist
+    int to;    // -1: a state that does not exist
+    std::vector<ResolvedCondition> conditions;
+  };
+  struct Resolved {
+    std::vector<std::string> slotNames;
+    std::vector<ResolvedTransition> transitions;
+  };
+  const Resolved& resolved() const;
+  // Changes with every edit; unique across controllers, so a cache keyed by it never mistakes one
+  // controller for another.
+  std::uint64_t version() const { return _version; }
+  // The index of the first state named like `state`'s name, -1 for none.
+  int StateIndex(const std::string& name) const;
+
  private:
+  void Edited();
+
+  std::uint64_t _version = NextVersion();
+  static std::uint64_t NextVersion();
+  mutable std::vector<Resolved> _resolved;  // empty until first asked for, emptied by each edit
   std::vector<AnimatorStateDesc> _states;
   std::vector<AnimatorTransition> _transitions;
   std::vector<ParameterDesc> _parameters;

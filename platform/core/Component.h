@@ -52,8 +52,10 @@ class Component {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  // The empty defaults tell the world that this component has nothing to do in the step, so it is
+  // not called for it again.
+  virtual void Update() { _updateIsEmpty = true; }
+  virtual void LateUpdate() { _lateUpdateIsEmpty = true; }
   virtual void OnApplicationPause(bool /*paused*/) {}
   virtual void OnApplicationQuit() {}
   virtual void OnDisable() {}
@@ -68,6 +70,12 @@ class Component {
   bool _enabledCalled = false;  // OnEnable ran without a matching OnDisable
   bool _started = false;
   bool _destroyPending = false;
+  // The world's step lists this component is on (see World::Step).
+  bool _startQueued = false;
+  bool _inUpdates = false;
+  bool _inLateUpdates = false;
+  bool _updateIsEmpty = false;
+  bool _lateUpdateIsEmpty = false;
   std::uint64_t _order = 0;  // creation order, the order of every per-frame step
   std::size_t _index = 0;    // position in the world's component list
   HandleTable::Id _handleId;

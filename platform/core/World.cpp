@@ -155,6 +155,7 @@ void World::RefreshEnabled(Component& c) {
   const bool want = c.isActiveAndEnabled();
   if (want && !c._enabledCalled) {
     c._enabledCalled = true;
+    if (!c._started) QueueStart(c);
     c.OnEnable();
   } else if (!want && c._enabledCalled) {
     c._enabledCalled = false;
@@ -194,32 +195,107 @@ void World::OnComponentEnabledChanged(Component& c) {
 
 // ---- frames ----
 
+namespace {
+
+bool ActiveAndEnabled(const Component& c) {
+  return c.enabled() && !c.destroyed() && c.gameObject().activeInHierarchy();
+}
+
+}  // namespace
+
+std::size_t World::StepList::Insert(Component& c) {
+  const auto at = std::upper_bound(entries.begin(), entries.end(), c._order,
+                                   [](std::uint64_t order, const StepEntry& e) { return order < e.order; });
+  return static_cast<std::size_t>(entries.insert(at, StepEntry{c._order, &c}) - entries.begin());
+}
+
+void World::StepList::Remove(const Component& c) {
+  const auto at = std::lower_bound(entries.begin(), entries.end(), c._order,
+                                   [](const StepEntry& e, std::uint64_t order) { return e.order < order; });
+  if (at == entries.end() || at->component != &c) return;
+  at->component = nullptr;
+  ++holes;
+}
+
+void World::StepList::Compact() {
+  if (holes == 0) return;
+  std::erase_if(entries, [](const StepEntry& e) { return e.component == nullptr; });
+  holes = 0;
+}
+
+void World::QueueStart(Component& c) {
+  if (c._startQueued) return;
+  c._startQueued = true;
+  const std::size_t at = _toStart.Insert(c);
+  // One enabled by a Start of this frame: an earlier one waits for the next frame (its turn has
+  // passed), a later one starts in this frame when it is its turn.
+  if (_starting && at <= _startCursor) ++_startCursor;
+}
+
+void World::RunStarts() {
+  // Those created before the frame began, in creation order.
+  const std::uint64_t limit = _nextOrder;
+  _starting = true;
+  for (_startCursor = 0; _startCursor < _toStart.entries.size(); ++_startCursor) {
+    StepEntry& e = _toStart.entries[_startCursor];
+    Component* c = e.component;
+    if (!c || e.order >= limit) continue;
+    if (c->_started || c->_destroyPending) {
+      c->_startQueued = false;
+      e.component = nullptr;
+      ++_toStart.holes;
+      continue;
+    }
+    if (!c->_awoken || !ActiveAndEnabled(*c)) continue;  // waits until it is enabled again
+    c->_startQueued = false;
+    e.component = nullptr;
+    ++_toStart.holes;
+    c->_started = true;
+    c->_inUpdates = true;
+    _updates.Insert(*c);
+    c->_inLateUpdates = true;
+    _lateUpdates.Insert(*c);
+    c->Start();
+  }
+  _starting = false;
+  _toStart.Compact();
+}
+
 void World::Step(float deltaSeconds) {
   _clock.BeginFrame(deltaSeconds);
   ++_phase;
   _mainThreadQueue->RunPending();
-  const std::size_t startCount = _components.size();
-  for (std::size_t i = 0; i < startCount && i < _components.size(); ++i) {
-    Component* c = _components[i];
-    if (c && c->_awoken && !c->_started && c->isActiveAndEnabled()) {
-      c->_started = true;
-      c->Start();
+  RunStarts();
+  // Components started during this frame's Start are on the lists already; Start runs nowhere else,
+  // so the lists only lose entries (to holes) while they are walked.
+  for (std::size_t i = 0; i < _updates.entries.size(); ++i) {
+    Component* c = _updates.entries[i].component;
+    if (!c || !ActiveAndEnabled(*c)) continue;
+    c->Update();
+    if (c->_updateIsEmpty && _updates.entries[i].component == c) {
+      c->_inUpdates = false;
+      _updates.entries[i].component = nullptr;
+      ++_updates.holes;
     }
-  }
-  for (std::size_t i = 0; i < _components.size(); ++i) {
-    Component* c = _components[i];
-    if (c && c->_started && c->isActiveAndEnabled()) c->Update();
   }
   ++_phase;
   ResumeRoutines(false);
-  for (std::size_t i = 0; i < _components.size(); ++i) {
-    Component* c = _components[i];
-    if (c && c->_started && c->isActiveAndEnabled()) c->LateUpdate();
+  for (std::size_t i = 0; i < _lateUpdates.entries.size(); ++i) {
+    Component* c = _lateUpdates.entries[i].component;
+    if (!c || !ActiveAndEnabled(*c)) continue;
+    c->LateUpdate();
+    if (c->_lateUpdateIsEmpty && _lateUpdates.entries[i].component == c) {
+      c->_inLateUpdates = false;
+      _lateUpdates.entries[i].component = nullptr;
+      ++_lateUpdates.holes;
+    }
   }
   if (_drawHook) _drawHook();
   ++_phase;
   ResumeRoutines(true);
   RemoveDestroyed();
+  _updates.Compact();
+  _lateUpdates.Compact();
   if (_pendingLoad) {
     auto load = std::move(_pendingLoad);
     BuildScene(load->path);
@@ -299,6 +375,9 @@ void World::RemoveDestroyed() {
   for (Component* c : components) {
     _components[c->_index] = nullptr;
     ++_componentHoles;
+    if (c->_startQueued) _toStart.Remove(*c);
+    if (c->_inUpdates) _updates.Remove(*c);
+    if (c->_inLateUpdates) _lateUpdates.Remove(*c);
     _handles->Release(c->_handleId);
   }
   // Components destroyed on their own, on objects that stay.

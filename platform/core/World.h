@@ -191,6 +191,22 @@ class World {
   void Doom(GameObject& o);
   void Doom(Component& c);
   void CompactComponents();
+  // The step lists: components by creation order, nullptr where one left (its order kept, so a
+  // list stays sorted for the binary searches).
+  struct StepEntry {
+    std::uint64_t order;
+    Component* component;
+  };
+  struct StepList {
+    std::vector<StepEntry> entries;
+    std::size_t holes = 0;
+    // Inserts by creation order; returns the position.
+    std::size_t Insert(Component& c);
+    void Remove(const Component& c);
+    void Compact();
+  };
+  void QueueStart(Component& c);
+  void RunStarts();
   void BuildScene(const std::string& path);
   // Runs `build` with Awake and OnEnable of the components it creates deferred to its end.
   void BuildDeferred(const std::function<void()>& build);
@@ -205,8 +221,16 @@ class World {
   std::shared_ptr<MainThreadQueue> _mainThreadQueue = std::make_shared<MainThreadQueue>();
   std::unordered_map<GameObject*, std::unique_ptr<GameObject>> _objects;  // every object, owned here
   std::vector<GameObject*> _roots;
-  std::vector<Component*> _components;        // creation order; nullptr where removed
-  std::size_t _componentHoles = 0;            // nullptr entries in _components
+  std::vector<Component*> _components;  // creation order; nullptr where removed
+  std::size_t _componentHoles = 0;      // nullptr entries in _components
+  // Enabled components that have not started yet, started ones whose Update and LateUpdate do
+  // something (an empty default marks a component off its list after its first call), so a frame
+  // visits what runs, not every component of the world.
+  StepList _toStart;
+  StepList _updates;
+  StepList _lateUpdates;
+  std::size_t _startCursor = 0;  // while Start runs: the position in _toStart being started
+  bool _starting = false;
   std::vector<GameObject*> _doomedObjects;    // destroyed, removed at the end of the frame
   std::vector<Component*> _doomedComponents;  // likewise, with those of the doomed objects
   std::shared_ptr<HandleTable> _handles = std::make_shared<HandleTable>();

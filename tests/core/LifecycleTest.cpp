@@ -37,6 +37,20 @@ TEST_P(LifecycleTest, StepsArriveInOrder) {
   EXPECT_EQ(log, c.expectedAfterAct);
 }
 
+// A recorder that runs an action in its Start.
+class StartAction : public Recorder {
+ public:
+  StartAction(Log& log, std::string name, std::function<void()> action)
+      : Recorder(log, std::move(name)), _action(std::move(action)) {}
+  void Start() override {
+    Recorder::Start();
+    _action();
+  }
+
+ private:
+  std::function<void()> _action;
+};
+
 void TwoRecorders(engine::World& w, Log& log) {
   w.CreateObject("a").AddComponent<Recorder>(log, "A");
   w.CreateObject("b").AddComponent<Recorder>(log, "B");
@@ -130,6 +144,26 @@ TEST(Lifecycle, RuntimeComponentGetsAwakeAndEnableAtOnceAndStartsNextFrame) {
   EXPECT_EQ(log, (Log{"R.Awake", "R.OnEnable"}));
   world.Step(kFrame);
   EXPECT_EQ(log, (Log{"R.Awake", "R.OnEnable", "R.Start", "R.Update"}));
+}
+
+// B's Start enables A, made before it, and C, made after it: C's turn is still to come in that frame,
+// A's has passed, so A starts in the next frame and from then on updates first, in creation order.
+TEST(Lifecycle, ComponentsEnabledDuringAStartStartWhenTheirTurnComes) {
+  engine::FakeWallClock wall;
+  Log log;  // outlives the world, whose teardown still reports
+  engine::World world(wall);
+  world.CreateObject("a").AddComponent<Recorder>(log, "A").SetEnabled(false);
+  world.Step(kFrame);
+  world.CreateObject("b").AddComponent<StartAction>(log, "B", [&world] {
+    world.Find("a")->GetComponent<Recorder>()->SetEnabled(true);
+    world.Find("c")->GetComponent<Recorder>()->SetEnabled(true);
+  });
+  world.CreateObject("c").AddComponent<Recorder>(log, "C").SetEnabled(false);
+  world.Step(kFrame);
+  world.Step(kFrame);
+  EXPECT_EQ(log, (Log{"A.Awake", "A.OnEnable", "A.OnDisable", "B.Awake", "B.OnEnable", "C.Awake",
+                      "C.OnEnable", "C.OnDisable", "B.Start", "A.OnEnable", "C.OnEnable", "C.Start",
+                      "B.Update", "C.Update", "A.Start", "A.Update", "B.Update", "C.Update"}));
 }
 
 // A component that destroys another one from inside its own per-frame step.

@@ -118,6 +118,18 @@ TEST_F(PhysicsTest, SnapshotAnswersLikeTheLiveQueries) {
     if (live) {
       ASSERT_FLOAT_EQ(live.distance, frozen.distance) << "ray " << i;
     }
+    // The pair walk answers each of its rays exactly as a ray of its own; the second origin is near
+    // the first (a walker's two sides) or anywhere.
+    const Vector2 other =
+        i % 2 == 0 ? Vector2{origin.x + 0.4f, origin.y - 0.3f} : Vector2{x(random), y(random)};
+    const auto pair = snapshot.RaycastPair(origin, other, dir, distance, mask);
+    const RaycastHit2D alone = snapshot.Raycast(other, dir, distance, mask);
+    ASSERT_EQ(pair[0].collider, frozen.collider) << "ray " << i;
+    ASSERT_EQ(pair[1].collider, alone.collider) << "ray " << i;
+    ASSERT_EQ(pair[0].distance, frozen.distance) << "ray " << i;
+    ASSERT_EQ(pair[1].distance, alone.distance) << "ray " << i;
+    ASSERT_EQ(pair[1].point, alone.point) << "ray " << i;
+    ASSERT_EQ(pair[1].normal, alone.normal) << "ray " << i;
   }
   EXPECT_EQ(snapshot.Raycast({0, 45}, {0, -1}, 10).collider->gameObject().name(), "twin a");
 }

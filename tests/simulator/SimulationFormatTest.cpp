@@ -53,12 +53,18 @@ TEST(PurchaseScoringTest, PaybackCountsWholeSecondsOfIncome) {
       {99, 10, false, true},     // 9.9 s truncates to 9
       {100, 10, false, false},   // 10 s is not below 10
       {5, 0, true, false},       // a market earning nothing never pays back
+      {5, -3, true, false},      // nor does one losing money
+      {-5000, 10, false, true},  // a refund: -500 s
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.price) + " at " + std::to_string(c.idle) + "/s");
     EXPECT_EQ(PurchaseScoring::PaybackExceeds(c.price, c.idle, 100), c.exceeds100);
     EXPECT_EQ(PurchaseScoring::PaybackBelow(c.price, c.idle, 10), c.below10);
   }
+  // Amounts far beyond 64 bits: 101 s exceeds, a unit less than 101 s does not.
+  const PseudoCash idle = PseudoCash::Pow(PseudoCash(10), 40) + 7;
+  EXPECT_TRUE(PurchaseScoring::PaybackExceeds(idle * 101, idle, 100));
+  EXPECT_FALSE(PurchaseScoring::PaybackExceeds(idle * 101 - 1, idle, 100));
 }
 
 }  // namespace

@@ -154,9 +154,25 @@ PseudoCash SimulationRunner::Idle(const std::vector<BuildingData>& slots,
   return std::move(e.moneyPerSecond);
 }
 
+PseudoCash SimulationRunner::IdleRaised(std::size_t slot, NextUpgradeType type,
+                                        const Balancing::Supplier::Parameters& p) {
+  if (!_cacheEstimates) {
+    std::int32_t& raised = AttributeLevel(_scratch[slot].upgradeLevels, type);
+    raised += 1;
+    PseudoCash idle = Idle(_scratch, p);
+    raised -= 1;
+    return idle;
+  }
+  BuildingLevel levels = _buildingSlots[slot].upgradeLevels;
+  AttributeLevel(levels, type) += 1;
+  IdleRevenueEstimate e = _steps.WithLevels(slot, levels, _estimates);
+  _supplierRatio = e.supplierRatio;
+  return std::move(e.moneyPerSecond);
+}
+
 void SimulationRunner::UpdateIdleCash() {
   _idleCash = Idle(_buildingSlots, Parameters(_supplierUpgradeLevel));
-  _displays.idleCashDisplay = _idleCash.ToString() + "/s";
+  _idleDisplayStale = true;
 }
 
 void SimulationRunner::ChooseNextUpgrade() {
@@ -212,6 +228,8 @@ void SimulationRunner::ChooseNextUpgrade() {
   // against the next supplier level.
   const Balancing::Supplier::Parameters& attributeSupplier = workshopConsidered ? current : next;
   _scratch = _buildingSlots;
+  if (_cacheEstimates)
+    _steps.Reset(_buildingSlots, attributeSupplier, Balancing::Supplier::BasePathLength, _estimates);
   for (std::size_t i = 0; i < _buildingSlots.size(); ++i) {
     if (!IsWorkshop(_buildingSlots[i])) continue;
     const int slot = static_cast<int>(i);
@@ -224,9 +242,7 @@ void SimulationRunner::ChooseNextUpgrade() {
       if (timeCapped || PaybackExceeds(price, _idleCash, PaybackLimitSeconds)) {
         unscored = Unscored{true, i, type};
       } else {
-        raised += 1;
-        g = Gain(Idle(_scratch, attributeSupplier), _idleCash, price);
-        raised -= 1;
+        g = Gain(IdleRaised(i, type, attributeSupplier), _idleCash, price);
         unscored.pending = false;
       }
       if (g > best) {
@@ -246,9 +262,7 @@ void SimulationRunner::ChooseNextUpgrade() {
       _scratch.push_back(EmptyRecord(s + 1));
       Idle(_scratch, current);
     } else {
-      AttributeLevel(_scratch[unscored.slot].upgradeLevels, unscored.type) += 1;
-      Idle(_scratch, attributeSupplier);
-      AttributeLevel(_scratch[unscored.slot].upgradeLevels, unscored.type) -= 1;
+      IdleRaised(unscored.slot, unscored.type, attributeSupplier);
     }
   }
 
@@ -281,15 +295,19 @@ void SimulationRunner::ChooseCheapest(int emptySlot) {
 }
 
 void SimulationRunner::ShowChoice() {
-  _displays.supplierLevelDisplay = std::to_string(_supplierUpgradeLevel);
-  _displays.supplierCostDisplay = Balancing::Supplier::UpgradeCosts(_supplierUpgradeLevel).ToString();
-  _displays.supplierRatioDisplay = SimulationFormat::Ratio(_supplierRatio);
-  _displays.nextUpgradeDisplay =
-      std::string(NextUpgradeTypeName(_nextUpgrade)) + "(" + std::to_string(_nextUpgradeSlot) + ")";
-  _displays.nextUpgradeCostDisplay = _nextUpgradeCost.ToString();
+  _shownChoice.supplierLevel = _supplierUpgradeLevel;
+  _shownChoice.supplierRatio = _supplierRatio;
+  _shownChoice.next = _nextUpgrade;
+  _shownChoice.slot = _nextUpgradeSlot;
+  _shownChoice.cost = _nextUpgradeCost;
+  _choiceDisplaysStale = true;
 }
 
 void SimulationRunner::DrawSlotDisplays() {
+  _slotDisplaysStale = true;
+}
+
+void SimulationRunner::DeriveSlotDisplays() {
   const std::size_t shown = std::min<std::size_t>(_buildingSlots.size(), SimulationDisplays::SlotCount);
   for (std::size_t i = 0; i < shown; ++i) {
     const BuildingData& record = _buildingSlots[i];
@@ -426,6 +444,24 @@ const SimulationDisplays& SimulationRunner::displays() {
     _displays.runtimeSinceLastUpgradeDisplay = SimulationFormat::Duration(_shownTicksSinceLastUpgrade);
     _displays.runtimeMaxSinceLastUpgradeDisplay = SimulationFormat::Duration(_shownMaxTicksSinceLastUpgrade);
     _displays.cashDisplay = _cash.ToString();
+  }
+  if (_slotDisplaysStale) {
+    _slotDisplaysStale = false;
+    DeriveSlotDisplays();
+  }
+  if (_idleDisplayStale) {
+    _idleDisplayStale = false;
+    _displays.idleCashDisplay = _idleCash.ToString() + "/s";
+  }
+  if (_choiceDisplaysStale) {
+    _choiceDisplaysStale = false;
+    const ShownChoice& c = _shownChoice;
+    _displays.supplierLevelDisplay = std::to_string(c.supplierLevel);
+    _displays.supplierCostDisplay = Balancing::Supplier::UpgradeCosts(c.supplierLevel).ToString();
+    _displays.supplierRatioDisplay = SimulationFormat::Ratio(c.supplierRatio);
+    _displays.nextUpgradeDisplay =
+        std::string(NextUpgradeTypeName(c.next)) + "(" + std::to_string(c.slot) + ")";
+    _displays.nextUpgradeCostDisplay = c.cost.ToString();
   }
   return _displays;
 }

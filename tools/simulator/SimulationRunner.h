@@ -15,6 +15,7 @@
 #include "economy/VariantFlags.h"
 #include "state/BuildingData.h"
 #include "state/IdleEstimateCache.h"
+#include "state/IdleRevenue.h"
 #include "tools/simulator/SimulationDisplays.h"
 
 class SimulationRunner {
@@ -108,6 +109,9 @@ class SimulationRunner {
  private:
   // The estimate for a slot list; leaves its supplier ratio in `_supplierRatio`.
   PseudoCash Idle(const std::vector<BuildingData>& slots, const Balancing::Supplier::Parameters& p);
+  // The estimate of the slot list with one attribute of workshop `slot` raised by one, against the
+  // supplier of the latest `_steps.Reset` (with the cache) or `p`; likewise leaves its ratio.
+  PseudoCash IdleRaised(std::size_t slot, NextUpgradeType type, const Balancing::Supplier::Parameters& p);
   const Balancing::Supplier::Parameters& Parameters(std::int32_t level);
   void UpdateIdleCash();
   void ChooseNextUpgrade();
@@ -140,7 +144,8 @@ class SimulationRunner {
   int _tickInFrame = 0;
   std::int64_t _purchases = 0;
   PurchaseListener* _listener = nullptr;
-  std::vector<BuildingData> _scratch;  // the slot list with one change, for the choice
+  std::vector<BuildingData> _scratch;           // the slot list with one change, for the choice
+  Balancing::General::IdleRevenueSteps _steps;  // the choice's base estimate, for the attribute candidates
 
   // Supplier parameters of one level, kept while the level is needed.
   struct CachedParameters {
@@ -162,4 +167,17 @@ class SimulationRunner {
   bool _tickDisplaysStale = true;  // derived on first use, so a run of no ticks shows its fields too
   std::int32_t _shownTicksSinceLastUpgrade = 0;
   std::int32_t _shownMaxTicksSinceLastUpgrade = 0;
+  // So are the texts of the slots, the idle cash and the choice, from what they showed when they
+  // last changed (the slots and the idle cash are still as they were then).
+  bool _slotDisplaysStale = true;
+  bool _idleDisplayStale = true;
+  bool _choiceDisplaysStale = true;
+  struct ShownChoice {
+    std::int32_t supplierLevel = 0;
+    float supplierRatio = -1.0f;
+    NextUpgradeType next = supplier;
+    std::int32_t slot = 0;
+    PseudoCash cost;
+  } _shownChoice;
+  void DeriveSlotDisplays();
 };
