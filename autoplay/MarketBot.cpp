@@ -36,6 +36,7 @@
 #include "state/GlobalState.h"
 #include "state/IdleRevenue.h"
 #include "ui/BuildingInfo.h"
+#include "ui/DialogRouter.h"
 #include "ui/IdleModal.h"
 #include "ui/Inventory.h"
 #include "ui/LoadingScreen.h"
@@ -84,9 +85,9 @@ engine::Vector2 TapPoint(const engine::GameObject& o) {
   return o.position().xy();
 }
 
-template <class T>
-T* DialogOn(engine::GameObject* o) {
-  return o ? o->GetComponent<T>() : nullptr;
+// The market's dialog router: the bot plays from outside the scene, as a player does, and finds it there.
+DialogRouter* DialogsOf(const engine::World& world) {
+  return world.FindObjectOfType<DialogRouter>(true);
 }
 
 BuildingFactory* FactoryOf(const engine::World& world) {
@@ -277,7 +278,7 @@ void MarketBot::Decide(engine::World& world, TapDriver& taps) {
   const double now = PlayedSeconds(world);
 
   // The story teller takes every tap while it speaks: tap on through its lines.
-  if (root->isStoryTellerOpen) {
+  if (DialogsOf(world)->isStoryTellerOpen) {
     const auto& screen = world.screen();
     taps.TapScreen(world,
                    {static_cast<float>(screen.width()) * 0.5f, static_cast<float>(screen.height()) * 0.5f});
@@ -290,8 +291,7 @@ void MarketBot::Decide(engine::World& world, TapDriver& taps) {
   if (ModalStack* stack = ModalStack::Instance(); stack && !stack->empty()) {
     ModalDialog* top = stack->Top();
     if (auto* idle = dynamic_cast<IdleModal*>(top)) {
-      (void)idle;
-      PlanIdleCollect();
+      PlanIdleCollect(*idle);
     } else if (top) {
       PlanCloseDialog(*top);
     }
@@ -395,7 +395,7 @@ std::vector<MarketBot::Choice> MarketBot::Offers(engine::World& world, PseudoCas
   std::vector<BuildingData> scratch = slots;
 
   // The panel of each workshop: the workshop's kinds of the table (its figures and the seller level).
-  auto* info = DialogOn<BuildingInfo>(root->buildingInfo);
+  auto* info = DialogsOf(world)->buildingInfo;
   const auto figures = model::WorkshopFigureRows();
   for (std::size_t i = 0; i < slots.size(); ++i) {
     if (!IsWorkshop(slots[i])) continue;
@@ -575,10 +575,9 @@ void MarketBot::PlanCloseDialog(ModalDialog& dialog) {
   }));
 }
 
-void MarketBot::PlanIdleCollect() {
+void MarketBot::PlanIdleCollect(IdleModal& dialog) {
   GlobalState* root = GlobalState::Instance();
-  auto* idle = DialogOn<IdleModal>(root->idleModal);
-  if (!idle) return;
+  IdleModal* idle = &dialog;
   const engine::Handle<IdleModal> handle(*idle);
   // Every other dialog the video that doubles it, as long as one is ready.
   const bool video =
@@ -645,7 +644,7 @@ void MarketBot::PlanPurchase(engine::World& world, const Choice& choice) {
     case Choice::attributeUpgrade:
     case Choice::sellerLevel: {
       Building* b = factory->WorkshopAt(slot);
-      auto* info = DialogOn<BuildingInfo>(root->buildingInfo);
+      auto* info = DialogsOf(world)->buildingInfo;
       if (!b || !b->sellerLevelButton || !info) return;
       const engine::Handle<engine::GameObject> sign(*b->sellerLevelButton);
       const engine::Handle<BuildingInfo> panel(*info);
@@ -686,7 +685,7 @@ void MarketBot::PlanPurchase(engine::World& world, const Choice& choice) {
     }
     case Choice::supplierLevel: {
       Pier* pier = world.FindObjectOfType<Pier>(true);
-      auto* info = DialogOn<SupplierInfo>(root->supplierInfo);
+      auto* info = DialogsOf(world)->supplierInfo;
       if (!pier || !info) return;
       const engine::Handle<engine::GameObject> warehouse(pier->gameObject());
       const engine::Handle<SupplierInfo> panel(*info);
@@ -719,7 +718,7 @@ void MarketBot::PlanPurchase(engine::World& world, const Choice& choice) {
     }
     case Choice::newWorkshop: {
       EmptyBuilding* site = factory->SiteAt(slot);
-      auto* inventory = DialogOn<Inventory>(root->inventory);
+      auto* inventory = DialogsOf(world)->inventory;
       if (!site || !site->buildCostsButton || !inventory) return;
       const engine::Handle<engine::GameObject> build(site->buildCostsButton->gameObject());
       const engine::Handle<Inventory> dialog(*inventory);

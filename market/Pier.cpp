@@ -1,5 +1,6 @@
 #include "market/Pier.h"
 
+#include <stdexcept>
 #include <string>
 
 #include "market/MarketRecord.h"
@@ -9,9 +10,11 @@
 #include "model/RootModel.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
+#include "state/DialogRequests.h"
 #include "state/Tracking.h"
 
 void Pier::Awake() {
+  if (!dialogs) throw std::logic_error("Pier: no dialog router");
   _gameData = FindGameData();
   _globalState = GlobalState::Instance();
 }
@@ -72,5 +75,5 @@ void Pier::UpdateLevelButton() {
 }
 
 void Pier::OnTouchPressed() {
-  if (_globalState) _globalState->ShowSupplierInfo();
+  dialogs->ShowSupplierInfo();
 }

@@ -28,9 +28,10 @@ class BuildingFactory;
 class BulkUpgradeSwitch;
 class GameData;
 class GlobalState;
+class SlotBook;
 class VariantManager;
 
-class BuildingInfo final : public ModalDialog, public SlotDialogInterface {
+class BuildingInfo final : public ModalDialog {
  public:
   // The attribute rows: the workshop's figures of the kinds' table, in its order (which the tutorial's
   // pointer and its locks name).
@@ -63,10 +64,11 @@ class BuildingInfo final : public ModalDialog, public SlotDialogInterface {
   TrackedButton* closeButton = nullptr;
   BuildingFactory* buildingFactory = nullptr;  // its type table; default: found in the scene
   GameData* gameData = nullptr;                // default: the registry's record
+  const SlotBook* slotBook = nullptr;          // required: the workshop of the slot shown
 
-  // SlotDialogInterface: the root points the panel at a slot before showing it.
-  void SetSlot(int slot) override { SetAssociatedSlot(slot); }
+  // The dialog router points the panel at a slot before showing it.
   void SetAssociatedSlot(int slot);
+  void Awake() override;
   int trackingSlot() const override { return _slot; }
 
   Building* building() const { return _building.Get(); }
