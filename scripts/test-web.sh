@@ -23,7 +23,8 @@ if [ ! -d tests/web/node_modules/puppeteer-core ]; then
   log "installing puppeteer-core"
   (cd tests/web && npm ci --no-audit --no-fund --silent)
 fi
-export BAZAAR_WEB_SITE="$PWD/build-web-test/site" BAZAAR_NATIVE_BUILD="$PWD/$NATIVE"
+case "$NATIVE" in /*) ;; *) NATIVE="$PWD/$NATIVE" ;; esac  # an absolute folder stays as it is
+export BAZAAR_WEB_SITE="$PWD/build-web-test/site" BAZAAR_NATIVE_BUILD="$NATIVE"
 log "running the browser checks"
 node --test --test-concurrency=1 tests/web/
 log "done"
