@@ -37,6 +37,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/Scenes.h"
@@ -452,6 +453,59 @@ void BM_FullMarketColdStart(benchmark::State& state) {
   state.counters["market_shown"] = allShown ? 1 : 0;
 }
 BENCHMARK(BM_FullMarketColdStart)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+
+// The first 300 frames after the loading screen, drawn at 540 x 960 from a cold start (art decoded
+// anew, nothing rasterized yet), paced at the game's 30 frames per second from the start as the
+// frame loop paces them, each frame's work timed: how many take more than twice the median frame
+// of their run (goal: none), the median of 3 runs. /0 rasterizes every sprite at its first draw
+// (the renderer's prefetching off), /1 as the game does, ahead on the renderer's threads. Counters:
+// `slow_frames` (that median), `slow_frames_max` (the worst run), `median_ms` and `worst_ms` of the frames
+// and `first_ms`, the first frame after the loading screen.
+void BM_FullMarketFramesAfterLoading(benchmark::State& state) {
+  constexpr int Frames = 300;
+  const fs::path dir = TempFolder("after-loading");
+  std::vector<double> slow, medians, worst, first;
+  for (auto _ : state) {
+    CopyDataDir(FullDataDir(), dir);
+    engine::Assets::ClearCache();
+    auto game = std::make_unique<Game>(dir, 540, true);
+    game->renderer->SetPrefetching(state.range(0) != 0);
+    auto next = Clock::now();
+    const auto paced = [&] {
+      next += std::chrono::microseconds(33333);
+      std::this_thread::sleep_until(next);
+      const auto start = Clock::now();
+      game->Step();
+      return Milliseconds(Clock::now() - start);
+    };
+    for (int i = 0; i < 600 && !game->firstLoadedPresent; ++i)
+      paced();
+    std::vector<double> times;
+    times.reserve(Frames);
+    for (int i = 0; i < Frames; ++i)
+      times.push_back(paced());
+    std::vector<double> sorted = times;
+    std::sort(sorted.begin(), sorted.end());
+    const double median = sorted[sorted.size() / 2];
+    slow.push_back(static_cast<double>(
+        std::count_if(times.begin(), times.end(), [median](double t) { return t > 2.0 * median; })));
+    medians.push_back(median);
+    worst.push_back(sorted.back());
+    first.push_back(times.front());
+    game.reset();
+  }
+  fs::remove_all(dir);
+  const auto middle = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+  };
+  state.counters["slow_frames"] = middle(slow);
+  state.counters["slow_frames_max"] = slow.empty() ? 0.0 : *std::max_element(slow.begin(), slow.end());
+  state.counters["median_ms"] = middle(medians);
+  state.counters["worst_ms"] = middle(worst);
+  state.counters["first_ms"] = middle(first);
+}
+BENCHMARK(BM_FullMarketFramesAfterLoading)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Runs `args` under bazaar-run-measured; its one line of output: wall ms, peak RSS KiB, exit status.
 struct Measured {

@@ -20,6 +20,9 @@ class Drawable : public Component {
   virtual int sortingOrder() const;
   virtual float depth() const;
   virtual void Draw(Renderer& renderer, const Camera& camera) = 0;
+  // While a screen layer hides the world (loading): asks the renderer to rasterize ahead what a
+  // later Draw will need (Renderer::Prefetch). Nothing by default.
+  virtual void PrefetchAhead(Renderer& /*renderer*/, const Camera& /*camera*/) {}
 };
 
 class ScreenLayer : public Component {

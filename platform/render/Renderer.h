@@ -75,6 +75,19 @@ class Renderer {
                            const std::vector<TexturedVertex>& vertices, Color tint = Color::White(),
                            int flags = 0);
 
+  // Rasterizes a sprite at a drawn size on a background
+  // thread ahead of its first draw, for art about to come into view: a draw that comes first takes
+  // the job over, or waits for it while it runs. Finished ones join the cache at the end of a frame.
+  // `soon`: art in or near the view, queued before the rest. (The web build, which has no threads,
+  // rasterizes at the first draw as before.)
+  // `tint` and `flags` as the draw will give them.
+  void Prefetch(std::shared_ptr<const Sprite> sprite, int width, int height, Color tint = Color::White(),
+                int flags = 0, bool soon = false);
+  // Prefetches queued or under way (finished ones waiting for the end of the frame included).
+  std::size_t prefetchesPending() const;
+  // Switches prefetching off (every sprite is rasterized at its first draw) or back on; for comparisons.
+  void SetPrefetching(bool enabled) { _prefetching = enabled; }
+
   // Draws a single-line text with its top-left corner at (x, y); returns its width in pixels.
   int DrawText(std::string_view text, FontStyle style, int pixelSize, int x, int y, Color color);
   Fonts& fonts() { return *_fonts; }
@@ -118,6 +131,11 @@ class Renderer {
   };
 
   CachedTexture* SpriteTexture(const Sprite& sprite, int width, int height, int flags);
+  // Caches a rasterized, finished surface (freed here); nullptr on failure.
+  CachedTexture* CacheSurface(const SpriteKey& key, SDL_Surface* s);
+  struct Ahead;  // the prefetch threads and their jobs
+  std::unique_ptr<Ahead> _ahead;
+  bool _prefetching = true;
   CachedTexture* TextTexture(std::string_view text, FontStyle style, int pixelSize);
   // The SDL texture of a cached sprite, made from its spans' pixels on first use; nullptr on failure.
   SDL_Texture* TextureOf(CachedTexture& cached);

@@ -10,12 +10,25 @@
 
 namespace engine {
 
+namespace {
+struct DrawingRenderer {
+  Renderer* renderer = nullptr;
+};
+}  // namespace
+
 SceneRenderer::SceneRenderer(World& world, Renderer& renderer) : _world(world), _renderer(renderer) {
   _world.SetDrawHook([this] { DrawFrame(); });
+  _world.Owned<DrawingRenderer>().renderer = &renderer;
 }
 
 SceneRenderer::~SceneRenderer() {
   _world.SetDrawHook(nullptr);
+  if (_world.Owned<DrawingRenderer>().renderer == &_renderer)
+    _world.Owned<DrawingRenderer>().renderer = nullptr;
+}
+
+Renderer* SceneRenderer::Of(const World& world) {
+  return world.Owned<DrawingRenderer>().renderer;
 }
 
 void SceneRenderer::AddFrameDrawnListener(std::function<void(Renderer&)> listener) {
@@ -39,6 +52,9 @@ void SceneRenderer::DrawFrame() {
     }
   const bool covered = first > 0;
   if (covered) first -= 1;
+  if (camera && covered)
+    for (Drawable* d : WorldRegistry<Drawable>::Of(_world))
+      d->PrefetchAhead(_renderer, *camera);
   if (camera && !covered) {
     // Registry order is enabling order, so a stable sort keeps it among equal keys.
     std::vector<Drawable*> items = WorldRegistry<Drawable>::Of(_world);
