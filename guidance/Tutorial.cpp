@@ -15,6 +15,7 @@
 #include "market/Seller.h"
 #include "market/Supplier.h"
 #include "market/VisitorFactory.h"
+#include "model/RootModel.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -240,7 +241,7 @@ void Tutorial::EndShelfHighlight() {
 void Tutorial::PayGift() {
   if (!_globalState) return;
   const PseudoCash gift(static_cast<std::int64_t>(GiftAmount));
-  _globalState->AddBalance(gift);
+  model::ModelOf(*_globalState).wallet().Credit(gift, model::MoneyReason::gift);
   Tracking::LogBonusCash(gift, "tutorial gift");
 }
 
@@ -608,7 +609,7 @@ void Tutorial::CheckGiftDue() {
 
 void Tutorial::CheckSecondWorkshop() {
   if (!SlotHasWorkshop(1)) return;
-  if (_globalState && _globalState->CanAfford(Balancing::MarketManager::Cost(0))) {
+  if (_globalState && model::ModelOf(*_globalState).wallet().CanAfford(Balancing::MarketManager::Cost(0))) {
     SwitchState(S::step06_01);
   } else if (Building* second = BuildingInSlot(1)) {
     if (second->managerButtons) second->managerButtons->SetActive(false);
