@@ -351,6 +351,66 @@ void Renderer::FillRect(PixelRect rect, Color color) {
   SDL_RenderFillRect(_renderer, &r);
 }
 
+template <class Part>
+void Renderer::ForVisibleParts(PixelRect clip, Part part) const {
+  if (_occluded.width <= 0 || _occluded.height <= 0) {
+    part(clip);
+    return;
+  }
+  const PixelRect o = Intersect(
+      clip, {_viewport.x + _occluded.x, _viewport.y + _occluded.y, _occluded.width, _occluded.height});
+  if (o.width <= 0 || o.height <= 0) {
+    part(clip);
+    return;
+  }
+  const int right = clip.x + clip.width, bottom = clip.y + clip.height;
+  const PixelRect pieces[] = {
+      {clip.x, clip.y, clip.width, o.y - clip.y},                       // above
+      {clip.x, o.y + o.height, clip.width, bottom - (o.y + o.height)},  // below
+      {clip.x, o.y, o.x - clip.x, o.height},                            // left
+      {o.x + o.width, o.y, right - (o.x + o.width), o.height},          // right
+  };
+  for (const PixelRect& p : pieces)
+    if (p.width > 0 && p.height > 0) part(p);
+}
+
+PixelRect Renderer::OpaqueInterior(const Sprite& sprite, PixelRect dst, Color tint) {
+  if (tint.a < 1.0f || dst.width <= 0 || dst.height <= 0) return {};
+  static const SourceImage* const white = SourceImage::White().get();
+  if (&sprite.image() == white) return _directBlit ? dst : PixelRect{};  // filled at full opacity
+  if (dst.width > std::max(2 * _viewport.width, 1) || dst.height > std::max(2 * _viewport.height, 1))
+    return {};
+  int flags = 0;
+  if (const int packed = PackTint(tint); packed >= 0) flags |= (packed + 1) << 8;
+  CachedTexture* t = SpriteTexture(sprite, dst.width, dst.height, flags);
+  if (!t || !t->spans) return {};
+  if (!t->interiorKnown) {
+    t->interiorKnown = true;
+    const SpanImage& img = *t->spans;
+    const int w = img.width(), h = img.height(), mid = h / 2;
+    // The least inset at which the middle row is opaque (an opaque stretch only grows inwards).
+    int lo = 0, hi = (w - 1) / 2;  // the middle pixel or two
+    if (!img.RowIsOpaque(mid, hi, w - hi)) hi = -1;
+    while (hi >= 0 && lo < hi) {
+      const int m = (lo + hi) / 2;
+      if (img.RowIsOpaque(mid, m, w - m))
+        hi = m;
+      else
+        lo = m + 1;
+    }
+    if (hi >= 0 && w - 2 * hi > 0) {
+      int top = mid, bottom = mid + 1;
+      while (top > 0 && img.RowIsOpaque(top - 1, hi, w - hi))
+        --top;
+      while (bottom < h && img.RowIsOpaque(bottom, hi, w - hi))
+        ++bottom;
+      t->interior = {hi, top, w - 2 * hi, bottom - top};
+    }
+  }
+  if (t->interior.width <= 0) return {};
+  return {dst.x + t->interior.x, dst.y + t->interior.y, t->interior.width, t->interior.height};
+}
+
 PixelRect Renderer::DirectClip() const {
   PixelRect clip{0, 0, _viewport.width, _viewport.height};
   if (!_clips.empty()) clip = Intersect(clip, _clips.back());
@@ -365,9 +425,11 @@ void Renderer::FillBlended(PixelRect rect, std::uint32_t rgb, int alpha) {
     SDL_RenderFlush(_renderer);  // what SDL has queued goes first
     PaintPendingRows(_viewport.y + rect.y, _viewport.y + rect.y + rect.height);
     if (SDL_MUSTLOCK(_target)) SDL_LockSurface(_target);
-    SpanImage::Fill(static_cast<std::uint32_t*>(_target->pixels), _target->pitch / 4,
-                    {_viewport.x + rect.x, _viewport.y + rect.y, rect.width, rect.height}, DirectClip(), rgb,
-                    alpha);
+    ForVisibleParts(DirectClip(), [&](PixelRect part) {
+      SpanImage::Fill(static_cast<std::uint32_t*>(_target->pixels), _target->pitch / 4,
+                      {_viewport.x + rect.x, _viewport.y + rect.y, rect.width, rect.height}, part, rgb,
+                      alpha);
+    });
     if (SDL_MUSTLOCK(_target)) SDL_UnlockSurface(_target);
     return;
   }
@@ -445,7 +507,9 @@ Renderer::CachedTexture* Renderer::CacheSurface(const SpriteKey& key, SDL_Surfac
   }
   SDL_FreeSurface(s);
   if (!t && !spans) return nullptr;
-  return &_sprites.emplace(key, CachedTexture{t, key.width, key.height, _frame, opaque, std::move(spans)})
+  return &_sprites
+              .emplace(key,
+                       CachedTexture{t, key.width, key.height, _frame, opaque, std::move(spans), false, {}})
               .first->second;
 }
 
@@ -511,8 +575,10 @@ void Renderer::DrawSprite(const Sprite& sprite, PixelRect dst, Color tint, int f
       }
     }
     if (SDL_MUSTLOCK(_target)) SDL_LockSurface(_target);
-    t->spans->Blit(static_cast<std::uint32_t*>(_target->pixels), _target->pitch / 4, _viewport.x + dst.x,
-                   _viewport.y + dst.y, clip, tint.a >= 1.0f ? 255 : Color::ToByte(tint.a));
+    ForVisibleParts(clip, [&](PixelRect part) {
+      t->spans->Blit(static_cast<std::uint32_t*>(_target->pixels), _target->pitch / 4, _viewport.x + dst.x,
+                     _viewport.y + dst.y, part, tint.a >= 1.0f ? 255 : Color::ToByte(tint.a));
+    });
     if (SDL_MUSTLOCK(_target)) SDL_UnlockSurface(_target);
     return;
   }
@@ -578,7 +644,7 @@ Renderer::CachedTexture* Renderer::TextTexture(std::string_view text, FontStyle 
     SDL_Surface* surface =
         TTF_RenderUTF8_Blended(_fonts->Get(style, pixelSize), s.c_str(), SDL_Color{255, 255, 255, 255});
     if (!surface) return nullptr;
-    CachedTexture cached{nullptr, surface->w, surface->h, _frame, false, nullptr};
+    CachedTexture cached{nullptr, surface->w, surface->h, _frame, false, nullptr, false, {}};
     if (_directBlit) {
       // White glyphs with their coverage in alpha: painted in the text's colour straight into the frame.
       SDL_Surface* argb = surface->format->format == SDL_PIXELFORMAT_ARGB8888
