@@ -152,8 +152,7 @@ engine::GameObject* Tutorial::SupplierPanelObject() const {
 }
 
 std::string Tutorial::Text(const std::string& key) const {
-  if (LocalizationManager* l = LocalizationManager::Instance()) return l->Get(key, true);
-  return key;
+  return LocalizationManager::Text(LocalizationManager::NewSellerKey(key));
 }
 
 // ---- telling ----
