@@ -130,6 +130,18 @@ SDL_Surface* RasterizeForCache(const Sprite& sprite, int width, int height, int 
 
 }  // namespace
 
+#if defined(__EMSCRIPTEN__)
+// The web build has no threads: nothing is prefetched, and nothing waits.
+struct Renderer::Ahead {
+  struct Job {
+    bool done = false;
+    SDL_Surface* result = nullptr;
+  };
+  std::mutex mutex;
+  std::unordered_map<SpriteKey, std::shared_ptr<Job>, SpriteKeyHash> jobs;
+  SDL_Surface* Take(const SpriteKey&, bool&) { return nullptr; }
+};
+#else
 // One thread works through the queue in order; the game thread takes over a job it needs before
 // the thread has begun it, and waits for one the thread is working on.
 struct Renderer::Ahead {
@@ -205,6 +217,7 @@ struct Renderer::Ahead {
     return job->result;
   }
 };
+#endif
 
 std::size_t Renderer::SpriteKeyHash::operator()(const SpriteKey& k) const {
   std::size_t h = std::hash<std::uint64_t>()(k.sprite);

@@ -358,8 +358,9 @@ TEST_F(WidgetTest, AnOpaqueBoardSparesWhatLiesBeneathItAndTheFrameStaysTheSame) 
           "opacity='0.5'/>"),
       20.0f);
   for (int i = 0; i < 12; ++i) {
+    const int column = i % 6, row = i / 2;
     GameObject& o = world.CreateObject("Art");
-    o.SetPosition({-2.5f + 0.5f * static_cast<float>(i % 6), -4.0f + 1.5f * static_cast<float>(i / 2), 0});
+    o.SetPosition({-2.5f + 0.5f * static_cast<float>(column), -4.0f + 1.5f * static_cast<float>(row), 0});
     o.AddComponent<SpriteRenderer>().sprite = art;
   }
   Ui::CreateImage(canvas->gameObject(), "Backdrop", nullptr, {0.5f, 0.5f}, {0, 0}, {0, 0},
