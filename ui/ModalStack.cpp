@@ -67,6 +67,10 @@ void ModalStack::Remove(ModalDialog& dialog) {
 void ModalStack::Publish() {
   GlobalState* r = root ? root : GlobalState::Instance();
   if (r) r->isModalOpen = !_open.empty();
+  if (_published != !_open.empty()) {
+    _published = !_open.empty();
+    if (onOpenChanged) onOpenChanged(_published);
+  }
 }
 
 void ModalStack::Update() {
