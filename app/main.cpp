@@ -89,8 +89,9 @@ engine::CommandLine MakeCommandLine() {
           "a scripted player (" + autoplay::AutoplayerNames() + ") plays; exit 0 when it reached its goal")
       .Option("minutes", "M", "--autoplay: simulated minutes the player may take (default 20)")
       .Option("autoplay-shots", "DIR", "--autoplay: write a PNG of each stage into DIR")
-      .Option("record-actions", "FILE",
-              "write the run's actions to FILE, one JSON line each (fixed frames, a wall clock moving with them)")
+      .Option(
+          "record-actions", "FILE",
+          "write the run's actions to FILE, one JSON line each (fixed frames, a wall clock moving with them)")
       .Option("replay-actions", "FILE",
               "headless: play the actions of FILE again on the same start save; exit 1 where one is refused");
   return cl;
@@ -235,7 +236,8 @@ int main(int argc, char** argv) {
     if (auto file = cl.Get("replay-actions")) {
       for (const char* other : {"autoplay", "touches", "record-actions", "frames"})
         if (cl.Has(other))
-          throw engine::CommandLineError(std::string("--replay-actions and --") + other + " cannot be combined");
+          throw engine::CommandLineError(std::string("--replay-actions and --") + other +
+                                         " cannot be combined");
       if (!cl.Has("headless")) throw engine::CommandLineError("--replay-actions needs --headless");
       replay = LoadActionLog(*file);
     }
@@ -497,8 +499,8 @@ int main(int argc, char** argv) {
     std::unique_ptr<autoplay::ActionRecorder> recorder;
     if (recordFile) {
       try {
-        recorder = std::make_unique<autoplay::ActionRecorder>(*recordFile, recordStart, innerHost, autoplayClock,
-                                                              !autoplayHost);
+        recorder = std::make_unique<autoplay::ActionRecorder>(*recordFile, recordStart, innerHost,
+                                                              autoplayClock, !autoplayHost);
       } catch (const autoplay::ActionLogError& e) {
         std::fprintf(stderr, "bazaar: %s\n", e.what());
         return 2;
@@ -530,7 +532,8 @@ int main(int argc, char** argv) {
           engine::Log::Info("recorded " + std::to_string(recorder->actions()) + " actions in " +
                             recordFile->string());
         } else {
-          std::fprintf(stderr, "bazaar: --record-actions: %s\n", engine::Log::Escaped(recorder->failure()).c_str());
+          std::fprintf(stderr, "bazaar: --record-actions: %s\n",
+                       engine::Log::Escaped(recorder->failure()).c_str());
           status = 1;
         }
       }

@@ -14,7 +14,8 @@ using Step = engine::World::FrameStep;
 constexpr std::string_view Magic = "riverside-bazaar";
 constexpr int Version = 1;
 
-constexpr std::array<std::string_view, 6> StepNames = {"between", "queue", "start", "update", "routines", "lateUpdate"};
+constexpr std::array<std::string_view, 6> StepNames = {"between", "queue",    "start",
+                                                       "update",  "routines", "lateUpdate"};
 
 std::string_view StepName(Step step) {
   const auto i = static_cast<std::size_t>(step);
@@ -41,8 +42,8 @@ class LineReader {
 
   std::int64_t Integer(const char* name, std::int64_t min, std::int64_t max) const {
     const nlohmann::json& v = Field(name);
-    if (!v.is_number_integer() || (v.is_number_unsigned() && v.get<std::uint64_t>() >
-                                                                 static_cast<std::uint64_t>(max)))
+    if (!v.is_number_integer() ||
+        (v.is_number_unsigned() && v.get<std::uint64_t>() > static_cast<std::uint64_t>(max)))
       Fail(std::string("\"") + name + "\" is not a whole number from " + std::to_string(min) + " to " +
            std::to_string(max));
     const std::int64_t n = v.get<std::int64_t>();
@@ -69,32 +70,33 @@ std::optional<std::int64_t> ActionLog::endFrame() const {
 }
 
 std::string StartLine(const ActionLogStart& start) {
-  nlohmann::json j = {{"actions", Magic},
-                      {"version", Version},
-                      {"seed", start.seed},
-                      {"wallClock", start.wallClock},
-                      {"variant", start.variant}};
+  nlohmann::ordered_json j = {{"actions", Magic},
+                              {"version", Version},
+                              {"seed", start.seed},
+                              {"wallClock", start.wallClock},
+                              {"variant", start.variant}};
   return j.dump();
 }
 
 std::string ActionLine(std::int64_t frame, engine::World::FramePoint at, const model::Action& action) {
   // The model's own line, with the point in the frame added.
-  nlohmann::json j = nlohmann::json::parse(model::ToJsonLine({frame, action}));
-  j["at"] = nlohmann::json::array({StepName(at.step), at.order});
+  nlohmann::ordered_json j = nlohmann::ordered_json::parse(model::ToJsonLine({frame, action}));
+  j["at"] = nlohmann::ordered_json::array({StepName(at.step), at.order});
   return j.dump();
 }
 
 std::string AwayLine(std::int64_t frame, std::int64_t awayTicks) {
-  return nlohmann::json{{"frame", frame}, {"away", awayTicks}}.dump();
+  return nlohmann::ordered_json{{"frame", frame}, {"away", awayTicks}}.dump();
 }
 
 std::string ModalLine(std::int64_t frame, engine::World::FramePoint at, bool open) {
-  return nlohmann::json{{"frame", frame}, {"modal", open}, {"at", nlohmann::json::array({StepName(at.step), at.order})}}
+  return nlohmann::ordered_json{
+      {"frame", frame}, {"modal", open}, {"at", nlohmann::ordered_json::array({StepName(at.step), at.order})}}
       .dump();
 }
 
 std::string EndLine(std::int64_t frame) {
-  return nlohmann::json{{"frame", frame}, {"end", true}}.dump();
+  return nlohmann::ordered_json{{"frame", frame}, {"end", true}}.dump();
 }
 
 std::string PointText(engine::World::FramePoint at) {
@@ -128,7 +130,8 @@ ActionLog ParseActionLog(std::string_view text, std::string_view name) {
       if (r.Integer("version", 0, MaxInt64) != Version)
         r.Fail("version " + j["version"].dump() + " is not the version " + std::to_string(Version) +
                " this game reads");
-      log.start.seed = static_cast<std::int32_t>(r.Integer("seed", 0, std::numeric_limits<std::int32_t>::max()));
+      log.start.seed =
+          static_cast<std::int32_t>(r.Integer("seed", 0, std::numeric_limits<std::int32_t>::max()));
       log.start.wallClock = r.Integer("wallClock", 0, MaxInt64);
       const nlohmann::json& variant = r.Field("variant");
       if (!variant.is_string()) r.Fail("\"variant\" is not a text");
@@ -149,10 +152,13 @@ ActionLog ParseActionLog(std::string_view text, std::string_view name) {
       entry.awayTicks = r.Integer("away", 0, MaxInt64);
     } else {
       const nlohmann::json& at = r.Field("at");
-      const std::optional<Step> step =
-          at.is_array() && at.size() == 2 && at[0].is_string() ? StepNamed(at[0].get<std::string>()) : std::nullopt;
+      const std::optional<Step> step = at.is_array() && at.size() == 2 && at[0].is_string()
+                                           ? StepNamed(at[0].get<std::string>())
+                                           : std::nullopt;
       if (!step || !at[1].is_number_unsigned())
-        r.Fail("\"at\" is not [step, component] (a step of between, queue, start, update, routines, lateUpdate)");
+        r.Fail(
+            "\"at\" is not [step, component] (a step of between, queue, start, update, routines, "
+            "lateUpdate)");
       entry.at = {*step, at[1].get<std::uint64_t>()};
       if (j.contains("modal")) {
         if (!j["modal"].is_boolean()) r.Fail("\"modal\" is not true or false");

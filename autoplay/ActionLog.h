@@ -28,15 +28,15 @@ namespace autoplay {
 
 // How the recorded run began: a replay starts the same way.
 struct ActionLogStart {
-  std::int32_t seed = 0;         // of the shared random source
-  std::int64_t wallClock = 0;    // file time ticks at the start
-  std::string variant;           // the balancing variant the run played
+  std::int32_t seed = 0;       // of the shared random source
+  std::int64_t wallClock = 0;  // file time ticks at the start
+  std::string variant;         // the balancing variant the run played
 };
 
 struct ActionLogEntry {
   enum class Kind { action, away, modal, end };
   Kind kind = Kind::action;
-  std::int64_t frame = 0;  // the game clock's frame (between frames: the one just run)
+  std::int64_t frame = 0;        // the game clock's frame (between frames: the one just run)
   engine::World::FramePoint at;  // an action's or a dialog change's point in its frame
   model::Action action;
   bool modalOpen = false;      // a dialog change: whether one is open after it

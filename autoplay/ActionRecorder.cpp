@@ -9,9 +9,14 @@
 
 namespace autoplay {
 
-ActionRecorder::ActionRecorder(const std::filesystem::path& file, const ActionLogStart& start, engine::Host& inner,
-                               engine::FakeWallClock& clock, bool movesClock)
-    : _path(file), _start(start), _inner(inner), _clock(clock), _movesClock(movesClock), _wallAtLook(clock.UtcNow()) {
+ActionRecorder::ActionRecorder(const std::filesystem::path& file, const ActionLogStart& start,
+                               engine::Host& inner, engine::FakeWallClock& clock, bool movesClock)
+    : _path(file),
+      _start(start),
+      _inner(inner),
+      _clock(clock),
+      _movesClock(movesClock),
+      _wallAtLook(clock.UtcNow()) {
   _out.open(file, std::ios::binary | std::ios::trunc);
   if (!_out) throw ActionLogError("--record-actions: cannot write '" + file.string() + "'");
 }

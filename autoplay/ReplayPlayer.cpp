@@ -25,7 +25,7 @@ bool InFrame(const ActionLogEntry& e) {
 
 // The action as its line gives it, without the frame: {"action":"upgrade","slot":0,...}.
 std::string ActionText(const model::Action& action) {
-  nlohmann::json j = nlohmann::json::parse(model::ToJsonLine({0, action}));
+  nlohmann::ordered_json j = nlohmann::ordered_json::parse(model::ToJsonLine({0, action}));
   j.erase("frame");
   return j.dump();
 }
@@ -54,8 +54,8 @@ void ReplayPlayer::Fail(std::int64_t frame, const std::string& why) {
 }
 
 std::string ReplayPlayer::Summary() const {
-  const std::string counts = std::to_string(_actions) + " actions, " + std::to_string(_aways) + " times away, " +
-                             std::to_string(_modals) + " dialog changes";
+  const std::string counts = std::to_string(_actions) + " actions, " + std::to_string(_aways) +
+                             " times away, " + std::to_string(_modals) + " dialog changes";
   if (!_failure.empty()) return "replay stopped at " + _failure + " (after " + counts + ")";
   return "replay played " + counts + " to frame " + std::to_string(LastFrame());
 }
@@ -73,16 +73,18 @@ bool ReplayPlayer::Started(engine::World& world) {
     Fail(world.clock().frameCount(), "a replay needs the run's wall clock");
     return false;
   }
-  const std::string variant = VariantManager::Instance() ? VariantManager::Instance()->currentVariantStr() : "";
+  const std::string variant =
+      VariantManager::Instance() ? VariantManager::Instance()->currentVariantStr() : "";
   if (variant != _log.start.variant) {
     Fail(world.clock().frameCount(), "the data directory plays the variant '" + variant +
                                          "', the recording '" + _log.start.variant +
                                          "' (replay on a copy of the recorded run's start)");
     return false;
   }
-  model::ModelOf(*root).AddListener([this, &world](const model::Action& action, const model::Outcome& outcome) {
-    if (!_applying && outcome.done()) OnGameAction(world, action);
-  });
+  model::ModelOf(*root).AddListener(
+      [this, &world](const model::Action& action, const model::Outcome& outcome) {
+        if (!_applying && outcome.done()) OnGameAction(world, action);
+      });
   return true;
 }
 
@@ -110,14 +112,16 @@ void ReplayPlayer::Apply(engine::World& world, const ActionLogEntry& e) {
       model::MarketModel& m = model::ModelOf(*root);
       const model::Quote quote = m.Query(e.action);
       if (!quote.allowed()) {
-        Fail(e.frame, ActionText(e.action) + " is refused: " + std::string(model::RefusalName(quote.refusal)));
+        Fail(e.frame,
+             ActionText(e.action) + " is refused: " + std::string(model::RefusalName(quote.refusal)));
         return;
       }
       _applying = true;
       const model::Outcome outcome = m.Execute(e.action);
       _applying = false;
       if (!outcome.done()) {
-        Fail(e.frame, ActionText(e.action) + " is refused: " + std::string(model::RefusalName(outcome.refusal)));
+        Fail(e.frame,
+             ActionText(e.action) + " is refused: " + std::string(model::RefusalName(outcome.refusal)));
         return;
       }
       ++_actions;

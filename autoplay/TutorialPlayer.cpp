@@ -14,6 +14,7 @@
 #include "market/MoneyCoin.h"
 #include "market/Pier.h"
 #include "market/WorldButton.h"
+#include "model/RootModel.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Instance.h"
 #include "platform/core/Log.h"
@@ -240,11 +241,11 @@ bool TutorialPlayer::ServeInventory(engine::World& world, TapDriver& taps) {
 }
 
 bool TutorialPlayer::BuildNextWorkshop(engine::World& world, TapDriver& taps) {
-  const GlobalState* root = GlobalState::Instance();
+  GlobalState* root = GlobalState::Instance();
   EmptyBuilding* site = world.FindObjectOfType<EmptyBuilding>();
   if (!root || !site || !site->buildCostsButton) return false;
   if (!site->buildCostsButton->gameObject().activeInHierarchy()) return false;
-  if (!root->CanAfford(site->buildCosts())) return false;
+  if (!model::ModelOf(*root).wallet().CanAfford(site->buildCosts())) return false;
   return TapOrScrollTo(world, taps, site->buildCostsButton->gameObject().position().xy());
 }
 

@@ -112,8 +112,10 @@ void Tutorial::OnDisable() {
 
 void Tutorial::OnDestroy() {
   if (_globalState && _globalState->tutorial == this) _globalState->tutorial = nullptr;
-  if (_globalState) {
-    model::MarketModel& m = model::ModelOf(*_globalState);
+  // The model may be gone already when the scene is torn down; none is made anew for this.
+  if (auto* rootModel =
+          _globalState ? _globalState->gameObject().GetComponent<model::RootModel>() : nullptr) {
+    model::MarketModel& m = rootModel->model();
     if (m.policy() == this) m.SetPolicy(nullptr);
   }
 }
@@ -252,7 +254,7 @@ void Tutorial::EndShelfHighlight() {
 void Tutorial::PayGift() {
   if (!_globalState) return;
   const PseudoCash gift(static_cast<std::int64_t>(GiftAmount));
-  _globalState->AddBalance(gift);
+  model::ModelOf(*_globalState).wallet().Credit(gift, model::MoneyReason::gift);
   Tracking::LogBonusCash(gift, "tutorial gift");
 }
 
@@ -611,7 +613,7 @@ void Tutorial::CheckGiftDue() {
 
 void Tutorial::CheckSecondWorkshop() {
   if (!SlotHasWorkshop(1)) return;
-  if (_globalState && _globalState->CanAfford(Balancing::MarketManager::Cost(0))) {
+  if (_globalState && model::ModelOf(*_globalState).wallet().CanAfford(Balancing::MarketManager::Cost(0))) {
     SwitchState(S::step06_01);
   } else if (Building* second = BuildingInSlot(1)) {
     if (second->managerButtons) second->managerButtons->SetActive(false);
@@ -664,7 +666,8 @@ const Tutorial::StateRow* Tutorial::RowOf(TutorialState state) {
   using T = Tutorial;
   // What each stage lets the player buy: nothing before the first sale, then the shelves the hands point
   // at, then the first boat upgrade, then all (before the tutorial starts it locks nothing).
-  constexpr unsigned Nothing = locksWorkshopFigures | locksShelves | locksBoat | locksFirstBoatUpgrade | locksCoins;
+  constexpr unsigned Nothing =
+      locksWorkshopFigures | locksShelves | locksBoat | locksFirstBoatUpgrade | locksCoins;
   constexpr unsigned Shelves = locksWorkshopFigures | locksBoat | locksFirstBoatUpgrade;
   constexpr unsigned FirstBoat = locksBoat;
   constexpr unsigned Free = 0;

@@ -17,6 +17,18 @@ const LocalizationData& BuiltInDefaults() {
   return table;
 }
 
+// The built-in table flattened, for lookups while no manager is installed.
+const LocalizationManager::TextMap& BuiltInTexts() {
+  static const LocalizationManager::TextMap texts = [] {
+    LocalizationManager::TextMap map;
+    for (const LocalizationData::Scope& scope : BuiltInDefaults().scopes())
+      for (const TranslationEntry& entry : *scope.entries)
+        map.try_emplace(std::string(scope.name).append(".").append(entry.Key), entry);
+    return map;
+  }();
+  return texts;
+}
+
 }  // namespace
 
 LocalizationManager::LocalizationManager()
@@ -101,6 +113,14 @@ std::string LocalizationManager::Get(std::string_view key, bool newSeller) const
 std::string LocalizationManager::Get(std::string_view key, bool newSeller,
                                      const std::vector<std::string>& args) const {
   return newSeller ? Get(NewSellerKey(key), args) : Get(key, args);
+}
+
+std::string LocalizationManager::Text(std::string_view key, const std::vector<std::string>& args) {
+  if (const LocalizationManager* manager = Instance()) return manager->Get(key, args);
+  const TextMap& texts = BuiltInTexts();
+  const auto it = texts.find(key);
+  if (it == texts.end()) return MissingText(key);
+  return TextFormat::Format(it->second.Value, args);
 }
 
 std::string LocalizationManager::NewSellerKey(std::string_view key) {

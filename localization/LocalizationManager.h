@@ -81,6 +81,11 @@ class LocalizationManager : public engine::Component {
   std::string Get(std::string_view key, bool newSeller) const;
   std::string Get(std::string_view key, bool newSeller, const std::vector<std::string>& args) const;
 
+  // The text of `key` with `args` from the installed manager; without one (tests, tools) from the
+  // built-in catalogue and the game's own scope. Callers pass no text of their own: each text has
+  // one source.
+  static std::string Text(std::string_view key, const std::vector<std::string>& args);
+
   static std::string NewSellerKey(std::string_view key);
   static std::string MissingText(std::string_view key);
 

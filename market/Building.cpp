@@ -15,6 +15,7 @@
 #include "market/MarketText.h"
 #include "market/WorldButton.h"
 #include "market/WorldText.h"
+#include "model/RootModel.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -290,8 +291,8 @@ PseudoCash Building::UnitPriceUpgradeCost() const {
 }
 
 namespace {
-bool Affordable(const GlobalState* root, const GameData* data, const PseudoCash& price) {
-  if (root) return root->CanAfford(price);
+bool Affordable(GlobalState* root, const GameData* data, const PseudoCash& price) {
+  if (root) return model::ModelOf(*root).wallet().CanAfford(price);
   return data && price <= data->balance();
 }
 }  // namespace
@@ -313,8 +314,8 @@ bool Building::CanUpgradeUnitPrice() const {
 }
 
 bool Building::Upgrade(int BuildingLevel::*level, const PseudoCash& price, int kind) {
-  if (!_globalState || !_globalState->CanAfford(price)) return false;
-  _globalState->SubtractBalance(price);
+  if (!_globalState || !model::ModelOf(*_globalState).wallet().Debit(price, model::MoneyReason::upgrade))
+    return false;
   BuildingData& data = buildingData();
   data.upgradeLevels.*level += 1;
   data.upgradeLevel += 1;
@@ -424,7 +425,7 @@ void Building::UpgradeSeller(int n) {
   UpdateServiceSalesRevenue();
   if (_isBeingServiced && newLevel == n) _wantStartBeingBusy = true;
   if (_globalState) {
-    _globalState->SubtractBalance(price);
+    model::ModelOf(*_globalState).wallet().Debit(price, model::MoneyReason::upgrade);
     _globalState->UpdateIdleBalance();
   }
   Tracking::LogWorkshopUpgrade(_slot, newLevel, n, Tracking::WorkshopUpgradeKind::none);
@@ -487,7 +488,7 @@ int Building::CalculateVisualLevel() const {
 void Building::UpdateStallDisplay() {
   if (sellerLevelButtonText)
     sellerLevelButtonText->SetText(
-        MarketText("building.sellerLevelButton", {std::to_string(buildingData().upgradeLevel)}, "{0}"));
+        MarketText("building.sellerLevelButton", {std::to_string(buildingData().upgradeLevel)}));
   ScheduleVisualUpgrade();
 }
 

@@ -13,7 +13,7 @@ namespace {
 std::string Localized(BuildingType type, const std::string& suffix) {
   const std::string key = BuildingTypes::NameKey(type);
   if (key.empty()) return "None";
-  return MarketText(key + suffix, {}, suffix.empty() ? key : key + suffix);
+  return MarketText(key + suffix, {});
 }
 
 BuildingTypes::BuildingTypeInfo Info(BuildingType type, int slot) {

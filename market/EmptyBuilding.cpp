@@ -14,6 +14,7 @@
 #include "market/MarketText.h"
 #include "market/WorldButton.h"
 #include "market/WorldText.h"
+#include "model/RootModel.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Handle.h"
 #include "platform/core/World.h"
@@ -100,39 +101,35 @@ void EmptyBuilding::SetSlot(int s) {
 void EmptyBuilding::RedrawTexts() {
   if (_slot < 15 && _gameData) {
     if (buildCostsButtonLabel)
-      buildCostsButtonLabel->SetText(MarketText("building.newBuildingButtonLabel", {}, "New Market Stall"));
+      buildCostsButtonLabel->SetText(MarketText("building.newBuildingButtonLabel", {}));
     if (buildCostsButtonValue)
-      buildCostsButtonValue->SetText(MarketText("building.newBuildingButtonValue",
-                                                {CashDisplay::Format(_buildCosts)},
-                                                std::string(GlobalConstants::GoldIconTag) + " {0}"));
+      buildCostsButtonValue->SetText(
+          MarketText("building.newBuildingButtonValue", {CashDisplay::Format(_buildCosts)}));
   } else {
     if (buildCostsButtonLabel)
-      buildCostsButtonLabel->SetText(MarketText("building.noBuildingAvailable1", {}, "Market stall"));
+      buildCostsButtonLabel->SetText(MarketText("building.noBuildingAvailable1", {}));
     if (buildCostsButtonValue)
-      buildCostsButtonValue->SetText(MarketText("building.noBuildingAvailable2", {}, "not available"));
+      buildCostsButtonValue->SetText(MarketText("building.noBuildingAvailable2", {}));
   }
   if (sessionBlockStartButtonLabel)
-    sessionBlockStartButtonLabel->SetText(MarketText("newBuilding.startButtonTitle", {}, "Build bridge"));
+    sessionBlockStartButtonLabel->SetText(MarketText("newBuilding.startButtonTitle", {}));
   if (sessionBlockUnreachableText)
-    sessionBlockUnreachableText->SetText(
-        MarketText("newBuilding.unreachablePanel", {}, "Construction site unreachable"));
+    sessionBlockUnreachableText->SetText(MarketText("newBuilding.unreachablePanel", {}));
   if (sessionBlockDurationPanelTitle)
-    sessionBlockDurationPanelTitle->SetText(
-        MarketText("newBuilding.durationPanelTitle", {}, "Building bridge ..."));
+    sessionBlockDurationPanelTitle->SetText(MarketText("newBuilding.durationPanelTitle", {}));
   const Balancing::General::SessionBlocker* block = Balancing::General::SessionBlockAfter(_slot - 1);
   if (!block) return;
   if (adText) {
     // The thanks after the video is long for the button: where it does not fit, the bonus it gave.
-    adText->shortText = MarketText("newBuilding.adButtonBonus", {std::to_string(block->videoBonus)}, "-{0}m");
+    adText->shortText = MarketText("newBuilding.adButtonBonus", {std::to_string(block->videoBonus)});
     if (_gameData && _gameData->hasWatchedSessionBlockerAd && state() == SessionBlockState::running)
-      adText->SetText(MarketText("newBuilding.sessionBlockerAdWatched", {}, "Bonus used"));
+      adText->SetText(MarketText("newBuilding.sessionBlockerAdWatched", {}));
     else
-      adText->SetText(MarketText("newBuilding.adButtonBonus", {std::to_string(block->videoBonus)}, "-{0}m"));
+      adText->SetText(MarketText("newBuilding.adButtonBonus", {std::to_string(block->videoBonus)}));
   }
   if (sessionBlockStartButtonValue)
-    sessionBlockStartButtonValue->SetText(MarketText("newBuilding.startButtonValue",
-                                                     {CashDisplay::Format(block->buildCost)},
-                                                     std::string(GlobalConstants::GoldIconTag) + " {0}"));
+    sessionBlockStartButtonValue->SetText(
+        MarketText("newBuilding.startButtonValue", {CashDisplay::Format(block->buildCost)}));
 }
 
 void EmptyBuilding::OnLocaleChanged() {
@@ -245,8 +242,7 @@ void EmptyBuilding::Update() {
   if (sessionBlockDurationPanelValue && remaining > 0) {
     const std::string h = TwoDigits(remaining / 3600), m = TwoDigits(remaining / 60 % 60),
                       sec = TwoDigits(remaining % 60);
-    sessionBlockDurationPanelValue->SetText(
-        MarketText("newBuilding.durationPanelValue", {h, m, sec}, "{0}h {1}m {2}s"));
+    sessionBlockDurationPanelValue->SetText(MarketText("newBuilding.durationPanelValue", {h, m, sec}));
     // Where the words do not fit the panel (German), the clock's digits do.
     sessionBlockDurationPanelValue->shortText = h + ":" + m + ":" + sec;
   }
@@ -276,21 +272,13 @@ void EmptyBuilding::OnNewMarketButton() {
 }
 
 void EmptyBuilding::OnSessionBlockerStart() {
-  const auto* block = Balancing::General::SessionBlockAfter(_slot - 1);
-  if (!_gameData || !block || state() != SessionBlockState::notStarted ||
-      block->buildCost > _gameData->balance()) {
+  GlobalState* root = GlobalState::Instance();
+  if (!_gameData || !root || !model::ModelOf(*root).Execute(model::StartBridge{_slot}).done()) {
     SoundEffects::NotPossible();
     return;
   }
-  if (GlobalState* root = GlobalState::Instance())
-    root->SubtractBalance(block->buildCost);
-  else
-    _gameData->SetBalance(_gameData->balance() - block->buildCost);
-  _sessionBlockActiveUntil = wallClock().UtcNow().AddSeconds(60.0 * block->duration);
-  _gameData->sessionBlockUntil = _sessionBlockActiveUntil;
-  SetState(SessionBlockState::running);
+  _sessionBlockActiveUntil = _gameData->sessionBlockUntil;
   RefreshDisplays();
-  Tracking::LogSessionBlockerStep(Tracking::SessionBlockerStep::buildStarted, _slot - 1);
 }
 
 void EmptyBuilding::OnAdReady() {
@@ -330,11 +318,11 @@ void EmptyBuilding::OnAdResult(bool success) {
   if (!success || !asked || !block || !_gameData || state() != SessionBlockState::running ||
       _gameData->hasWatchedSessionBlockerAd || _sessionBlockActiveUntil != _adRequestedUntil)
     return;
-  _sessionBlockActiveUntil = _sessionBlockActiveUntil.AddSeconds(-60.0 * block->videoBonus);
+  GlobalState* root = GlobalState::Instance();
   _gameData->sessionBlockUntil = _sessionBlockActiveUntil;
-  Tracking::LogSessionBlockerStep(Tracking::SessionBlockerStep::adFinished, _slot - 1);
+  if (!root || !model::ModelOf(*root).Execute(model::ShortenBridge{_slot}).done()) return;
+  _sessionBlockActiveUntil = _gameData->sessionBlockUntil;
   ShowAdUsed();
-  _gameData->hasWatchedSessionBlockerAd = true;
 }
 
 void EmptyBuilding::ShowAdUsed() {
@@ -343,9 +331,8 @@ void EmptyBuilding::ShowAdUsed() {
   if (videoImage) videoImage->color = faded;
   if (adText) {
     adText->color = faded;
-    adText->SetText(MarketText("newBuilding.sessionBlockerAdWatched", {}, "Bonus used"));
+    adText->SetText(MarketText("newBuilding.sessionBlockerAdWatched", {}));
     if (const Balancing::General::SessionBlocker* block = Balancing::General::SessionBlockAfter(_slot - 1))
-      adText->shortText =
-          MarketText("newBuilding.adButtonBonus", {std::to_string(block->videoBonus)}, "-{0}m");
+      adText->shortText = MarketText("newBuilding.adButtonBonus", {std::to_string(block->videoBonus)});
   }
 }

@@ -110,7 +110,7 @@ void ManagerButtons::ShowDisplay() {
   if (!attached()) {
     seconds->SetText("");
   } else if (_seconds <= 0.0) {
-    seconds->SetText(MarketText("manager.buttonsDefault", {}, "BOOST"));
+    seconds->SetText(MarketText("manager.buttonsDefault", {}));
   } else {
     char text[32];
     std::snprintf(text, sizeof text, "%.1fs", _seconds);

@@ -16,6 +16,7 @@
 #include "market/Supplier.h"
 #include "market/VisitorScene.h"
 #include "market/WorldText.h"
+#include "model/RootModel.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
@@ -185,6 +186,8 @@ Pier& BuildPier(engine::World& world, engine::GameObject& market, Supplier& supp
 
 MarketSceneObjects MarketScene::Build(engine::World& world, GlobalState& root,
                                       const MarketSceneOptions& options) {
+  // The rules and the wallet beside the root, before anything can earn or spend.
+  model::InstallModel(root);
   const SlotGeometry g = Geometry();
   MarketSceneObjects made;
   made.market = &world.CreateObject("Market");

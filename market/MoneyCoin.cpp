@@ -7,6 +7,7 @@
 #include "market/Building.h"
 #include "market/MarketRecord.h"
 #include "market/WorldText.h"
+#include "model/RootModel.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/ParticleSystem.h"
 #include "platform/core/GameObject.h"
@@ -69,11 +70,18 @@ void MoneyCoin::Add(const PseudoCash& cash) {
 
 void MoneyCoin::OnTouchDown() {
   if (LiveTutorialState() <= CollectAfter) return;
+  if (GlobalState* root = GlobalState::Instance()) {
+    model::MarketModel& market = model::ModelOf(*root);
+    if (building && building->hasRecord()) {
+      // The model banks the record's amount (which Add keeps equal to this coin's).
+      if (!market.Execute(model::CollectCoin{building->slot()}).done()) return;
+    } else {
+      market.wallet().Credit(_amount, model::MoneyReason::coin);
+    }
+  }
   SoundEffects::CoinCollect();
-  const PseudoCash collected = _amount;
   _amount = PseudoCash::Zero;
   Store();
-  if (GlobalState* root = GlobalState::Instance()) root->AddBalance(collected);
   Redraw();
   SetShown(false);
   if (moneyCelebration) moneyCelebration->Play();

@@ -8,6 +8,7 @@
 #include "market/MarketText.h"
 #include "market/Supplier.h"
 #include "market/WorldText.h"
+#include "model/RootModel.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "state/Tracking.h"
@@ -110,7 +111,7 @@ void Pier::Upgrade(int n) {
   UpdateLevelButton();
   UpdateUpgradeCosts(10);
   if (_globalState) {
-    _globalState->SubtractBalance(price);
+    model::ModelOf(*_globalState).wallet().Debit(price, model::MoneyReason::boatUpgrade);
     _globalState->UpdateIdleBalance();
   }
   Tracking::LogSupplierUpgrade(_gameData->supplierUpgradeLevel(), n, Tracking::SupplierUpgradeKind::none);
@@ -146,7 +147,7 @@ bool Pier::OneKind(int* level, const PseudoCash& price, int kind) {
   UpdateLevelButton();
   UpdateUpgradeCosts(10);
   if (_globalState) {
-    _globalState->SubtractBalance(price);
+    model::ModelOf(*_globalState).wallet().Debit(price, model::MoneyReason::boatUpgrade);
     _globalState->UpdateIdleBalance();
   }
   Tracking::LogSupplierUpgrade(_gameData->supplierUpgradeLevel(), 1,
@@ -191,8 +192,8 @@ void Pier::UpdateLevelButton() {
   }
   if (upgradeIndicatorSimple) upgradeIndicatorSimple->SetActive(count > 0);
   if (levelButton)
-    levelButton->SetText(MarketText("supplier.levelButton",
-                                    {std::to_string(_gameData->supplierUpgradeLevel())}, "Level\n{0}"));
+    levelButton->SetText(
+        MarketText("supplier.levelButton", {std::to_string(_gameData->supplierUpgradeLevel())}));
 }
 
 void Pier::OnTouchPressed() {

@@ -12,6 +12,7 @@
 #include "market/FollowPath.h"
 #include "market/ProgressBar.h"
 #include "market/WorldText.h"
+#include "model/RootModel.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
@@ -265,7 +266,8 @@ void Seller::CompleteSale() {
       building->AddBalance(revenue);  // held by the workshop until a coin collects it
   } else {
     building->SetDeliveringAmount(revenue);
-    if (GlobalState* root = GlobalState::Instance()) root->AddBalance(revenue);
+    if (GlobalState* root = GlobalState::Instance())
+      model::ModelOf(*root).wallet().Credit(revenue, model::MoneyReason::sale);
   }
   SetCurrentCapacity(_currentCapacityValue - 1);
   SwitchState(State::idle);

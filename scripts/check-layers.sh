@@ -3,7 +3,9 @@
 #  1. a file includes headers only of its own folder and of the folders its target links (directly or
 #     through PUBLIC deps), as recorded in BUILD_DIR/layers/ when CMake generated the build;
 #  2. SDL, libcurl, OpenSSL, libjpeg, SQLite and libpq headers are included only by .cpp files in platform/
-#     (no header anywhere, and nothing outside platform/).
+#     (no header anywhere, and nothing outside platform/);
+#  3. the market model (model/) has no view: its targets reach no renderer, animator, input, widgets,
+#     audio or scene folder (market/, ui/, guidance/, presentation/, telemetry/), not even through a dep.
 # Usage: scripts/check-layers.sh [BUILD_DIR]   (a configured build folder, default: build)
 set -euo pipefail
 src="$(cd "$(dirname "$0")/.." && pwd)"
@@ -114,6 +116,20 @@ while IFS= read -r line; do
     fail "$file:$lineno: includes \"$inc\" of folder $to, which $who"
   fi
 done < <(git ls-files -z -co --exclude-standard -- '*.cpp' '*.h' '*.hpp' '*.cc' ':!:tests/fixtures/*' | xargs -0 grep -nHE '^[[:space:]]*#[[:space:]]*include' || true)
+
+# The model's rule: what its targets may reach at all (their whole include path, deps included).
+model_forbidden=(platform/render platform/anim platform/input platform/widgets platform/audio platform/physics
+                 market ui guidance presentation telemetry app autoplay)
+for rec in "$build"/layers/*.txt; do
+  [ "$(sed -n 's/^folder //p' "$rec")" = model ] || continue
+  target=$(basename "$rec" .txt)
+  reach=" ${allowed[model]} "
+  for f in "${model_forbidden[@]}"; do
+    if [[ $reach == *" $f "* ]]; then
+      fail "model: its target $target reaches folder $f; the market model links no view, input or scene code"
+    fi
+  done
+done
 
 if [ $status -ne 0 ]; then
   echo "check-layers: fix the include, or link the folder's library (see cmake/BazaarTargets.cmake)"

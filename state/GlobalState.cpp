@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr int NewGameCash = 150;
 constexpr const char* WorkshopBuiltStat = "W.Built";
 
 // Whole seconds from `from` to `to` (file times), truncated toward zero. Saturates instead of
@@ -52,10 +51,6 @@ void GlobalState::Awake() {
         "GlobalState: no game record; install SharedState or create GlobalSharedObjects before the root");
   _variantManager = VariantManager::Instance();
   Show(storyTeller);
-  if (_gameData && _gameData->runtime == 0.0f) {
-    _gameData->SetBalance(PseudoCash::Zero);
-    AddBalance(NewGameCash);
-  }
   if (scrollHelper) scrollHelper->SetActive(GlobalConstants::DebugDevice());
   if (buildingTemplateSellerPath && buildingTemplateSellerPath->children().size() == 2) {
     const auto& nodes = buildingTemplateSellerPath->children();
@@ -138,23 +133,7 @@ void GlobalState::OnDestroy() {
   engine::InstanceSlot<GlobalState>::Uninstall(this);
 }
 
-// ---- balance ----
-
-void GlobalState::AddBalance(const PseudoCash& increment) {
-  if (!_gameData) return;
-  _gameData->SetBalance(_gameData->balance() + increment);
-}
-
-void GlobalState::SubtractBalance(const PseudoCash& amount) {
-  if (!_gameData) return;
-  if (customTracking) customTracking->LogCashSpent(amount);
-  _gameData->SetBalance(_gameData->balance() - amount);
-  if (screenshotHandler) screenshotHandler->ClearRecord();
-}
-
-bool GlobalState::CanAfford(const PseudoCash& costs) const {
-  return _gameData && costs <= _gameData->balance();
-}
+// ---- visitors ----
 
 void GlobalState::AddVisitor() {
   if (!_gameData) return;
@@ -163,19 +142,14 @@ void GlobalState::AddVisitor() {
 
 // ---- slots ----
 
-bool GlobalState::AddBuilding(const BuildingData& data, bool applyCosts) {
+bool GlobalState::AddBuilding(const BuildingData& data, bool bought) {
   if (!_gameData) return false;
   const int s = data.slot;
   auto& slots = _gameData->buildingSlots();
   if (s < 0 || static_cast<std::size_t>(s) >= slots.size()) return false;  // the layout keeps an empty record
   if (slots[static_cast<std::size_t>(s)].type != BuildingType::none) return false;
-  if (applyCosts) {
-    const PseudoCash price = Balancing::Building::BuildCosts(s);
-    if (price > _gameData->balance()) return false;
-    SubtractBalance(price);
-  }
   slots[static_cast<std::size_t>(s)].Set(data);
-  if (GameChannels* channels = _gameData->channels()) channels->onBuildingSlotChanged.Raise(s, !applyCosts);
+  if (GameChannels* channels = _gameData->channels()) channels->onBuildingSlotChanged.Raise(s, !bought);
   UpdateIdleBalance();
 
   const engine::FileTime now = wallClock().UtcNow();
@@ -388,7 +362,7 @@ void GlobalState::ApplyIdleCash() {
     if (dialog) dialog->Show(awaySeconds, amount);
     return;
   }
-  AddBalance(amount);
+  if (idleCashWallet) idleCashWallet->PaySilentIdleCash(amount);
   if (customTracking)
     customTracking->LogBonusCash(amount, "collect idle cash silent (" + std::to_string(away) + " seconds)");
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The root of the market scene. It performs every change of the balance, adds and deletes workshops
-// in the slot list, knows where each slot lies, decides whether a dialog may open, counts frames and
-// play time, pays idle cash and owns the pause sequence (telemetry, then save, then idle cash).
+// The root of the market scene. It adds and deletes workshops in the slot list, knows where each slot lies,
+// decides whether a dialog may open, counts frames and play time, pays idle cash and owns the pause sequence
+// (telemetry, then save, then idle cash).
 //
 // Its references are scene settings. The game record is required: without one the creation step
 // stops with an error. Collaborators that other subsystems build are optional: while one is missing,
@@ -38,17 +38,13 @@ class GlobalState : public engine::Component {
   void SetSellerPathLength(float length) { _sellerPathLength = length; }
   GameData* gameData() const { return _gameData; }
 
-  // Balance. Every change goes through these, so the balance channel is raised.
-  void AddBalance(const PseudoCash& increment);
-  // Logs the spend, subtracts (callers check affordability first) and ends the screenshot recording.
-  void SubtractBalance(const PseudoCash& amount);
-  bool CanAfford(const PseudoCash& costs) const;
   // One more visitor walked through the market.
   void AddVisitor();
 
-  // Builds `data` into its slot, which must hold the empty record. With applyCosts the slot's build
-  // price is paid first; false (and nothing changed) when the slot is taken or the price unaffordable.
-  bool AddBuilding(const BuildingData& data, bool applyCosts);
+  // Builds `data` into its slot, which must hold the empty record; false (and nothing changed) when the
+  // slot is taken. `bought`: a purchase (paid by the market model's build action) rather than a slot
+  // restored from the save; it is announced as such and counted in the statistics.
+  bool AddBuilding(const BuildingData& data, bool bought);
   void DeleteBuilding(int slot);
   engine::Vector3 BuildingPosition(int slot) const;
   // The first workshop under `buildingAnchor` standing in `slot`, or nullptr.
@@ -139,6 +135,8 @@ class GlobalState : public engine::Component {
   TutorialInterface* tutorial = nullptr;
   // Used when no idle dialog object is set (tests, tools).
   IdleCashDialogInterface* idleCashDialog = nullptr;
+  // The market model's wallet (set by the model); silent idle cash is paid through it.
+  IdleCashWalletInterface* idleCashWallet = nullptr;
 
  private:
   bool DialogBlocked() const { return isModalOpen; }

@@ -41,6 +41,14 @@ class IdleCashDialogInterface {
   virtual void Show(double idleDurationSeconds, const PseudoCash& moneyEarned) = 0;
 };
 
+// The wallet of the market model (the one writer of the balance); the root pays silent idle cash
+// through it.
+class IdleCashWalletInterface {
+ public:
+  virtual ~IdleCashWalletInterface() = default;
+  virtual void PaySilentIdleCash(const PseudoCash& amount) = 0;
+};
+
 // A dialog or panel that the root can point at a slot and show.
 class SlotDialogInterface {
  public:

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 #include <vector>
 
 #include "localization/LocalizationManager.h"
-#include "localization/TextFormat.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -43,10 +43,8 @@ constexpr float CoinSize = 110.0f;
 }  // namespace Layout
 namespace L = Layout;
 
-std::string OverlayText(const char* key, const std::vector<std::string>& args, const char* fallback) {
-  if (const LocalizationManager* l = LocalizationManager::Instance())
-    return l->Get(std::string("bazaar.adOverlay.") + key, args);
-  return TextFormat::Format(fallback, args);
+std::string OverlayText(std::string_view key, const std::vector<std::string>& args) {
+  return LocalizationManager::Text(key, args);
 }
 
 const engine::Color Night = engine::Color::FromRgb(0x1D2B4A).WithAlpha(0.92f);
@@ -193,13 +191,11 @@ void LocalAdNetwork::BuildOverlay() {
                               {0, L::RibbonY}, {L::RibbonWidth, L::RibbonHeight});
   ribbon.raycastTarget = false;
   engine::Text& title =
-      engine::Ui::CreateText(ribbon.gameObject(), "Title", OverlayText("title", {}, "Sponsored break"), 64.0f,
+      engine::Ui::CreateText(ribbon.gameObject(), "Title", OverlayText("bazaar.adOverlay.title", {}), 64.0f,
                              centre, {0, 6}, {L::RibbonWidth - 80.0f, L::RibbonHeight}, Cream);
   title.bold = true;
-  engine::Ui::CreateText(
-      root, "Sponsor",
-      OverlayText("sponsor", {}, "Brought to you by the traders' guild of the Riverside Bazaar"), 42.0f,
-      centre, {0, L::SponsorY}, {860.0f, 130.0f}, Ink);
+  engine::Ui::CreateText(root, "Sponsor", OverlayText("bazaar.adOverlay.sponsor", {}), 42.0f, centre,
+                         {0, L::SponsorY}, {860.0f, 130.0f}, Ink);
 
   // The window onto the river: the supply boat rows upstream, as on the market, past coins on the banks.
   engine::Image& river = engine::Ui::CreateImage(root, "River", engine::Assets::LoadSprite("ui/ad_river.svg"),
@@ -236,15 +232,14 @@ void LocalAdNetwork::BuildOverlay() {
       &engine::Ui::CreateText(root, "Countdown", "", 56.0f, centre, {0, L::CountdownY}, {860.0f, 90.0f}, Ink);
   _countdown->bold = true;
 
-  engine::Button& skip = LabelledButton(root, "Skip", OverlayText("skip", {}, "Skip"), "button_wide.svg",
-                                        engine::Color::FromRgb(0xB89A7A));
+  engine::Button& skip = LabelledButton(root, "Skip", OverlayText("bazaar.adOverlay.skip", {}),
+                                        "button_wide.svg", engine::Color::FromRgb(0xB89A7A));
   skip.onClick.AddListener([this] { Skip(); });
   _skip = &skip.gameObject();
-  _skipHint =
-      &engine::Ui::CreateText(root, "SkipHint", OverlayText("skipHint", {}, "Skipping forfeits the reward"),
-                              36.0f, centre, {0, L::HintY}, {860.0f, 60.0f}, Muted)
-           .gameObject();
-  _close = &LabelledButton(root, "Close", OverlayText("close", {}, "Close"), "button_green.svg",
+  _skipHint = &engine::Ui::CreateText(root, "SkipHint", OverlayText("bazaar.adOverlay.skipHint", {}), 36.0f,
+                                      centre, {0, L::HintY}, {860.0f, 60.0f}, Muted)
+                   .gameObject();
+  _close = &LabelledButton(root, "Close", OverlayText("bazaar.adOverlay.close", {}), "button_green.svg",
                            engine::Color::White());
   _close->onClick.AddListener([this] { Close(); });
   _close->gameObject().SetActive(false);
@@ -261,8 +256,8 @@ void LocalAdNetwork::Animate(float /*dt*/) {
   }
   if (_countdown) {
     const int seconds = static_cast<int>(std::ceil(left));
-    _countdown->SetText(left > 0.0f ? OverlayText("countdown", {std::to_string(seconds)}, "Reward in {0} s")
-                                    : OverlayText("ready", {}, "Reward earned!"));
+    _countdown->SetText(left > 0.0f ? OverlayText("bazaar.adOverlay.countdown", {std::to_string(seconds)})
+                                    : OverlayText("bazaar.adOverlay.ready", {}));
   }
   if (_close && left <= 0.0f && !_close->gameObject().activeSelf()) {
     // Watched to the end: only Close is left.

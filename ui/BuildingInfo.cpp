@@ -121,10 +121,9 @@ std::string BuildingInfo::CombinedEffect(int level, int levels, int slot) {
   const S::MaxLevels max = S::LevelMax(slot);
   const float now = S::WalkSpeed(S::SplitUpgradeLevel(level, slot).walkSpeedLevel, max.walkSpeed);
   const float ahead = S::WalkSpeed(S::SplitUpgradeLevel(level + levels, slot).walkSpeedLevel, max.walkSpeed);
-  if (ahead - now >= 0.005f)
-    return MarketText("bazaar.panel.upgradeWalk", {Decimal(ahead - now, 2)}, "Seller walks +{0} m/s");
-  if (levels == 1) return MarketText("bazaar.panel.upgradeLevel", {}, "+1 level");
-  return MarketText("bazaar.panel.upgradeLevels", {std::to_string(levels)}, "+{0} levels");
+  if (ahead - now >= 0.005f) return MarketText("bazaar.panel.upgradeWalk", {Decimal(ahead - now, 2)});
+  if (levels == 1) return MarketText("bazaar.panel.upgradeLevel", {});
+  return MarketText("bazaar.panel.upgradeLevels", {std::to_string(levels)});
 }
 
 StatFlash::Snapshot BuildingInfo::Figures() const {
@@ -221,7 +220,7 @@ void BuildingInfo::RedrawTexts() {
   const int L = record.upgradeLevel;
   using namespace std::string_literals;
   SetActive(boostValueIndicator, _gameData && wallClock().UtcNow() < _gameData->megaBoostActiveUntil());
-  SetText(currentLevelText, MarketText("building.dialogLevel", {std::to_string(L)}, "Level {0}"));
+  SetText(currentLevelText, MarketText("building.dialogLevel", {std::to_string(L)}));
 
   // Progress towards the next look.
   const auto& visual = Balancing::Building::UpgradeVisualLevels;
@@ -237,8 +236,7 @@ void BuildingInfo::RedrawTexts() {
     }
     if (boostFill)
       boostFill->fillAmount = static_cast<float>(L - previous) / static_cast<float>(next - previous);
-    SetText(nextBonusText,
-            MarketText("building.dialogNextBonus", {std::to_string(next)}, "Next bonus at level {0}"));
+    SetText(nextBonusText, MarketText("building.dialogNextBonus", {std::to_string(next)}));
   } else {
     SetActive(boostProgressBar, false);
     SetText(nextBonusText, "");
@@ -251,30 +249,25 @@ void BuildingInfo::RedrawTexts() {
   const float t = ServiceSeconds(levels.service), t2 = ServiceSeconds(levels.service + 1);
   // Shown figures take the language's decimal separator ("5,0s" in German).
   SetText(valueTexts[Service], CashDisplay::LocalizeDecimal(Utils::FormatFloat(t, 1, 5, 1)) + "s");
-  SetText(deltaTexts[Service], MarketText("building.dialogServiceTimeDelta",
-                                          {CashDisplay::LocalizeDecimal(Utils::FormatFloat(t - t2, 1, 5, 2))},
-                                          "Serve your customer <color=#007114>{0} seconds faster</color>"));
+  SetText(deltaTexts[Service],
+          MarketText("building.dialogServiceTimeDelta",
+                     {CashDisplay::LocalizeDecimal(Utils::FormatFloat(t - t2, 1, 5, 2))}));
   SetText(valueTexts[SellerCapacity], std::to_string(levels.sellerCapacity));
-  SetText(deltaTexts[SellerCapacity], MarketText("bazaar.panel.sellerCapacityDelta", {},
-                                                 "Carry <color=#007114>one more item</color> in hand"));
+  SetText(deltaTexts[SellerCapacity], MarketText("bazaar.panel.sellerCapacityDelta", {}));
   const float r = ServiceSeconds(levels.reload), r2 = ServiceSeconds(levels.reload + 1);
   SetText(valueTexts[ReloadTime], CashDisplay::LocalizeDecimal(Utils::FormatFloat(r, 1, 5, 1)) + "s");
   SetText(deltaTexts[ReloadTime],
           MarketText("building.dialogReloadTimeDelta",
-                     {CashDisplay::LocalizeDecimal(Utils::FormatFloat(r - r2, 1, 5, 2))},
-                     "Load an item <color=#007114>{0} seconds faster</color> from shelf"));
+                     {CashDisplay::LocalizeDecimal(Utils::FormatFloat(r - r2, 1, 5, 2))}));
   SetText(valueTexts[UnitPrice],
           GlobalConstants::GoldIconTag +
               CashDisplay::Format(Balancing::Seller::UnitPrice(levels.unitPrice, _slot, false)));
   SetText(
       deltaTexts[UnitPrice],
-      MarketText(
-          "building.dialogUnitPriceDelta",
-          {CashDisplay::Format(Balancing::Seller::UnitPrice(levels.unitPrice + 1, _slot, false))},
-          "Increase price per item to <sprite=\"item_coin\" name=\"item_coin\"><color=#007114>{0}</color>"));
+      MarketText("building.dialogUnitPriceDelta",
+                 {CashDisplay::Format(Balancing::Seller::UnitPrice(levels.unitPrice + 1, _slot, false))}));
   SetText(valueTexts[ShelfCapacity], std::to_string(levels.shelfCapacity));
-  SetText(deltaTexts[ShelfCapacity], MarketText("bazaar.panel.shelfCapacityDelta", {},
-                                                "Store <color=#007114>one more item</color> on the shelf"));
+  SetText(deltaTexts[ShelfCapacity], MarketText("bazaar.panel.shelfCapacityDelta", {}));
 
   const PseudoCash balance = _gameData ? _gameData->balance() : PseudoCash::Zero;
   const PseudoCash income = _gameData ? _gameData->idleBalance() : PseudoCash::Zero;
@@ -282,22 +275,20 @@ void BuildingInfo::RedrawTexts() {
     const PseudoCash price = Price(static_cast<Attribute>(i));
     if (upgradeButtons[i].label)
       SetText(upgradeButtons[i].label,
-              MarketText("building.dialogUpgradeButtonSellerBehaviour", {CashDisplay::Format(price)},
-                         "<sprite=\"item_coin\" name=\"item_coin\">{0}"));
+              MarketText("building.dialogUpgradeButtonSellerBehaviour", {CashDisplay::Format(price)}));
     SetText(affordTexts[i], _interactable[i] ? std::string() : TimeToAfford::Label(price, balance, income));
   }
 
   // The combined upgrade.
   const int k = CombinedLevels();
   if (k <= 0) {
-    SetText(upgradeButton.label, MarketText("building.dialogUpgradeButtonMax", {}, "Max upgrades reached"));
+    SetText(upgradeButton.label, MarketText("building.dialogUpgradeButtonMax", {}));
     SetText(levelDeltaText, "");
     SetText(upgradeEffectText, "");
     SetText(upgradeAffordText, "");
   } else {
     const PseudoCash price = b->SellerUpgradeCosts(k);
-    SetText(upgradeButton.label, MarketText("building.dialogUpgradeButton", {CashDisplay::Format(price)},
-                                            "Upgrade <sprite=\"item_coin\" name=\"item_coin\">{0}"));
+    SetText(upgradeButton.label, MarketText("building.dialogUpgradeButton", {CashDisplay::Format(price)}));
     SetText(levelDeltaText, "<color=#007114>+" + std::to_string(k) + "</color>");
     SetText(upgradeEffectText, CombinedEffect(L, k, _slot));
     SetText(upgradeAffordText,

@@ -6,6 +6,7 @@
 #include "economy/PseudoCash.h"
 #include "economy/VariantManager.h"
 #include "market/EmptyBuilding.h"
+#include "model/RootModel.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -50,7 +51,7 @@ void DevModal::CheatCashHalf() {
   GameData* data = Record();
   GlobalState* root = GlobalState::Instance();
   if (!data || !root) return;
-  root->SubtractBalance(data->balance() / 2);
+  model::ModelOf(*root).wallet().Debit(data->balance() / 2, model::MoneyReason::developer);
   engine::Log::Info("developer panel: cash halved to " + data->balance().ToString());
 }
 
@@ -58,7 +59,7 @@ void DevModal::CheatCashDouble() {
   GameData* data = Record();
   GlobalState* root = GlobalState::Instance();
   if (!data || !root) return;
-  root->AddBalance(data->balance());
+  model::ModelOf(*root).wallet().Credit(data->balance(), model::MoneyReason::developer);
   engine::Log::Info("developer panel: cash doubled to " + data->balance().ToString());
 }
 

@@ -51,10 +51,10 @@ constexpr float BarWidth = 300.0f;
 constexpr float BarHeight = 100.0f;
 
 engine::RichText& Caption(ModalDialog& dialog, engine::GameObject& parent, const std::string& name,
-                          const std::string& key, const std::string& fallback, float size, Vector2 anchor,
-                          Vector2 position, Vector2 box, engine::Color color, int alignment, bool bold) {
+                          const std::string& key, float size, Vector2 anchor, Vector2 position, Vector2 box,
+                          engine::Color color, int alignment, bool bold) {
   engine::RichText& text = Label(parent, name, size, anchor, position, box, color, alignment, bold);
-  dialog.staticLabels.push_back({&text, key, fallback});
+  dialog.staticLabels.push_back({&text, key});
   return text;
 }
 
@@ -84,7 +84,7 @@ IdleModal& BuildIdleModal(engine::GameObject& modals) {
   const PanelKit::Frame frame =
       PanelKit::BuildFrame(object, modal, {SmallWidth, IdleHeight}, "panel_frame_small.svg");
   engine::GameObject& board = *frame.board;
-  modal.staticLabels.push_back({frame.title, "idleDialog.title", "Idle Cash"});
+  modal.staticLabels.push_back({frame.title, "idleDialog.title"});
   engine::Image& icon = engine::Ui::CreateImage(
       board, "CoinIcon", engine::Assets::LoadSprite("hud/item_coin.svg"), Top, {0, -120}, {200, 200});
   icon.preserveAspect = true;
@@ -99,7 +99,7 @@ IdleModal& BuildIdleModal(engine::GameObject& modals) {
   modal.adButton.button->onClick.AddListener([&modal] { modal.TriggerAd(); });
   modal.collectButton =
       PanelKit::CreateButton(board, "CollectButton", "button_green.svg", Bottom, {0, 80}, {400, 110}, 40.0f);
-  modal.staticLabels.push_back({modal.collectButton.label, "idleDialog.collectButton", "Collect"});
+  modal.staticLabels.push_back({modal.collectButton.label, "idleDialog.collectButton"});
   modal.collectButton.button->onClick.AddListener([&modal] { modal.Collect(false); });
   object.SetActive(false);
   return modal;
@@ -111,15 +111,15 @@ MegaBoostModal& BuildMegaBoostModal(engine::GameObject& modals) {
   const PanelKit::Frame frame =
       PanelKit::BuildFrame(object, modal, {SmallWidth, BoostHeight}, "panel_frame_small.svg");
   engine::GameObject& board = *frame.board;
-  modal.staticLabels.push_back({frame.title, "general.megaboostDialogTitle", "2x Revenue Boost"});
+  modal.staticLabels.push_back({frame.title, "general.megaboostDialogTitle"});
   engine::Image& badge = engine::Ui::CreateImage(board, "BoostPanel", PanelKit::Sprite("boost_badge.svg"),
                                                  Top, {0, -120}, {300, 300});
   engine::RichText& times = Label(badge.gameObject(), "Times", 96.0f, Centre, {0, -6}, {240, 140},
                                   engine::Color::FromRgb(0xd2462e), engine::AlignCenter, true);
   times.SetText("2\xC3\x97");
   modal.megaBoostActivationPanelAnimator = &badge.gameObject().AddComponent<engine::Animator>();
-  Caption(modal, board, "Claim", "general.megaboostDialogClaim", "Double your overall revenue for 5 minutes",
-          L::FontBody + 6, Top, {0, -450}, {L::InnerWidth, 180}, PanelKit::TextDark, engine::AlignTop, true);
+  Caption(modal, board, "Claim", "general.megaboostDialogClaim", L::FontBody + 6, Top, {0, -450},
+          {L::InnerWidth, 180}, PanelKit::TextDark, engine::AlignTop, true);
   const VideoButton video = CreateVideoButton(board, {0, 110}, {640, 130});
   modal.adButton = video.button;
   modal.videoImage = video.video;
@@ -179,16 +179,16 @@ ManagerItemRow& BuildManagerRow(engine::GameObject& parent) {
                value ? engine::AlignRight : engine::AlignLeft, value);
     row.bonusTexts[static_cast<std::size_t>(i)]->wordWrap = false;
   }
-  const auto button = [&r](const std::string& name, const std::string& key, const char* fallback, float y) {
+  const auto button = [&r](const std::string& name, const std::string& key, float y) {
     PanelKit::LabelledButton b = PanelKit::CreateButton(r, name, "button_green.svg", {1.0f, 0.5f}, {-20, y},
                                                         {RowButtonWidth, RowButtonHeight}, 32.0f);
-    b.label->SetText(MarketText(key, {}, fallback));
+    b.label->SetText(MarketText(key, {}));
     return b;
   };
   // Below the title, which spans the row.
-  row.assignButton = button("AssignButton", "manager.dialogButtonAssign", "Assign", -40);
-  row.activateButton = button("ActivateButton", "manager.dialogButtonActivate", "Activate", -5);
-  row.unassignButton = button("UnassignButton", "manager.dialogButtonUnassign", "Unassign", -92);
+  row.assignButton = button("AssignButton", "manager.dialogButtonAssign", -40);
+  row.activateButton = button("ActivateButton", "manager.dialogButtonActivate", -5);
+  row.unassignButton = button("UnassignButton", "manager.dialogButtonUnassign", -92);
   row.assignButton.button->onClick.AddListener([&row] { row.OnAssign(); });
   row.activateButton.button->onClick.AddListener([&row] { row.OnActivate(); });
   row.unassignButton.button->onClick.AddListener([&row] { row.OnUnassign(); });
@@ -203,16 +203,16 @@ Modal& BuildManagerModal(engine::GameObject& modals, const std::string& name) {
       PanelKit::BuildFrame(object, modal, {L::PanelWidth, ManagerHeight}, "panel_frame.svg");
   engine::GameObject& board = *frame.board;
   modal.closeButton = frame.closeButton;
-  modal.staticLabels.push_back({frame.title, "manager.dialogTitle", "Booster"});
+  modal.staticLabels.push_back({frame.title, "manager.dialogTitle"});
   modal.rowTemplate = [](engine::GameObject& parent) -> ManagerItemRow& { return BuildManagerRow(parent); };
   modal.rowStep = RowStep;
-  Caption(modal, board, "AssignedTitle", "manager.dialogSubTitleAssigned", "Assigned", L::FontHeading,
-          TopLeft, {L::Inset, -110}, {L::InnerWidth, 56}, PanelKit::TextDark, engine::AlignLeft, true);
+  Caption(modal, board, "AssignedTitle", "manager.dialogSubTitleAssigned", L::FontHeading, TopLeft,
+          {L::Inset, -110}, {L::InnerWidth, 56}, PanelKit::TextDark, engine::AlignLeft, true);
   engine::RectTransform& assigned =
       engine::Ui::CreatePanel(board, "AssignedItemRowWrapper", Top, {0, -176}, {RowWidth, RowHeight});
   modal.assignedItemRowWrapper = &assigned.gameObject();
-  Caption(modal, board, "AvailableTitle", "manager.dialogSubTitleAvailable", "Available", L::FontHeading,
-          TopLeft, {L::Inset, -440}, {L::InnerWidth, 56}, PanelKit::TextDark, engine::AlignLeft, true);
+  Caption(modal, board, "AvailableTitle", "manager.dialogSubTitleAvailable", L::FontHeading, TopLeft,
+          {L::Inset, -440}, {L::InnerWidth, 56}, PanelKit::TextDark, engine::AlignLeft, true);
   // The available list scrolls inside its viewport.
   const float viewportHeight = 1640.0f - 506.0f - 260.0f;
   engine::RectTransform& viewport =
@@ -232,7 +232,7 @@ Modal& BuildManagerModal(engine::GameObject& modals, const std::string& name) {
   auto& labelRect = *modal.buyButton.label->rectTransform();
   labelRect.anchoredPosition.y = 30;
   labelRect.sizeDelta.y = 60;
-  modal.staticLabels.push_back({modal.buyButton.label, "manager.dialogBuy", "Buy new booster"});
+  modal.staticLabels.push_back({modal.buyButton.label, "manager.dialogBuy"});
   modal.buyValueText = &Label(modal.buyButton.image->gameObject(), "BuyValueText", 44.0f, Centre, {0, -28},
                               {560, 60}, GlobalConstants::TextColorButtonEnabled, engine::AlignCenter, true);
   modal.buyValueText->wordWrap = false;

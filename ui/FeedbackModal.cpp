@@ -14,16 +14,9 @@ void FeedbackModal::ShowRequest() {
 void FeedbackModal::OnShown() {
   if (!content) return;
   if (_request)
-    content->SetText(
-        MarketText("bazaar.feedback.request", {},
-                   "Do you like the game? Please send us your feedback. We want to get even better "
-                   "and are open for suggestions for improvement."));
+    content->SetText(MarketText("bazaar.feedback.request", {}));
   else
-    content->SetText(
-        MarketText("general.feedbackDialog.content", {},
-                   "Hey, Great job!\nYou just built your third stall. You are one of the best.\n\n"
-                   "Do you like the game? Please send us your feedback. We want to get even better "
-                   "and are open for suggestions for improvement."));
+    content->SetText(MarketText("general.feedbackDialog.content", {}));
 }
 
 void FeedbackModal::OnHidden() {

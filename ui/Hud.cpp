@@ -47,6 +47,6 @@ void Hud::OnIdleBalanceChanged() {
   // The market's estimated income per second (idle cash pays a tenth of it while the game is closed).
   if (idleBalanceText)
     idleBalanceText->SetText(
-        MarketText("bazaar.hud.income", {CashDisplay::Format(_gameData->idleBalance())}, "Income {0}/s"));
+        MarketText("bazaar.hud.income", {CashDisplay::Format(_gameData->idleBalance())}));
   if (idleTooltip) idleTooltip->SetAmount(_gameData->idleBalance());
 }

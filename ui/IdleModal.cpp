@@ -2,6 +2,7 @@
 
 #include "economy/CashDisplay.h"
 #include "market/MarketText.h"
+#include "model/RootModel.h"
 #include "platform/anim/ParticleSystem.h"
 #include "platform/core/GameObject.h"
 #include "platform/widgets/Image.h"
@@ -54,15 +55,18 @@ void IdleModal::OnHidden() {
   // save keeps, and the next start offers it again.
   if (destroyed() || gameObject().destroyed()) return;
   // Hidden by anything but a collection: the single amount is still the player's.
-  _payout.Collect(false, [this](const PseudoCash& a) { Pay(a); });
+  Pay(false);
   SoundEffects::CollectIdleMoney();
 }
 
-void IdleModal::Pay(const PseudoCash& amount) {
-  if (GlobalState* root = GlobalState::Instance())
-    root->AddBalance(amount);
-  else if (GameData* data = DialogGameData())
-    data->SetBalance(data->balance() + amount);
+bool IdleModal::Pay(bool doubled) {
+  // Without a market the amount waits in the record, offered again at the next start.
+  GlobalState* root = GlobalState::Instance();
+  if (!root) return false;
+  model::MarketModel& market = model::ModelOf(*root);
+  if (DialogGameData() == &market.record()) return market.Execute(model::CollectIdleCash{doubled}).done();
+  return _payout.Collect(
+      doubled, [&market](const PseudoCash& a) { market.wallet().Credit(a, model::MoneyReason::idleCash); });
 }
 
 void IdleModal::BuildContent() {
@@ -70,11 +74,8 @@ void IdleModal::BuildContent() {
   const DialogFormats::Duration d = DialogFormats::SplitDuration(_payout.idleSeconds());
   const std::string money = CashDisplay::Format(_payout.amount());
   dialogContent->SetText(
-      MarketText("idleDialog.content",
-                 {std::to_string(d.days), std::to_string(d.hours), std::to_string(d.minutes),
-                  std::to_string(d.seconds), money},
-                 "You have been away for {0} days, {1} hours, {2} minutes and {3} seconds.\nThat earned you "
-                 "<sprite=\"item_coin\" name=\"item_coin\"> {4} in cash."));
+      MarketText("idleDialog.content", {std::to_string(d.days), std::to_string(d.hours),
+                                        std::to_string(d.minutes), std::to_string(d.seconds), money}));
 }
 
 void IdleModal::RefreshAdButton() {
@@ -83,13 +84,13 @@ void IdleModal::RefreshAdButton() {
   if (adTextLoading) {
     adTextLoading->gameObject().SetActive(!ready);
     adTextLoading->color = inactiveTextColor;
-    adTextLoading->SetText(MarketText("idleDialog.collectButtonLoading", {}, "Loading..."));
+    adTextLoading->SetText(MarketText("idleDialog.collectButtonLoading", {}));
   }
   if (adButton.button) adButton.button->SetInteractable(ready);
   if (adButton.label) {
     adButton.label->gameObject().SetActive(ready);
     adButton.label->color = activeTextColor;
-    adButton.label->SetText(MarketText("idleDialog.adButton", {}, "Collect 2x"));
+    adButton.label->SetText(MarketText("idleDialog.adButton", {}));
   }
 }
 
@@ -120,7 +121,7 @@ void IdleModal::TriggerAd() {
 }
 
 void IdleModal::Collect(bool doubled) {
-  if (!_payout.Collect(doubled, [this](const PseudoCash& a) { Pay(a); })) return;
+  if (!Pay(doubled)) return;
   if (moneyDollarBillShower) moneyDollarBillShower->Play();
   Close();
 }

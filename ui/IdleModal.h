@@ -55,7 +55,9 @@ class IdleModal final : public ModalDialog, public IdleCashDialogInterface {
  private:
   void RefreshAdButton();
   void BuildContent();
-  void Pay(const PseudoCash& amount);
+  // Pays the offered amount once (doubled by the video) through the market's model; false when nothing
+  // was paid.
+  bool Pay(bool doubled);
 
   IdleCashPayout _payout;
   std::uint64_t _showing = 0;  // numbers the showings, so a late video pays no later showing

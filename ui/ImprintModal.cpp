@@ -8,8 +8,7 @@
 
 std::string ImprintModal::VersionLine() {
   return MarketText("bazaar.imprint.version",
-                    {GlobalConstants::version, std::to_string(GlobalConstants::buildNumber)},
-                    "Version {0}, build {1}");
+                    {GlobalConstants::version, std::to_string(GlobalConstants::buildNumber)});
 }
 
 void ImprintModal::OnShown() {

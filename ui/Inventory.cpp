@@ -5,6 +5,7 @@
 #include "economy/Utils.h"
 #include "market/MarketArt.h"
 #include "market/MarketText.h"
+#include "model/RootModel.h"
 #include "platform/core/GameObject.h"
 #include "platform/widgets/Image.h"
 #include "platform/widgets/Text.h"
@@ -53,27 +54,22 @@ void Inventory::BuildContent() {
   if (buyButton.button) buyButton.button->gameObject().SetActive(offered);
   if (icon) icon->SetActive(offered);
   if (!offered) {
-    if (title) title->SetText(MarketText("newBuilding.noBuilding", {}, "No market stall"));
-    if (description)
-      description->SetText(
-          MarketText("newBuilding.noBuildingAvailable", {}, "No market stall can be built at this point."));
+    if (title) title->SetText(MarketText("newBuilding.noBuilding", {}));
+    if (description) description->SetText(MarketText("newBuilding.noBuildingAvailable", {}));
     if (affordText) affordText->SetText("");
     return;
   }
   const int s = _firstFreeSlot;
   _types.BuildTypeInfo(*_gameData);
   const BuildingTypes::BuildingTypeInfo info = _types.GetInfo(s);
-  if (title) title->SetText(MarketText("newBuilding.build", {info.name()}, "Build {0}"));
+  if (title) title->SetText(MarketText("newBuilding.build", {info.name()}));
   const PseudoCash revenue = Balancing::Building::RevenuePerSecond(BuildingLevel{1, 1, 1, 1, 1}, s);
   if (description)
-    description->SetText(
-        info.description() + "\n\n" +
-        MarketText("newBuilding.initialServiceRevenue", {CashDisplay::Format(revenue)},
-                   "Initial service revenue: <sprite=\"item_coin\" name=\"item_coin\"> {0}"));
+    description->SetText(info.description() + "\n\n" +
+                         MarketText("newBuilding.initialServiceRevenue", {CashDisplay::Format(revenue)}));
   if (buyButton.label)
-    buyButton.label->SetText(MarketText("newBuilding.buyButton",
-                                        {CashDisplay::Format(Balancing::Building::BuildCosts(s))},
-                                        "Buy    <sprite=\"item_coin\" name=\"item_coin\"> {0}"));
+    buyButton.label->SetText(
+        MarketText("newBuilding.buyButton", {CashDisplay::Format(Balancing::Building::BuildCosts(s))}));
   if (iconSprite) iconSprite->sprite = MarketArt::ItemIcon(info.type());
   UpdateAffordability(true);
 }
@@ -82,8 +78,7 @@ void Inventory::UpdateAffordability(bool force) {
   if (_firstFreeSlot < 0 || !_gameData || !buyButton.button || !buyButton.button->gameObject().activeSelf())
     return;
   const PseudoCash price = _types.GetInfo(_firstFreeSlot).buildCosts();
-  GlobalState* root = GlobalState::Instance();
-  const bool affordable = root ? root->CanAfford(price) : _gameData->balance() >= price;
+  const bool affordable = _gameData->balance() >= price;
   if (force || affordable != _interactable) {
     _interactable = affordable;
     ApplyButtonColours(buyButton, affordable);
@@ -104,12 +99,10 @@ void Inventory::OnNewMarket() {
     SoundEffects::NotPossible();
     return;
   }
-  const BuildingTypes::BuildingTypeInfo info = _types.GetInfo(_firstFreeSlot);
-  const int seller = Utils::RandomRange(0, availableSellers);
-  const int garden = _firstFreeSlot % AvailableGardens;
-  const BuildingData record(_firstFreeSlot, info.type(), 1, BuildingLevel{1, 1, 1, 1, 1}, seller, garden);
   const int built = _firstFreeSlot;
-  if (!root->AddBuilding(record, true)) {
+  model::MarketModel& market = model::ModelOf(*root);
+  market.availableSellers = availableSellers;
+  if (!market.Execute(model::Build{built}).done()) {
     SoundEffects::NotPossible();
     return;
   }

@@ -12,7 +12,7 @@ namespace {
 std::string Localized(const std::string& text) {
   constexpr std::string_view Word = "Loading";
   if (text.rfind(Word, 0) != 0) return text;
-  return MarketText("bazaar.loading.word", {}, Word) + text.substr(Word.size());
+  return MarketText("bazaar.loading.word", {}) + text.substr(Word.size());
 }
 }  // namespace
 

@@ -46,8 +46,8 @@ PierManagerData* ManagerItemRow::Pier() const {
 
 void ManagerItemRow::InitEmpty(bool assignedSection) {
   if (title)
-    title->SetText(assignedSection ? MarketText("manager.dialogNotAssigned", {}, "No booster assigned!")
-                                   : MarketText("manager.dialogNotAvailable", {}, "No booster available!"));
+    title->SetText(assignedSection ? MarketText("manager.dialogNotAssigned", {})
+                                   : MarketText("manager.dialogNotAvailable", {}));
   SetShown(activateButton, false);
   SetShown(assignButton, false);
   SetShown(unassignButton, false);
@@ -64,10 +64,9 @@ void ManagerItemRow::FillBonus(const Spec& spec) {
   std::size_t next = 0;
   for (const DialogFormats::BonusLine& line : lines) {
     if (next + 2 > bonusTexts.size()) break;
-    const std::string label = MarketText(line.labelKey, {}, line.labelKey);
-    const std::string value = line.valueKey.empty()
-                                  ? line.valueArgs.front()
-                                  : MarketText(line.valueKey, line.valueArgs, "{0}:{1} min");
+    const std::string label = MarketText(line.labelKey, {});
+    const std::string value =
+        line.valueKey.empty() ? line.valueArgs.front() : MarketText(line.valueKey, line.valueArgs);
     if (bonusTexts[next]) bonusTexts[next]->SetText(label);
     if (bonusTexts[next + 1]) bonusTexts[next + 1]->SetText(value);
     next += 2;
@@ -88,7 +87,7 @@ void ManagerItemRow::InitMarket(int index, int slot) {
   }
   const auto& specs = Balancing::MarketManager::AvailableSpecs();
   const auto& spec = specs[static_cast<std::size_t>(m->specIndex)];  // range-checked when listed
-  if (title) title->SetText(MarketText("manager." + spec.name, {}, spec.name));
+  if (title) title->SetText(MarketText("manager." + spec.name, {}));
   FillBonus(spec);
   const bool assigned = m->assignedSlot() != -1;
   SetShown(assignButton, !assigned);
@@ -115,7 +114,7 @@ void ManagerItemRow::InitPier(int index, bool assigned) {
     return;
   }
   const auto& spec = Balancing::PierManager::AvailableSpecs()[static_cast<std::size_t>(p->specIndex)];
-  if (title) title->SetText(MarketText("manager." + spec.name, {}, spec.name));
+  if (title) title->SetText(MarketText("manager." + spec.name, {}));
   FillBonus(spec);
   SetShown(assignButton, !p->assigned());
   SetShown(activateButton, p->assigned());

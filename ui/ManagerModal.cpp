@@ -5,6 +5,7 @@
 #include "economy/CashDisplay.h"
 #include "economy/GlobalConstants.h"
 #include "economy/Utils.h"
+#include "model/RootModel.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/widgets/RectTransform.h"
@@ -116,9 +117,12 @@ void ManagerModal::OnBuy() {
   if (!_gameData) return;
   UpdateBuyButton(false);
   GlobalState* root = GlobalState::Instance();
-  const int bought = !_buyButtonInteractable ? -1
-                     : _isPier ? ManagerShop::BuyPierManager(*_gameData, root, Utils::SharedRandom())
-                               : ManagerShop::BuyMarketManager(*_gameData, root, Utils::SharedRandom());
+  const int bought =
+      !_buyButtonInteractable || !root
+          ? -1
+          : model::ModelOf(*root)
+                .Execute(model::BuyManager{_isPier ? model::ManagerPlace::pier : model::ManagerPlace::market})
+                .index;
   if (bought < 0) {
     SoundEffects::NotPossible();
     return;

@@ -1,7 +1,6 @@
 #pragma once
 // Buying managers: the price of the next one grows with the number owned, and the bought one's spec
-// is drawn by the specs' relative chances. The manager dialogs call these; they change nothing when
-// the balance does not cover the price.
+// is drawn by the specs' relative chances. The purchase itself is the market model's BuyManager action.
 
 #include <cstdint>
 #include <span>
@@ -9,7 +8,6 @@
 #include "economy/PseudoCash.h"
 
 class GameData;
-class GlobalState;
 class SubtractiveRandom;
 
 namespace ManagerShop {
@@ -23,11 +21,5 @@ int DrawPierSpec(SubtractiveRandom& source);
 
 PseudoCash NextMarketCost(const GameData& data);
 PseudoCash NextPierCost(const GameData& data);
-
-// Charges the next price through `root` (or the record itself without one), draws the manager's spec, appends
-// an idle, unassigned manager and logs the purchase. Returns the new manager's index, or -1 (nothing
-// changed) when the balance does not cover the price.
-int BuyMarketManager(GameData& data, GlobalState* root, SubtractiveRandom& source);
-int BuyPierManager(GameData& data, GlobalState* root, SubtractiveRandom& source);
 
 }  // namespace ManagerShop

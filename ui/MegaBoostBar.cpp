@@ -25,8 +25,7 @@ void MegaBoostBar::Start() {
 
 void MegaBoostBar::OnMegaBoostChanged() {
   if (!_gameData) return;
-  Apply(BoostBarState::At(*_gameData, wallClock().UtcNow(),
-                          MarketText("general.megaBoostButton", {}, "Boost!")));
+  Apply(BoostBarState::At(*_gameData, wallClock().UtcNow(), MarketText("general.megaBoostButton", {})));
 }
 
 void MegaBoostBar::Update() {

@@ -2,10 +2,12 @@
 
 #include "market/MarketText.h"
 #include "market/MegaBoost.h"
+#include "model/RootModel.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/widgets/Image.h"
 #include "platform/widgets/Text.h"
+#include "state/GlobalState.h"
 #include "state/RewardedAds.h"
 #include "state/SoundEffects.h"
 #include "state/Tracking.h"
@@ -28,13 +30,13 @@ void MegaBoostModal::RefreshAdButton() {
   const bool ready = RewardedAds::Ready();
   if (adTextLoading) {
     adTextLoading->gameObject().SetActive(!ready);
-    adTextLoading->SetText(MarketText("general.megaBoostAdButtonLoading", {}, "Loading..."));
+    adTextLoading->SetText(MarketText("general.megaBoostAdButtonLoading", {}));
   }
   if (videoImage) videoImage->gameObject().SetActive(ready);
   if (adButton.button) adButton.button->SetInteractable(ready);
   if (adButton.label) {
     adButton.label->gameObject().SetActive(ready);
-    adButton.label->SetText(MarketText("general.megaBoostAdButtonReady", {}, "Watch Video"));
+    adButton.label->SetText(MarketText("general.megaBoostAdButtonReady", {}));
   }
 }
 
@@ -58,7 +60,10 @@ void MegaBoostModal::OnBoostAdFinished(bool watched, std::uint64_t showing) {
   GameData* data = DialogGameData();
   if (!data || !MegaBoost::CanStart(*data, wallClock().UtcNow())) return;
   Tracking::LogMegaBoostStep(Tracking::MegaBoostStep::adFinished);
-  MegaBoost::Start(*data, wallClock().UtcNow());
+  if (GlobalState* root = GlobalState::Instance(); root && &model::ModelOf(*root).record() == data)
+    model::ModelOf(*root).Execute(model::StartMegaBoost{});
+  else
+    MegaBoost::Start(*data, wallClock().UtcNow());
   Close();
   if (megaBoostActivationPanelAnimator) megaBoostActivationPanelAnimator->SetTrigger("flash");
   SoundEffects::MegaBoost();

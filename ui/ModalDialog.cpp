@@ -21,7 +21,7 @@ void ModalDialog::Close() {
 
 void ModalDialog::RedrawStaticLabels() {
   for (const StaticLabel& label : staticLabels)
-    if (label.text) label.text->SetText(MarketText(label.key, {}, label.fallback));
+    if (label.text) label.text->SetText(MarketText(label.key, {}));
 }
 
 void ModalDialog::OnEnable() {

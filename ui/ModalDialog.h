@@ -20,8 +20,7 @@ class ModalDialog : public engine::Component {
   // A fixed caption: redrawn from its key whenever the dialog is shown (the locale may have changed).
   struct StaticLabel {
     engine::RichText* text = nullptr;
-    std::string key;       // full key ("building.dialogServiceTime")
-    std::string fallback;  // English, without a localization manager
+    std::string key;  // full key ("building.dialogServiceTime")
   };
   std::vector<StaticLabel> staticLabels;
   void RedrawStaticLabels();

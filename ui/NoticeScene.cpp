@@ -58,7 +58,7 @@ VariantChangedModal& BuildVariantChangedModal(engine::GameObject& modals) {
   const PanelKit::Frame frame =
       PanelKit::BuildFrame(object, modal, {NoticeWidth, VariantHeight}, "panel_frame_small.svg");
   engine::GameObject& board = *frame.board;
-  modal.staticLabels.push_back({frame.title, "general.variantChanged.title", "Notification!"});
+  modal.staticLabels.push_back({frame.title, "general.variantChanged.title"});
   // The gift: the coin and its amount, side by side.
   engine::Image& icon = engine::Ui::CreateImage(
       board, "GiftIcon", engine::Assets::LoadSprite("hud/item_coin.svg"), Top, {-110, -110}, {150, 150});
@@ -69,17 +69,16 @@ VariantChangedModal& BuildVariantChangedModal(engine::GameObject& modals) {
   modal.giftText = &gift;  // written when shown, in the run's number notation
   engine::RichText& content = Label(board, "Content", L::FontBody, Top, {0, -290}, {L::InnerWidth, 640},
                                     PanelKit::TextDark, engine::AlignTop);
-  modal.staticLabels.push_back({&content, "general.variantChanged.content",
-                                "<b>We are very sorry but we had to wipe your previous game progress.</b>"});
+  modal.staticLabels.push_back({&content, "general.variantChanged.content"});
   const PanelKit::LabelledButton ok = modal.okButton =
       PanelKit::CreateButton(board, "OkButton", "button_green.svg", Bottom, {NoticeButtonWidth / 2 + 30, 80},
                              {NoticeButtonWidth, NoticeButtonHeight}, L::FontButton);
-  modal.staticLabels.push_back({ok.label, "general.variantChanged.ok", "Got it!"});
+  modal.staticLabels.push_back({ok.label, "general.variantChanged.ok"});
   ok.button->onClick.AddListener([&modal] { modal.Close(); });
   const PanelKit::LabelledButton feedback = modal.feedbackButton = PanelKit::CreateButton(
       board, "FeedbackButton", "button_wide.svg", Bottom, {-NoticeButtonWidth / 2 - 30, 80},
       {NoticeButtonWidth, NoticeButtonHeight}, L::FontButton);
-  modal.staticLabels.push_back({feedback.label, "general.variantChanged.giveFeedback", "Give Feedback"});
+  modal.staticLabels.push_back({feedback.label, "general.variantChanged.giveFeedback"});
   feedback.button->onClick.AddListener([&modal] { modal.GiveFeedback(); });
   object.SetActive(false);
   return modal;
@@ -91,21 +90,18 @@ BottleneckWorkshopsHintModal& BuildBottleneckModal(engine::GameObject& modals) {
   const PanelKit::Frame frame =
       PanelKit::BuildFrame(object, modal, {NoticeWidth, HintHeight}, "panel_frame_small.svg");
   engine::GameObject& board = *frame.board;
-  modal.staticLabels.push_back({frame.title, "general.tutorialBottleNeckTipTitle", "Upgrade Speed"});
+  modal.staticLabels.push_back({frame.title, "general.tutorialBottleNeckTipTitle"});
   engine::Image& icon =
       engine::Ui::CreateImage(board, "UpgradeIcon", engine::Assets::LoadSprite("market/upgrade_arrow.svg"),
                               Top, {0, -110}, {170, 170});
   icon.preserveAspect = true;
   engine::RichText& content = Label(board, "Content", L::FontBody + 4, Top, {0, -320}, {L::InnerWidth, 340},
                                     PanelKit::TextDark, engine::AlignTop);
-  modal.staticLabels.push_back(
-      {&content, "general.tutorialBottleNeckTipContent",
-       "<b>Your old market stalls are too slow</b>\n\nUpgrade your stalls to serve more "
-       "customers."});
+  modal.staticLabels.push_back({&content, "general.tutorialBottleNeckTipContent"});
   const PanelKit::LabelledButton ok =
       PanelKit::CreateButton(board, "SubmitButton", "button_green.svg", Bottom, {0, 80},
                              {NoticeButtonWidth + 40, NoticeButtonHeight}, L::FontButton);
-  modal.staticLabels.push_back({ok.label, "general.tutorialBottleNeckTipSubmitButton", "Got it!"});
+  modal.staticLabels.push_back({ok.label, "general.tutorialBottleNeckTipSubmitButton"});
   ok.button->onClick.AddListener([&modal] { modal.Close(); });
   object.SetActive(false);
   return modal;
@@ -117,7 +113,7 @@ DevModal& BuildDevModal(engine::GameObject& modals) {
   const PanelKit::Frame frame =
       PanelKit::BuildFrame(object, modal, {NoticeWidth, DevHeight}, "panel_frame_small.svg");
   engine::GameObject& board = *frame.board;
-  modal.staticLabels.push_back({frame.title, "bazaar.dev.title", "Developer"});
+  modal.staticLabels.push_back({frame.title, "bazaar.dev.title"});
   // The variant makes it long: one line in a smaller font.
   modal.versionText = &Label(board, "VersionText", 25.0f, Top, {0, -120}, {900, 50}, PanelKit::TextMuted,
                              engine::AlignCenter);
@@ -125,24 +121,19 @@ DevModal& BuildDevModal(engine::GameObject& modals) {
   struct Entry {
     const char* name;
     const char* key;
-    const char* fallback;
     void (DevModal::*action)();
   };
   const Entry entries[] = {
-      {"CashHalf", "bazaar.dev.cashHalf", "Cash \xC2\xBD", &DevModal::CheatCashHalf},
-      {"CashDouble", "bazaar.dev.cashDouble",
-       "Cash \xC3\x97"
-       "2",
-       &DevModal::CheatCashDouble},
-      {"Fps10", "bazaar.dev.fps10", "10 FPS", &DevModal::FPS10},
-      {"Fps20", "bazaar.dev.fps20", "20 FPS", &DevModal::FPS20},
-      {"Fps30", "bazaar.dev.fps30", "30 FPS", &DevModal::FPS30},
-      {"FpsInfinite", "bazaar.dev.fpsUnlimited", "No FPS limit", &DevModal::FPSInfinite},
-      {"SkipSessionBlocker", "bazaar.dev.skipBridge", "Skip bridge wait",
-       &DevModal::SkipSessionBlockerCooldown},
-      {"SkipMegaBoost", "bazaar.dev.skipBoost", "Skip boost wait", &DevModal::SkipMegaBoostCooldown},
-      {"LogWindow", "bazaar.dev.log", "Log window", &DevModal::ToggleLogWindow},
-      {"BottleneckHint", "bazaar.dev.bottleneckHint", "Bottleneck hint", &DevModal::ShowBottleneckHint},
+      {"CashHalf", "bazaar.dev.cashHalf", &DevModal::CheatCashHalf},
+      {"CashDouble", "bazaar.dev.cashDouble", &DevModal::CheatCashDouble},
+      {"Fps10", "bazaar.dev.fps10", &DevModal::FPS10},
+      {"Fps20", "bazaar.dev.fps20", &DevModal::FPS20},
+      {"Fps30", "bazaar.dev.fps30", &DevModal::FPS30},
+      {"FpsInfinite", "bazaar.dev.fpsUnlimited", &DevModal::FPSInfinite},
+      {"SkipSessionBlocker", "bazaar.dev.skipBridge", &DevModal::SkipSessionBlockerCooldown},
+      {"SkipMegaBoost", "bazaar.dev.skipBoost", &DevModal::SkipMegaBoostCooldown},
+      {"LogWindow", "bazaar.dev.log", &DevModal::ToggleLogWindow},
+      {"BottleneckHint", "bazaar.dev.bottleneckHint", &DevModal::ShowBottleneckHint},
   };
   int i = 0;
   for (const Entry& e : entries) {
@@ -151,7 +142,7 @@ DevModal& BuildDevModal(engine::GameObject& modals) {
     const PanelKit::LabelledButton b = PanelKit::CreateButton(
         board, e.name, "button_green.svg", Top, {x, -230 - DevRowStep * static_cast<float>(row)},
         {DevButtonWidth, DevButtonHeight}, L::FontButton - 4);
-    modal.staticLabels.push_back({b.label, e.key, e.fallback});
+    modal.staticLabels.push_back({b.label, e.key});
     b.button->onClick.AddListener([&modal, action = e.action] { (modal.*action)(); });
     ++i;
   }

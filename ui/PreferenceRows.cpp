@@ -39,16 +39,16 @@ PreferenceRows& PreferenceRows::Build(SettingsModal& dialog) {
   auto& rows = dialog.gameObject().AddComponent<PreferenceRows>();
   rows.dialog = &dialog;
   SettingsRows& list = *dialog.rows;
-  rows.languageButton = ControlButton(list.Add("Language", "bazaar.settings.language", "Language:"),
-                                      [&rows] { rows.NextLanguage(); });
-  rows.notationButton = ControlButton(list.Add("Notation", "bazaar.settings.notation", "Numbers:"),
-                                      [&rows] { rows.ToggleNotation(); });
-  rows.fullscreenCheckbox = list.AddCheckbox("Fullscreen", "bazaar.settings.fullscreen",
-                                             "Fullscreen:", [&rows] { rows.ToggleFullscreen(); })
-                                .checkbox;
-  rows.telemetryCheckbox = list.AddCheckbox("Telemetry", "bazaar.settings.telemetry",
-                                            "Analytics:", [&rows] { rows.ToggleTelemetry(); })
-                               .checkbox;
+  rows.languageButton =
+      ControlButton(list.Add("Language", "bazaar.settings.language"), [&rows] { rows.NextLanguage(); });
+  rows.notationButton =
+      ControlButton(list.Add("Notation", "bazaar.settings.notation"), [&rows] { rows.ToggleNotation(); });
+  rows.fullscreenCheckbox =
+      list.AddCheckbox("Fullscreen", "bazaar.settings.fullscreen", [&rows] { rows.ToggleFullscreen(); })
+          .checkbox;
+  rows.telemetryCheckbox =
+      list.AddCheckbox("Telemetry", "bazaar.settings.telemetry", [&rows] { rows.ToggleTelemetry(); })
+          .checkbox;
   dialog.onShown.push_back([&rows] { rows.Redraw(); });
   return rows;
 }

@@ -29,8 +29,7 @@ float SettingsRows::BoardHeightFor(int rows) {
   return TopSpace + (n - 1) * RowStep + RowHeight + BottomSpace;
 }
 
-SettingsRows::Row SettingsRows::Add(const std::string& name, const std::string& captionKey,
-                                    const std::string& captionFallback) {
+SettingsRows::Row SettingsRows::Add(const std::string& name, const std::string& captionKey) {
   if (count() >= MaxRows)
     throw std::logic_error("settings dialog: no room for row " + name + " (at most " +
                            std::to_string(MaxRows) + " rows)");
@@ -41,7 +40,7 @@ SettingsRows::Row SettingsRows::Add(const std::string& name, const std::string& 
   row.object = &rect.gameObject();
   row.caption = &PanelKit::Label(*row.object, "Caption", CaptionFont, Left, {0, 0}, {CaptionWidth, RowHeight},
                                  PanelKit::TextDark, engine::AlignLeft, true);
-  _dialog.staticLabels.push_back({row.caption, captionKey, captionFallback});
+  _dialog.staticLabels.push_back({row.caption, captionKey});
   engine::RectTransform& control =
       engine::Ui::CreatePanel(*row.object, "Control", Right, {0, 0}, {ControlWidth, RowHeight});
   row.control = &control.gameObject();
@@ -52,10 +51,9 @@ SettingsRows::Row SettingsRows::Add(const std::string& name, const std::string& 
 }
 
 SettingsRows::CheckboxRow SettingsRows::AddCheckbox(const std::string& name, const std::string& captionKey,
-                                                    const std::string& captionFallback,
                                                     std::function<void()> toggle) {
   CheckboxRow c;
-  c.row = Add(name, captionKey, captionFallback);
+  c.row = Add(name, captionKey);
   c.checkbox =
       &engine::Ui::CreateImage(*c.row.control, "Checkbox", PanelKit::Sprite("checkbox_checked.svg"), Right,
                                {-(ButtonWidth - CheckboxSize) / 2, 0}, {CheckboxSize, CheckboxSize});
@@ -66,14 +64,12 @@ SettingsRows::CheckboxRow SettingsRows::AddCheckbox(const std::string& name, con
 }
 
 SettingsRows::ButtonRow SettingsRows::AddButton(const std::string& name, const std::string& captionKey,
-                                                const std::string& captionFallback,
-                                                const std::string& labelKey, const std::string& labelFallback,
-                                                std::function<void()> press) {
+                                                const std::string& labelKey, std::function<void()> press) {
   ButtonRow b;
-  b.row = Add(name, captionKey, captionFallback);
+  b.row = Add(name, captionKey);
   b.button = PanelKit::CreateButton(*b.row.control, "Button", "button_green.svg", Right, {0, 0},
                                     {ButtonWidth, ButtonHeight}, UiLayout::FontButton + 2);
-  _dialog.staticLabels.push_back({b.button.label, labelKey, labelFallback});
+  _dialog.staticLabels.push_back({b.button.label, labelKey});
   b.button.button->onClick.AddListener(std::move(press));
   return b;
 }

@@ -48,16 +48,15 @@ class SettingsRows {
 
   SettingsRows(ModalDialog& dialog, engine::GameObject& board);
 
-  // A caption (text key of the localization, English fallback) and an empty control area; throws
+  // A caption (its text key) and an empty control area; throws
   // std::logic_error past MaxRows (the board would leave the screen).
-  Row Add(const std::string& name, const std::string& captionKey, const std::string& captionFallback);
+  Row Add(const std::string& name, const std::string& captionKey);
   // A checkbox control; `toggle` runs on each press (the caller sets the checkbox's sprite).
   CheckboxRow AddCheckbox(const std::string& name, const std::string& captionKey,
-                          const std::string& captionFallback, std::function<void()> toggle);
+                          std::function<void()> toggle);
   // A button with a fixed label, e.g. "Open"; `press` runs on each press.
-  ButtonRow AddButton(const std::string& name, const std::string& captionKey,
-                      const std::string& captionFallback, const std::string& labelKey,
-                      const std::string& labelFallback, std::function<void()> press);
+  ButtonRow AddButton(const std::string& name, const std::string& captionKey, const std::string& labelKey,
+                      std::function<void()> press);
 
   int count() const { return static_cast<int>(_rows.size()); }
   const std::vector<Row>& rows() const { return _rows; }

@@ -42,20 +42,19 @@ constexpr float FeedbackHeight = 1000.0f;
 constexpr float HudButtonSize = 124.0f;
 
 engine::RichText& Caption(ModalDialog& dialog, engine::GameObject& parent, const std::string& name,
-                          const std::string& key, const std::string& fallback, float size, Vector2 position,
-                          Vector2 box, bool bold) {
+                          const std::string& key, float size, Vector2 position, Vector2 box, bool bold) {
   engine::RichText& text =
       Label(parent, name, size, Top, position, box, PanelKit::TextDark, engine::AlignTop, bold);
-  dialog.staticLabels.push_back({&text, key, fallback});
+  dialog.staticLabels.push_back({&text, key});
   return text;
 }
 
 PanelKit::LabelledButton DialogButton(ModalDialog& dialog, engine::GameObject& board, const std::string& name,
                                       const std::string& sprite, Vector2 position, Vector2 size,
-                                      const std::string& key, const std::string& fallback) {
+                                      const std::string& key) {
   PanelKit::LabelledButton b =
       PanelKit::CreateButton(board, name, sprite, Bottom, position, size, L::FontButton + 4);
-  dialog.staticLabels.push_back({b.label, key, fallback});
+  dialog.staticLabels.push_back({b.label, key});
   return b;
 }
 
@@ -65,7 +64,7 @@ StatisticsModal& BuildStatistics(engine::GameObject& modals) {
   const PanelKit::Frame frame =
       PanelKit::BuildFrame(object, modal, {StatisticsWidth, StatisticsHeight}, "panel_frame.svg");
   engine::GameObject& board = *frame.board;
-  modal.staticLabels.push_back({frame.title, "general.statisticsDialogTitle", "Statistics"});
+  modal.staticLabels.push_back({frame.title, "general.statisticsDialogTitle"});
   // A header row over the table, whose rows scroll inside a clipped viewport on a pale sheet; the
   // viewport takes the drags.
   constexpr float sheetWidth = StatisticsWidth - 80.0f;
@@ -77,10 +76,9 @@ StatisticsModal& BuildStatistics(engine::GameObject& modals) {
   engine::Image& header =
       engine::Ui::CreateImage(sheet.gameObject(), "Header", nullptr, Top, {0, -10},
                               {sheetWidth - 20, headerHeight}, engine::Color{0.55f, 0.40f, 0.22f, 0.30f});
-  const std::pair<const char*, const char*> titles[StatisticsModal::ColumnCount] = {
-      {"bazaar.statistics.type", "Event"},      {"bazaar.statistics.name", "What"},
-      {"bazaar.statistics.time", "Time (UTC)"}, {"bazaar.statistics.delta", "Since last"},
-      {"bazaar.statistics.seller", "Seller"},   {"bazaar.statistics.boat", "Boat"}};
+  const char* const titles[StatisticsModal::ColumnCount] = {
+      "bazaar.statistics.type",  "bazaar.statistics.name",   "bazaar.statistics.time",
+      "bazaar.statistics.delta", "bazaar.statistics.seller", "bazaar.statistics.boat"};
   for (int c = 0; c < StatisticsModal::ColumnCount; ++c) {
     const StatisticsModal::Column& column = StatisticsModal::Columns[static_cast<std::size_t>(c)];
     engine::RichText& title =
@@ -88,7 +86,7 @@ StatisticsModal& BuildStatistics(engine::GameObject& modals) {
               {column.x, 0}, {column.width, headerHeight}, PanelKit::TextDark,
               column.right ? engine::AlignRight : engine::AlignLeft, true);
     title.wordWrap = false;
-    modal.staticLabels.push_back({&title, titles[c].first, titles[c].second});
+    modal.staticLabels.push_back({&title, titles[c]});
   }
   engine::Image& viewport = engine::Ui::CreateImage(sheet.gameObject(), "Viewport", nullptr, Top, {0, 0},
                                                     {0, 0}, engine::Color{0, 0, 0, 0});
@@ -108,9 +106,8 @@ StatisticsModal& BuildStatistics(engine::GameObject& modals) {
   modal.rowWidth = sheetWidth - 20;
   modal.rowHeight = TableLine;
   modal.fontSize = TableFont;
-  const PanelKit::LabelledButton copy =
-      DialogButton(modal, board, "CopyButton", "button_wide.svg", {0, 70}, {780, 130},
-                   "general.statisticsDialogCopyToClipboard", "Copy to clipboard");
+  const PanelKit::LabelledButton copy = DialogButton(modal, board, "CopyButton", "button_wide.svg", {0, 70},
+                                                     {780, 130}, "general.statisticsDialogCopyToClipboard");
   copy.button->onClick.AddListener([&modal] { modal.CopyToClipboard(); });
   object.SetActive(false);
   return modal;
@@ -122,21 +119,17 @@ ImprintModal& BuildImprint(engine::GameObject& modals) {
   const PanelKit::Frame frame =
       PanelKit::BuildFrame(object, modal, {L::PanelWidth, ImprintHeight}, "panel_frame_small.svg");
   engine::GameObject& board = *frame.board;
-  modal.staticLabels.push_back({frame.title, "general.imprintDialogTitle", "Imprint"});
-  Caption(modal, board, "Studio", "bazaar.imprint.studio",
-          "<b>Riverside Bazaar</b>\nmade by the Riverside Bazaar team", L::FontHeading + 4, {0, -140},
+  modal.staticLabels.push_back({frame.title, "general.imprintDialogTitle"});
+  Caption(modal, board, "Studio", "bazaar.imprint.studio", L::FontHeading + 4, {0, -140},
           {L::InnerWidth, 180}, false);
   modal.versionText = &Label(board, "Version", L::FontBody, Top, {0, -330}, {L::InnerWidth, 50},
                              PanelKit::TextMuted, engine::AlignTop);
-  Caption(modal, board, "Credits", "bazaar.imprint.credits",
-          "Item icons from game-icons.net (CC BY 3.0) and the DejaVu fonts; all other art, sounds and texts "
-          "are our own. The full list is in CREDITS.md among the game's assets.",
-          L::FontBody, {0, -410}, {L::InnerWidth, 250}, false);
-  Caption(modal, board, "Contact", "bazaar.imprint.contact",
-          "Questions and ideas: the feedback button in the settings.", L::FontBody, {0, -680},
-          {L::InnerWidth, 130}, false);
+  Caption(modal, board, "Credits", "bazaar.imprint.credits", L::FontBody, {0, -410}, {L::InnerWidth, 250},
+          false);
+  Caption(modal, board, "Contact", "bazaar.imprint.contact", L::FontBody, {0, -680}, {L::InnerWidth, 130},
+          false);
   const PanelKit::LabelledButton ok = DialogButton(modal, board, "CloseButtonBottom", "button_green.svg",
-                                                   {0, 70}, {400, 120}, "bazaar.imprint.close", "Close");
+                                                   {0, 70}, {400, 120}, "bazaar.imprint.close");
   ok.button->onClick.AddListener([&modal] { modal.Close(); });
   object.SetActive(false);
   return modal;
@@ -148,16 +141,15 @@ FeedbackModal& BuildFeedback(engine::GameObject& modals) {
   const PanelKit::Frame frame =
       PanelKit::BuildFrame(object, modal, {L::PanelWidth, FeedbackHeight}, "panel_frame_small.svg");
   engine::GameObject& board = *frame.board;
-  modal.staticLabels.push_back({frame.title, "general.feedbackDialog.title", "Feedback"});
+  modal.staticLabels.push_back({frame.title, "general.feedbackDialog.title"});
   modal.content = &Label(board, "Content", L::FontBody + 4, Top, {0, -140}, {L::InnerWidth, 520},
                          PanelKit::TextDark, engine::AlignTop);
   const PanelKit::LabelledButton give =
       DialogButton(modal, board, "GiveFeedbackButton", "button_wide.svg", {0, 230}, {640, 130},
-                   "general.feedbackDialog.giveFeedback", "Give Feedback");
+                   "general.feedbackDialog.giveFeedback");
   give.button->onClick.AddListener([&modal] { modal.GiveFeedback(); });
-  const PanelKit::LabelledButton later =
-      DialogButton(modal, board, "LaterButton", "button_green.svg", {0, 80}, {400, 110},
-                   "general.feedbackDialog.later", "Later");
+  const PanelKit::LabelledButton later = DialogButton(modal, board, "LaterButton", "button_green.svg",
+                                                      {0, 80}, {400, 110}, "general.feedbackDialog.later");
   later.button->onClick.AddListener([&modal] { modal.Close(); });
   object.SetActive(false);
   return modal;
@@ -169,7 +161,7 @@ SettingsModal& BuildSettings(engine::GameObject& modals, GlobalState& root, Stat
   auto& modal = object.AddComponent<SettingsModal>();
   const PanelKit::Frame frame = PanelKit::BuildFrame(
       object, modal, {L::PanelWidth, SettingsRows::BoardHeightFor(1)}, "panel_frame.svg");
-  modal.staticLabels.push_back({frame.title, "general.settingsDialogTitle", "Settings"});
+  modal.staticLabels.push_back({frame.title, "general.settingsDialogTitle"});
   modal.checkboxChecked = PanelKit::Sprite("checkbox_checked.svg");
   modal.checkboxUnchecked = PanelKit::Sprite("checkbox_unchecked.svg");
   modal.musicAudioSource = root.musicAudioSource;
@@ -180,21 +172,17 @@ SettingsModal& BuildSettings(engine::GameObject& modals, GlobalState& root, Stat
   modal.rows = std::make_unique<SettingsRows>(modal, *frame.board);
   SettingsRows& rows = *modal.rows;
   modal.musicCheckbox =
-      rows.AddCheckbox("Music", "general.settingsDialogMusic", "Music:", [&modal] { modal.ToggleMusic(); })
-          .checkbox;
+      rows.AddCheckbox("Music", "general.settingsDialogMusic", [&modal] { modal.ToggleMusic(); }).checkbox;
   modal.sfxCheckbox =
-      rows.AddCheckbox("SFX", "general.settingsDialogSFX", "Sound effects:", [&modal] { modal.ToggleSFX(); })
-          .checkbox;
+      rows.AddCheckbox("SFX", "general.settingsDialogSFX", [&modal] { modal.ToggleSFX(); }).checkbox;
   rows.AddButton("PrivacyPolicy", "general.settingsDialogPrivacyPolicy",
-                 "Privacy Policy:", "general.settingsDialogPrivacyPolicyOpen", "Open",
-                 [&modal] { modal.OpenPrivacyPolicy(); });
-  rows.AddButton("Statistics", "general.settingsDialogStatistics",
-                 "Statistics:", "general.settingsDialogStatisticsOpen", "Open",
+                 "general.settingsDialogPrivacyPolicyOpen", [&modal] { modal.OpenPrivacyPolicy(); });
+  rows.AddButton("Statistics", "general.settingsDialogStatistics", "general.settingsDialogStatisticsOpen",
                  [&modal] { modal.OpenStatistics(); });
-  rows.AddButton("Imprint", "general.settingsDialogImprint", "Imprint:", "general.settingsDialogImprintOpen",
-                 "Open", [&modal] { modal.OpenImprint(); });
-  rows.AddButton("Feedback", "bazaar.settings.feedback", "Feedback:", "general.settingsDialogImprintOpen",
-                 "Open", [&modal] { modal.OpenFeedback(); });
+  rows.AddButton("Imprint", "general.settingsDialogImprint", "general.settingsDialogImprintOpen",
+                 [&modal] { modal.OpenImprint(); });
+  rows.AddButton("Feedback", "bazaar.settings.feedback", "general.settingsDialogImprintOpen",
+                 [&modal] { modal.OpenFeedback(); });
   object.SetActive(false);
   return modal;
 }

@@ -62,8 +62,7 @@ void StatisticsModal::OnShown() {
         if (cells.empty()) continue;  // no valid time: left out (FormatStats logs it)
         Row& row = RowAt(_shown++);
         // The game's own record types read as words; others (from older saves) as they are stored.
-        if (cells[0] == "W.Built")
-          cells[0] = MarketText("bazaar.statistics.workshopBuilt", {}, "Stall built");
+        if (cells[0] == "W.Built") cells[0] = MarketText("bazaar.statistics.workshopBuilt", {});
         row.object->SetActive(true);
         for (std::size_t c = 0; c < row.cells.size(); ++c)
           row.cells[c]->SetText(cells[c]);

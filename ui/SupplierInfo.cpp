@@ -52,21 +52,19 @@ std::string SupplierInfo::UpgradeEffect(const Balancing::Supplier::Parameters& n
                                         const Balancing::Supplier::Parameters& ahead) {
   std::vector<std::string> parts;
   if (ahead.totalCapacity == now.totalCapacity + 1)
-    parts.push_back(MarketText("bazaar.supplier.upgradeCapacityOne", {}, "+1 item"));
+    parts.push_back(MarketText("bazaar.supplier.upgradeCapacityOne", {}));
   else if (ahead.totalCapacity > now.totalCapacity)
     parts.push_back(MarketText("bazaar.supplier.upgradeCapacity",
-                               {std::to_string(ahead.totalCapacity - now.totalCapacity)}, "+{0} items"));
+                               {std::to_string(ahead.totalCapacity - now.totalCapacity)}));
   if (ahead.driveSpeed - now.driveSpeed >= 0.0005f)
-    parts.push_back(MarketText("bazaar.supplier.upgradeTravel", {Fixed(ahead.driveSpeed - now.driveSpeed, 2)},
-                               "+{0} m/s"));
+    parts.push_back(
+        MarketText("bazaar.supplier.upgradeTravel", {Fixed(ahead.driveSpeed - now.driveSpeed, 2)}));
   if (now.loadDuration - ahead.loadDuration >= 0.0005f)
-    parts.push_back(MarketText("bazaar.supplier.upgradeLoad",
-                               {Fixed(now.loadDuration - ahead.loadDuration, 2)},
-                               "\xE2\x88\x92{0}s at stalls"));
+    parts.push_back(
+        MarketText("bazaar.supplier.upgradeLoad", {Fixed(now.loadDuration - ahead.loadDuration, 2)}));
   if (now.unloadDuration - ahead.unloadDuration >= 0.0005f)
-    parts.push_back(MarketText("bazaar.supplier.upgradeUnload",
-                               {Fixed(now.unloadDuration - ahead.unloadDuration, 2)},
-                               "\xE2\x88\x92{0}s at the pier"));
+    parts.push_back(
+        MarketText("bazaar.supplier.upgradeUnload", {Fixed(now.unloadDuration - ahead.unloadDuration, 2)}));
   // Two changes fit the button; the rows above show every one.
   std::string text;
   for (std::size_t i = 0; i < parts.size() && i < 2; ++i) {
@@ -157,11 +155,10 @@ void SupplierInfo::RedrawTexts() {
     SetActive(boostProgressBar, false);
   } else {
     SetActive(boostProgressBar, true);
-    SetText(nextBoost,
-            MarketText("supplier.dialogNextBoost", {std::to_string(next)}, "Next boost at level {0}"));
+    SetText(nextBoost, MarketText("supplier.dialogNextBoost", {std::to_string(next)}));
     if (boostFill) boostFill->fillAmount = S::UpgradeProgress(L);
   }
-  SetText(levelValue, MarketText("supplier.dialogUpgradeLevel", {std::to_string(L)}, "Level {0}"));
+  SetText(levelValue, MarketText("supplier.dialogUpgradeLevel", {std::to_string(L)}));
   const PseudoCash balance = _gameData->balance();
   const PseudoCash income = _gameData->idleBalance();
 
@@ -172,20 +169,17 @@ void SupplierInfo::RedrawTexts() {
     const S::Parameters ahead = S::ComputeParameters({c + k, t + k, l + k, u + k, c + k});
     SetText(levelDelta, "");
     SetText(values[Capacity], std::to_string(c));
-    SetText(deltas[Capacity], MarketText("bazaar.supplier.capacityDelta", {},
-                                         "Load <color=#007114>one more item</color> in the boat"));
+    SetText(deltas[Capacity], MarketText("bazaar.supplier.capacityDelta", {}));
     SetText(values[TravelSpeed], Fixed(now.driveSpeed, 2) + "m/s");
     SetText(deltas[TravelSpeed], MarketText("bazaar.supplier.travelSpeedDelta",
-                                            {Fixed(std::fabs(ahead.driveSpeed - now.driveSpeed), 3)},
-                                            "Increase travel speed by <color=#007114>{0} m/s</color>"));
+                                            {Fixed(std::fabs(ahead.driveSpeed - now.driveSpeed), 3)}));
     SetText(values[LoadSpeed], Fixed(now.loadDuration, 2) + "s");
     SetText(deltas[LoadSpeed], MarketText("bazaar.supplier.loadSpeedDelta",
-                                          {Fixed(std::fabs(ahead.loadDuration - now.loadDuration), 3)},
-                                          "Unload items <color=#007114>{0} seconds faster</color>"));
+                                          {Fixed(std::fabs(ahead.loadDuration - now.loadDuration), 3)}));
     SetText(values[UnloadSpeed], Fixed(now.unloadDuration, 2) + "s");
-    SetText(deltas[UnloadSpeed], MarketText("bazaar.supplier.unloadSpeedDelta",
-                                            {Fixed(std::fabs(ahead.unloadDuration - now.unloadDuration), 3)},
-                                            "Load items <color=#007114>{0} seconds faster</color>"));
+    SetText(deltas[UnloadSpeed],
+            MarketText("bazaar.supplier.unloadSpeedDelta",
+                       {Fixed(std::fabs(ahead.unloadDuration - now.unloadDuration), 3)}));
     for (int i = 0; i < AttributeCount; ++i) {
       const PseudoCash price = Price(static_cast<Attribute>(i));
       SetText(attributeButtons[i].label,
@@ -211,13 +205,12 @@ void SupplierInfo::RedrawTexts() {
     SetText(deltas[UnloadSpeed], Gain("\xE2\x88\x92", now.unloadDuration - ahead.unloadDuration, " s"));
     SetText(upgradeEffectText, UpgradeEffect(now, ahead));
     const PseudoCash price = pier ? pier->UpgradeCosts(k) : PseudoCash::Zero;
-    SetText(upgradeButton.label, MarketText("supplier.dialogUpgradeButton", {CashDisplay::Format(price)},
-                                            "Upgrade <sprite=\"item_coin\" name=\"item_coin\">{0}"));
+    SetText(upgradeButton.label, MarketText("supplier.dialogUpgradeButton", {CashDisplay::Format(price)}));
     SetText(upgradeAffordText,
             _upgradeButtonInteractable ? std::string() : TimeToAfford::Label(price, balance, income));
   }
   if (infoButtonIconImage && packageIconSprite) infoButtonIconImage->sprite = packageIconSprite;
-  SetText(title, MarketText("bazaar.supplier.title", {}, "Warehouse"));
+  SetText(title, MarketText("bazaar.supplier.title", {}));
 }
 
 void SupplierInfo::RedrawButtonColours() {

@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "localization/LocalizationManager.h"
-#include "localization/TextFormat.h"
 
 namespace TimeToAfford {
 
@@ -40,9 +39,7 @@ std::string Label(const PseudoCash& price, const PseudoCash& balance, const Pseu
   const long long s = Seconds(price, balance, incomePerSecond);
   if (s <= 0) return {};
   const std::string duration = Duration(s);
-  if (const LocalizationManager* l = LocalizationManager::Instance())
-    return l->Get("bazaar.timeToAfford.label", {duration});
-  return TextFormat::Format("in {0}", {duration});
+  return LocalizationManager::Text("bazaar.timeToAfford.label", {duration});
 }
 
 }  // namespace TimeToAfford

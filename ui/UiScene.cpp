@@ -43,10 +43,10 @@ constexpr Vector2 TopRight{1.0f, 1.0f};
 constexpr Vector2 Centre{0.5f, 0.5f};
 
 engine::RichText& Caption(ModalDialog& dialog, engine::GameObject& parent, const std::string& name,
-                          const std::string& key, const std::string& fallback, float size, Vector2 anchor,
-                          Vector2 position, Vector2 box, engine::Color color, int alignment, bool bold) {
+                          const std::string& key, float size, Vector2 anchor, Vector2 position, Vector2 box,
+                          engine::Color color, int alignment, bool bold) {
   engine::RichText& text = Label(parent, name, size, anchor, position, box, color, alignment, bold);
-  dialog.staticLabels.push_back({&text, key, fallback});
+  dialog.staticLabels.push_back({&text, key});
   return text;
 }
 
@@ -115,7 +115,7 @@ struct Row {
 };
 
 Row BuildRow(ModalDialog& dialog, engine::GameObject& board, int index, const std::string& key,
-             const std::string& fallback, bool withButton) {
+             bool withButton) {
   Row row;
   const float top = L::RowsTop - L::RowStep * static_cast<float>(index);
   engine::Image& back =
@@ -123,8 +123,8 @@ Row BuildRow(ModalDialog& dialog, engine::GameObject& board, int index, const st
                               {L::Inset, top}, {L::InnerWidth, L::RowHeight});
   engine::GameObject& r = back.gameObject();
   const float textWidth = withButton ? L::RowTextWidth : L::InnerWidth - 48;
-  Caption(dialog, r, "Caption", key, fallback, L::FontBody, TopLeft, {24, -12}, {textWidth, 44},
-          PanelKit::TextDark, engine::AlignLeft, true)
+  Caption(dialog, r, "Caption", key, L::FontBody, TopLeft, {24, -12}, {textWidth, 44}, PanelKit::TextDark,
+          engine::AlignLeft, true)
       .wordWrap = false;
   row.value = &Label(r, "Value", L::FontValue - 2, TopLeft, {24, -60}, {L::RowValueWidth, 48},
                      PanelKit::TextDark, engine::AlignLeft, true);
@@ -213,22 +213,19 @@ BuildingInfo& BuildBuildingInfo(engine::GameObject& modals) {
   info.boostValueIndicator = &boost.gameObject();
   info.description = &Label(board, "Description", L::FontSmall, TopLeft, {L::Inset, L::DescriptionTop},
                             {L::InnerWidth, L::DescriptionHeight}, PanelKit::TextMuted, engine::AlignTopLeft);
-  Caption(info, board, "PerformanceLabel", "building.dialogTotalPerformance", "Total performance",
-          L::FontBody, TopLeft, {L::Inset, L::PerformanceTop}, {L::InnerWidth / 2, L::PerformanceHeight},
-          PanelKit::TextDark, engine::AlignLeft, true);
+  Caption(info, board, "PerformanceLabel", "building.dialogTotalPerformance", L::FontBody, TopLeft,
+          {L::Inset, L::PerformanceTop}, {L::InnerWidth / 2, L::PerformanceHeight}, PanelKit::TextDark,
+          engine::AlignLeft, true);
   info._performanceText =
       &Label(board, "Performance", L::FontValue, TopRight, {-L::Inset, L::PerformanceTop},
              {L::InnerWidth / 2, L::PerformanceHeight}, PanelKit::TextDark, engine::AlignRight, true);
   info._performanceText->wordWrap = false;
   info._performanceText->face = engine::FaceGame;
-  const std::pair<const char*, const char*> captions[BuildingInfo::AttributeCount] = {
-      {"building.dialogServiceTime", "Service time"},
-      {"bazaar.panel.sellerCapacity", "Seller capacity"},
-      {"building.dialogReloadTime", "Reload time"},
-      {"building.dialogUnitPrice", "Unit price"},
-      {"bazaar.panel.shelfCapacity", "Shelf capacity"}};
+  const char* const captions[BuildingInfo::AttributeCount] = {
+      "building.dialogServiceTime", "bazaar.panel.sellerCapacity", "building.dialogReloadTime",
+      "building.dialogUnitPrice", "bazaar.panel.shelfCapacity"};
   for (int i = 0; i < BuildingInfo::AttributeCount; ++i) {
-    const Row row = BuildRow(info, board, i, captions[i].first, captions[i].second, true);
+    const Row row = BuildRow(info, board, i, captions[i], true);
     info.valueTexts[static_cast<std::size_t>(i)] = row.value;
     info.deltaTexts[static_cast<std::size_t>(i)] = row.delta;
     info.upgradeButtons[static_cast<std::size_t>(i)] = row.button;
@@ -265,7 +262,7 @@ SupplierInfo& BuildSupplierInfo(engine::GameObject& modals, bool advanced) {
   const Header h = BuildHeader(board);
   info.infoButtonIconImage = h.icon;
   info.packageIconSprite = engine::Assets::LoadSprite("market/package.svg");
-  Caption(info, board, "Subtitle", "supplier.dialogTitle", "Money Transporter", L::FontHeading, TopLeft,
+  Caption(info, board, "Subtitle", "supplier.dialogTitle", L::FontHeading, TopLeft,
           {L::HeaderTextX, L::HeaderTop}, {L::HeaderTextWidth, 52}, PanelKit::TextDark, engine::AlignLeft,
           true);
   h.subtitle->gameObject().SetActive(false);
@@ -275,13 +272,11 @@ SupplierInfo& BuildSupplierInfo(engine::GameObject& modals, bool advanced) {
   info.boostFill = h.fill;
   info.nextBoost = h.next;
   // Rows start higher: the supplier has no description.
-  const std::pair<const char*, const char*> captions[SupplierInfo::AttributeCount] = {
-      {"supplier.dialogStorageSize", "Transport capacity"},
-      {"supplier.dialogTravelSpeed", "Travel speed"},
-      {"supplier.dialogLoadSpeed", "Load speed"},
-      {"supplier.dialogUnloadSpeed", "Unload speed"}};
+  const char* const captions[SupplierInfo::AttributeCount] = {
+      "supplier.dialogStorageSize", "supplier.dialogTravelSpeed", "supplier.dialogLoadSpeed",
+      "supplier.dialogUnloadSpeed"};
   for (int i = 0; i < SupplierInfo::AttributeCount; ++i) {
-    Row row = BuildRow(info, board, i, captions[i].first, captions[i].second, advanced);
+    Row row = BuildRow(info, board, i, captions[i], advanced);
     if (engine::GameObject* cell = row.value ? row.value->gameObject().parent() : nullptr)
       if (auto* rect = cell->GetComponent<engine::RectTransform>()) rect->anchoredPosition.y += 200.0f;
     info.values[static_cast<std::size_t>(i)] = row.value;
@@ -318,7 +313,7 @@ Inventory& BuildInventory(engine::GameObject& modals) {
   const PanelKit::Frame frame = PanelKit::BuildFrame(
       object, inventory, {L::InventoryWidth, L::InventoryHeight}, "panel_frame_small.svg");
   engine::GameObject& board = *frame.board;
-  inventory.staticLabels.push_back({frame.title, "building.newBuildingButtonLabel", "New Market Stall"});
+  inventory.staticLabels.push_back({frame.title, "building.newBuildingButtonLabel"});
   engine::Image& slot =
       engine::Ui::CreateImage(board, "Icon", PanelKit::Sprite("icon_slot.svg"), {0.5f, 1.0f}, {0, -110},
                               {L::InventoryIconSize, L::InventoryIconSize});

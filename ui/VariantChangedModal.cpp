@@ -3,6 +3,7 @@
 #include "economy/CashDisplay.h"
 #include "economy/GlobalConstants.h"
 #include "economy/PseudoCash.h"
+#include "model/RootModel.h"
 #include "platform/widgets/Text.h"
 #include "state/GameData.h"
 #include "state/GlobalState.h"
@@ -32,12 +33,12 @@ void VariantChangedModal::OnHidden() {
   // Torn down with the scene (the game quits): the gift stays pending for the next start.
   if (destroyed() || gameObject().destroyed()) return;
   if (!Record() || !_gameData->variantChangedGiftPending) return;
+  // Without a market the gift stays pending for the next start.
+  GlobalState* root = GlobalState::Instance();
+  if (!root) return;
   _gameData->variantChangedGiftPending = false;
   const PseudoCash gift(static_cast<std::int64_t>(GlobalConstants::GiftAmountAfterVariantChanged));
-  if (GlobalState* root = GlobalState::Instance())
-    root->AddBalance(gift);
-  else
-    _gameData->SetBalance(_gameData->balance() + gift);
+  model::ModelOf(*root).wallet().Credit(gift, model::MoneyReason::gift);
   Tracking::LogBonusCash(gift, "variant_changed");
 }
 

@@ -22,6 +22,7 @@
 #include "market/EmptyBuilding.h"
 #include "market/MoneyCoin.h"
 #include "market/WorldText.h"
+#include "model/RootModel.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/core/Instance.h"
 #include "platform/core/Settings.h"
@@ -95,7 +96,8 @@ class PlayerSettingsSceneTest : public ::testing::Test {
     for (int slot = 0; slot < 5; ++slot)
       ASSERT_TRUE(root->AddBuilding(
           BuildingData(slot, static_cast<BuildingType>(slot + 1), 400, {120, 8, 60, 260, 8}, 0, 0), false));
-    root->AddBalance(PseudoCash(std::string_view("1234" + std::string(42, '0'))));
+    model::ModelOf(*root).wallet().Credit(PseudoCash(std::string_view("1234" + std::string(42, '0'))),
+                                          model::MoneyReason::developer);
     shared.gameData.SetSupplierUpgradeLevel(300);
     root->UpdateIdleBalance();
     world.Step(5, kFrame);

@@ -13,6 +13,7 @@
 #include "market/Pier.h"
 #include "market/Supplier.h"
 #include "market/WorldButton.h"
+#include "model/RootModel.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
@@ -470,7 +471,7 @@ TEST_F(TutorialStatesTest, TheBuildButtonBeatsWhenAffordableAndNoStoryIsTold) {
   EXPECT_LT(smallest, 1.01f);
   EXPECT_GT(largest, 1.05f);
   // Spending the money stops it, back at its own size.
-  root().SubtractBalance(data().balance());
+  model::ModelOf(root()).wallet().Debit(data().balance(), model::MoneyReason::upgrade);
   world->Step(2, kFrame);
   EXPECT_FALSE(site->buildButtonPlaying());
   EXPECT_FLOAT_EQ(site->buildCostsButton->gameObject().localScale().x, 1.0f);

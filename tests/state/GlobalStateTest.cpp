@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "economy/BalancingBuilding.h"
+#include "model/RootModel.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Screen.h"
 #include "state/GlobalSharedObjects.h"
@@ -92,6 +93,7 @@ class GlobalStateTest : public StateFixture {
       otherModal = &modals.CreateChild("Feedback");
       otherModal->SetActive(false);
       root = &w.CreateObject("GlobalState").AddComponent<GlobalState>();
+      model::InstallModel(*root);
       root->ModalsAnchor = &modals;
       root->idleModal = idleModal;
       root->buildingInfo_274_SellerBehaviour = sellerInfo;
@@ -211,7 +213,8 @@ TEST_F(GlobalStateTest, AddBuildingChecksSlotAndPriceAndRecordsTheBuild) {
 
   gameData().SetBalance(price - 1);
   ChannelLog log(channels());
-  EXPECT_FALSE(root->AddBuilding(lamp, true));
+  model::MarketModel& market = model::ModelOf(*root);
+  EXPECT_FALSE(market.Execute(model::Build{0}).done());
   EXPECT_EQ(gameData().balance(), price - 1);
   EXPECT_EQ(gameData().buildingSlots()[0].type, BuildingType::none);
   EXPECT_TRUE(log.lines.empty());
@@ -222,13 +225,14 @@ TEST_F(GlobalStateTest, AddBuildingChecksSlotAndPriceAndRecordsTheBuild) {
   gameData().buildingSlots().push_back(BuildingData(1, BuildingType::none, 0, {}, 0, 0));
   log.lines.clear();
   telemetry.calls.clear();
-  EXPECT_TRUE(root->AddBuilding(lamp, true));
+  EXPECT_TRUE(market.Execute(model::Build{0}).done());
   EXPECT_EQ(gameData().balance(), PseudoCash::Zero);
-  EXPECT_EQ(gameData().buildingSlots()[0].sellerCharacterIndex, 2);
+  EXPECT_EQ(gameData().buildingSlots()[0].type, model::PromisedType(gameData(), 0));
   EXPECT_EQ(log.lines, (std::vector<std::string>{"balance", "slot 0 false", "idle"}));
   EXPECT_EQ(telemetry.calls, (std::vector<std::string>{"spent " + price.ToString(), "built 0"}));
   EXPECT_EQ(gameData().sessionBlockUntil, engine::FileTime());
   EXPECT_FALSE(root->AddBuilding(lamp, true)) << "the slot is taken";
+  EXPECT_FALSE(market.Execute(model::Build{0}).done()) << "the slot is taken";
 
   // A second workshop 90.7 s later, restored without paying.
   clock.AdvanceSeconds(90.7);
@@ -553,7 +557,7 @@ TEST_F(GlobalStateTest, StartAndFramesDriveTheScreenshotRecorderAndTheMuteSettin
   EXPECT_TRUE(sfx.muted);
   world->Step(30, 1.0f);  // past 1800 s of play
   EXPECT_EQ(recorder.calls, (std::vector<std::string>{"stand-by"}));
-  GlobalState::Instance()->SubtractBalance(10);
+  model::ModelOf(*GlobalState::Instance()).wallet().Debit(PseudoCash(10), model::MoneyReason::upgrade);
   EXPECT_EQ(recorder.calls.back(), "clear");
   EXPECT_EQ(gameData().balance(), PseudoCash(990));
 }

@@ -1,4 +1,4 @@
-// The dialogs' logic without a scene: the manager draw and purchase, the idle cash paid exactly once,
+// The dialogs' logic without a scene: the manager draw, the idle cash paid exactly once,
 // the mega boost bar over a boost's life and restarts, and the texts the dialogs compute.
 
 #include <cmath>
@@ -63,39 +63,6 @@ TEST(ManagerShop, SeededDrawsFollowTheChances) {
       EXPECT_NEAR(counts[i], expected, tolerance) << (pier ? "pier" : "market") << " spec " << i;
     }
   }
-}
-
-TEST(ManagerShop, BuyingChargesOnceAndAppendsAnIdleManager) {
-  EventRecorder events;
-  GameData data;
-  SubtractiveRandom source(7);
-  const PseudoCash first = ManagerShop::NextMarketCost(data);
-  data.SetBalance(first - 1);
-  EXPECT_EQ(ManagerShop::BuyMarketManager(data, nullptr, source), -1);
-  EXPECT_EQ(data.balance(), first - 1);
-  EXPECT_TRUE(data.marketManagers.empty());
-  EXPECT_TRUE(events.Named("Manager").empty());
-
-  data.SetBalance(first);
-  ASSERT_EQ(ManagerShop::BuyMarketManager(data, nullptr, source), 0);
-  EXPECT_EQ(data.balance(), PseudoCash::Zero);
-  ASSERT_EQ(data.marketManagers.size(), 1u);
-  const MarketManagerData& m = data.marketManagers[0];
-  EXPECT_EQ(m.assignedSlot(), -1);
-  EXPECT_EQ(m.activeUntil, engine::FileTime());
-  EXPECT_EQ(m.cooldownUntil, engine::FileTime());
-  const std::string name =
-      Balancing::MarketManager::AvailableSpecs()[static_cast<std::size_t>(m.specIndex)].name;
-  ASSERT_EQ(events.Named("Manager").size(), 1u);
-  EXPECT_EQ(events.Named("Manager")[0],
-            "Manager location=market action=bought type=" + name + " managers_bought=1");
-  EXPECT_GT(ManagerShop::NextMarketCost(data), first);
-
-  const PseudoCash pier = ManagerShop::NextPierCost(data);
-  data.SetBalance(pier + 5);
-  ASSERT_EQ(ManagerShop::BuyPierManager(data, nullptr, source), 0);
-  EXPECT_EQ(data.balance(), PseudoCash(5));
-  EXPECT_FALSE(data.pierManagers[0].assigned());
 }
 
 // Each row: what happens to one dialog showing, and what the balance gets in the end.

@@ -94,7 +94,7 @@ TEST(SettingsRowsTest, RowsStackFromTheTopTheBoardGrowsAndARowPastTheRoomIsRefus
   float previousY = 1.0f;
   for (int i = 0; i < SettingsRows::MaxRows; ++i) {
     const SettingsRows::Row row =
-        rows.Add(std::string(1, 'R').append(std::to_string(i)), "bazaar.settings.r", "Row:");
+        rows.Add(std::string(1, 'R').append(std::to_string(i)), "bazaar.settings.r");
     const float y = row.object->GetComponent<engine::RectTransform>()->anchoredPosition.y;
     EXPECT_LT(y, previousY) << "row " << i << " is not below the one before";
     previousY = y;
@@ -103,6 +103,6 @@ TEST(SettingsRowsTest, RowsStackFromTheTopTheBoardGrowsAndARowPastTheRoomIsRefus
   }
   EXPECT_LE(board.sizeDelta.y, SettingsRows::MaxBoardHeight);
   EXPECT_EQ(dialog.staticLabels.size(), static_cast<std::size_t>(SettingsRows::MaxRows));
-  EXPECT_THROW(rows.Add("OneTooMany", "bazaar.settings.r", "Row:"), std::logic_error);
+  EXPECT_THROW(rows.Add("OneTooMany", "bazaar.settings.r"), std::logic_error);
   EXPECT_EQ(rows.count(), SettingsRows::MaxRows);
 }
