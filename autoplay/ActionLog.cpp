@@ -164,7 +164,7 @@ ActionLog ParseActionLog(std::string_view text, std::string_view name) {
         if (!j["modal"].is_boolean()) r.Fail("\"modal\" is not true or false");
         entry.kind = ActionLogEntry::Kind::modal;
         entry.modalOpen = j["modal"].get<bool>();
-        log.entries.push_back(std::move(entry));
+        log.entries.push_back(entry);
         continue;
       }
       j.erase("at");
@@ -174,7 +174,7 @@ ActionLog ParseActionLog(std::string_view text, std::string_view name) {
         throw ActionLogError(e.what());
       }
     }
-    log.entries.push_back(std::move(entry));
+    log.entries.push_back(entry);
   }
   if (!started) throw ActionLogError(std::string(name) + ": empty, no action log");
   return log;

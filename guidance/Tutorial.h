@@ -2,9 +2,7 @@
 // The tutorial: one state machine over TutorialState that leads a new player from the first
 // workshop to the supplier upgrade. Each state has entry actions (a story told by the story teller,
 // a pointer step, dialogs closed) and an exit check run each frame or when a game channel fires.
-// While it runs it is the market model's lock policy (which actions each state lets the player make:
-// the panels grey out what the model's query refuses), and it sets the visitors' spawn mode and the
-// boat; the furthest
+// While it runs it gates the panels' upgrades, the visitors' spawn mode and the boat; the furthest
 // state is saved in the game record so a restart resumes. After `finished` it stays only for three
 // one-off tips, then removes itself.
 //
@@ -16,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "model/ActionPolicy.h"
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Subscription.h"
@@ -40,7 +37,7 @@ class TutorialFinger;
 class VariantManager;
 class VisitorFactory;
 
-class Tutorial final : public engine::Component, public TutorialInterface, public model::ActionPolicy {
+class Tutorial final : public engine::Component, public TutorialInterface {
  public:
   static constexpr float MaxTimeInStateTillScreenRecord = 10.0f;  // seconds of hesitation
   static constexpr int IncompleteRoundsForUpgrade = 3;
@@ -69,12 +66,7 @@ class Tutorial final : public engine::Component, public TutorialInterface, publi
 
   TutorialState state() const override { return _state; }
   void SwitchState(TutorialState newState);
-
-  // The lock policy: whether the current state lets the player make `action`.
-  model::Refusal Allows(const model::Action& action) const override;
-  // The same for any state; `advancedBoatUpgrades`: the variant with individual boat upgrades, whose
-  // first boat upgrade is the capacity one (else the combined level).
-  static model::Refusal Allows(TutorialState state, bool advancedBoatUpgrades, const model::Action& action);
+  void SetUpgrades();
 
   // Channel handlers (subscribed while enabled).
   void OnBuildingSlotChanged();
@@ -101,17 +93,8 @@ class Tutorial final : public engine::Component, public TutorialInterface, publi
  private:
   // One row of the state table: what entering a state does, where its hands point, what ends it, and
   // where a saved game in it goes on.
-  // What a state does not let the player do yet (bits).
-  enum Lock : unsigned {
-    locksWorkshopFigures = 1,  // a workshop's figures other than its shelves (its seller level stays)
-    locksShelves = 2,          // a workshop's shelf capacity
-    locksBoat = 4,             // the boat's upgrades but the first one
-    locksFirstBoatUpgrade = 8,
-    locksCoins = 16,  // collecting a coin
-  };
   struct StateRow {
     TutorialState state;
-    unsigned locks;        // Lock bits
     bool closesDialogs;    // entry closes every open dialog
     const char* story;     // the key of the story told on entry (nullptr: none)
     int pointer;           // the hands' target once the story is over (0: no hand)
