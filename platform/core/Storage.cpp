@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace engine {
 
@@ -48,6 +49,16 @@ void SyncDirectory(const fs::path& dir) {
   }
 }
 
+void SyncFolderOrThrow(const fs::path& dir) {
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) throw StorageError(Describe(dir, "cannot open the folder"));
+  const bool ok = ::fsync(fd) == 0;
+  const int saved = errno;
+  ::close(fd);
+  errno = saved;
+  if (!ok) throw StorageError(Describe(dir, "cannot sync the folder"));
+}
+
 const char* KindOf(mode_t mode) {
   if (S_ISDIR(mode)) return "a directory";
   if (S_ISFIFO(mode)) return "a FIFO";
@@ -57,6 +68,39 @@ const char* KindOf(mode_t mode) {
 }
 
 }  // namespace
+
+void WriteFileDurably(const fs::path& file, std::string_view bytes) {
+  const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+  std::vector<fs::path> made;  // folders this write creates, innermost first
+  std::error_code ec;
+  for (fs::path p = folder; !p.empty() && !fs::exists(p, ec); p = p.parent_path()) {
+    made.push_back(p);
+    if (p == p.parent_path()) break;
+  }
+  fs::create_directories(folder, ec);
+  if (ec) throw StorageError("cannot create the folder '" + folder.string() + "': " + ec.message());
+  fs::path temp = file;
+  temp += ".tmp";
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) throw StorageError(Describe(temp, "cannot open"));
+  const bool written = WriteFully(fd, bytes) && ::fsync(fd) == 0;
+  int error = written ? 0 : errno;
+  if (::close(fd) != 0 && written) error = errno;
+  if (error != 0) {
+    ::unlink(temp.c_str());
+    errno = error;
+    throw StorageError(Describe(temp, "cannot write"));
+  }
+  if (::rename(temp.c_str(), file.c_str()) != 0) {
+    error = errno;
+    ::unlink(temp.c_str());
+    errno = error;
+    throw StorageError(Describe(file, "cannot rename into"));
+  }
+  SyncFolderOrThrow(folder);      // the new name
+  for (const fs::path& p : made)  // each new folder's name in its parent
+    SyncFolderOrThrow(p.parent_path().empty() ? fs::path(".") : p.parent_path());
+}
 
 std::string ReadRegularFile(const fs::path& path, std::size_t maxBytes) {
   // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer, forever.

@@ -32,6 +32,12 @@ class StorageError : public std::runtime_error {
 // the file is opened without blocking, so a FIFO cannot hang the reader.
 std::string ReadRegularFile(const std::filesystem::path& path, std::size_t maxBytes);
 
+// Writes `bytes` to `file` so that they survive a power cut once it returns: missing folders are
+// created, a temporary file beside the target is written and synced and then renamed into place, and
+// the folder (with every folder made for it) is synced. Throws StorageError naming the path; leaves no
+// temporary file behind.
+void WriteFileDurably(const std::filesystem::path& file, std::string_view bytes);
+
 // Largest file the game reads from its data directory (saves, settings, variant files).
 inline constexpr std::size_t MaxDataFileBytes = 64u << 20;
 

@@ -48,6 +48,12 @@ struct PgConnection::Impl {
     throw PgError(what, "", true);
   }
   PgRows Run(const std::string& sql, const PgParams* params, int timeoutMilliseconds);
+  std::vector<PgRows> RunAll(const std::vector<PgStatement>& statements, int timeoutMilliseconds);
+  static PgRows RowsOf(PGresult* r);
+  static void NoteError(PGresult* r, std::string& error, std::string& state);
+  bool SendParams(const std::string& sql, const PgParams& params);
+  void Flush(Clock::time_point deadline);
+  PGresult* Next(Clock::time_point deadline);
 };
 
 PgConnection::PgConnection(std::unique_ptr<Impl> impl) : _impl(std::move(impl)) {}
@@ -77,60 +83,83 @@ PgConnection PgConnection::Connect(const std::string& conninfo, int timeoutMilli
   return PgConnection(std::move(impl));
 }
 
+// The rows of a successful result.
+PgRows PgConnection::Impl::RowsOf(PGresult* r) {
+  PgRows rows;
+  rows._columns = PQnfields(r);
+  const char* affected = PQcmdTuples(r);
+  rows._affected = affected && *affected ? std::strtoll(affected, nullptr, 10) : 0;
+  const int n = PQntuples(r);
+  rows._cells.resize(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    auto& row = rows._cells[static_cast<std::size_t>(i)];
+    row.reserve(static_cast<std::size_t>(rows._columns));
+    for (int c = 0; c < rows._columns; ++c)
+      row.push_back(PQgetisnull(r, i, c)
+                        ? std::nullopt
+                        : std::optional<std::string>(std::string(
+                              PQgetvalue(r, i, c), static_cast<std::size_t>(PQgetlength(r, i, c)))));
+  }
+  return rows;
+}
+
+void PgConnection::Impl::NoteError(PGresult* r, std::string& error, std::string& state) {
+  if (!error.empty()) return;  // the first error is the one that counts
+  error = PQresultErrorMessage(r);
+  const char* code = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+  state = code ? code : "";
+  while (!error.empty() && (error.back() == '\n' || error.back() == ' '))
+    error.pop_back();
+}
+
+bool PgConnection::Impl::SendParams(const std::string& sql, const PgParams& params) {
+  std::vector<const char*> values;
+  values.reserve(params.size());
+  for (const auto& p : params)
+    values.push_back(p ? p->c_str() : nullptr);
+  return PQsendQueryParams(conn, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(),
+                           nullptr, nullptr, 0) != 0;
+}
+
+// Pushes everything queued out to the server; reads what it answers meanwhile, so neither side
+// blocks on a full buffer.
+void PgConnection::Impl::Flush(Clock::time_point deadline) {
+  for (;;) {
+    const int rc = PQflush(conn);
+    if (rc == 0) return;
+    if (rc < 0) Lost(std::string("cannot send to PostgreSQL: ") + PQerrorMessage(conn));
+    pollfd p{PQsocket(conn), POLLIN | POLLOUT, 0};
+    const int ready = ::poll(&p, 1, MillisecondsLeft(deadline));
+    if (ready == 0) Lost("PostgreSQL took no statement in time");
+    if (ready < 0 && errno != EINTR) Lost("PostgreSQL took no statement in time");
+    if ((p.revents & POLLIN) && !PQconsumeInput(conn))
+      Lost(std::string("lost PostgreSQL: ") + PQerrorMessage(conn));
+  }
+}
+
+// The next result, waiting for it within the deadline (nullptr at the end of a statement's results).
+PGresult* PgConnection::Impl::Next(Clock::time_point deadline) {
+  while (PQisBusy(conn)) {
+    if (!Wait(PQsocket(conn), false, deadline)) Lost("PostgreSQL gave no answer in time");
+    if (!PQconsumeInput(conn)) Lost(std::string("lost PostgreSQL: ") + PQerrorMessage(conn));
+  }
+  return PQgetResult(conn);
+}
+
 PgRows PgConnection::Impl::Run(const std::string& sql, const PgParams* params, int timeoutMilliseconds) {
   if (broken || PQstatus(conn) != CONNECTION_OK) Lost("the PostgreSQL connection is broken");
   const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMilliseconds);
-  int sent = 0;
-  if (params) {
-    std::vector<const char*> values;
-    values.reserve(params->size());
-    for (const auto& p : *params)
-      values.push_back(p ? p->c_str() : nullptr);
-    sent = PQsendQueryParams(conn, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(),
-                             nullptr, nullptr, 0);
-  } else {
-    sent = PQsendQuery(conn, sql.c_str());
-  }
+  const bool sent = params ? SendParams(sql, *params) : PQsendQuery(conn, sql.c_str()) != 0;
   if (!sent) Lost(std::string("cannot send to PostgreSQL: ") + PQerrorMessage(conn));
-  for (;;) {  // push the whole statement out
-    const int rc = PQflush(conn);
-    if (rc == 0) break;
-    if (rc < 0) Lost(std::string("cannot send to PostgreSQL: ") + PQerrorMessage(conn));
-    if (!Wait(PQsocket(conn), true, deadline)) Lost("PostgreSQL took no statement in time");
-  }
+  Flush(deadline);
   PgRows rows;
   std::string error, state;
-  for (;;) {
-    while (PQisBusy(conn)) {
-      if (!Wait(PQsocket(conn), false, deadline)) Lost("PostgreSQL gave no answer in time");
-      if (!PQconsumeInput(conn)) Lost(std::string("lost PostgreSQL: ") + PQerrorMessage(conn));
-    }
-    PGresult* r = PQgetResult(conn);
-    if (!r) break;
+  while (PGresult* r = Next(deadline)) {
     const ExecStatusType status = PQresultStatus(r);
-    if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK) {
-      rows = PgRows();
-      rows._columns = PQnfields(r);
-      const char* affected = PQcmdTuples(r);
-      rows._affected = affected && *affected ? std::strtoll(affected, nullptr, 10) : 0;
-      const int n = PQntuples(r);
-      rows._cells.resize(static_cast<std::size_t>(n));
-      for (int i = 0; i < n; ++i) {
-        auto& row = rows._cells[static_cast<std::size_t>(i)];
-        row.reserve(static_cast<std::size_t>(rows._columns));
-        for (int c = 0; c < rows._columns; ++c)
-          row.push_back(PQgetisnull(r, i, c)
-                            ? std::nullopt
-                            : std::optional<std::string>(std::string(
-                                  PQgetvalue(r, i, c), static_cast<std::size_t>(PQgetlength(r, i, c)))));
-      }
-    } else if (error.empty()) {
-      error = PQresultErrorMessage(r);
-      const char* code = PQresultErrorField(r, PG_DIAG_SQLSTATE);
-      state = code ? code : "";
-      while (!error.empty() && (error.back() == '\n' || error.back() == ' '))
-        error.pop_back();
-    }
+    if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK)
+      rows = RowsOf(r);
+    else
+      NoteError(r, error, state);
     PQclear(r);
   }
   if (PQstatus(conn) != CONNECTION_OK)
@@ -139,12 +168,62 @@ PgRows PgConnection::Impl::Run(const std::string& sql, const PgParams* params, i
   return rows;
 }
 
+std::vector<PgRows> PgConnection::Impl::RunAll(const std::vector<PgStatement>& statements,
+                                               int timeoutMilliseconds) {
+  if (broken || PQstatus(conn) != CONNECTION_OK) Lost("the PostgreSQL connection is broken");
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMilliseconds);
+  if (!PQenterPipelineMode(conn)) Lost(std::string("cannot pipeline on PostgreSQL: ") + PQerrorMessage(conn));
+  for (const PgStatement& s : statements)
+    if (!SendParams(s.sql, s.params)) Lost(std::string("cannot send to PostgreSQL: ") + PQerrorMessage(conn));
+  if (!PQpipelineSync(conn)) Lost(std::string("cannot send to PostgreSQL: ") + PQerrorMessage(conn));
+  Flush(deadline);
+  std::vector<PgRows> out(statements.size());
+  std::string error, state;
+  // Each statement's results end with a null result; the sync point's own result closes the
+  // pipeline once the transaction has committed (or rolled back after an error).
+  std::size_t statement = 0;
+  for (bool synced = false; !synced;) {
+    PGresult* r = Next(deadline);
+    if (!r) {
+      if (PQstatus(conn) != CONNECTION_OK)
+        Lost("lost PostgreSQL: " + (error.empty() ? "connection closed" : error));
+      ++statement;
+      continue;
+    }
+    switch (PQresultStatus(r)) {
+      case PGRES_TUPLES_OK:
+      case PGRES_COMMAND_OK:
+        if (statement < out.size()) out[statement] = RowsOf(r);
+        break;
+      case PGRES_PIPELINE_SYNC:
+        synced = true;
+        break;
+      case PGRES_PIPELINE_ABORTED:  // skipped after an earlier statement failed
+        break;
+      default:
+        NoteError(r, error, state);
+    }
+    PQclear(r);
+  }
+  if (!PQexitPipelineMode(conn)) Lost(std::string("cannot leave the pipeline: ") + PQerrorMessage(conn));
+  if (PQstatus(conn) != CONNECTION_OK)
+    Lost("lost PostgreSQL: " + (error.empty() ? "connection closed" : error));
+  if (!error.empty()) throw PgError("PostgreSQL: " + error, state, false);
+  return out;
+}
+
 PgRows PgConnection::Exec(std::string_view sql, int timeoutMilliseconds) {
   return _impl->Run(std::string(sql), nullptr, timeoutMilliseconds);
 }
 
 PgRows PgConnection::Query(std::string_view sql, const PgParams& params, int timeoutMilliseconds) {
   return _impl->Run(std::string(sql), &params, timeoutMilliseconds);
+}
+
+std::vector<PgRows> PgConnection::QueryAll(const std::vector<PgStatement>& statements,
+                                           int timeoutMilliseconds) {
+  if (statements.empty()) return {};
+  return _impl->RunAll(statements, timeoutMilliseconds);
 }
 
 bool PgConnection::usable() const {

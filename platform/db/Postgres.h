@@ -47,6 +47,11 @@ class PgRows {
 
 using PgParams = std::vector<std::optional<std::string>>;
 
+struct PgStatement {
+  std::string sql;
+  PgParams params;
+};
+
 class PgConnection {
  public:
   // Connects within `timeoutMilliseconds`; throws PgError.
@@ -60,6 +65,10 @@ class PgConnection {
   PgRows Exec(std::string_view sql, int timeoutMilliseconds);
   // Runs one statement with text parameters.
   PgRows Query(std::string_view sql, const PgParams& params, int timeoutMilliseconds);
+  // Runs the statements as one transaction in one round trip (libpq's pipeline mode): their rows in
+  // order, once the transaction has committed. When one fails, the whole transaction is rolled back
+  // and the first error thrown (as Query does). Statements that control transactions do not belong here.
+  std::vector<PgRows> QueryAll(const std::vector<PgStatement>& statements, int timeoutMilliseconds);
   // False once the connection broke (or a deadline passed mid-statement).
   bool usable() const;
 

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/crypto/Hmac.h"
+#include "platform/net/HttpConnection.h"
 #include "platform/net/HttpServer.h"
 #include "tools/collector/Collector.h"
 
@@ -203,6 +204,65 @@ TEST_F(NginxFrontTest, SignedBatchesReachBothCollectorsOverTlsAndLimitsStopAtNgi
   EXPECT_GT(refused, 20);
   EXPECT_EQ(refused + std::count(flood.begin(), flood.end(), 200), static_cast<long>(many.size()));
   EXPECT_EQ(Curl("--interface 127.0.0.8", {"/timediff?clienttime=1700000000"}), std::vector<int>{200});
+}
+
+// The load generator's TLS client: it trusts the front only with the certificate start.sh made and
+// only under a name that certificate carries; a connection then carries several batches.
+TEST_F(NginxFrontTest, TheTlsClientVerifiesTheFrontsCertificateAndName) {
+  collector::Collector& a = AddCollector();
+  StartNginx({a.port()});
+  const std::string front = (_dir / "nginx/cert.pem").string();
+  const std::string other = (_dir / "other.pem").string();
+  int made = 0;
+  Shell(
+      "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=localhost -addext "
+      "subjectAltName=DNS:localhost,IP:127.0.0.1 -keyout " +
+          Quote((_dir / "other-key.pem").string()) + " -out " + Quote(other) + " 2>&1",
+      &made);
+  ASSERT_EQ(made, 0);
+  const auto post = [&](engine::net::HttpConnection& c, engine::net::HttpEventLoop& loop, int i) {
+    engine::net::HttpRequest r;
+    r.method = "POST";
+    r.url = "/events";
+    r.headers = {{"Authorization", Authorization("/events")}, {"Content-Type", "application/json"}};
+    r.body = Batch(i);
+    engine::net::HttpResponse reply;
+    c.Send(std::move(r), [&](engine::net::HttpResponse got) { reply = std::move(got); });
+    loop.Run();
+    return reply;
+  };
+  struct Case {
+    const char* name;
+    std::string caFile, serverName;
+    int status;
+    const char* error;
+  };
+  const std::vector<Case> cases = {
+      {"the front's certificate, by address", front, "127.0.0.1", 201, ""},
+      {"the front's certificate, by name", front, "localhost", 201, ""},
+      {"a name the certificate lacks", front, "collector.example", 0, "hostname mismatch"},
+      {"another certificate", other, "127.0.0.1", 0, "certificate not trusted"},
+  };
+  int sent = 0;
+  for (const Case& k : cases) {
+    engine::net::HttpEventLoop loop;
+    engine::net::HttpConnection c(
+        loop,
+        engine::net::HttpTarget{"127.0.0.1", port, engine::net::TlsClientOptions{k.caFile, k.serverName}},
+        engine::net::HttpTimeouts{2000, 5000});
+    const auto reply = post(c, loop, sent++);
+    EXPECT_EQ(reply.status, k.status) << k.name << ": " << reply.error;
+    EXPECT_NE(reply.error.find(k.error), std::string::npos) << k.name << ": " << reply.error;
+  }
+  EXPECT_EQ(a.StoredEventNames().size(), 2u);  // only the two verified requests came through
+
+  engine::net::HttpEventLoop loop;
+  engine::net::HttpConnection c(
+      loop, engine::net::HttpTarget{"127.0.0.1", port, engine::net::TlsClientOptions{front, ""}},
+      engine::net::HttpTimeouts{2000, 5000});
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(post(c, loop, 100 + i).status, 201) << i;
+  EXPECT_EQ(a.StoredEventNames().size(), 5u);
 }
 
 TEST_F(NginxFrontTest, BehindNginxTheClientAddressIsTheOneNginxSaw) {

@@ -79,6 +79,28 @@ TEST_F(StorageFixture, FailedWriteReportsError) {
   EXPECT_THROW(storage.WriteAtomic("missing/f", "x"), engine::StorageError);  // no parent
 }
 
+// Pictures of the collector go through this: new folders made, contents replaced whole, and a
+// failure names the path and leaves no temporary file.
+TEST_F(StorageFixture, DurableWritesMakeTheirFoldersAndLeaveNothingBehindOnFailure) {
+  const fs::path file = dir / "pictures" / "device-1" / "a.jpg";
+  engine::WriteFileDurably(file, "first");
+  engine::WriteFileDurably(file, std::string("second\0", 7));
+  EXPECT_EQ(engine::ReadRegularFile(file, 100), std::string("second\0", 7));
+  EXPECT_FALSE(fs::exists(dir / "pictures" / "device-1" / "a.jpg.tmp"));
+
+  fs::create_directories(dir / "taken.jpg");  // a folder where the file should go
+  try {
+    engine::WriteFileDurably(dir / "taken.jpg", "x");
+    FAIL() << "a write over a folder succeeded";
+  } catch (const engine::StorageError& e) {
+    EXPECT_NE(std::string(e.what()).find("taken.jpg"), std::string::npos) << e.what();
+  }
+  std::ofstream(dir / "plain") << "x";  // a file where a folder should go
+  EXPECT_THROW(engine::WriteFileDurably(dir / "plain" / "b.jpg", "x"), engine::StorageError);
+  for (const auto& entry : fs::recursive_directory_iterator(dir))
+    EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+}
+
 // Only regular files of bounded size are read, and nothing blocks: a FIFO is refused at once.
 TEST_F(StorageFixture, ReadsOnlyBoundedRegularFiles) {
   fs::create_directories(dir);

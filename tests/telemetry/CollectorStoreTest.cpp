@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -259,6 +260,70 @@ TEST_F(CollectorStoreTest, ADamagedFileAtStartIsKeptAsideAndAFreshStoreServes) {
   for (const auto& entry : std::filesystem::directory_iterator(dir / "a"))
     aside += entry.path().filename().string().rfind("collector.sqlite.damaged-", 0) == 0;
   EXPECT_EQ(aside, 1) << "the damaged file is kept for a closer look";
+}
+
+// Requests that arrive while a commit is under way are written together in the next transaction
+// (their rows share its transaction id), each counted on its own, a copy of a batch in the same group
+// as duplicates; a batch the database refuses fails alone and the others of its group are stored.
+TEST_F(CollectorStoreTest, BatchesArrivingTogetherShareOneCommitAndARefusedOneFailsAlone) {
+  if (!TestStore::postgres()) GTEST_SKIP() << "PostgreSQL only";
+  collector::PostgresOptions o;
+  o.conninfo = store.database();
+  o.poolSize = 4;
+  o.writers = 1;
+  o.today = Today;
+  collector::PostgresStore pg(o);
+  const auto batch = [](int i, const std::string& name) {
+    collector::EventBatch b;
+    b.deviceId = "dev-" + std::to_string(i % 10);
+    b.sendTime = Now * 1000;
+    b.timezone = "+00:00";
+    b.receivedAt = Now;
+    for (int k = 0; k < 10; ++k)
+      b.events.push_back({"s-" + std::to_string(i), Today * 86'400'000 + k, name, "{}", "bazaar", false});
+    return b;
+  };
+  auto admin =
+      engine::db::PgConnection::Connect(TestStore::WithSchema(TestStore::server(), store.schema()), 5000);
+  for (const bool withBadOne : {false, true}) {
+    admin.Exec("TRUNCATE events", 5000);
+    std::vector<collector::EventBatch> batches;
+    batches.reserve(18);
+    for (int i = 0; i < 16; ++i)
+      batches.push_back(batch(i, "appstart"));
+    batches.push_back(batches[3]);  // the same batch twice in one group
+    if (withBadOne) batches.push_back(batch(99, std::string("bad\0name", 8)));  // no NUL in a PostgreSQL text
+    // The first writer waits on the lock; everything else queues behind it meanwhile.
+    admin.Exec("BEGIN; LOCK TABLE events IN ACCESS EXCLUSIVE MODE", 5000);
+    std::vector<std::optional<collector::StoreCounts>> results(batches.size());
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < batches.size(); ++i)
+      threads.emplace_back([&, i] {
+        try {
+          results[i] = pg.StoreEvents(batches[i]);
+        } catch (const collector::StoreUnavailable&) {
+        }
+      });
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    admin.Exec("ROLLBACK", 5000);
+    for (auto& t : threads)
+      t.join();
+    std::int64_t stored = 0, duplicates = 0;
+    for (std::size_t i = 0; i < 17; ++i) {
+      ASSERT_TRUE(results[i]) << "batch " << i << (withBadOne ? " beside a refused one" : "");
+      stored += results[i]->stored;
+      duplicates += results[i]->duplicates;
+    }
+    EXPECT_EQ(stored, 160);
+    EXPECT_EQ(duplicates, 10);
+    if (withBadOne) {
+      EXPECT_FALSE(results.back()) << "the refused batch was acknowledged";
+    }
+    EXPECT_EQ(admin.Exec("SELECT count(*) FROM events", 5000).Int64(0, 0), 160);
+    if (!withBadOne) {  // one transaction for the first batch, about one for all that queued
+      EXPECT_LE(admin.Exec("SELECT count(DISTINCT xmin::text) FROM events", 5000).Int64(0, 0), 4);
+    }
+  }
 }
 
 TEST_F(CollectorStoreTest, ADatabaseThatIsSlowOrDropsItsConnectionsGets503ThenServesAgain) {

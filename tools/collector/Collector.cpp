@@ -6,11 +6,11 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <fstream>
 #include <stdexcept>
 #include <system_error>
 
 #include "platform/core/JsonParse.h"
+#include "platform/core/Storage.h"
 #include "platform/db/Postgres.h"
 #include "platform/image/Jpeg.h"
 #include "tools/collector/PostgresStore.h"
@@ -145,26 +145,6 @@ json ParseJson(const std::string& text, const char* what) {
   }
 }
 
-// Writes through a temporary file; a failed write (a full disk) leaves neither file behind.
-void WriteFileAtomic(const std::filesystem::path& file, const std::string& bytes) {
-  std::filesystem::create_directories(file.parent_path());
-  std::filesystem::path temp = file;
-  temp += ".tmp";
-  try {
-    {
-      std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-      out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-      out.close();
-      if (!out) throw std::runtime_error("cannot write " + temp.string());
-    }
-    std::filesystem::rename(temp, file);
-  } catch (...) {
-    std::error_code ignored;
-    std::filesystem::remove(temp, ignored);
-    throw;
-  }
-}
-
 // Temporary files a crash or a full disk left below `root`.
 void RemoveTemporaryFiles(const std::filesystem::path& root) {
   std::error_code ec;
@@ -235,6 +215,7 @@ std::unique_ptr<CollectorStore> OpenStore(const Options& o, std::int64_t today, 
   PostgresOptions po;
   po.conninfo = o.database;
   po.poolSize = o.databasePoolSize;
+  po.writers = o.databaseWriters;
   po.timeoutMilliseconds = o.databaseTimeoutMilliseconds;
   po.today = today;
   po.log = std::move(log);
@@ -719,7 +700,8 @@ HttpServerResponse Collector::OnScreenshots(const HttpServerRequest& request) {
   batch.receivedAt = Now();
   std::vector<std::filesystem::path> written;  // removed again when the batch is not stored
   const auto write = [&](const std::string& name, const std::string& bytes) {
-    WriteFileAtomic(_options.dataDirectory / name, bytes);
+    // Synced with its folder before the batch is acknowledged; a failed write leaves nothing behind.
+    engine::WriteFileDurably(_options.dataDirectory / name, bytes);
     written.push_back(_options.dataDirectory / name);
   };
   const auto removeWritten = [&] {

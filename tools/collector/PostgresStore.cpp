@@ -114,6 +114,9 @@ std::int64_t FloorDay(std::int64_t milliseconds) {
   return d;
 }
 
+// Events of one group transaction at most (about 1,000 batches of the game's size).
+constexpr std::int64_t MaxGroupEvents = 50'000;
+
 bool MissingTable(const PgError& e) {
   return e.sqlState() == "42P01";
 }
@@ -308,16 +311,69 @@ StoreCounts PostgresStore::StoreEvents(const EventBatch& batch) {
                     {"p", e.params},
                     {"a", e.appId},
                     {"g", e.debugDevice}});
-  const PgParams params{batch.deviceId, std::to_string(batch.sendTime), batch.timezone,
-                        std::to_string(batch.receivedAt), rows.dump()};
-  return WithConnection([&](PgConnection& c) {
-    // One autocommit statement: durable (synchronous commit) when the answer arrives.
-    const auto result = c.Query(InsertEvents, params, _options.timeoutMilliseconds);
-    StoreCounts counts;
-    counts.stored = result.affected();
-    counts.duplicates = static_cast<std::int64_t>(batch.events.size()) - counts.stored;
-    return counts;
-  });
+  PendingBatch mine;
+  mine.statement = {InsertEvents,
+                    {batch.deviceId, std::to_string(batch.sendTime), batch.timezone,
+                     std::to_string(batch.receivedAt), rows.dump()}};
+  mine.events = static_cast<std::int64_t>(batch.events.size());
+  std::unique_lock lock(_groupMutex);
+  _waiting.push_back(&mine);
+  while (!mine.done) {
+    if (_writing >= std::max(1, _options.writers) || _waiting.empty()) {
+      _groupWritten.wait(lock);
+      continue;
+    }
+    std::vector<PendingBatch*> group;
+    std::int64_t events = 0;
+    while (!_waiting.empty() && (group.empty() || events + _waiting.front()->events <= MaxGroupEvents)) {
+      events += _waiting.front()->events;
+      group.push_back(_waiting.front());
+      _waiting.pop_front();
+    }
+    ++_writing;
+    lock.unlock();
+    WriteGroup(group);
+    lock.lock();
+    --_writing;
+    for (PendingBatch* p : group)
+      p->done = true;
+    _groupWritten.notify_all();
+  }
+  if (mine.error) std::rethrow_exception(mine.error);
+  return mine.counts;
+}
+
+// One transaction for the whole group. When the database refuses it for the data of one batch (not
+// for being down or slow), each batch is written alone, so only that one fails.
+void PostgresStore::WriteGroup(const std::vector<PendingBatch*>& group) {
+  std::vector<engine::db::PgStatement> statements;
+  statements.reserve(group.size());
+  for (const PendingBatch* p : group)
+    statements.push_back(p->statement);
+  bool refused = false;
+  try {
+    const auto results = WithConnection([&](PgConnection& c) {
+      try {
+        return c.QueryAll(statements, _options.timeoutMilliseconds);
+      } catch (const PgError& e) {
+        refused = !e.connectionLost() && !MissingTable(e) && e.sqlState() != "57014";  // not a time-out
+        throw;
+      }
+    });
+    for (std::size_t i = 0; i < group.size(); ++i) {
+      group[i]->counts.stored = results[i].affected();
+      group[i]->counts.duplicates = group[i]->events - group[i]->counts.stored;
+    }
+    return;
+  } catch (...) {
+    if (!refused || group.size() == 1) {
+      for (PendingBatch* p : group)
+        p->error = std::current_exception();
+      return;
+    }
+  }
+  for (PendingBatch* p : group)
+    WriteGroup({p});
 }
 
 StoreCounts PostgresStore::StorePictures(const PictureBatch& batch,

@@ -2,11 +2,15 @@
 // The scaled store: one PostgreSQL database that any number of collector processes share. Events
 // live in a table partitioned by the local day of the event (so a resend after midnight meets its
 // first copy), with one partition per day created ahead and a default partition for the rest;
-// their identity key holds a hash of name and parameters. Each request is one statement on a
-// connection of a bounded pool; a database that is down, slow or replaced answers StoreUnavailable.
+// their identity key holds a hash of name and parameters. Event batches of requests that arrive
+// together are written as one transaction (group commit): one statement per batch, all in one round
+// trip on a connection of a bounded pool, each request answered after that commit. A database that
+// is down, slow or replaced answers StoreUnavailable.
 
 #include <chrono>
 #include <condition_variable>
+#include <deque>
+#include <exception>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -23,6 +27,7 @@ struct PostgresOptions {
   std::string conninfo;  // postgresql://user@host:port/db (the password from PGPASSWORD or a pass file)
   int poolSize = 16;
   int timeoutMilliseconds = 5000;  // per statement and for a free connection
+  int writers = 4;                 // event transactions under way at once (each a group of batches)
   std::int64_t today = 0;          // days since 1970, for the first partitions
   StoreLog log;
 };
@@ -63,6 +68,23 @@ class PostgresStore : public CollectorStore {
   void Release(engine::db::PgConnection connection);
   void Upgrade(engine::db::PgConnection& c);
   void CreatePartitions(engine::db::PgConnection& c, std::int64_t today);
+
+  // Group commit. A request's batch waits in `_waiting`; while fewer than `writers` groups are
+  // under way, a waiting request takes every batch queued before it (up to a bound) and writes them
+  // in one transaction, then wakes their requests. So the database sees few large commits when
+  // many requests come at once, and a single request still goes straight through.
+  struct PendingBatch {
+    engine::db::PgStatement statement;
+    std::int64_t events = 0;
+    bool done = false;
+    StoreCounts counts;
+    std::exception_ptr error;
+  };
+  void WriteGroup(const std::vector<PendingBatch*>& group);
+  std::mutex _groupMutex;
+  std::condition_variable _groupWritten;
+  std::deque<PendingBatch*> _waiting;
+  int _writing = 0;
 
   PostgresOptions _options;
   std::mutex _mutex;  // the pool

@@ -42,6 +42,9 @@ int main(int argc, char** argv) {
               "from PGPASSWORD, a pass file or --database-password-file)")
       .Option("database-password-file", "FILE", "file whose first line is the database password")
       .Option("database-pool", "N", "database connections per process (default 16)")
+      .Option("database-writers", "N",
+              "event transactions under way at once; the batches of requests arriving meanwhile are "
+              "written together (default 4)")
       .Option("database-timeout", "MS", "a database slower than this gets 503 answers (default 5000)")
       .Option("retention-days", "N",
               "drop events whose local day is more than N days old (default: keep all)")
@@ -60,6 +63,9 @@ int main(int argc, char** argv) {
               true)
       .Option("max-connections", "N", "connections open at once (default 4096)")
       .Option("max-connections-per-address", "N", "connections open at once from one address (default 64)")
+      .Option("workers", "N",
+              "requests handled at once (default: max(8, cores - 1) on SQLite, 256 on PostgreSQL, where "
+              "they mostly wait for a shared commit)")
       .Flag("summary", "print the summary of the stored data and exit")
       .Flag("csv", "with report: CSV instead of a text table")
       .Positionals("[report KIND]  (KIND: tutorial, retention, sessions, variants, bottlenecks)", 0, 2);
@@ -77,6 +83,7 @@ int main(int argc, char** argv) {
     if (auto file = cli.Get("database-password-file"))  // libpq reads it from the environment
       ::setenv("PGPASSWORD", ReadSecretFile(*file).c_str(), 1);
     options.databasePoolSize = static_cast<int>(cli.GetInt("database-pool", 1, 1000).value_or(16));
+    options.databaseWriters = static_cast<int>(cli.GetInt("database-writers", 1, 1000).value_or(4));
     options.databaseTimeoutMilliseconds =
         static_cast<int>(cli.GetInt("database-timeout", 100, 600000).value_or(5000));
     options.retentionDays = static_cast<int>(cli.GetInt("retention-days", 1, 100000).value_or(0));
@@ -98,6 +105,10 @@ int main(int argc, char** argv) {
     options.limits.maxConnectionsPerAddress = static_cast<std::size_t>(
         cli.GetInt("max-connections-per-address", 1, 1'000'000)
             .value_or(static_cast<long long>(options.limits.maxConnectionsPerAddress)));
+    if (auto workers = cli.GetInt("workers", 1, 4096))
+      options.limits.workerThreads = static_cast<int>(*workers);
+    else if (!options.database.empty())
+      options.limits.workerThreads = std::max(256, engine::net::HttpServer::DefaultWorkerThreads());
     if (auto file = cli.Get("secret-file"))
       options.secret = ReadSecretFile(*file);
     else if (const char* env = std::getenv("BAZAAR_COLLECTOR_SECRET"))

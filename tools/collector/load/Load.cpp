@@ -13,7 +13,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Postgres.h"
 #include "platform/image/Jpeg.h"
-#include "platform/net/HttpClient.h"
+#include "platform/net/HttpConnection.h"
 
 namespace collector::load {
 
@@ -45,8 +45,9 @@ struct Client {
   std::string path, body;
   std::int64_t batchEvents = 0;  // events in `body` (0 for a picture batch)
   bool pending = false;
-  engine::net::HttpClient::RequestId id = 0;
-  Clock::time_point started, nextAt;
+  bool finished = false;
+  std::unique_ptr<engine::net::HttpConnection> connection;
+  Clock::time_point started;
 };
 
 struct Shared {
@@ -57,86 +58,106 @@ struct Shared {
   std::int64_t inTime = 0;
 };
 
+// One thread's clients on one event loop: each client sends its next batch when its answer came (at
+// full speed) or when its interval is over (at the game's pace), and resends a failed one after the
+// retry wait on the next collector.
 class Worker {
  public:
   Worker(const LoadOptions& o, std::vector<Client*> clients, Shared& shared, const std::string& jpeg)
       : _o(o), _clients(std::move(clients)), _shared(shared), _jpeg(jpeg), _signer(o.secret) {
-    _http = engine::net::CreateCurlHttpClient({2000, o.requestTimeoutMilliseconds});
+    try {
+      for (Client* c : _clients)
+        Connect(*c);  // bad TLS settings fail here, before the run
+    } catch (...) {
+      for (Client* c : _clients)
+        c->connection.reset();  // none may outlive the loop
+      throw;
+    }
   }
+  ~Worker() {
+    for (Client* c : _clients)
+      c->connection.reset();
+  }
+  Worker(const Worker&) = delete;
+  Worker& operator=(const Worker&) = delete;
 
   void Run(Clock::time_point end) {
-    std::vector<double> latencies;
-    std::map<std::string, std::int64_t> errors;
-    std::int64_t requests = 0, inTime = 0;
+    _end = end;
     const auto now0 = Clock::now();
-    for (Client* c : _clients)  // spread the first requests over the first interval
-      c->nextAt =
-          _o.fullSpeed ? now0 : now0 + std::chrono::milliseconds(std::rand() % _o.intervalMilliseconds);
-    bool inFlight = true;
-    while (Clock::now() < end || inFlight) {
-      inFlight = false;
-      bool progressed = false;
-      const auto now = Clock::now();
-      for (Client* c : _clients) {
-        if (c->id != 0) {
-          auto reply = _http->Poll(c->id);
-          if (!reply) {
-            inFlight = true;
-            continue;
-          }
-          c->id = 0;
-          progressed = true;
-          ++requests;
-          latencies.push_back(std::chrono::duration<double, std::milli>(Clock::now() - c->started).count());
-          if (reply->status == 201) {
-            if (c->batchEvents > 0) {
-              c->record.acknowledged += c->batchEvents;
-              if (Clock::now() < end) inTime += c->batchEvents;
-            }
-            if (c->batchEvents == 0) ++c->record.picturesAcknowledged;
-            c->pending = false;
-            c->nextAt =
-                _o.fullSpeed ? Clock::now() : c->started + std::chrono::milliseconds(_o.intervalMilliseconds);
-          } else {
-            ++errors[reply->status == 0 ? "no reply (" + Short(reply->error) + ")"
-                                        : "status " + std::to_string(reply->status)];
-            // Another collector next time, as a load balancer would pick.
-            c->portIndex = (c->portIndex + 1) % static_cast<int>(_o.ports.size());
-            c->port = _o.ports[static_cast<std::size_t>(c->portIndex)];
-            c->nextAt = Clock::now() + std::chrono::milliseconds(_o.retryMilliseconds);
-          }
-          continue;
-        }
-        if (now < c->nextAt) continue;
-        if (!c->pending) {
-          if (now >= end) continue;  // no new batches after the end; resends go on
-          NextBatch(*c);
-        }
-        Send(*c);
-        inFlight = true;
-        progressed = true;
-      }
-      if (Clock::now() > end + std::chrono::seconds(60)) break;  // resends that never succeed
-      if (!progressed) std::this_thread::sleep_for(std::chrono::microseconds(300));
-      if (!inFlight && Clock::now() < end) inFlight = true;
-      if (Clock::now() >= end) {
-        bool waiting = false;
-        for (Client* c : _clients)
-          waiting = waiting || c->pending;
-        inFlight = inFlight || waiting;
+    for (Client* c : _clients) {
+      if (_o.fullSpeed) {
+        _loop.After(std::chrono::milliseconds(0), [this, c] { Next(*c); });
+      } else {  // spread the first requests over the first interval
+        _loop.After(std::chrono::milliseconds(std::rand() % _o.intervalMilliseconds),
+                    [this, c] { Next(*c); });
       }
     }
-    _http->CancelAll();
+    _active = static_cast<int>(_clients.size());
+    // Resends that never succeed end a minute after the load window.
+    _loop.After(std::chrono::duration_cast<std::chrono::milliseconds>(end - now0) + std::chrono::seconds(60),
+                [this] { _loop.Stop(); });
+    _loop.Run();
     std::lock_guard lock(_shared.mutex);
-    _shared.latencies.insert(_shared.latencies.end(), latencies.begin(), latencies.end());
-    for (const auto& [k, v] : errors)
+    _shared.latencies.insert(_shared.latencies.end(), _latencies.begin(), _latencies.end());
+    for (const auto& [k, v] : _errors)
       _shared.errors[k] += v;
-    _shared.requests += requests;
-    _shared.inTime += inTime;
+    _shared.requests += _requests;
+    _shared.inTime += _inTime;
   }
 
  private:
-  static std::string Short(const std::string& e) { return e.substr(0, 40); }
+  static std::string Short(const std::string& e) { return e.substr(0, 48); }
+
+  void Connect(Client& c) {
+    engine::net::HttpTarget target;
+    target.port = c.port;
+    target.tls = _o.tls;
+    c.connection = std::make_unique<engine::net::HttpConnection>(
+        _loop, std::move(target), engine::net::HttpTimeouts{2000, _o.requestTimeoutMilliseconds});
+  }
+
+  // The client's next request: its pending batch again, or a new one while the load window lasts.
+  void Next(Client& c) {
+    if (!c.pending) {
+      if (Clock::now() >= _end) return Finished(c);  // no new batches after the end; resends go on
+      NextBatch(c);
+    }
+    Send(c);
+  }
+
+  void Finished(Client& c) {
+    if (c.finished) return;
+    c.finished = true;
+    if (--_active == 0) _loop.Stop();
+  }
+
+  void OnReply(Client& c, const engine::net::HttpResponse& reply) {
+    const auto now = Clock::now();
+    ++_requests;
+    _latencies.push_back(std::chrono::duration<double, std::milli>(now - c.started).count());
+    if (reply.status == 201) {
+      if (c.batchEvents > 0) {
+        c.record.acknowledged += c.batchEvents;
+        if (now < _end) _inTime += c.batchEvents;
+      } else {
+        ++c.record.picturesAcknowledged;
+      }
+      c.pending = false;
+      if (_o.fullSpeed) return Next(c);
+      const auto due = c.started + std::chrono::milliseconds(_o.intervalMilliseconds);
+      _loop.After(
+          std::chrono::duration_cast<std::chrono::milliseconds>(std::max(due - now, Clock::duration(0))),
+          [this, &c] { Next(c); });
+      return;
+    }
+    ++_errors[reply.status == 0 ? "no reply (" + Short(reply.error) + ")"
+                                : "status " + std::to_string(reply.status)];
+    // Another collector next time, as a load balancer would pick.
+    c.portIndex = (c.portIndex + 1) % static_cast<int>(_o.ports.size());
+    c.port = _o.ports[static_cast<std::size_t>(c.portIndex)];
+    Connect(c);
+    _loop.After(std::chrono::milliseconds(_o.retryMilliseconds), [this, &c] { Next(c); });
+  }
 
   void NextBatch(Client& c) {
     ++c.batches;
@@ -174,22 +195,26 @@ class Worker {
     const std::string t = std::to_string(UnixMilliseconds() / 1000);
     engine::net::HttpRequest r;
     r.method = "POST";
-    r.url = "http://127.0.0.1:" + std::to_string(c.port) + c.path;
+    r.url = c.path;
     r.headers = {{"Content-Type", c.path == "/events" ? "application/json" : "application/octet-stream"},
                  {"Authorization", "HMAC " + _o.authId + "#" + c.record.deviceId + ":" + t + ":" +
-                                       _signer.SignHex("POST+" + c.path + "+" + t)},
-                 {"Expect", ""}};
+                                       _signer.SignHex("POST+" + c.path + "+" + t)}};
     r.body = c.body;
     c.started = Clock::now();
-    c.id = _http->Start(std::move(r));
+    c.connection->Send(std::move(r), [this, &c](engine::net::HttpResponse reply) { OnReply(c, reply); });
   }
 
   const LoadOptions& _o;
+  engine::net::HttpEventLoop _loop;  // before the clients' connections are made, after they are gone
   std::vector<Client*> _clients;
   Shared& _shared;
   const std::string& _jpeg;
   engine::crypto::HmacSha256 _signer;
-  std::unique_ptr<engine::net::HttpClient> _http;
+  Clock::time_point _end;
+  int _active = 0;
+  std::vector<double> _latencies;
+  std::map<std::string, std::int64_t> _errors;
+  std::int64_t _requests = 0, _inTime = 0;
 };
 
 std::string SmallJpeg() {

@@ -6,13 +6,17 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/net/HttpConnection.h"
 
 namespace collector::load {
 
 struct LoadOptions {
-  std::vector<int> ports;  // collectors on 127.0.0.1
+  std::vector<int> ports;                            // collectors (or a TLS front) on 127.0.0.1
+  std::optional<engine::net::TlsClientOptions> tls;  // https, verified against these CA certificates
   std::string authId;
   std::string secret;
   int clients = 100;

@@ -6,6 +6,8 @@
 #      10 s, and PostgreSQL is restarted once; then every acknowledged event must be stored exactly once.
 #   3. pace: the same clients at the game's pace (one batch every 10 s each): the latency of a
 #      collector that is not saturated.
+#   4. tls: the clients at full speed over HTTPS through nginx (tools/collector/nginx, its
+#      certificate made for the run and verified by the clients) in front of the same collectors.
 # Usage: load-run.sh BUILD_DIR [full|short]
 #   full:  4 collectors, 1000 clients, 60 s per phase (a few minutes in all)
 #   short: 2 collectors, 40 clients, 12 s per phase (what CI runs)
@@ -31,6 +33,7 @@ cleanup() {
   if [ -n "${BAZAAR_LOAD_KEEP:-}" ]; then  # the collectors' logs and answers, for a closer look
     mkdir -p "$BAZAAR_LOAD_KEEP" && cp "$work"/c*.log "$work"/c*.out "$work"/*.txt "$BAZAAR_LOAD_KEEP"/ 2>/dev/null || true
   fi
+  "$src/tools/collector/nginx/stop.sh" "$work/front" 2>/dev/null || true
   "$src/scripts/pg-test-server.sh" stop "$work/pg" 2>/dev/null || true
   rm -rf "$work"
 }
@@ -54,7 +57,7 @@ start_collector() {  # index port(0: any) database-args...
 
 ports=()
 for i in $(seq 0 $((collectors - 1))); do
-  start_collector "$i" 0 --database "$url" --data-dir "$work/shared"  # one picture folder for all
+  start_collector "$i" 0 --database "$url" --data-dir "$work/shared" --trusted-proxy 127.0.0.1  # one picture folder for all
 done
 sq=$collectors  # the SQLite collector's index
 start_collector "$sq" 0 --data-dir "$work/sqlite"
@@ -63,8 +66,14 @@ echo "PostgreSQL at ${url%%/bazaar}, collectors on ports $pg_ports, the SQLite o
 
 run_phase() {  # name extra-args...
   local name=$1; shift
-  echo "== $name: PostgreSQL store =="
-  "$load" --port "$pg_ports" --clients "$clients" --seconds "$seconds" --auth-id "$auth" \
+  local target=(--port "$pg_ports")
+  if [ "$name" = tls ]; then
+    target=(--port "$front_port" --tls-ca "$work/front/cert.pem")
+    echo "== $name: PostgreSQL store, through nginx over HTTPS =="
+  else
+    echo "== $name: PostgreSQL store =="
+  fi
+  "$load" "${target[@]}" --clients "$clients" --seconds "$seconds" --auth-id "$auth" \
     --secret-file "$work/secret" --threads 8 --retry-ms "$retry" --run-id "$name-pg" \
     --check-postgres "$url" "$@" >"$work/$name-pg.txt" 2>&1 &
   local lp=$!
@@ -81,7 +90,7 @@ run_phase() {  # name extra-args...
         local victim=$((k % collectors)); k=$((k + 1))
         kill -KILL "${pids[$victim]}"; wait "${pids[$victim]}" 2>/dev/null || true
         echo "  $elapsed s: collector $victim killed (SIGKILL) and restarted"
-        start_collector "$victim" "${ports[$victim]}" --database "$url" --data-dir "$work/shared"
+        start_collector "$victim" "${ports[$victim]}" --database "$url" --data-dir "$work/shared" --trusted-proxy 127.0.0.1
       fi
       if [ "$elapsed" -eq "$pg_restart_at" ]; then
         "$src/scripts/pg-test-server.sh" restart "$work/pg"
@@ -97,9 +106,21 @@ run_phase() {  # name extra-args...
   return $status
 }
 
+start_front() {  # nginx on a free port in front of the PostgreSQL collectors
+  for _ in 1 2 3 4 5 6 7 8; do
+    front_port=$((20000 + RANDOM % 30000))
+    (exec 3<>"/dev/tcp/127.0.0.1/$front_port") 2>/dev/null && continue  # taken
+    # Every client comes from 127.0.0.1: the per-address limits meant for the internet are lifted.
+    "$src/tools/collector/nginx/start.sh" --dir "$work/front" --port "$front_port" --workers 4 \
+      --rate 1000000r/s --burst 100000 --conns 60000 "${ports[@]:0:$collectors}" && return 0
+  done
+  echo "load-run: nginx did not start"; return 1
+}
+
 result=0
 run_phase steady || result=1
 run_phase faults || result=1
 run_phase pace --pace game || result=1
+if start_front; then run_phase tls || result=1; else result=1; fi
 [ $result -eq 0 ] && echo "load run: nothing acknowledged was lost, nothing stored twice" || echo "load run: FAULTS"
 exit $result

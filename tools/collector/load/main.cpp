@@ -53,6 +53,9 @@ int main(int argc, char** argv) {
       .Option("auth-id", "ID", "the client identity of the Authorization header")
       .Option("secret-file", "FILE", "file whose first line is the HMAC secret")
       .Option("run-id", "TEXT", "part of every device id (default: the process id)")
+      .Option("tls-ca", "FILE",
+              "speak HTTPS (to a TLS front such as tools/collector/nginx), trusting the certificates in FILE")
+      .Option("tls-name", "NAME", "the name the server's certificate must carry (default 127.0.0.1)")
       .Option("check-postgres", "URL", "afterwards, check the events in this PostgreSQL database")
       .Option("check-sqlite", "FILE", "afterwards, check the events in this collector.sqlite");
   collector::load::LoadOptions o;
@@ -87,6 +90,11 @@ int main(int argc, char** argv) {
     if (o.authId.empty() || o.secret.empty())
       throw engine::CommandLineError("--auth-id and a secret are required");
     o.runId = cli.Get("run-id").value_or(std::to_string(::getpid()));
+    if (auto ca = cli.Get("tls-ca")) {
+      o.tls = engine::net::TlsClientOptions{*ca, cli.Get("tls-name").value_or("127.0.0.1")};
+    } else if (cli.Get("tls-name")) {
+      throw engine::CommandLineError("--tls-name needs --tls-ca");
+    }
     checkPostgres = cli.Get("check-postgres");
     checkSqlite = cli.Get("check-sqlite");
   } catch (const engine::CommandLineError& e) {

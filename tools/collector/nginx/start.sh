@@ -8,12 +8,13 @@
 #   --rate R           requests per client address, nginx syntax (default 10r/s)
 #   --burst N          requests over the rate let through at once (default 50)
 #   --conns N          connections at once per client address (default 32)
+#   --workers N|auto   nginx worker processes (default 2; auto: one per core)
 #   --cert FILE --key FILE   the TLS certificate and key to use
 # Run the collectors with --trusted-proxy 127.0.0.1 (the address nginx connects from).
 # Stop it with tools/collector/nginx/stop.sh DIR.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-dir="" port="" listen=127.0.0.1 rate=10r/s burst=50 conns=32 cert="" key=""
+dir="" port="" listen=127.0.0.1 rate=10r/s burst=50 conns=32 workers=2 cert="" key=""
 upstreams=()
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -23,15 +24,17 @@ while [ $# -gt 0 ]; do
     --rate) rate=$2; shift 2 ;;
     --burst) burst=$2; shift 2 ;;
     --conns) conns=$2; shift 2 ;;
+    --workers) workers=$2; shift 2 ;;
     --cert) cert=$2; shift 2 ;;
     --key) key=$2; shift 2 ;;
-    -h|--help) sed -n '2,15p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,16p' "$0"; exit 0 ;;
     -*) echo "start.sh: unknown option $1" >&2; exit 2 ;;
     *) upstreams+=("$1"); shift ;;
   esac
 done
 [ -n "$dir" ] && [ -n "$port" ] && [ ${#upstreams[@]} -gt 0 ] || { echo "start.sh: --dir, --port and at least one upstream are required" >&2; exit 2; }
-[[ $port =~ ^[0-9]+$ && $burst =~ ^[0-9]+$ && $conns =~ ^[0-9]+$ && $rate =~ ^[0-9]+r/[sm]$ ]] || { echo "start.sh: bad --port, --rate, --burst or --conns" >&2; exit 2; }
+[[ $port =~ ^[0-9]+$ && $burst =~ ^[0-9]+$ && $conns =~ ^[0-9]+$ && $rate =~ ^[0-9]+r/[sm]$ && $workers =~ ^([1-9][0-9]?|auto)$ ]] ||
+  { echo "start.sh: bad --port, --rate, --burst, --conns or --workers" >&2; exit 2; }
 nginx=$(command -v nginx || echo /usr/sbin/nginx)
 [ -x "$nginx" ] || { echo "start.sh: nginx is not installed (scripts/setup-deps.sh)" >&2; exit 1; }
 
@@ -61,11 +64,11 @@ fi
 
 conf=$dir/nginx.conf
 rm -f "$dir/nginx.pid"
-awk -v dir="$dir" -v port="$port" -v listen="$listen" -v rate="$rate" -v burst="$burst" -v conns="$conns" \
+awk -v dir="$dir" -v port="$port" -v workers="$workers" -v listen="$listen" -v rate="$rate" -v burst="$burst" -v conns="$conns" \
     -v cert="$cert" -v key="$key" -v upstreams="${lines%$'\n'}" '
   { gsub(/@DIR@/, dir); gsub(/@PORT@/, port); gsub(/@LISTEN@/, listen); gsub(/@RATE@/, rate)
     gsub(/@BURST@/, burst); gsub(/@CONNS@/, conns); gsub(/@CERT@/, cert); gsub(/@KEY@/, key)
-    gsub(/@UPSTREAMS@/, upstreams); print }' "$here/collectors.conf.in" > "$conf"
+    gsub(/@UPSTREAMS@/, upstreams); gsub(/@WORKERS@/, workers); print }' "$here/collectors.conf.in" > "$conf"
 [ "$(id -u)" -eq 0 ] && chown nobody:nogroup "$conf"
 
 "${run[@]}" "$nginx" -p "$dir" -e "$dir/error.log" -c "$conf" -t -q
