@@ -16,23 +16,28 @@
 #include "market/VisitorFactory.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
+#include "presentation/GlobalTouchHandler.h"
 #include "presentation/MainCamera.h"
 #include "presentation/PresentationScene.h"
 #include "state/GlobalSharedObjects.h"
 #include "state/GlobalState.h"
+#include "state/PauseSequence.h"
 #include "state/SaveData.h"
 #include "state/SharedState.h"
 #include "telemetry/AdOptions.h"
 #include "telemetry/GlobalAds.h"
 #include "telemetry/LocalAdNetwork.h"
 #include "telemetry/TelemetryRuntime.h"
+#include "ui/DialogRouter.h"
 #include "ui/DialogScene.h"
+#include "ui/IdleModal.h"
 #include "ui/LoadingScreen.h"
 #include "ui/NoticeScene.h"
 #include "ui/PreferenceRows.h"
 #include "ui/SettingsModal.h"
 #include "ui/SettingsScene.h"
 #include "ui/UiScene.h"
+#include "ui/VariantChangedModal.h"
 
 namespace app {
 
@@ -83,16 +88,27 @@ void BuildMarketScene(engine::World& world, const SceneOptions& options) {
   if (auto* runtime = telemetry::TelemetryRuntime::Instance())
     telemetry = telemetry::BuildTelemetry(world, *runtime);
   auto& globalState = world.CreateObject("GlobalState").AddComponent<GlobalState>();
-  globalState.saveData = &saveData;
   telemetry.Connect(globalState);
   globalState.targetFrameRate = world.targetFrameRate();  // the run's choice (30 unless --fps or headless)
+  // The dialog router before everything that opens dialogs; the interface's builders fill it.
+  auto& dialogs = world.CreateObject("DialogRouter").AddComponent<DialogRouter>();
+  // Right after the root: its start step shows the variant notice and pays idle cash once the root
+  // has announced the loaded state.
+  auto& pauseSequence = world.CreateObject("PauseSequence").AddComponent<PauseSequence>();
+  pauseSequence.root = &globalState;
+  pauseSequence.dialogs = &dialogs;
+  pauseSequence.saveData = &saveData;
+  pauseSequence.telemetry = globalState.customTracking;
   MarketSceneOptions marketOptions;
   marketOptions.cameraSlot = options.cameraSlot;
-  const MarketSceneObjects market = MarketScene::Build(world, globalState, marketOptions);
+  const MarketSceneObjects market = MarketScene::Build(world, globalState, dialogs, marketOptions);
   saveData.supplier = market.supplier;
   saveData.visitorAnchor = market.visitors;
-  const PresentationSceneObjects presentation = PresentationScene::Build(world, globalState, *market.camera);
-  const StoryTellerSceneObjects story = StoryTellerScene::Build(world, globalState, presentation.scroller);
+  const PresentationSceneObjects presentation =
+      PresentationScene::Build(world, globalState, dialogs, *market.camera);
+  const StoryTellerSceneObjects story =
+      StoryTellerScene::Build(world, globalState, dialogs, presentation.scroller);
+  presentation.touchHandler->storyTeller = story.storyTeller;
   if (options.cameraSlot)
     world.CreateObject("CameraSlotPlacement").AddComponent<CameraSlotPlacement>().slot = *options.cameraSlot;
   // Managers and the mega boost's end step run after the market's objects exist.
@@ -102,9 +118,10 @@ void BuildMarketScene(engine::World& world, const SceneOptions& options) {
   managers.activePierManagerEffectSprite = market.pierManagerIcon;
   world.CreateObject("MegaBoostClock").AddComponent<MegaBoostClock>();
   // The interface: HUD, panels and their modal stack, the loading screen (it waits for the visitors).
-  const UiSceneObjects ui = UiScene::Build(world, globalState, world.FindObjectOfType<VisitorFactory>(true));
+  const UiSceneObjects ui =
+      UiScene::Build(world, globalState, dialogs, world.FindObjectOfType<VisitorFactory>(true));
   // The dialogs beside the panels: idle cash, mega boost and its HUD bar, managers.
-  DialogScene::Build(ui, globalState);
+  DialogScene::Build(ui);
   // At the top of the market the pier and the boat's load stay below the HUD's bars.
   if (presentation.camera && ui.hud)
     presentation.camera->topCover = [hud = ui.hud] { return UiScene::HudTopCover(*hud); };
@@ -117,8 +134,8 @@ void BuildMarketScene(engine::World& world, const SceneOptions& options) {
   BuildAds(world);
   // The story overlay opens once the loading screen has gone; the tutorial starts the first story.
   story.storyTeller->enableAtStart = false;
-  story.storyTeller->idleCashModal = globalState.idleModal;  // the overlay waits while it is shown
-  story.storyTeller->waitWhileShown.push_back(globalState.variantChangedModal);
+  story.storyTeller->idleCashModal = &dialogs.idleModal->gameObject();  // the overlay waits while it is shown
+  story.storyTeller->waitWhileShown.push_back(&dialogs.variantChangedModal->gameObject());
   story.storyTeller->loadingFinished = [] { return engine::InstanceSlot<LoadingScreen>::Get() == nullptr; };
   if (options.tutorial) TutorialScene::Build(world, globalState, market, ui, story.storyTeller);
 }

@@ -35,6 +35,7 @@
 #include "state/GlobalState.h"
 #include "state/IdleRevenue.h"
 #include "ui/BuildingInfo.h"
+#include "ui/DialogRouter.h"
 #include "ui/IdleModal.h"
 #include "ui/Inventory.h"
 #include "ui/LoadingScreen.h"
@@ -83,9 +84,9 @@ engine::Vector2 TapPoint(const engine::GameObject& o) {
   return o.position().xy();
 }
 
-template <class T>
-T* DialogOn(engine::GameObject* o) {
-  return o ? o->GetComponent<T>() : nullptr;
+// The market's dialog router: the bot plays from outside the scene, as a player does, and finds it there.
+DialogRouter* DialogsOf(const engine::World& world) {
+  return world.FindObjectOfType<DialogRouter>(true);
 }
 
 BuildingFactory* FactoryOf(const engine::World& world) {
@@ -275,7 +276,7 @@ void MarketBot::Decide(engine::World& world, TapDriver& taps) {
   const double now = PlayedSeconds(world);
 
   // The story teller takes every tap while it speaks: tap on through its lines.
-  if (root->isStoryTellerOpen) {
+  if (DialogsOf(world)->isStoryTellerOpen) {
     const auto& screen = world.screen();
     taps.TapScreen(world,
                    {static_cast<float>(screen.width()) * 0.5f, static_cast<float>(screen.height()) * 0.5f});
@@ -288,8 +289,7 @@ void MarketBot::Decide(engine::World& world, TapDriver& taps) {
   if (ModalStack* stack = ModalStack::Instance(); stack && !stack->empty()) {
     ModalDialog* top = stack->Top();
     if (auto* idle = dynamic_cast<IdleModal*>(top)) {
-      (void)idle;
-      PlanIdleCollect();
+      PlanIdleCollect(*idle);
     } else if (top) {
       PlanCloseDialog(*top);
     }
@@ -393,7 +393,7 @@ std::vector<MarketBot::Choice> MarketBot::Offers(engine::World& world, PseudoCas
   std::vector<BuildingData> scratch = slots;
 
   // The panel of each workshop: its five attributes and the seller level.
-  auto* info = DialogOn<BuildingInfo>(root->buildingInfo);
+  auto* info = DialogsOf(world)->buildingInfo;
   for (std::size_t i = 0; i < slots.size(); ++i) {
     if (!IsWorkshop(slots[i])) continue;
     Building* b = factory->WorkshopAt(static_cast<int>(i));
@@ -582,10 +582,9 @@ void MarketBot::PlanCloseDialog(ModalDialog& dialog) {
   }));
 }
 
-void MarketBot::PlanIdleCollect() {
+void MarketBot::PlanIdleCollect(IdleModal& dialog) {
   GlobalState* root = GlobalState::Instance();
-  auto* idle = DialogOn<IdleModal>(root->idleModal);
-  if (!idle) return;
+  IdleModal* idle = &dialog;
   const engine::Handle<IdleModal> handle(*idle);
   // Every other dialog the video that doubles it, as long as one is ready.
   const bool video =
@@ -652,7 +651,7 @@ void MarketBot::PlanPurchase(engine::World& world, const Choice& choice) {
     case Choice::attributeUpgrade:
     case Choice::sellerLevel: {
       Building* b = factory->WorkshopAt(slot);
-      auto* info = DialogOn<BuildingInfo>(root->buildingInfo);
+      auto* info = DialogsOf(world)->buildingInfo;
       if (!b || !b->sellerLevelButton || !info) return;
       const engine::Handle<engine::GameObject> sign(*b->sellerLevelButton);
       const engine::Handle<BuildingInfo> panel(*info);
@@ -693,7 +692,7 @@ void MarketBot::PlanPurchase(engine::World& world, const Choice& choice) {
     }
     case Choice::supplierLevel: {
       Pier* pier = world.FindObjectOfType<Pier>(true);
-      auto* info = DialogOn<SupplierInfo>(root->supplierInfo);
+      auto* info = DialogsOf(world)->supplierInfo;
       if (!pier || !info) return;
       const engine::Handle<engine::GameObject> warehouse(pier->gameObject());
       const engine::Handle<SupplierInfo> panel(*info);
@@ -726,7 +725,7 @@ void MarketBot::PlanPurchase(engine::World& world, const Choice& choice) {
     }
     case Choice::newWorkshop: {
       EmptyBuilding* site = factory->SiteAt(slot);
-      auto* inventory = DialogOn<Inventory>(root->inventory);
+      auto* inventory = DialogsOf(world)->inventory;
       if (!site || !site->buildCostsButton || !inventory) return;
       const engine::Handle<engine::GameObject> build(site->buildCostsButton->gameObject());
       const engine::Handle<Inventory> dialog(*inventory);

@@ -29,6 +29,7 @@ namespace engine {
 class GameObject;
 class World;
 }  // namespace engine
+class IdleModal;
 class ModalDialog;
 class TrackedButton;
 
@@ -102,7 +103,7 @@ class MarketBot final : public Autoplayer {
 
   // Plans: each pushes its steps to the back of the plan.
   void PlanCloseDialog(ModalDialog& dialog);
-  void PlanIdleCollect();
+  void PlanIdleCollect(IdleModal& dialog);
   // Every coin that holds cash, in slot order; false when there is none.
   bool PlanCoins(engine::World& world);
   void PlanPurchase(engine::World& world, const Choice& choice);

@@ -10,7 +10,9 @@
 #include "model/RootModel.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
+#include "state/DialogRequests.h"
 #include "state/GlobalState.h"
+#include "ui/ModalStack.h"
 
 namespace autoplay {
 
@@ -136,7 +138,8 @@ void ReplayPlayer::Apply(engine::World& world, const ActionLogEntry& e) {
       break;
     case Kind::modal:
       // The replay opens no dialog: what one holds back follows the recorded run's.
-      root->isModalOpen = e.modalOpen;
+      if (ModalStack* stack = ModalStack::Instance(); stack && stack->dialogs)
+        stack->dialogs->isModalOpen = e.modalOpen;
       ++_modals;
       break;
     case Kind::end:

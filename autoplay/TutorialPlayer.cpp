@@ -23,6 +23,7 @@
 #include "platform/render/Camera.h"
 #include "platform/widgets/Canvas.h"
 #include "platform/widgets/RectTransform.h"
+#include "state/DialogRequests.h"
 #include "state/GameData.h"
 #include "state/GlobalState.h"
 #include "ui/BuildingInfo.h"
@@ -184,8 +185,7 @@ void TutorialPlayer::BeforeFrame(engine::World& world, TapDriver& taps) {
 
 bool TutorialPlayer::TapStory(engine::World& world, TapDriver& taps) {
   StoryTeller* teller = StoryTeller::Instance();
-  const GlobalState* root = GlobalState::Instance();
-  if (!teller || !root || !root->isStoryTellerOpen) return false;
+  if (!teller || !teller->dialogs || !teller->dialogs->isStoryTellerOpen) return false;
   if (!teller->interactable() || !teller->touchHandler) return true;  // fading: wait
   const auto* catcher = teller->touchHandler->GetComponent<engine::RectTransform>();
   if (!catcher || !taps.TapElement(world, *catcher)) {

@@ -1,5 +1,6 @@
 #include "guidance/StoryTeller.h"
 
+#include <stdexcept>
 #include <utility>
 
 #include "guidance/StoryCharacter.h"
@@ -8,7 +9,7 @@
 #include "platform/core/World.h"
 #include "platform/widgets/CanvasGroup.h"
 #include "presentation/Scroller.h"
-#include "state/GlobalState.h"
+#include "state/DialogRequests.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ void SetShown(engine::GameObject* o, bool shown) {
 }  // namespace
 
 void StoryTeller::Awake() {
+  if (!dialogs) throw std::logic_error("StoryTeller: no dialog router");
   if (Instance() == nullptr) engine::InstanceSlot<StoryTeller>::Install(this);
   SetShown(waitingMarker, false);
   SetShown(background, false);
@@ -81,8 +83,7 @@ void StoryTeller::SetOpacity(float a) {
 }
 
 void StoryTeller::SetStoryTellerOpen(bool open) {
-  GlobalState* r = root ? root : GlobalState::Instance();
-  if (r) r->isStoryTellerOpen = open;
+  dialogs->isStoryTellerOpen = open;
 }
 
 bool StoryTeller::IdleCashShown() const {

@@ -1,8 +1,8 @@
 #pragma once
 // The story overlay: a queue of story parts told one at a time by the speaker. Each part is typed
 // out; a tap skips the typing or shows the next part; after the last part a tap fades the overlay
-// out and runs the caller's after-action. While the overlay is open the root's isStoryTellerOpen is
-// set, and the touch dispatcher sends every touch-down here and nowhere else.
+// out and runs the caller's after-action. While the overlay is open the dialogs' isStoryTellerOpen
+// is set, and the touch dispatcher sends every touch-down here and nowhere else.
 //
 // A story started while the previous one fades out waits for the fade-out: the fading story's
 // after-action runs once, then the new story opens on a visible overlay.
@@ -20,7 +20,7 @@ namespace engine {
 class CanvasGroup;
 class GameObject;
 }  // namespace engine
-class GlobalState;
+class DialogRequests;
 class StoryCharacter;
 class TypeWriter;
 
@@ -39,7 +39,7 @@ class StoryTeller final : public engine::Component, public engine::TouchReceiver
   std::vector<engine::GameObject*> waitWhileShown;
   engine::GameObject* canvas = nullptr;        // the overlay layer
   engine::CanvasGroup* canvasGroup = nullptr;  // its opacity
-  GlobalState* root = nullptr;                 // default: GlobalState::Instance()
+  DialogRequests* dialogs = nullptr;           // required: told while the overlay is open
   float alphaTransitionSpeed = 1.0f;           // opacity per second
   // Enables the overlay when the story teller starts, for a scene without a loading screen to do it.
   bool enableAtStart = false;

@@ -35,7 +35,8 @@ engine::Image& FullScreen(engine::GameObject& parent, const std::string& name, e
 
 }  // namespace
 
-StoryTellerSceneObjects StoryTellerScene::Build(engine::World& world, GlobalState& root, Scroller* scroller) {
+StoryTellerSceneObjects StoryTellerScene::Build(engine::World& world, GlobalState& root,
+                                                DialogRequests& dialogs, Scroller* scroller) {
   engine::Canvas& canvas = engine::Ui::CreateCanvas(world, "StoryTellerCanvas", L::SortingOrder);
   canvas.fitReference = true;  // scaled like the main interface: the full width on narrow screens
   engine::GameObject& overlay = canvas.gameObject();
@@ -94,7 +95,7 @@ StoryTellerSceneObjects StoryTellerScene::Build(engine::World& world, GlobalStat
   teller.touchHandler = &catcher.gameObject();
   teller.canvas = &overlay;
   teller.canvasGroup = &group;
-  teller.root = &root;
+  teller.dialogs = &dialogs;
   teller.enableAtStart = true;
   root.storyTeller = &tellerObject;
   return {&teller, &overlay};

@@ -7,6 +7,7 @@ namespace engine {
 class GameObject;
 class World;
 }  // namespace engine
+class DialogRequests;
 class GlobalState;
 class Scroller;
 class StoryTeller;
@@ -31,5 +32,7 @@ inline constexpr float MarkerWidth = 56.0f, MarkerHeight = 44.0f;
 class StoryTellerScene {
  public:
   // `scroller` moves the camera to the parts' targets (may be null).
-  static StoryTellerSceneObjects Build(engine::World& world, GlobalState& root, Scroller* scroller);
+  // `dialogs` is told while the overlay is open (the scene then gets no taps).
+  static StoryTellerSceneObjects Build(engine::World& world, GlobalState& root, DialogRequests& dialogs,
+                                       Scroller* scroller);
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <stdexcept>
 
 #include "economy/BalancingBuilding.h"
 #include "economy/BalancingMarketManager.h"
@@ -20,6 +21,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/render/SpriteRenderer.h"
+#include "state/DialogRequests.h"
 #include "state/GameData.h"
 #include "state/GlobalState.h"
 #include "state/SharedState.h"
@@ -63,6 +65,7 @@ TutorialState Tutorial::ResumeState(TutorialState saved) {
 // ---- lifecycle ----
 
 void Tutorial::Awake() {
+  if (!dialogs) throw std::logic_error("Tutorial: no dialog router");
   _globalState = root ? root : GlobalState::Instance();
   if (_globalState) _gameData = _globalState->gameData();
   if (!_gameData)
@@ -149,8 +152,7 @@ engine::GameObject* Tutorial::SupplierPanelObject() const {
 }
 
 std::string Tutorial::Text(const std::string& key) const {
-  if (LocalizationManager* l = LocalizationManager::Instance()) return l->Get(key, true);
-  return key;
+  return LocalizationManager::Text(LocalizationManager::NewSellerKey(key));
 }
 
 // ---- telling ----
@@ -393,7 +395,7 @@ int Tutorial::PointerOf(const StateRow& row) const {
 }
 
 void Tutorial::Enter(const StateRow& row) {
-  if (row.closesDialogs && _globalState) _globalState->CloseAllModals();
+  if (row.closesDialogs) dialogs->CloseAllModals();
   if (row.recordsBaseline) RecordSupplierBaseline();
   if (row.enter) {
     (this->*row.enter)(row, Teller());
@@ -737,7 +739,7 @@ void Tutorial::OnBalanceChanged() {
 // The one-off tips wait while a dialog or panel is open (the player is in the middle of something
 // there); a state's own story still opens over the panel it is about.
 void Tutorial::ShowPendingTips() {
-  if (_globalState && _globalState->isModalOpen) return;
+  if (dialogs->isModalOpen) return;
   StoryTeller* t = Teller();
   if (_shouldShowBottleneckTip) {
     _shouldShowBottleneckTip = false;

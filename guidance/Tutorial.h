@@ -29,6 +29,7 @@ class Building;
 class BuildingInfo;
 class GameData;
 class MoneyCoin;
+class DialogRequests;
 class GlobalState;
 class StoryTeller;
 class Supplier;
@@ -59,6 +60,7 @@ class Tutorial final : public engine::Component, public TutorialInterface {
   ScreenshotRecorderInterface* screenshotHandler = nullptr;
   engine::GameObject* myCamera = nullptr;
   GlobalState* root = nullptr;         // default: GlobalState::Instance()
+  DialogRequests* dialogs = nullptr;   // required: states close the open dialogs; tips wait for them
   StoryTeller* storyTeller = nullptr;  // default: StoryTeller::Instance(); none: every state still works
   bool useStoryTeller = true;          // false: run without one even if the scene has it
   // Makes the glow behind a workshop's hands count that state 5 pulses (kept on the workshop).

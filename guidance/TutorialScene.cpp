@@ -29,6 +29,7 @@
 #include "presentation/MainCamera.h"
 #include "state/GlobalState.h"
 #include "ui/BuildingInfo.h"
+#include "ui/DialogRouter.h"
 #include "ui/Inventory.h"
 #include "ui/ManagerItemRow.h"
 #include "ui/ManagerModal.h"
@@ -183,8 +184,7 @@ TutorialSceneObjects TutorialScene::Build(engine::World& world, GlobalState& roo
     BuildingInfo* info = panel.Get();
     return info ? CanvasTipOf(info->closeButton) : std::nullopt;
   };
-  const auto managers =
-      Held(root.marketManagerModal ? root.marketManagerModal->GetComponent<MarketManagerModal>() : nullptr);
+  const auto managers = Held(ui.dialogs ? ui.dialogs->marketManagerModal : nullptr);
   canvasFinger.targets[502] = [managers]() -> Tip {
     MarketManagerModal* m = managers.Get();
     return m ? CanvasTipOf(m->buyButton.button) : std::nullopt;
@@ -218,6 +218,7 @@ TutorialSceneObjects TutorialScene::Build(engine::World& world, GlobalState& roo
   engine::GameObject& o = world.CreateObject("Tutorial");
   auto& tutorial = o.AddComponent<Tutorial>();
   tutorial.root = &root;
+  tutorial.dialogs = ui.dialogs;
   tutorial.storyTeller = storyTeller;
   tutorial.supplier = supplier;
   tutorial.capacityHighlightFor = [](Building& b) -> engine::SpriteRenderer* {
@@ -241,12 +242,14 @@ TutorialSceneObjects TutorialScene::Build(engine::World& world, GlobalState& roo
   tutorial.supplierInfo = ui.supplierInfo;
   tutorial.supplierInfoAdvancedUpgrades = ui.supplierInfoAdvanced;
   tutorial.inventory = ui.inventory ? &ui.inventory->gameObject() : nullptr;
-  tutorial.marketManagerModal = root.marketManagerModal;
+  if (ui.dialogs && ui.dialogs->marketManagerModal)
+    tutorial.marketManagerModal = &ui.dialogs->marketManagerModal->gameObject();
   tutorial.cameraOffsetWrapper = &holder;
   tutorial.myCamera = market.camera;
   tutorial.sceneFinger = &sceneFinger;
   tutorial.canvasFinger = &canvasFinger;
   tutorial.visitorFactory = world.FindObjectOfType<VisitorFactory>(true);
   root.tutorial = &tutorial;
+  if (ui.dialogs) ui.dialogs->tutorial = &tutorial;
   return {&tutorial, &sceneFinger, &canvasFinger};
 }

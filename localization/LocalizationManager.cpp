@@ -123,6 +123,14 @@ std::string LocalizationManager::Text(std::string_view key, const std::vector<st
   return TextFormat::Format(it->second.Value, args);
 }
 
+std::string LocalizationManager::Text(std::string_view key) {
+  if (const LocalizationManager* manager = Instance()) return manager->Get(key);
+  const TextMap& texts = BuiltInTexts();
+  const auto it = texts.find(key);
+  if (it == texts.end()) return MissingText(key);
+  return TextFormat::Format(it->second.Value, it->second.defaultArgs);
+}
+
 std::string LocalizationManager::NewSellerKey(std::string_view key) {
   std::string rewritten = "newSeller";
   rewritten.append(key);

@@ -85,6 +85,8 @@ class LocalizationManager : public engine::Component {
   // built-in catalogue and the game's own scope. Callers pass no text of their own: each text has
   // one source.
   static std::string Text(std::string_view key, const std::vector<std::string>& args);
+  // The same with the entry's default arguments.
+  static std::string Text(std::string_view key);
 
   static std::string NewSellerKey(std::string_view key);
   static std::string MissingText(std::string_view key);

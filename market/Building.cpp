@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <stdexcept>
 #include <string>
 
 #include "economy/BalancingBuilding.h"
@@ -23,6 +24,7 @@
 #include "platform/core/World.h"
 #include "platform/render/SpriteRenderer.h"
 #include "presentation/CharacterSetup.h"
+#include "state/DialogRequests.h"
 #include "state/GameData.h"
 #include "state/GlobalSharedObjects.h"
 #include "state/GlobalState.h"
@@ -141,6 +143,7 @@ void Building::SetActiveManagerSpecs(const Balancing::MarketManager::Spec& spec)
 // ---- lifecycle ----
 
 void Building::Awake() {
+  if (!dialogs) throw std::logic_error("Building: no dialog router");
   if (!_gameData) _gameData = FindGameData();
   _globalState = GlobalState::Instance();
   _activeManagerSpecs = Balancing::MarketManager::IdentitySpec();
@@ -203,7 +206,7 @@ void Building::Update() {
     }
     if (!seller || !seller->IsBusy()) _hasBeenServiced = true;
   }
-  if (_update_visuals && !(_globalState && _globalState->isModalOpen)) ApplyVisualUpgrade();
+  if (_update_visuals && !dialogs->isModalOpen) ApplyVisualUpgrade();
   if (sellerUpgradeIndicatorSimple && sellerUpgradeIndicatorSimple->activeSelf()) {
     timeUpgradeable += clock().deltaTime();
     if (timeUpgradeable >= UpgradeableRecordDelta) {
@@ -467,11 +470,11 @@ void Building::OnTouchPressed() {
 }
 
 void Building::OnSellerInfo() {
-  if (_globalState) _globalState->ShowSellerInfo(_slot);
+  dialogs->ShowSellerInfo(_slot);
 }
 
 void Building::OnManagerOpen() {
-  if (_globalState) _globalState->ShowMarketManagerModal(_slot);
+  dialogs->ShowMarketManagerModal(_slot);
 }
 
 // ---- looks ----

@@ -32,6 +32,7 @@ class SpriteRenderer;
 }  // namespace engine
 class CapacityDisplay;
 class GameData;
+class DialogRequests;
 class GlobalState;
 class WorldText;
 
@@ -70,6 +71,7 @@ class Building : public engine::Component, public BuildingInterface, public engi
   engine::GameObject* sellerUpgradeIndicatorSimple = nullptr;
   engine::GameObject* managerButtons = nullptr;
   ScreenshotRecorderInterface* screenshotHandler = nullptr;
+  DialogRequests* dialogs = nullptr;        // required: opens the workshop's panel and manager dialog
   MoneyCoinInterface* moneyCoin = nullptr;  // money-collect variant; without it sales go to `balance`
   CapacityDisplay* capacityDisplay = nullptr;
   engine::SpriteRenderer* capacityHighlight = nullptr;

@@ -1,6 +1,7 @@
 #include "market/BuildingFactory.h"
 
 #include <set>
+#include <stdexcept>
 #include <string>
 
 #include "market/Building.h"
@@ -30,8 +31,9 @@ void SortSubtree(engine::GameObject& o, int order) {
 
 void BuildingFactory::Awake() {
   _gameData = FindGameData();
-  if (!workshopTemplate) workshopTemplate = WorkshopTemplate();
-  if (!constructionSiteTemplate) constructionSiteTemplate = ConstructionSiteTemplate();
+  if (!dialogs) throw std::logic_error("BuildingFactory: no dialog router");
+  if (!workshopTemplate) workshopTemplate = WorkshopTemplate(*dialogs);
+  if (!constructionSiteTemplate) constructionSiteTemplate = ConstructionSiteTemplate(*dialogs);
   if (!buildingAnchor) buildingAnchor = &gameObject();
   Build();
 }

@@ -21,13 +21,15 @@ class Sprite;
 }  // namespace engine
 class Building;
 class BuildingData;
+class DialogRequests;
 class EmptyBuilding;
 class GameData;
 
 class BuildingFactory : public engine::Component {
  public:
-  engine::Prefab workshopTemplate;          // default: WorkshopTemplate()
-  engine::Prefab constructionSiteTemplate;  // default: ConstructionSiteTemplate()
+  DialogRequests* dialogs = nullptr;        // required: the workshops' and the site's taps open dialogs
+  engine::Prefab workshopTemplate;          // default: WorkshopTemplate(dialogs)
+  engine::Prefab constructionSiteTemplate;  // default: ConstructionSiteTemplate(dialogs)
   engine::GameObject* buildingAnchor = nullptr;
   // Called when a construction site moves, so the camera can recompute its scroll limits.
   std::function<void()> onLayoutChanged;

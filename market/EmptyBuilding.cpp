@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <stdexcept>
 #include <string>
 
 #include "economy/BalancingGeneral.h"
@@ -19,6 +20,7 @@
 #include "platform/core/Handle.h"
 #include "platform/core/World.h"
 #include "platform/render/SpriteRenderer.h"
+#include "state/DialogRequests.h"
 #include "state/GlobalState.h"
 #include "state/RewardedAds.h"
 #include "state/SoundEffects.h"
@@ -64,6 +66,7 @@ void EmptyBuilding::SetState(SessionBlockState s) {
 }
 
 void EmptyBuilding::Awake() {
+  if (!dialogs) throw std::logic_error("EmptyBuilding: no dialog router");
   _gameData = FindGameData();
   if (buildCostsButton) buildCostsButton->onPressed = [this] { OnNewMarketButton(); };
   if (sessionBlockStartButton) sessionBlockStartButton->onPressed = [this] { OnSessionBlockerStart(); };
@@ -217,9 +220,8 @@ void EmptyBuilding::Start() {
 // too.
 void EmptyBuilding::UpdateBuildButtonPulse() {
   const SessionBlockState s = state();
-  const GlobalState* root = GlobalState::Instance();
   const bool play = _gameData && (s == SessionBlockState::none || s == SessionBlockState::finished) &&
-                    _upgradeInteractable && !(root && root->isStoryTellerOpen);
+                    _upgradeInteractable && !dialogs->isStoryTellerOpen;
   const double now = clock().time().seconds;
   if (play && !_play) _playStart = now;
   if (!play && !_play) return;
@@ -265,7 +267,7 @@ void EmptyBuilding::Finish() {
 
 void EmptyBuilding::OnNewMarketButton() {
   if (_gameData && _slot < 15 && _buildCosts <= _gameData->balance()) {
-    if (GlobalState* root = GlobalState::Instance()) root->ShowInventory();
+    dialogs->ShowInventory();
   } else {
     SoundEffects::NotPossible();
   }

@@ -17,6 +17,7 @@ class GameObject;
 class SpriteRenderer;
 }  // namespace engine
 class GameData;
+class DialogRequests;
 class WorldButton;
 class WorldText;
 
@@ -43,6 +44,7 @@ class EmptyBuilding : public engine::Component {
   engine::GameObject* adTextLoading = nullptr;
   engine::SpriteRenderer* videoImage = nullptr;
   engine::SpriteRenderer* iconSprite = nullptr;
+  DialogRequests* dialogs = nullptr;  // required: the build button opens the new-workshop dialog
   // Whether a rewarded video can be shown (RewardedAds::Ready, read on every AdReadyEvent).
   bool adReady = false;
 

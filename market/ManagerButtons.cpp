@@ -11,6 +11,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/render/SpriteRenderer.h"
+#include "state/DialogRequests.h"
 #include "state/GameData.h"
 #include "state/GlobalState.h"
 #include "state/SharedState.h"
@@ -58,7 +59,7 @@ void ManagerButtons::SetOffered(bool offered) {
 
 void ManagerButtons::OpenDialog() {
   if (onPier) {
-    if (GlobalState* root = GlobalState::Instance()) root->ShowPierManagerModal();
+    if (dialogs) dialogs->ShowPierManagerModal();
     return;
   }
   engine::GameObject* parent = gameObject().parent();

@@ -19,6 +19,7 @@ class GameObject;
 class Sprite;
 class SpriteRenderer;
 }  // namespace engine
+class DialogRequests;
 class MarketManagerData;
 class PierManagerData;
 class WorldText;
@@ -34,6 +35,7 @@ class ManagerButtons : public engine::Component, public engine::TouchReceiver {
   engine::GameObject* emptyLook = nullptr;        // shown instead of the icon while no manager is attached
   engine::GameObject* manageBadge = nullptr;      // opens the dialog; shown while offered
   bool onPier = false;                            // the pier's buttons (else a workshop's, its parent)
+  DialogRequests* dialogs = nullptr;              // the pier's: opens the pier manager dialog
 
   // Which manager the buttons show: an index into GameData.marketManagers / pierManagers, −1 none.
   // Showing one shows the buttons; none hides them.

@@ -144,7 +144,8 @@ Supplier& BuildBoat(engine::World& world, engine::GameObject& market, engine::Ga
   return supplier;
 }
 
-Pier& BuildPier(engine::World& world, engine::GameObject& market, Supplier& supplier) {
+Pier& BuildPier(engine::World& world, engine::GameObject& market, Supplier& supplier,
+                DialogRequests& dialogs) {
   engine::GameObject& o = world.CreateObject("Pier", &market);
   o.SetPosition({L::WarehouseX, L::TopY - L::WarehouseYBelowTop, 0.0f});
   o.sortingOrder = -static_cast<int>(o.position().y);
@@ -154,6 +155,7 @@ Pier& BuildPier(engine::World& world, engine::GameObject& market, Supplier& supp
   landing.gameObject().sortingOrder = o.sortingOrder - 1;
   auto& pier = o.AddComponent<Pier>();
   pier.supplier = &supplier;
+  pier.dialogs = &dialogs;
   engine::GameObject& badge = Node(o, "LevelButton", {0.9f, 2.2f, -0.2f});
   badge.sortingOrder = o.sortingOrder;
   auto& badgeSprite = badge.AddComponent<engine::SpriteRenderer>();
@@ -184,7 +186,7 @@ Pier& BuildPier(engine::World& world, engine::GameObject& market, Supplier& supp
 
 }  // namespace
 
-MarketSceneObjects MarketScene::Build(engine::World& world, GlobalState& root,
+MarketSceneObjects MarketScene::Build(engine::World& world, GlobalState& root, DialogRequests& dialogs,
                                       const MarketSceneOptions& options) {
   // The rules and the wallet beside the root, before anything can earn or spend.
   model::InstallModel(root);
@@ -219,12 +221,16 @@ MarketSceneObjects MarketScene::Build(engine::World& world, GlobalState& root,
   // The layout first, so that everything starting later finds the workshops.
   made.factory = &made.market->AddComponent<BuildingFactory>();
   made.factory->buildingAnchor = &anchor;
+  made.factory->dialogs = &dialogs;
   made.supplier = &BuildBoat(world, *made.market, storagePath, berth);
   root.supplier = made.supplier;
-  made.pier = &BuildPier(world, *made.market, *made.supplier);
+  made.pier = &BuildPier(world, *made.market, *made.supplier, dialogs);
   if (engine::GameObject* buttons = made.pier->gameObject().Find("ManagerButtons")) {
     made.pierManagerButtons = buttons->GetComponent<ManagerButtons>();
-    if (made.pierManagerButtons) made.pierManagerButtons->onPier = true;
+    if (made.pierManagerButtons) {
+      made.pierManagerButtons->onPier = true;
+      made.pierManagerButtons->dialogs = &dialogs;
+    }
     root.pierManagerButtons = buttons;
   }
   if (engine::GameObject* aura = made.supplier->activeEffectWrapper)

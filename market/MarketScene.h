@@ -12,6 +12,7 @@ class SpriteRenderer;
 class World;
 }  // namespace engine
 class BuildingFactory;
+class DialogRequests;
 class GlobalState;
 class ManagerButtons;
 class Pier;
@@ -36,6 +37,7 @@ struct MarketSceneObjects {
 
 class MarketScene {
  public:
-  static MarketSceneObjects Build(engine::World& world, GlobalState& root,
+  // `dialogs` opens the panels and dialogs that taps on the market ask for.
+  static MarketSceneObjects Build(engine::World& world, GlobalState& root, DialogRequests& dialogs,
                                   const MarketSceneOptions& options = {});
 };

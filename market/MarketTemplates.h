@@ -5,10 +5,12 @@
 
 #include "platform/core/World.h"
 
-// A workshop in one slot, with its seller, shelf, queue and paths.
-engine::Prefab WorkshopTemplate();
+class DialogRequests;
+
+// A workshop in one slot, with its seller, shelf, queue and paths; its taps open dialogs through `dialogs`.
+engine::Prefab WorkshopTemplate(DialogRequests& dialogs);
 // The construction site in the first free slot, with its build and bridge panels.
-engine::Prefab ConstructionSiteTemplate();
+engine::Prefab ConstructionSiteTemplate(DialogRequests& dialogs);
 // A market visitor with its walker and its four views.
 engine::Prefab VisitorTemplate();
 // The collectable coin of a workshop.

@@ -1,6 +1,7 @@
 #include "market/Pier.h"
 
 #include <climits>
+#include <stdexcept>
 #include <string>
 
 #include "economy/BalancingSupplier.h"
@@ -11,9 +12,11 @@
 #include "model/RootModel.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
+#include "state/DialogRequests.h"
 #include "state/Tracking.h"
 
 void Pier::Awake() {
+  if (!dialogs) throw std::logic_error("Pier: no dialog router");
   _gameData = FindGameData();
   _globalState = GlobalState::Instance();
 }
@@ -197,5 +200,5 @@ void Pier::UpdateLevelButton() {
 }
 
 void Pier::OnTouchPressed() {
-  if (_globalState) _globalState->ShowSupplierInfo();
+  dialogs->ShowSupplierInfo();
 }

@@ -15,6 +15,7 @@ namespace engine {
 class GameObject;
 }
 class GameData;
+class DialogRequests;
 class GlobalState;
 class Supplier;
 class WorldText;
@@ -27,6 +28,7 @@ class Pier : public engine::Component, public engine::TouchReceiver {
   engine::GameObject* upgradeIndicatorSimple = nullptr;
   Supplier* supplier = nullptr;
   ScreenshotRecorderInterface* screenshotHandler = nullptr;
+  DialogRequests* dialogs = nullptr;  // required: a tap opens the supplier panel
   float timeUpgradeable = 0.0f;
 
   int AffordableUpgrades(int limit);

@@ -11,7 +11,6 @@
 #include "presentation/RandomVisitor.h"
 #include "presentation/VisitorCharacters.h"
 #include "state/GlobalState.h"
-#include "state/SaveData.h"
 
 namespace VisitorScene {
 
@@ -60,7 +59,6 @@ VisitorSceneObjects Build(engine::World& world, GlobalState& root, engine::GameO
   root.visitorAnchor = made.visitorAnchor;
   root.entryPathTransform = made.entryPath;
   root.exitPathTransform = made.exitPath;
-  if (root.saveData) root.saveData->visitorAnchor = made.visitorAnchor;
 
   engine::GameObject& factoryObject = market.CreateChild("VisitorFactory");
   made.factory = &factoryObject.AddComponent<VisitorFactory>();

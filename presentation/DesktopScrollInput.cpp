@@ -1,15 +1,20 @@
 #include "presentation/DesktopScrollInput.h"
 
+#include <stdexcept>
+
 #include "platform/input/Input.h"
 #include "presentation/MainCamera.h"
-#include "state/GlobalState.h"
+#include "state/DialogRequests.h"
+
+void DesktopScrollInput::Awake() {
+  if (!dialogs) throw std::logic_error("DesktopScrollInput: no dialog router");
+}
 
 void DesktopScrollInput::Update() {
   if (!mainCamera) mainCamera = MainCamera::Instance();
-  if (!root) root = GlobalState::Instance();
   if (!input) input = engine::Input::Instance();
   if (!mainCamera || !input) return;
-  if (root && (root->isModalOpen || root->isStoryTellerOpen)) return;
+  if ((dialogs->isModalOpen || dialogs->isStoryTellerOpen)) return;
   if (mainCamera->panning()) return;  // the finger (or mouse button) holds the camera
   const float page = 2.0f * mainCamera->orthographicSize() * PageFraction;
   float target = mainCamera->scrollTarget();

@@ -9,7 +9,7 @@
 namespace engine {
 class Input;
 }
-class GlobalState;
+class DialogRequests;
 class MainCamera;
 
 class DesktopScrollInput final : public engine::Component {
@@ -20,8 +20,9 @@ class DesktopScrollInput final : public engine::Component {
 
   // Scene settings; the defaults are the installed instances.
   MainCamera* mainCamera = nullptr;
-  GlobalState* root = nullptr;
   engine::Input* input = nullptr;
+  DialogRequests* dialogs = nullptr;  // required: nothing scrolls while a dialog is open
 
+  void Awake() override;
   void Update() override;
 };

@@ -1,5 +1,7 @@
 #include "presentation/GlobalTouchHandler.h"
 
+#include <stdexcept>
+
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
@@ -8,7 +10,7 @@
 #include "platform/render/Camera.h"
 #include "presentation/ClickIndicator.h"
 #include "presentation/MainCamera.h"
-#include "state/GlobalState.h"
+#include "state/DialogRequests.h"
 #include "state/Tracking.h"
 
 namespace {
@@ -28,24 +30,19 @@ engine::GameObject* ReceiverObject(engine::GameObject* object) {
 
 }  // namespace
 
+void GlobalTouchHandler::Awake() {
+  if (!dialogs) throw std::logic_error("GlobalTouchHandler: no dialog router");
+}
+
 void GlobalTouchHandler::Start() {
   ResolveReferences();
 }
 
 void GlobalTouchHandler::ResolveReferences() {
   if (!mainCamera) mainCamera = MainCamera::Instance();
-  if (!root) root = GlobalState::Instance();
   if (!input) input = engine::Input::Instance();
   if (!camera && mainCamera) camera = mainCamera->gameObject().GetComponent<engine::Camera>();
   if (!camera) camera = engine::Camera::Main(world());
-  // The story teller's receiver, from the root's story teller object when the scene did not set one.
-  if (!storyTeller && root && root->storyTeller) {
-    for (const auto& c : root->storyTeller->components())
-      if (auto* r = dynamic_cast<engine::TouchReceiver*>(c.get()); r && !c->destroyed()) {
-        storyTeller = r;
-        break;
-      }
-  }
 }
 
 engine::GameObject* GlobalTouchHandler::TargetAt(engine::Vector2 point) const {
@@ -76,7 +73,7 @@ void GlobalTouchHandler::Send(engine::GameObject& target, void (engine::TouchRec
 
 void GlobalTouchHandler::Update() {
   ResolveReferences();
-  if (!root || !input) return;
+  if (!input) return;
   const std::vector<engine::Touch> touches = input->touches();  // a handler may change the input
   for (const engine::Touch& touch : touches) {
     const engine::Vector3 world =
@@ -94,14 +91,14 @@ void GlobalTouchHandler::Update() {
     if (touch.phase == engine::TouchBegan) {
       Tracking::LogClicked(touch.position.x, touch.position.y, world.x, world.y,
                            mainCamera ? mainCamera->currentScrollPosition() : world.y);
-      if (root->isStoryTellerOpen) {
+      if (dialogs->isStoryTellerOpen) {
         if (storyTeller) storyTeller->OnTouchDown();
         return;
       }
     }
-    if (root->isStoryTellerOpen) return;
+    if (dialogs->isStoryTellerOpen) return;
     if (input->IsPointerOverInterface(touch.fingerId)) continue;
-    if (root->isModalOpen) return;
+    if (dialogs->isModalOpen) return;
     engine::GameObject* target = TargetAt(world.xy());
     if (!target) continue;
     switch (touch.phase) {
@@ -133,7 +130,7 @@ void GlobalTouchHandler::Update() {
     const engine::Touch& touch = touches.front();
     // A tap that opened a dialog still ends the pan its finger began, or the camera would wait for a
     // finger that is gone (and count as dragged until the next touch).
-    if (root->isModalOpen) {
+    if (dialogs->isModalOpen) {
       if (touch.phase == engine::TouchEnded && mainCamera->panning()) mainCamera->OnPanEnd(touch);
       return;
     }

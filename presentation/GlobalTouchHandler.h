@@ -31,7 +31,7 @@ class Input;
 class TouchReceiver;
 }  // namespace engine
 class ClickIndicator;
-class GlobalState;
+class DialogRequests;
 class MainCamera;
 
 class GlobalTouchHandler final : public engine::Component {
@@ -39,13 +39,15 @@ class GlobalTouchHandler final : public engine::Component {
   // Scene settings; the defaults are the installed instances.
   MainCamera* mainCamera = nullptr;
   ClickIndicator* clickIndicator = nullptr;  // the debug overlay; none on release builds
-  // Gets OnTouchDown while the story teller is open; default: the receiver on the root's storyTeller.
+  // Gets OnTouchDown while the story teller is open (none: such taps go nowhere).
   engine::TouchReceiver* storyTeller = nullptr;
-  GlobalState* root = nullptr;
+  // Required: while a dialog or the story teller is open the scene gets no taps.
+  DialogRequests* dialogs = nullptr;
   engine::Input* input = nullptr;
   engine::Camera* camera = nullptr;  // default: the main camera's
   int rayLayers = engine::Physics2D::DefaultRaycastLayers;
 
+  void Awake() override;
   void Start() override;
   void Update() override;
 

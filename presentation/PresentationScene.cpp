@@ -87,7 +87,7 @@ ClickIndicator& BuildClickIndicator(engine::World& world, engine::Camera* camera
 }  // namespace
 
 PresentationSceneObjects PresentationScene::Build(engine::World& world, GlobalState& root,
-                                                  engine::GameObject& cameraObject) {
+                                                  DialogRequests& dialogs, engine::GameObject& cameraObject) {
   PresentationSceneObjects made;
   made.camera = &cameraObject.AddComponent<MainCamera>();
   made.camera->root = &root;
@@ -96,11 +96,11 @@ PresentationSceneObjects PresentationScene::Build(engine::World& world, GlobalSt
   engine::GameObject& touch = world.CreateObject("TouchHandler");
   made.touchHandler = &touch.AddComponent<GlobalTouchHandler>();
   made.touchHandler->mainCamera = made.camera;
-  made.touchHandler->root = &root;
+  made.touchHandler->dialogs = &dialogs;
   made.touchHandler->camera = camera;
   auto& desktop = touch.AddComponent<DesktopScrollInput>();
   desktop.mainCamera = made.camera;
-  desktop.root = &root;
+  desktop.dialogs = &dialogs;
   // The debug overlay removes itself at its start on a release build.
   made.touchHandler->clickIndicator = &BuildClickIndicator(world, camera);
 

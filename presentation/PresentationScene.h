@@ -8,6 +8,7 @@ namespace engine {
 class GameObject;
 class World;
 }  // namespace engine
+class DialogRequests;
 class GlobalState;
 class GlobalTouchHandler;
 class MainCamera;
@@ -28,7 +29,8 @@ inline constexpr float ClickMarkPixelsPerUnit = 100.0f;
 
 class PresentationScene {
  public:
-  // `cameraObject` carries the market's camera (engine::Camera and PixelPerfectCamera).
-  static PresentationSceneObjects Build(engine::World& world, GlobalState& root,
+  // `cameraObject` carries the market's camera (engine::Camera and PixelPerfectCamera); `dialogs` tells
+  // the touch dispatch and the scrolling whether a dialog or the story teller is open.
+  static PresentationSceneObjects Build(engine::World& world, GlobalState& root, DialogRequests& dialogs,
                                         engine::GameObject& cameraObject);
 };

@@ -10,7 +10,6 @@
 #include "economy/BalancingSeller.h"
 #include "economy/GlobalConstants.h"
 #include "economy/VariantFlags.h"
-#include "economy/VariantManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
@@ -18,7 +17,6 @@
 #include "state/GlobalSharedObjects.h"
 #include "state/IdleRevenue.h"
 #include "state/RecordEstimate.h"
-#include "state/SaveData.h"
 
 namespace {
 
@@ -49,7 +47,6 @@ void GlobalState::Awake() {
   if (!_gameData)
     throw std::logic_error(
         "GlobalState: no game record; install SharedState or create GlobalSharedObjects before the root");
-  _variantManager = VariantManager::Instance();
   Show(storyTeller);
   if (scrollHelper) scrollHelper->SetActive(GlobalConstants::DebugDevice());
   if (buildingTemplateSellerPath && buildingTemplateSellerPath->children().size() == 2) {
@@ -87,10 +84,6 @@ void GlobalState::Start() {
   if (pierManagerButtons) pierManagerButtons->SetActive(false);
   if (!_gameData) return;
   _gameData->RaiseAll();
-  // The notice of a reset, also when a start before this one was quit while it was open.
-  if ((_variantManager && _variantManager->variantChanged()) || _gameData->variantChangedGiftPending)
-    Show(variantChangedModal);
-  ApplyIdleCash();
   _startDone = true;
   FollowMegaBoost();
   constexpr auto firstSeconds = static_cast<float>(GlobalConstants::FirstSecondsToRecord);
@@ -105,23 +98,6 @@ void GlobalState::Update() {
         _gameData->runtime > static_cast<float>(GlobalConstants::NoScreenshotsAfterTime))
       screenshotHandler->SetStandBy();
   }
-}
-
-// The whole pause sequence, in its order: the telemetry notes the pause (or the resume) first; a pause
-// then makes idle cash eligible and saves both files; a resume pays idle cash, except right after a
-// rewarded ad, which only clears the ad flag.
-void GlobalState::OnApplicationPause(bool paused) {
-  if (customTracking) customTracking->HandlePause(paused);
-  if (paused) {
-    idleCashEligible = true;
-    if (saveData) saveData->Save();
-    return;
-  }
-  if (_gameData && _gameData->adRunning) {
-    _gameData->adRunning = false;
-    return;
-  }
-  ApplyIdleCash();
 }
 
 std::uint32_t GlobalState::counter() {
@@ -230,7 +206,7 @@ BuildingInterface* GlobalState::BuildingSlotToBuilding(int slot) const {
   return buildingAnchor ? FindBuilding(*buildingAnchor, slot) : nullptr;
 }
 
-// ---- dialogs ----
+// ---- tutorial ----
 
 TutorialState GlobalState::LiveTutorialState() const {
   return tutorial ? tutorial->state() : TutorialState::finished;
@@ -243,62 +219,6 @@ TutorialState GlobalState::SavedTutorialGate() const {
   return saved;
 }
 
-void GlobalState::ShowInventory() {
-  Show(inventory);
-}
-
-void GlobalState::ShowSellerInfo(int slot) {
-  if (DialogBlocked() || LiveTutorialState() < TutorialState::step04_02) return;
-  if (!buildingInfo_274_SellerBehaviour) return;
-  if (auto* dialog = buildingInfo_274_SellerBehaviour->GetComponent<SlotDialogInterface>())
-    dialog->SetSlot(slot);
-  Show(buildingInfo_274_SellerBehaviour);
-}
-
-void GlobalState::ShowSupplierInfo() {
-  if (DialogBlocked() || LiveTutorialState() < TutorialState::step04_0501) return;
-  const bool advanced = Variant::Current().hasAdvancedSupplierUpgrades;
-  Show(advanced ? supplierInfo_IndividualUpdates : supplierInfo);
-}
-
-void GlobalState::ShowMarketManagerModal(int slot) {
-  if (DialogBlocked() || !marketManagerModal) return;
-  if (auto* dialog = marketManagerModal->GetComponent<SlotDialogInterface>()) dialog->SetSlot(slot);
-  Show(marketManagerModal);
-}
-
-void GlobalState::CloseMarketManagerModal() {
-  if (marketManagerModal) marketManagerModal->SetActive(false);
-}
-
-void GlobalState::ShowPierManagerModal() {
-  if (!DialogBlocked()) Show(pierManagerModal);
-}
-
-void GlobalState::ClosePierManagerModal() {
-  if (pierManagerModal) pierManagerModal->SetActive(false);
-}
-
-void GlobalState::ShowFeedbackModal() {
-  if (!DialogBlocked()) Show(feedbackModal);
-}
-
-bool GlobalState::ShowBottleneckWorkshopsHintModal() {
-  if (DialogBlocked()) return false;
-  Show(bottleneckWorkshopsHintModal);
-  return true;
-}
-
-void GlobalState::CloseAllModals(const engine::GameObject* keep) {
-  if (!ModalsAnchor) return;
-  const std::vector<engine::GameObject*> children = ModalsAnchor->children();  // hiding may reorder
-  // The variant-changed notice and the idle cash dialog stay until the player has chosen: the gift is
-  // paid when the notice closes, and the idle cash as the player collects it (once, or doubled).
-  for (engine::GameObject* child : children)
-    if (child != keep && child != variantChangedModal && child != idleModal && child->activeSelf())
-      child->SetActive(false);
-}
-
 // ---- idle cash ----
 
 Balancing::Supplier::Parameters GlobalState::SupplierParameters() const {
@@ -306,7 +226,7 @@ Balancing::Supplier::Parameters GlobalState::SupplierParameters() const {
   return BoatParametersOf(*_gameData, Variant::Current().hasAdvancedSupplierUpgrades);
 }
 
-PseudoCash GlobalState::EstimateNow(bool megaBoost, bool blockedByTutorial) const {
+PseudoCash GlobalState::IdleEstimate(bool megaBoost, bool blockedByTutorial) const {
   return Balancing::General::IdleRevenuePerSecond(_gameData->buildingSlots(), SupplierParameters(),
                                                   ComputeSupplierPathLength(), megaBoost, blockedByTutorial);
 }
@@ -315,54 +235,5 @@ void GlobalState::UpdateIdleBalance() {
   if (!_gameData) return;
   const engine::FileTime now = wallClock().UtcNow();
   _gameData->SetIdleBalance(
-      EstimateNow(now < _gameData->megaBoostActiveUntil(), SavedTutorialGate() < TutorialState::step04_06));
-}
-
-void GlobalState::ApplyIdleCash() {
-  if (!idleCashEligible) return;
-  idleCashEligible = false;
-  if (!_gameData) return;
-  // Cash the idle dialog offered and no one collected yet (a game quit with the dialog open): it is
-  // shown again, with this absence's earnings added.
-  const bool pending = _gameData->idleCashPending > PseudoCash::Zero;
-  const engine::FileTime saved = _gameData->saveTime;
-  if (saved == engine::FileTime() && !pending) return;  // never saved
-  UpdateIdleBalance();
-
-  const engine::FileTime now = wallClock().UtcNow();
-  std::int64_t away = 0;
-  PseudoCash amount;
-  if (saved != engine::FileTime()) {
-    away = WholeSecondsBetween(saved, now);
-    // A mega boost running at the save that ended while away pays its boosted rate for its part.
-    std::int64_t boosted = 0;
-    PseudoCash extra;
-    const engine::FileTime boostEnd = _gameData->megaBoostActiveUntil();
-    if (saved < boostEnd && boostEnd < now) {
-      boosted = WholeSecondsBetween(saved, boostEnd);
-      extra = EstimateNow(true, SavedTutorialGate() <= TutorialState::step04_06) * boosted;
-    }
-    amount = ((away - boosted) * _gameData->idleBalance() + extra) / 10;
-  }
-  // A clock set back before the save earns nothing (and adds no time away).
-  if (amount <= PseudoCash::Zero) {
-    if (!pending) return;
-    amount = PseudoCash::Zero;
-    away = 0;
-  }
-
-  if (pending || away >= Balancing::General::MinimumIdleDuration) {
-    CloseAllModals();  // never the idle dialog itself: one still open adds this absence to its amount
-    IdleCashDialogInterface* dialog = idleCashDialog;
-    if (!dialog && idleModal) dialog = idleModal->GetComponent<IdleCashDialogInterface>();
-    const double awaySeconds = away > 0
-                                   ? (static_cast<double>(now.ticks) - static_cast<double>(saved.ticks)) /
-                                         static_cast<double>(engine::FileTime::TicksPerSecond)
-                                   : 0.0;
-    if (dialog) dialog->Show(awaySeconds, amount);
-    return;
-  }
-  if (idleCashWallet) idleCashWallet->PaySilentIdleCash(amount);
-  if (customTracking)
-    customTracking->LogBonusCash(amount, "collect idle cash silent (" + std::to_string(away) + " seconds)");
+      IdleEstimate(now < _gameData->megaBoostActiveUntil(), SavedTutorialGate() < TutorialState::step04_06));
 }

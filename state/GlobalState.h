@@ -1,7 +1,7 @@
 #pragma once
-// The root of the market scene. It adds and deletes workshops in the slot list, knows where each slot lies,
-// decides whether a dialog may open, counts frames and play time, pays idle cash and owns the pause sequence
-// (telemetry, then save, then idle cash).
+// The root of the market scene. It adds and deletes workshops in the slot list, knows where each slot
+// lies, counts frames and play time, and keeps the idle estimate. The dialogs are the interface's
+// dialog router's (ui/DialogRouter); the pause sequence and idle cash are PauseSequence's.
 //
 // Its references are scene settings. The game record is required: without one the creation step
 // stops with an error. Collaborators that other subsystems build are optional: while one is missing,
@@ -24,8 +24,6 @@
 namespace engine {
 class GameObject;
 }
-class SaveData;
-class VariantManager;
 
 class GlobalState : public engine::Component {
  public:
@@ -52,30 +50,17 @@ class GlobalState : public engine::Component {
   float ComputeSupplierPathLength() const;
   SlotGeometry Geometry() const;
 
-  // Dialogs. Requests while a dialog is open are ignored.
-  void ShowInventory();
-  void ShowSellerInfo(int slot);
-  void ShowSupplierInfo();
-  void ShowMarketManagerModal(int slot);
-  void CloseMarketManagerModal();
-  void ShowPierManagerModal();
-  void ClosePierManagerModal();
-  void ShowFeedbackModal();
-  bool ShowBottleneckWorkshopsHintModal();
-  // Hides every shown direct child of `ModalsAnchor` except `keep`, the variant-changed notice and the
-  // idle cash dialog (both wait for the player's choice).
-  void CloseAllModals(const engine::GameObject* keep = nullptr);
-
   // The running tutorial's state; "finished" when the scene has no tutorial.
   TutorialState LiveTutorialState() const;
   // The saved tutorial state as the idle income reads it; "finished" for a record that never met a
   // tutorial while the scene has none (a record with tutorial progress keeps its gate).
   TutorialState SavedTutorialGate() const;
 
-  // Idle cash. The estimate is recomputed after every purchase that changes the market and whenever
+  // The idle estimate. It is recomputed after every purchase that changes the market and whenever
   // the mega boost starts or ends (its channel), so the HUD's income is the estimate of that moment.
   void UpdateIdleBalance();
-  void ApplyIdleCash();
+  // The idle revenue per second of the market as it stands, with or without the mega boost.
+  PseudoCash IdleEstimate(bool megaBoost, bool blockedByTutorial) const;
   // The boat's parameters: the supplier's when one is set, else computed from the record's levels.
   Balancing::Supplier::Parameters SupplierParameters() const;
 
@@ -85,13 +70,9 @@ class GlobalState : public engine::Component {
   void OnDisable() override;
   void Start() override;
   void Update() override;
-  void OnApplicationPause(bool paused) override;
   void OnDestroy() override;
 
-  bool isModalOpen = false;        // a dialog is open; dialogs set and clear it
-  bool isStoryTellerOpen = false;  // the story teller is on screen
-  bool idleCashEligible = true;    // idle cash may be paid at the next opportunity
-  int targetFrameRate = 30;        // set at the start step (the app passes its --fps choice here)
+  int targetFrameRate = 30;  // set at the start step (the app passes its --fps choice here)
 
   // Scene references.
   GameData* sharedGameData = nullptr;  // default: the registry's record
@@ -105,23 +86,11 @@ class GlobalState : public engine::Component {
   // Visitor characters: the templates dressed at random, and the joker (never dressed).
   std::vector<engine::Prefab> availableCharacters;
   engine::Prefab jokerCharacter;
-  engine::GameObject* ModalsAnchor = nullptr;
   engine::GameObject* pierManagerButtons = nullptr;
   engine::GameObject* buildingTemplate = nullptr;
   engine::GameObject* buildingTemplateSellerPath = nullptr;    // the template seller's path (two nodes)
   engine::GameObject* buildingTemplateSupplierPath = nullptr;  // the template's supplier stop path
   engine::GameObject* storyTeller = nullptr;
-  engine::GameObject* inventory = nullptr;
-  engine::GameObject* buildingInfo = nullptr;
-  engine::GameObject* buildingInfo_274_SellerBehaviour = nullptr;
-  engine::GameObject* supplierInfo = nullptr;
-  engine::GameObject* supplierInfo_IndividualUpdates = nullptr;
-  engine::GameObject* idleModal = nullptr;  // carries an IdleCashDialogInterface
-  engine::GameObject* marketManagerModal = nullptr;
-  engine::GameObject* pierManagerModal = nullptr;
-  engine::GameObject* bottleneckWorkshopsHintModal = nullptr;
-  engine::GameObject* feedbackModal = nullptr;
-  engine::GameObject* variantChangedModal = nullptr;
   engine::GameObject* debugHUD = nullptr;
   engine::GameObject* scrollHelper = nullptr;
   engine::GameObject* Hud = nullptr;
@@ -131,21 +100,15 @@ class GlobalState : public engine::Component {
   AudioSourceInterface* musicAudioSource = nullptr;
   AudioSourceInterface* sfxAudioSource = nullptr;
   TelemetryInterface* customTracking = nullptr;
-  SaveData* saveData = nullptr;
   TutorialInterface* tutorial = nullptr;
-  // Used when no idle dialog object is set (tests, tools).
-  IdleCashDialogInterface* idleCashDialog = nullptr;
   // The market model's wallet (set by the model); silent idle cash is paid through it.
   IdleCashWalletInterface* idleCashWallet = nullptr;
 
  private:
-  bool DialogBlocked() const { return isModalOpen; }
-  PseudoCash EstimateNow(bool megaBoost, bool blockedByTutorial) const;
   void FollowMegaBoost();
 
   float _sellerPathLength = 0.0f;
   GameData* _gameData = nullptr;
-  VariantManager* _variantManager = nullptr;
   engine::Subscription _megaBoostSubscription;
   bool _startDone = false;
 };

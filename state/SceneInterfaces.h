@@ -41,19 +41,12 @@ class IdleCashDialogInterface {
   virtual void Show(double idleDurationSeconds, const PseudoCash& moneyEarned) = 0;
 };
 
-// The wallet of the market model (the one writer of the balance); the root pays silent idle cash
-// through it.
+// The wallet of the market model (the one writer of the balance); the pause sequence pays silent idle
+// cash through it.
 class IdleCashWalletInterface {
  public:
   virtual ~IdleCashWalletInterface() = default;
   virtual void PaySilentIdleCash(const PseudoCash& amount) = 0;
-};
-
-// A dialog or panel that the root can point at a slot and show.
-class SlotDialogInterface {
- public:
-  virtual ~SlotDialogInterface() = default;
-  virtual void SetSlot(int slot) = 0;
 };
 
 // The running tutorial; its live state gates the workshop and supplier panels.

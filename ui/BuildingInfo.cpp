@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <stdexcept>
 
 #include "economy/BalancingBuilding.h"
 #include "economy/BalancingSeller.h"
@@ -19,6 +20,7 @@
 #include "state/GameData.h"
 #include "state/GlobalSharedObjects.h"
 #include "state/GlobalState.h"
+#include "state/SlotBook.h"
 #include "state/SoundEffects.h"
 #include "ui/BulkUpgradeSwitch.h"
 #include "ui/TimeToAfford.h"
@@ -40,6 +42,10 @@ float ServiceSeconds(int level) {
 
 }  // namespace
 
+void BuildingInfo::Awake() {
+  if (!slotBook) throw std::logic_error("BuildingInfo: no slot book");
+}
+
 void BuildingInfo::Connect() {
   if (!_gameData) {
     _gameData = gameData;
@@ -58,8 +64,7 @@ void BuildingInfo::SetAssociatedSlot(int slot) {
   for (auto& b : upgradeButtons)
     if (b.button) b.button->buildingSlot = slot;
   if (upgradeButton.button) upgradeButton.button->buildingSlot = slot;
-  Building* found = nullptr;
-  if (_globalState) found = dynamic_cast<Building*>(_globalState->BuildingSlotToBuilding(slot));
+  Building* found = slotBook->Get<Building>(slot);
   _building = found ? engine::Handle<Building>(*found) : engine::Handle<Building>();
   RedrawStaticTexts();
   RedrawTexts();

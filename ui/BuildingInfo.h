@@ -27,9 +27,10 @@ class BuildingFactory;
 class BulkUpgradeSwitch;
 class GameData;
 class GlobalState;
+class SlotBook;
 class VariantManager;
 
-class BuildingInfo final : public ModalDialog, public SlotDialogInterface {
+class BuildingInfo final : public ModalDialog {
  public:
   // The attribute rows, in the panel's order; their lock names are the tutorial's.
   enum Attribute { Service = 0, SellerCapacity = 1, ReloadTime = 2, UnitPrice = 3, ShelfCapacity = 4 };
@@ -61,10 +62,11 @@ class BuildingInfo final : public ModalDialog, public SlotDialogInterface {
   TrackedButton* closeButton = nullptr;
   BuildingFactory* buildingFactory = nullptr;  // its type table; default: found in the scene
   GameData* gameData = nullptr;                // default: the registry's record
+  const SlotBook* slotBook = nullptr;          // required: the workshop of the slot shown
 
-  // SlotDialogInterface: the root points the panel at a slot before showing it.
-  void SetSlot(int slot) override { SetAssociatedSlot(slot); }
+  // The dialog router points the panel at a slot before showing it.
   void SetAssociatedSlot(int slot);
+  void Awake() override;
   int trackingSlot() const override { return _slot; }
 
   Building* building() const { return _building.Get(); }

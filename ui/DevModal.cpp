@@ -1,5 +1,6 @@
 #include "ui/DevModal.h"
 
+#include <stdexcept>
 #include <string>
 
 #include "economy/GlobalConstants.h"
@@ -12,6 +13,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/widgets/Text.h"
+#include "state/DialogRequests.h"
 #include "state/GameData.h"
 #include "state/GlobalState.h"
 #include "state/SharedState.h"
@@ -28,6 +30,11 @@ std::string DevModal::VersionText() {
   const VariantManager* variants = VariantManager::Instance();
   return std::string(GlobalConstants::version) + "-" + std::to_string(GlobalConstants::buildNumber) +
          "::" + (variants ? variants->currentVariantStr() : std::string());
+}
+
+void DevModal::Awake() {
+  if (!root) throw std::logic_error("DevModal: no scene root");
+  if (!dialogs) throw std::logic_error("DevModal: no dialog router");
 }
 
 GameData* DevModal::Record() {
@@ -49,23 +56,21 @@ void DevModal::OnShown() {
 
 void DevModal::CheatCashHalf() {
   GameData* data = Record();
-  GlobalState* root = GlobalState::Instance();
-  if (!data || !root) return;
+  if (!data) return;
   model::ModelOf(*root).wallet().Debit(data->balance() / 2, model::MoneyReason::developer);
   engine::Log::Info("developer panel: cash halved to " + data->balance().ToString());
 }
 
 void DevModal::CheatCashDouble() {
   GameData* data = Record();
-  GlobalState* root = GlobalState::Instance();
-  if (!data || !root) return;
+  if (!data) return;
   model::ModelOf(*root).wallet().Credit(data->balance(), model::MoneyReason::developer);
   engine::Log::Info("developer panel: cash doubled to " + data->balance().ToString());
 }
 
 void DevModal::SetFrameRate(int fps) {
   world().SetTargetFrameRate(fps);
-  if (GlobalState* root = GlobalState::Instance()) root->targetFrameRate = fps;
+  root->targetFrameRate = fps;
   engine::Log::Info("developer panel: target frame rate " + (fps > 0 ? std::to_string(fps) : "unlimited"));
 }
 
@@ -107,7 +112,7 @@ void DevModal::SkipMegaBoostCooldown() {
 
 void DevModal::ShowBottleneckHint() {
   Close();
-  if (GlobalState* root = GlobalState::Instance()) root->ShowBottleneckWorkshopsHintModal();
+  dialogs->ShowBottleneckWorkshopsHintModal();
 }
 
 void DevModal::ToggleLogWindow() {

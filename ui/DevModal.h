@@ -9,7 +9,9 @@
 namespace engine {
 class RichText;
 }
+class DialogRequests;
 class GameData;
+class GlobalState;
 
 class DevModal final : public ModalDialog {
  public:
@@ -18,6 +20,8 @@ class DevModal final : public ModalDialog {
   // Scene settings.
   engine::RichText* versionText = nullptr;
   GameData* sharedGameData = nullptr;  // default: the run's record
+  GlobalState* root = nullptr;         // required: the cash cheats and the frame rate
+  DialogRequests* dialogs = nullptr;   // required: the bottleneck hint
 
   // "{0}-{1}::{2}": version, build number and the run's variant.
   static std::string VersionText();
@@ -35,6 +39,7 @@ class DevModal final : public ModalDialog {
   // Closes the panel and shows the bottleneck hint (to look at it; nothing else opens it yet).
   void ShowBottleneckHint();
 
+  void Awake() override;
   void OnEnable() override;
 
  protected:

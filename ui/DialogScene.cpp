@@ -14,6 +14,7 @@
 #include "platform/widgets/Text.h"
 #include "platform/widgets/UiBuilder.h"
 #include "state/GlobalState.h"
+#include "ui/DialogRouter.h"
 #include "ui/IdleModal.h"
 #include "ui/ManagerItemRow.h"
 #include "ui/ManagerModal.h"
@@ -241,7 +242,8 @@ Modal& BuildManagerModal(engine::GameObject& modals, const std::string& name) {
   return modal;
 }
 
-MegaBoostBar& BuildMegaBoostBar(engine::GameObject& hud, MegaBoostModal& modal) {
+MegaBoostBar& BuildMegaBoostBar(engine::GameObject& hud, MegaBoostModal& modal,
+                                const DialogRequests& dialogs) {
   engine::GameObject& object = hud.CreateChild("MegaBoostBar");
   object.AddComponent<engine::RectTransform>();
   auto& rect = *object.GetComponent<engine::RectTransform>();
@@ -251,6 +253,7 @@ MegaBoostBar& BuildMegaBoostBar(engine::GameObject& hud, MegaBoostModal& modal) 
   rect.sizeDelta = {BarWidth, BarHeight};
   auto& bar = object.AddComponent<MegaBoostBar>();
   bar.megaBoostModal = &modal;
+  bar.dialogs = &dialogs;
   bar.activateButton = PanelKit::CreateButton(object, "ActivateButton", "button_green.svg", Centre, {0, 0},
                                               {BarWidth, BarHeight}, 40.0f);
   bar.activateButton.button->onClick.AddListener([&bar] { bar.OnActivate(); });
@@ -269,16 +272,18 @@ MegaBoostBar& BuildMegaBoostBar(engine::GameObject& hud, MegaBoostModal& modal) 
 
 }  // namespace
 
-DialogSceneObjects DialogScene::Build(const UiSceneObjects& ui, GlobalState& root) {
+DialogSceneObjects DialogScene::Build(const UiSceneObjects& ui) {
   DialogSceneObjects o;
   engine::GameObject& modals = *ui.modals;
   o.idleModal = &BuildIdleModal(modals);
   o.megaBoostModal = &BuildMegaBoostModal(modals);
   o.marketManagerModal = &BuildManagerModal<MarketManagerModal>(modals, "MarketManagerModal");
   o.pierManagerModal = &BuildManagerModal<PierManagerModal>(modals, "PierManagerModal");
-  if (ui.hud) o.megaBoostBar = &BuildMegaBoostBar(*ui.hud, *o.megaBoostModal);
-  root.idleModal = &o.idleModal->gameObject();
-  root.marketManagerModal = &o.marketManagerModal->gameObject();
-  root.pierManagerModal = &o.pierManagerModal->gameObject();
+  if (ui.hud) o.megaBoostBar = &BuildMegaBoostBar(*ui.hud, *o.megaBoostModal, *ui.dialogs);
+  DialogRouter& dialogs = *ui.dialogs;
+  dialogs.idleModal = o.idleModal;
+  dialogs.idleCashDialog = o.idleModal;
+  dialogs.marketManagerModal = o.marketManagerModal;
+  dialogs.pierManagerModal = o.pierManagerModal;
   return o;
 }

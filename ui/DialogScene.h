@@ -20,5 +20,5 @@ struct DialogSceneObjects {
 
 class DialogScene {
  public:
-  static DialogSceneObjects Build(const UiSceneObjects& ui, GlobalState& root);
+  static DialogSceneObjects Build(const UiSceneObjects& ui);
 };

@@ -1,5 +1,7 @@
 #include "ui/Inventory.h"
 
+#include <stdexcept>
+
 #include "economy/BalancingBuilding.h"
 #include "economy/CashDisplay.h"
 #include "economy/Utils.h"
@@ -9,12 +11,17 @@
 #include "platform/core/GameObject.h"
 #include "platform/widgets/Image.h"
 #include "platform/widgets/Text.h"
+#include "state/DialogRequests.h"
 #include "state/GameData.h"
 #include "state/GlobalSharedObjects.h"
 #include "state/GlobalState.h"
 #include "state/SoundEffects.h"
 #include "ui/TimeToAfford.h"
 #include "ui/TrackedButton.h"
+
+void Inventory::Awake() {
+  if (!dialogs) throw std::logic_error("Inventory: no dialog router");
+}
 
 void Inventory::OnShown() {
   if (!_gameData) {
@@ -108,5 +115,5 @@ void Inventory::OnNewMarket() {
   }
   Close();
   SoundEffects::ConstructBuilding();
-  if (built == 2) root->ShowFeedbackModal();
+  if (built == 2) dialogs->ShowFeedbackModal();
 }

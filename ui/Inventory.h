@@ -13,6 +13,7 @@ class GameObject;
 class Image;
 class RichText;
 }  // namespace engine
+class DialogRequests;
 class GameData;
 
 class Inventory final : public ModalDialog {
@@ -28,7 +29,8 @@ class Inventory final : public ModalDialog {
   engine::GameObject* icon = nullptr;
   engine::Image* iconSprite = nullptr;
   int availableSellers = 4;
-  GameData* gameData = nullptr;  // default: the registry's record
+  GameData* gameData = nullptr;       // default: the registry's record
+  DialogRequests* dialogs = nullptr;  // required: the third workshop asks for feedback
 
   int firstFreeSlot() const { return _firstFreeSlot; }
   bool buyButtonInteractable() const { return _interactable; }
@@ -37,6 +39,8 @@ class Inventory final : public ModalDialog {
   void OnBalanceChanged();
   void OnLocaleChanged();
   int trackingSlot() const override { return _firstFreeSlot; }
+
+  void Awake() override;
 
  protected:
   void OnShown() override;

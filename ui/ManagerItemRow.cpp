@@ -16,6 +16,7 @@
 #include "state/SoundEffects.h"
 #include "ui/DialogData.h"
 #include "ui/DialogFormats.h"
+#include "ui/ModalDialog.h"
 #include "ui/TrackedButton.h"
 
 namespace {
@@ -205,7 +206,6 @@ void ManagerItemRow::OnUnassign() {
 
 void ManagerItemRow::OnActivate() {
   GlobalManager* runtime = GlobalManager::Instance();
-  GlobalState* root = GlobalState::Instance();
   bool ok = false;
   if (runtime) {
     if (MarketManagerData* m = Market())
@@ -218,10 +218,5 @@ void ManagerItemRow::OnActivate() {
     return;
   }
   SoundEffects::Booster();
-  if (root) {
-    if (_market >= 0)
-      root->CloseMarketManagerModal();
-    else
-      root->ClosePierManagerModal();
-  }
+  if (dialog) dialog->Close();
 }

@@ -15,6 +15,7 @@ class Image;
 class RichText;
 }  // namespace engine
 class MarketManagerData;
+class ModalDialog;
 class PierManagerData;
 
 class ManagerItemRow final : public engine::Component {
@@ -31,6 +32,7 @@ class ManagerItemRow final : public engine::Component {
   engine::RichText* cooldownTimeText = nullptr;
   engine::RichText* title = nullptr;
   std::array<engine::RichText*, BonusTextCount> bonusTexts{};
+  ModalDialog* dialog = nullptr;  // the dialog listing the row; an activation closes it
 
   // The pier manager at `index` of GameData.pierManagers (-1: the empty row of that section).
   void InitPier(int index, bool assigned);

@@ -162,6 +162,7 @@ std::vector<ManagerItemRow*> ManagerModal::availableRows() const {
 
 ManagerItemRow& ManagerModal::AddRow(engine::GameObject& wrapper, int position) {
   ManagerItemRow& row = rowTemplate(wrapper);
+  row.dialog = this;
   if (auto* rect = row.gameObject().GetComponent<engine::RectTransform>())
     rect->anchoredPosition.y = -rowStep * static_cast<float>(position);
   return row;

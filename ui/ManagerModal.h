@@ -67,10 +67,9 @@ class ManagerModal : public ModalDialog {
   engine::Subscription _onBalance, _onMarket, _onPier, _onLocale;
 };
 
-class MarketManagerModal final : public ManagerModal, public SlotDialogInterface {
+class MarketManagerModal final : public ManagerModal {
  public:
   MarketManagerModal() : ManagerModal(false) {}
-  void SetSlot(int slot) override { SetAssociatedSlot(slot); }
   void SetAssociatedSlot(int slot);
   int slot() const { return _slot; }
   int trackingSlot() const override { return _slot; }

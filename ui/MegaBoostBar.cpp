@@ -1,19 +1,22 @@
 #include "ui/MegaBoostBar.h"
 
+#include <stdexcept>
+
 #include "market/MarketText.h"
 #include "market/MegaBoost.h"
 #include "platform/anim/ParticleSystem.h"
 #include "platform/core/GameObject.h"
 #include "platform/widgets/Image.h"
 #include "platform/widgets/Text.h"
+#include "state/DialogRequests.h"
 #include "state/GameData.h"
-#include "state/GlobalState.h"
 #include "state/SoundEffects.h"
 #include "ui/DialogData.h"
 #include "ui/ModalDialog.h"
 #include "ui/TrackedButton.h"
 
 void MegaBoostBar::Awake() {
+  if (!dialogs) throw std::logic_error("MegaBoostBar: no dialog router");
   _gameData = sharedGameData ? sharedGameData : DialogGameData();
   if (_gameData && _gameData->channels())
     _onMegaBoost = _gameData->channels()->onMegaBoostChanged.Subscribe([this] { OnMegaBoostChanged(); });
@@ -55,8 +58,7 @@ void MegaBoostBar::Apply(const BoostBarState& s) {
 }
 
 void MegaBoostBar::OnActivate() {
-  const GlobalState* root = GlobalState::Instance();
-  if (_state.phase != MegaBoost::Phase::available || !megaBoostModal || (root && root->isModalOpen)) {
+  if (_state.phase != MegaBoost::Phase::available || !megaBoostModal || dialogs->isModalOpen) {
     SoundEffects::NotPossible();
     return;
   }

@@ -15,6 +15,7 @@ class GameObject;
 class ParticleSystem;
 class RichText;
 }  // namespace engine
+class DialogRequests;
 class GameData;
 class ModalDialog;
 
@@ -27,7 +28,8 @@ class MegaBoostBar final : public engine::Component {
   engine::ParticleSystem* starParticle = nullptr;
   engine::ParticleSystem* backgroundParticle = nullptr;
   ModalDialog* megaBoostModal = nullptr;
-  GameData* sharedGameData = nullptr;  // default: the run's record
+  const DialogRequests* dialogs = nullptr;  // required: the button waits while a dialog is open
+  GameData* sharedGameData = nullptr;       // default: the run's record
 
   void OnMegaBoostChanged();
   // The button: opens the dialog unless a dialog is open or a boost runs or cools down.

@@ -3,7 +3,6 @@
 #include "market/MarketText.h"
 #include "platform/core/GameObject.h"
 #include "platform/widgets/Text.h"
-#include "state/GlobalState.h"
 #include "state/SoundEffects.h"
 #include "ui/ModalStack.h"
 
@@ -28,10 +27,7 @@ void ModalDialog::OnEnable() {
   if (_open) return;
   _open = true;
   gameObject().SetAsLastSibling();
-  if (ModalStack* stack = ModalStack::Instance())
-    stack->Push(*this);
-  else if (GlobalState* root = GlobalState::Instance())
-    root->isModalOpen = true;
+  if (ModalStack* stack = ModalStack::Instance()) stack->Push(*this);
   RedrawStaticLabels();
   OnShown();
   _loggedSlot = trackingSlot();
@@ -42,10 +38,7 @@ void ModalDialog::OnEnable() {
 void ModalDialog::OnDisable() {
   if (!_open) return;
   _open = false;
-  if (ModalStack* stack = ModalStack::Instance())
-    stack->Remove(*this);
-  else if (GlobalState* root = GlobalState::Instance())
-    root->isModalOpen = false;
+  if (ModalStack* stack = ModalStack::Instance()) stack->Remove(*this);
   OnHidden();
   if (playSounds) SoundEffects::DialogClose();
   if (logDialog) Tracking::LogDialogClosed(dialogID, _loggedSlot);

@@ -1,13 +1,15 @@
 #include "ui/ModalStack.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
-#include "state/GlobalState.h"
+#include "state/DialogRequests.h"
 #include "ui/ModalDialog.h"
 
 void ModalStack::Awake() {
+  if (!dialogs) throw std::logic_error("ModalStack: no dialog router");
   if (!engine::InstanceSlot<ModalStack>::Get()) {
     engine::InstanceSlot<ModalStack>::Install(this);
     _installed = true;
@@ -65,8 +67,7 @@ void ModalStack::Remove(ModalDialog& dialog) {
 }
 
 void ModalStack::Publish() {
-  GlobalState* r = root ? root : GlobalState::Instance();
-  if (r) r->isModalOpen = !_open.empty();
+  dialogs->isModalOpen = !_open.empty();
   if (_published != !_open.empty()) {
     _published = !_open.empty();
     if (onOpenChanged) onOpenChanged(_published);

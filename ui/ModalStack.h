@@ -2,7 +2,7 @@
 // The one place that knows which dialogs are open, in the order they were opened. Every dialog
 // (ModalDialog) joins the stack when it is shown and leaves it when it is hidden, wherever it sits
 // in the stack, so a dialog opened from another one (statistics from settings) does not clear the
-// "a dialog is open" state when it closes. The root's `isModalOpen` mirrors "the stack is not empty"
+// "a dialog is open" state when it closes. The dialogs' `isModalOpen` mirrors "the stack is not empty"
 // after every change. Once per frame the stack reads the back action (Esc, the system back button)
 // and closes the topmost dialog.
 
@@ -14,16 +14,16 @@
 #include "platform/core/Handle.h"
 #include "platform/core/Instance.h"
 
-class GlobalState;
+class DialogRequests;
 class ModalDialog;
 
 class ModalStack final : public engine::Component {
  public:
-  // The stack of the running scene, or nullptr (dialogs then only set the root's flag).
+  // The stack of the running scene, or nullptr (dialogs then tell no one that they are open).
   static ModalStack* Instance() { return engine::InstanceSlot<ModalStack>::Get(); }
 
-  // Scene setting; default: GlobalState::Instance().
-  GlobalState* root = nullptr;
+  // Scene setting (required): told whether a dialog is open after every change.
+  DialogRequests* dialogs = nullptr;
 
   // The open dialogs, bottom first (dead entries are dropped first).
   std::vector<ModalDialog*> openDialogs() const;

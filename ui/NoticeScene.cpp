@@ -18,6 +18,7 @@
 #include "state/SharedState.h"
 #include "ui/BottleneckWorkshopsHintModal.h"
 #include "ui/DevModal.h"
+#include "ui/DialogRouter.h"
 #include "ui/LogScreen.h"
 #include "ui/PanelKit.h"
 #include "ui/TrackedButton.h"
@@ -151,14 +152,13 @@ DevModal& BuildDevModal(engine::GameObject& modals) {
 }
 
 // The "DEV" button at the bottom left, over the river, above the frame-rate counter.
-TrackedButton& BuildDevButton(engine::GameObject& hud, DevModal& dev) {
+TrackedButton& BuildDevButton(engine::GameObject& hud, DevModal& dev, const DialogRequests& dialogs) {
   const PanelKit::LabelledButton b = PanelKit::CreateButton(hud, "DevButton", "button_green.svg", BottomLeft,
                                                             {DevCornerX, DevCornerY}, {160, 84}, 34.0f);
   b.label->SetText("DEV");
   engine::GameObject& devObject = dev.gameObject();
-  b.button->onClick.AddListener([&devObject] {
-    GlobalState* root = GlobalState::Instance();
-    if (root && !root->isModalOpen) devObject.SetActive(true);
+  b.button->onClick.AddListener([&devObject, &dialogs] {
+    if (!dialogs.isModalOpen) devObject.SetActive(true);
   });
   return *b.button;
 }
@@ -216,14 +216,17 @@ NoticeSceneObjects NoticeScene::Build(const UiSceneObjects& ui, GlobalState& roo
   NoticeSceneObjects o;
   engine::GameObject& modals = *ui.modals;
   o.variantChangedModal = &BuildVariantChangedModal(modals);
-  root.variantChangedModal = &o.variantChangedModal->gameObject();
+  DialogRouter& dialogs = *ui.dialogs;
+  dialogs.variantChangedModal = o.variantChangedModal;
   o.bottleneckModal = &BuildBottleneckModal(modals);
-  root.bottleneckWorkshopsHintModal = &o.bottleneckModal->gameObject();
+  dialogs.bottleneckWorkshopsHintModal = o.bottleneckModal;
   // The developer panel exists everywhere (it closes itself on other devices); its ways in only on
   // debug devices.
   o.devModal = &BuildDevModal(modals);
+  o.devModal->dialogs = &dialogs;
+  o.devModal->root = &root;
   if (GlobalConstants::DebugDevice()) {
-    if (ui.hud) o.devButton = &BuildDevButton(*ui.hud, *o.devModal);
+    if (ui.hud) o.devButton = &BuildDevButton(*ui.hud, *o.devModal, dialogs);
     o.logScreen = &BuildLogScreen(root.world());
   }
   return o;

@@ -10,6 +10,7 @@
 #include "platform/widgets/Text.h"
 #include "platform/widgets/UiBuilder.h"
 #include "state/GlobalState.h"
+#include "ui/DialogRouter.h"
 #include "ui/FeedbackModal.h"
 #include "ui/ImprintModal.h"
 #include "ui/PanelKit.h"
@@ -188,7 +189,8 @@ SettingsModal& BuildSettings(engine::GameObject& modals, GlobalState& root, Stat
 }
 
 // The gear at the right end of the HUD's top bar.
-TrackedButton* BuildSettingsButton(engine::GameObject& hud, SettingsModal& settings) {
+TrackedButton* BuildSettingsButton(engine::GameObject& hud, SettingsModal& settings,
+                                   const DialogRequests& dialogs) {
   engine::GameObject* bar = hud.Find("TopBar");
   engine::GameObject& parent = bar ? *bar : hud;
   engine::Image& gear =
@@ -196,10 +198,9 @@ TrackedButton* BuildSettingsButton(engine::GameObject& hud, SettingsModal& setti
                               {-22, 0}, {HudButtonSize, HudButtonSize});
   auto& button = gear.gameObject().AddComponent<TrackedButton>();
   button.targetGraphic = &gear;
-  button.onClick.AddListener([&settings] {
+  button.onClick.AddListener([&settings, &dialogs] {
     // Dialogs cover the HUD with their backdrop; this only guards a press in the frame one opened.
-    const GlobalState* root = GlobalState::Instance();
-    if (root && root->isModalOpen) return;
+    if (dialogs.isModalOpen) return;
     settings.Show();
   });
   return &button;
@@ -214,7 +215,7 @@ SettingsSceneObjects SettingsScene::Build(const UiSceneObjects& ui, GlobalState&
   o.imprintModal = &BuildImprint(modals);
   o.feedbackModal = &BuildFeedback(modals);
   o.settingsModal = &BuildSettings(modals, root, *o.statisticsModal, *o.imprintModal, *o.feedbackModal);
-  if (ui.hud) o.settingsButton = BuildSettingsButton(*ui.hud, *o.settingsModal);
-  root.feedbackModal = &o.feedbackModal->gameObject();
+  if (ui.hud) o.settingsButton = BuildSettingsButton(*ui.hud, *o.settingsModal, *ui.dialogs);
+  ui.dialogs->feedbackModal = o.feedbackModal;
   return o;
 }

@@ -19,6 +19,7 @@
 #include "state/GlobalState.h"
 #include "ui/BuildingInfo.h"
 #include "ui/BulkUpgradeSwitch.h"
+#include "ui/DialogRouter.h"
 #include "ui/ExactAmountTooltip.h"
 #include "ui/Hud.h"
 #include "ui/HudWidgets.h"
@@ -439,8 +440,10 @@ float UiScene::HudTopCover(const engine::GameObject& hud) {
   return std::clamp((height - bottom) / height, 0.0f, 1.0f);
 }
 
-UiSceneObjects UiScene::Build(engine::World& world, GlobalState& root, VisitorFactory* visitorFactory) {
+UiSceneObjects UiScene::Build(engine::World& world, GlobalState& root, DialogRouter& dialogs,
+                              VisitorFactory* visitorFactory) {
   UiSceneObjects o;
+  o.dialogs = &dialogs;
   engine::InlineSprites::Register("item_coin", engine::Assets::LoadSprite("hud/item_coin.svg"));
   world.CreateObject("EventSystem").AddComponent<engine::UiEventSystem>();
   engine::Canvas& canvas = engine::Ui::CreateCanvas(world, "Canvas");
@@ -454,7 +457,7 @@ UiSceneObjects UiScene::Build(engine::World& world, GlobalState& root, VisitorFa
   modals.AddComponent<engine::RectTransform>().Stretch();
   o.modals = &modals;
   o.modalStack = &modals.AddComponent<ModalStack>();
-  o.modalStack->root = &root;
+  o.modalStack->dialogs = &dialogs;
   o.buildingInfo = &BuildBuildingInfo(modals);
   o.supplierInfo = &BuildSupplierInfo(modals, false);
   o.supplierInfoAdvanced = &BuildSupplierInfo(modals, true);
@@ -470,12 +473,12 @@ UiSceneObjects UiScene::Build(engine::World& world, GlobalState& root, VisitorFa
   fps.gameObject().AddComponent<DebugStatsDisplay>().fpsDisplay = &fps;
   fps.gameObject().SetActive(false);
   root.debugHUD = &fps.gameObject();
-  root.ModalsAnchor = o.modals;
-  // One workshop panel: both of the root's references name it.
-  root.buildingInfo = &o.buildingInfo->gameObject();
-  root.buildingInfo_274_SellerBehaviour = &o.buildingInfo->gameObject();
-  root.supplierInfo = &o.supplierInfo->gameObject();
-  root.supplierInfo_IndividualUpdates = &o.supplierInfoAdvanced->gameObject();
-  root.inventory = &o.inventory->gameObject();
+  dialogs.modals = o.modals;
+  dialogs.buildingInfo = o.buildingInfo;
+  o.buildingInfo->slotBook = &root.slotBook;
+  dialogs.supplierInfo = o.supplierInfo;
+  dialogs.supplierInfoAdvanced = o.supplierInfoAdvanced;
+  dialogs.inventory = o.inventory;
+  o.inventory->dialogs = &dialogs;
   return o;
 }

@@ -60,6 +60,7 @@
 #include "telemetry/AdOptions.h"
 #include "telemetry/TelemetryRuntime.h"
 #include "ui/BuildingInfo.h"
+#include "ui/DialogRouter.h"
 #include "ui/LoadingScreen.h"
 
 extern char** environ;
@@ -221,10 +222,10 @@ class Game {
   // Closes whatever dialog the start opened (idle cash, notices) and opens the panel of the workshop
   // under the camera, as a tap on it does.
   bool OpenPanel() {
-    GlobalState& root = *GlobalState::Instance();
-    root.CloseAllModals();
-    root.isModalOpen = false;
-    root.ShowSellerInfo(kCameraSlot);
+    DialogRouter& dialogs = *world->FindObjectOfType<DialogRouter>();
+    dialogs.CloseAllModals();
+    dialogs.isModalOpen = false;
+    dialogs.ShowSellerInfo(kCameraSlot);
     Step();
     const BuildingInfo* panel = world->FindObjectOfType<BuildingInfo>(false);
     return panel && panel->isShown();

@@ -27,6 +27,7 @@
 #include "state/GlobalState.h"
 #include "state/SharedState.h"
 #include "ui/BuildingInfo.h"
+#include "ui/DialogRouter.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ class OpenPanel {
     data->SetIdleBalance(PseudoCash(250));
     data->SetBalance(PseudoCash(5000));
     panel = world.FindObjectOfType<BuildingInfo>(true);
-    if (open) root.ShowSellerInfo(0);
+    if (open) world.FindObjectOfType<DialogRouter>()->ShowSellerInfo(0);
     world.Step(2, kFrame);
   }
   ~OpenPanel() {

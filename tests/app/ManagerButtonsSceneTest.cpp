@@ -31,6 +31,7 @@
 #include "state/GameData.h"
 #include "state/GlobalState.h"
 #include "state/SharedState.h"
+#include "ui/DialogRouter.h"
 #include "ui/ManagerItemRow.h"
 #include "ui/ManagerModal.h"
 #include "ui/TrackedButton.h"
@@ -109,7 +110,7 @@ class ManagerButtonsSceneTest : public ::testing::Test {
 
 TEST_F(ManagerButtonsSceneTest, ATapOnAWorkshopsOrThePiersButtonOpensItsManagerDialog) {
   Start(false);
-  GlobalState& root = *GlobalState::Instance();
+  DialogRouter& dialogs = *world->FindObjectOfType<DialogRouter>();
   for (int slot : {0, 1}) {
     SCOPED_TRACE("slot " + std::to_string(slot));
     ManagerButtons* buttons = WorkshopButtons(slot);
@@ -121,18 +122,18 @@ TEST_F(ManagerButtonsSceneTest, ATapOnAWorkshopsOrThePiersButtonOpensItsManagerD
     ASSERT_GT(at.y, 0.0f);
     ASSERT_LT(at.y, 960.0f);
     Tap(at);
-    ASSERT_TRUE(root.marketManagerModal->activeSelf());
-    EXPECT_EQ(root.marketManagerModal->GetComponent<MarketManagerModal>()->slot(), slot);
-    EXPECT_FALSE(root.pierManagerModal->activeSelf());
-    root.marketManagerModal->SetActive(false);
+    ASSERT_TRUE(dialogs.marketManagerModal->gameObject().activeSelf());
+    EXPECT_EQ(dialogs.marketManagerModal->slot(), slot);
+    EXPECT_FALSE(dialogs.pierManagerModal->gameObject().activeSelf());
+    dialogs.marketManagerModal->gameObject().SetActive(false);
     world->Step(2, kFrame);
   }
   ManagerButtons* pier = PierButtons();
   ASSERT_NE(pier, nullptr);
   ASSERT_TRUE(pier->gameObject().activeInHierarchy());
   Tap(OnScreen(pier->gameObject()));
-  EXPECT_TRUE(root.pierManagerModal->activeSelf());
-  EXPECT_FALSE(root.marketManagerModal->activeSelf());
+  EXPECT_TRUE(dialogs.pierManagerModal->gameObject().activeSelf());
+  EXPECT_FALSE(dialogs.marketManagerModal->gameObject().activeSelf());
 }
 
 TEST_F(ManagerButtonsSceneTest, TheButtonsAppearWithTheTutorialsManagerStage) {
@@ -180,9 +181,9 @@ TEST_F(ManagerButtonsSceneTest, SevenManagersScrollInsideTheDialogsClippedList) 
       d.marketManagers[i].specIndex = static_cast<int>(i % 5);
     d.marketManagers[0].SetAssignedSlot(1);
   });
-  GlobalState::Instance()->ShowMarketManagerModal(1);
+  world->FindObjectOfType<DialogRouter>()->ShowMarketManagerModal(1);
   world->Step(5, kFrame);
-  auto* modal = GlobalState::Instance()->marketManagerModal->GetComponent<MarketManagerModal>();
+  MarketManagerModal* modal = world->FindObjectOfType<DialogRouter>()->marketManagerModal;
   ASSERT_NE(modal, nullptr);
   ASSERT_TRUE(modal->scrollRect && modal->scrollRect->viewport && modal->scrollRect->content);
   std::vector<ManagerItemRow*> rows;

@@ -27,6 +27,8 @@
 #include "state/BuildingData.h"
 #include "state/GlobalState.h"
 #include "state/SharedState.h"
+#include "ui/DialogRouter.h"
+#include "ui/SupplierInfo.h"
 
 namespace {
 
@@ -188,8 +190,8 @@ TEST_F(MarketTapTest, AtTheTopThePierBadgeAndTheBoatsLoadShowBelowTheHudAndTheBa
   tap.Tap(0, 0, camera->WorldToScreenPoint(badge->position()).xy());
   Play(tap);
   world.Step(5, kFrame);
-  ASSERT_NE(GlobalState::Instance()->supplierInfo, nullptr);
-  EXPECT_TRUE(GlobalState::Instance()->supplierInfo->activeInHierarchy());
+  ASSERT_NE(world.FindObjectOfType<DialogRouter>()->supplierInfo, nullptr);
+  EXPECT_TRUE(world.FindObjectOfType<DialogRouter>()->supplierInfo->gameObject().activeInHierarchy());
 }
 
 // When Mira talks about the first workshop, the camera shows it whole between the HUD and the middle

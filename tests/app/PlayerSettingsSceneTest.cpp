@@ -37,6 +37,7 @@
 #include "state/SharedState.h"
 #include "telemetry/TelemetryRuntime.h"
 #include "telemetry/TrackingFanOut.h"
+#include "ui/DialogRouter.h"
 #include "ui/ModalStack.h"
 #include "ui/PreferenceRows.h"
 #include "ui/SettingsModal.h"
@@ -147,7 +148,7 @@ class PlayerSettingsSceneTest : public ::testing::Test {
 
 TEST_F(PlayerSettingsSceneTest, EveryAmountOnScreenFollowsTheNotationLiveInEachPanel) {
   BuildRichMarket();
-  GlobalState* root = GlobalState::Instance();
+  DialogRouter* root = world.FindObjectOfType<DialogRouter>();
   struct Screen {
     const char* name;
     std::function<void()> open;

@@ -123,7 +123,7 @@ TEST_F(TutorialResumeTest, ReturningWithIdleCashDueLeavesTheDialogToThePlayer) {
     PackSave(row.save, row.saved);
     // Saved an hour ago (the fixture saves hold no save time, so the loaded record keeps this one).
     Start([this](GameData& d) { d.saveTime = wall.UtcNow().AddSeconds(-3600); }, {}, 1);
-    IdleModal& dialog = *root().idleModal->GetComponent<IdleModal>();
+    IdleModal& dialog = *dialogs().idleModal;
     // Long enough for every entry action and state change of these states (16 pays its gift at once).
     world->Step(90, kFrame);
     const PseudoCash balance = data().balance();
@@ -131,7 +131,7 @@ TEST_F(TutorialResumeTest, ReturningWithIdleCashDueLeavesTheDialogToThePlayer) {
     ASSERT_TRUE(dialog.isShown()) << "the tutorial closed the idle dialog";
     const PseudoCash offered = dialog.payout().amount();
     ASSERT_GT(offered, PseudoCash::Zero);
-    EXPECT_FALSE(root().isStoryTellerOpen) << "the story waits for the player's choice";
+    EXPECT_FALSE(dialogs().isStoryTellerOpen) << "the story waits for the player's choice";
     EXPECT_EQ(data().balance(), balance) << "nothing collected for the player";
 
     dialog.Collect(true);  // the video the player chose

@@ -28,6 +28,7 @@
 #include "state/GameData.h"
 #include "state/GlobalState.h"
 #include "state/SharedState.h"
+#include "ui/DialogRouter.h"
 
 class TutorialSceneFixture : public ::testing::Test {
  protected:
@@ -109,6 +110,9 @@ class TutorialSceneFixture : public ::testing::Test {
   }
   GlobalState& root() {
     return *GlobalState::Instance();
+  }
+  DialogRouter& dialogs() {
+    return *world->FindObjectOfType<DialogRouter>();
   }
 
   std::filesystem::path _dir;

@@ -7,6 +7,7 @@
 #include "market/VisitorFactory.h"
 #include "platform/core/GameObject.h"
 #include "tests/app/TutorialSceneFixture.h"
+#include "ui/Inventory.h"
 
 namespace {
 
@@ -65,13 +66,13 @@ TEST_F(TutorialSceneTest, ANewGameWelcomesThePlayerWithNoVisitorsAndNoBoat) {
   ASSERT_FALSE(tutorial->boat.empty());
   EXPECT_FALSE(tutorial->boat.front()->activeSelf());
   world->Step(60, kFrame);
-  EXPECT_TRUE(GlobalState::Instance()->isStoryTellerOpen);
+  EXPECT_TRUE(dialogs().isStoryTellerOpen);
   EXPECT_EQ(tutorial->pointerStep(), 0);
   TapThroughStory();
-  EXPECT_FALSE(GlobalState::Instance()->isStoryTellerOpen);
+  EXPECT_FALSE(dialogs().isStoryTellerOpen);
   EXPECT_EQ(tutorial->pointerStep(), 101);
   // Opening the new-workshop dialog moves on; closing it without building goes back.
-  engine::GameObject* inventory = GlobalState::Instance()->inventory;
+  engine::GameObject* inventory = &dialogs().inventory->gameObject();
   ASSERT_NE(inventory, nullptr);
   inventory->SetActive(true);
   world->Step(2, kFrame);

@@ -49,7 +49,7 @@ class TutorialStatesTest : public TutorialSceneFixture {
     return tip && rt && rt->canvasRect().Contains(*tip);
   }
   MarketManagerModal& Managers() {
-    auto* m = root().marketManagerModal->GetComponent<MarketManagerModal>();
+    auto* m = dialogs().marketManagerModal;
     EXPECT_NE(m, nullptr);
     return *m;
   }
@@ -85,11 +85,11 @@ TEST_F(TutorialStatesTest, TheManagerStageBuysAssignsAndActivatesWithTheHandOnEa
   EXPECT_EQ(tutorial->pointerStep(), 502);
   EXPECT_TRUE(CanvasHandOn(Managers().buyButton.button));
   // Closing it goes back a step; opening it again comes back without losing the saved progress.
-  root().CloseMarketManagerModal();
+  dialogs().CloseMarketManagerModal();
   world->Step(2, kFrame);
   EXPECT_EQ(tutorial->state(), S::step05_01);
   EXPECT_EQ(data().tutorialState(), S::step05_02);
-  root().ShowMarketManagerModal(1);
+  dialogs().ShowMarketManagerModal(1);
   world->Step(2, kFrame);
   EXPECT_EQ(tutorial->state(), S::step05_02);
   TapThroughStory();
@@ -105,10 +105,10 @@ TEST_F(TutorialStatesTest, TheManagerStageBuysAssignsAndActivatesWithTheHandOnEa
   ASSERT_NE(available, nullptr);
   EXPECT_TRUE(CanvasHandOn(available->assignButton.button));
   // Leaving the dialog here starts the stage over, and reopening it skips to where the player was.
-  root().CloseMarketManagerModal();
+  dialogs().CloseMarketManagerModal();
   world->Step(2, kFrame);
   EXPECT_EQ(tutorial->state(), S::step05_01);
-  root().ShowMarketManagerModal(1);
+  dialogs().ShowMarketManagerModal(1);
   world->Step(2, kFrame);
   EXPECT_EQ(tutorial->state(), S::step05_03);
   TapThroughStory();
@@ -129,7 +129,7 @@ TEST_F(TutorialStatesTest, TheManagerStageBuysAssignsAndActivatesWithTheHandOnEa
   assigned->OnActivate();
   world->Step(2, kFrame);
   EXPECT_EQ(tutorial->state(), S::step06_01);
-  EXPECT_FALSE(root().marketManagerModal->activeSelf());
+  EXPECT_FALSE(dialogs().marketManagerModal->gameObject().activeSelf());
   EXPECT_EQ(tutorial->pointerStep(), 601);
   EXPECT_EQ(data().tutorialState(), S::step06_01);
 }
@@ -165,7 +165,7 @@ TEST_F(TutorialStatesTest, WithoutAStoryTellerEveryStateShowsItsHandAtOnceAndGoe
     world->Step(10, kFrame);
     EXPECT_EQ(tutorial->state(), row.after);
     EXPECT_EQ(tutorial->pointerStep(), row.pointer);
-    EXPECT_FALSE(root().isStoryTellerOpen);
+    EXPECT_FALSE(dialogs().isStoryTellerOpen);
     EXPECT_FALSE(StoryTeller::Instance()->active()) << "a story was started for nobody to read";
     if (row.saved == S::step04_06) {
       EXPECT_EQ(data().balance(), PseudoCash(40 + 100)) << "the gift";
@@ -223,18 +223,19 @@ TEST_F(TutorialStatesTest, ARemovedPanelOrDialogReadsAsClosed) {
     const char* name;
     const char* save;
     S saved;
-    std::function<void(GlobalState&)> open;
+    std::function<void(DialogRouter&)> open;
     std::function<engine::GameObject*(Tutorial&)> panel;
     S opened, afterRemoval;
   } table[] = {
-      {"workshop panel", "first-workshop", S::step04_02, [](GlobalState& r) { r.ShowSellerInfo(0); },
+      {"workshop panel", "first-workshop", S::step04_02, [](DialogRouter& r) { r.ShowSellerInfo(0); },
        [](Tutorial& t) { return &t.buildingInfoNewSellerBehaviour->gameObject(); }, S::step04_03,
        S::step04_02},
-      {"supplier panel", "first-workshop", S::step04_0501, [](GlobalState& r) { r.ShowSupplierInfo(); },
+      {"supplier panel", "first-workshop", S::step04_0501, [](DialogRouter& r) { r.ShowSupplierInfo(); },
        [](Tutorial& t) { return &t.supplierInfo->gameObject(); }, S::step04_0502, S::step04_0501},
-      {"manager dialog", "second-workshop", S::step05_01, [](GlobalState& r) { r.ShowMarketManagerModal(1); },
-       [](Tutorial& t) { return t.marketManagerModal; }, S::step05_02, S::step05_01},
-      {"inventory", "new-market", S::step01_01, [](GlobalState& r) { r.ShowInventory(); },
+      {"manager dialog", "second-workshop", S::step05_01,
+       [](DialogRouter& r) { r.ShowMarketManagerModal(1); }, [](Tutorial& t) { return t.marketManagerModal; },
+       S::step05_02, S::step05_01},
+      {"inventory", "new-market", S::step01_01, [](DialogRouter& r) { r.ShowInventory(); },
        [](Tutorial& t) { return t.inventory; }, S::step01_02, S::step01_01},
   };
   for (const auto& row : table) {
@@ -244,7 +245,7 @@ TEST_F(TutorialStatesTest, ARemovedPanelOrDialogReadsAsClosed) {
     std::filesystem::create_directories(_dir);
     StartOn(row.save, row.saved);
     TapThroughStory();
-    row.open(root());
+    row.open(dialogs());
     world->Step(2, kFrame);
     ASSERT_EQ(tutorial->state(), row.opened);
     TapThroughStory();
@@ -263,7 +264,7 @@ TEST_F(TutorialStatesTest, ARemovedPanelOrDialogReadsAsClosed) {
 // it and goes on once it is there.
 TEST_F(TutorialStatesTest, TheFirstWorkshopHeardOfBeforeItStandsIsWaitedFor) {
   StartOn("new-market", S::step01_01);
-  root().ShowInventory();
+  dialogs().ShowInventory();
   world->Step(2, kFrame);
   ASSERT_EQ(tutorial->state(), S::step01_02);
   // The record says slot 0 holds a workshop; the market has not built it yet.
@@ -316,7 +317,7 @@ TEST_F(TutorialStatesTest, HesitationAsksForDensePicturesUntilTheStateChanges) {
   world->Step(static_cast<int>(1.0f / kFrame), kFrame);
   EXPECT_FLOAT_EQ(handler->currentRecordDelta(), ScreenshotHandler::_recordDelta);
   // The player opens the workshop panel: the next state starts without the request.
-  root().ShowSellerInfo(0);
+  dialogs().ShowSellerInfo(0);
   world->Step(2, kFrame);
   ASSERT_EQ(tutorial->state(), S::step04_03);
   EXPECT_FLOAT_EQ(handler->currentRecordDelta(), ScreenshotHandler::_idleRecordDelta);
@@ -423,13 +424,13 @@ TEST_F(TutorialStatesTest, OneOffTipsWaitForTheOpenPanel) {
     std::filesystem::create_directories(_dir);
     StartOn(tip.save, S::finished);
     ASSERT_EQ(tutorial->state(), S::finished);
-    root().ShowSellerInfo(0);
+    dialogs().ShowSellerInfo(0);
     world->Step(2, kFrame);
-    ASSERT_TRUE(root().isModalOpen);
+    ASSERT_TRUE(dialogs().isModalOpen);
     tip.raise(data());
     world->Step(30, kFrame);
     EXPECT_FALSE(StoryTeller::Instance()->active()) << "told over the open panel";
-    root().CloseAllModals();
+    dialogs().CloseAllModals();
     world->Step(2, kFrame);
     EXPECT_TRUE(StoryTeller::Instance()->active()) << "not told once the panel closed";
     TapThroughStory();
@@ -441,10 +442,10 @@ TEST_F(TutorialStatesTest, OneOffTipsWaitForTheOpenPanel) {
   std::filesystem::create_directories(_dir);
   StartOn("first-workshop", S::step04_02);
   TapThroughStory();
-  root().ShowSellerInfo(0);
+  dialogs().ShowSellerInfo(0);
   world->Step(2, kFrame);
   ASSERT_EQ(tutorial->state(), S::step04_03);
-  EXPECT_TRUE(root().isModalOpen);
+  EXPECT_TRUE(dialogs().isModalOpen);
   EXPECT_TRUE(StoryTeller::Instance()->active());
 }
 
@@ -456,7 +457,7 @@ TEST_F(TutorialStatesTest, TheBuildButtonBeatsWhenAffordableAndNoStoryIsTold) {
   ASSERT_NE(site, nullptr);
   ASSERT_TRUE(site->buildCosts() <= data().balance()) << "the fixture can afford its first workshop";
   world->Step(30, kFrame);
-  ASSERT_TRUE(root().isStoryTellerOpen);
+  ASSERT_TRUE(dialogs().isStoryTellerOpen);
   EXPECT_FALSE(site->buildButtonPlaying());
   EXPECT_FLOAT_EQ(site->buildCostsButton->gameObject().localScale().x, 1.0f);
   TapThroughStory();

@@ -16,6 +16,7 @@
 #include "state/GlobalSharedObjects.h"
 #include "state/GlobalState.h"
 #include "state/SharedState.h"
+#include "tests/support/DialogRequestLog.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ class StoryTellerTest : public ::testing::Test {
       typeWriter->onShown = [this](const std::string& s) { shown.push_back(s); };
       teller = &o.AddComponent<StoryTeller>();
       teller->typeWriter = typeWriter;
-      teller->root = root;
+      teller->dialogs = &dialogs;
       teller->idleCashModal = idleCash;
       overlay = &w.CreateObject("Overlay");
       teller->canvas = overlay;
@@ -83,6 +84,7 @@ class StoryTellerTest : public ::testing::Test {
   std::unique_ptr<SharedState> shared;
   std::unique_ptr<engine::World> world;
   GlobalState* root = nullptr;
+  DialogRequestLog dialogs;
   StoryTeller* teller = nullptr;
   TypeWriter* typeWriter = nullptr;
   engine::GameObject* idleCash = nullptr;
@@ -131,7 +133,7 @@ TEST_F(StoryTellerTest, TapsDuringTheFadeInOrBeforeTypingStartsAreIgnored) {
   teller->Add("Hello there\nSecond line", StoryAnimations::Spell, StoryAnimations::Smile);
   EXPECT_EQ(teller->queued(), 2u);
   teller->StartStoryTeller(Logs("after"));
-  EXPECT_TRUE(root->isStoryTellerOpen);  // enabled: the overlay opens at once and fades in
+  EXPECT_TRUE(dialogs.isStoryTellerOpen);  // enabled: the overlay opens at once and fades in
   EXPECT_TRUE(overlay->activeSelf());
   for (int i = 0; i < 25; ++i) {
     teller->OnTouchDown();
@@ -168,7 +170,7 @@ TEST_F(StoryTellerTest, TapsDuringTheFadeInOrBeforeTypingStartsAreIgnored) {
   EXPECT_TRUE(log.empty());
   // The last tap fades out; the after-action runs after the fade-out, once.
   teller->OnTouchDown();
-  EXPECT_FALSE(root->isStoryTellerOpen);
+  EXPECT_FALSE(dialogs.isStoryTellerOpen);
   EXPECT_FALSE(teller->active());
   frames = 0;
   while (teller->closing()) {
@@ -194,20 +196,20 @@ TEST_F(StoryTellerTest, AStoryStartedDuringTheFadeOutOpensAfterItOnAVisibleOverl
   teller->Add("Two", StoryAnimations::Bow, StoryAnimations::Surprised);
   teller->StartStoryTeller(Logs("second"));
   EXPECT_TRUE(log.empty());
-  EXPECT_FALSE(root->isStoryTellerOpen);  // no second overlay beside the closing one
+  EXPECT_FALSE(dialogs.isStoryTellerOpen);  // no second overlay beside the closing one
   while (teller->closing())
     Frames(1);
   // The fading story's after-action ran once, then the new story opened.
   EXPECT_EQ(log, Log{"first"});
   EXPECT_TRUE(teller->active());
-  EXPECT_TRUE(root->isStoryTellerOpen);
+  EXPECT_TRUE(dialogs.isStoryTellerOpen);
   EXPECT_TRUE(overlay->activeSelf());
   UntilWaiting();
   EXPECT_FLOAT_EQ(teller->opacity(), 1.0f);
   EXPECT_EQ(shown.back(), "Two");
   TapThrough();
   EXPECT_EQ(log, (Log{"first", "second"}));
-  EXPECT_FALSE(root->isStoryTellerOpen);
+  EXPECT_FALSE(dialogs.isStoryTellerOpen);
   EXPECT_FALSE(overlay->activeSelf());
 }
 
@@ -230,20 +232,20 @@ TEST_F(StoryTellerTest, WaitsForLoadingAndTheIdleCashDialog) {
   teller->Add("Hi", StoryAnimations::Idle, StoryAnimations::Smile);
   teller->StartStoryTeller(nullptr);
   Frames(20);
-  EXPECT_FALSE(root->isStoryTellerOpen);
+  EXPECT_FALSE(dialogs.isStoryTellerOpen);
   teller->Enable();
   Frames(20);
-  EXPECT_FALSE(root->isStoryTellerOpen);
+  EXPECT_FALSE(dialogs.isStoryTellerOpen);
   idleCash->SetActive(false);
   Frames(2);
-  EXPECT_TRUE(root->isStoryTellerOpen);
+  EXPECT_TRUE(dialogs.isStoryTellerOpen);
 }
 
 TEST_F(StoryTellerTest, AnEmptyQueueDoesNotOpenButKeepsTheAfterActionForALaterTelling) {
   teller->StartStoryTeller(Logs("kept"));
   Frames(40);
   EXPECT_FALSE(teller->active());
-  EXPECT_FALSE(root->isStoryTellerOpen);
+  EXPECT_FALSE(dialogs.isStoryTellerOpen);
   EXPECT_TRUE(log.empty());
   EXPECT_TRUE(teller->hasAfterAction());
 }

@@ -57,6 +57,24 @@ TEST_F(LocalizationManagerTest, MissingKeysGiveTheMissingText) {
   EXPECT_TRUE(logged.empty());
 }
 
+// The game's one lookup: the installed manager's table, else (tests, tools) the built-in texts; never
+// a text of the caller's own.
+TEST_F(LocalizationManagerTest, TextAsksTheInstalledManagerElseTheBuiltInTexts) {
+  ASSERT_EQ(LocalizationManager::Instance(), nullptr);
+  EXPECT_EQ(LocalizationManager::Text("manager.buttonsDefault"), "BOOST");
+  EXPECT_EQ(LocalizationManager::Text("bazaar.timeToAfford.label", {"5s"}), "in 5s");
+  EXPECT_NE(LocalizationManager::Text("idleDialog.content").find("DAYS"), std::string::npos);
+  EXPECT_EQ(LocalizationManager::Text("newBuilding.sessionBlockerAdWatched", {}),
+            "No localization for <newBuilding.sessionBlockerAdWatched>");
+
+  manager.startLocale = "de";
+  manager.Awake();
+  EXPECT_EQ(LocalizationManager::Text("manager.buttonsDefault"), "LOS");
+  EXPECT_EQ(LocalizationManager::Text("general.feedbackDialog.title", {}), "Feedback");
+  manager.OnDestroy();
+  EXPECT_EQ(LocalizationManager::Text("manager.buttonsDefault", {}), "BOOST");
+}
+
 TEST_F(LocalizationManagerTest, AbsentArgumentsUseTheDefaultArguments) {
   EXPECT_EQ(
       manager.Get("idleDialog.content"),

@@ -32,7 +32,7 @@ class BuildingTest : public MarketFixture {
  protected:
   Building& Place(int slot) {
     GlobalState& root = *GlobalState::Instance();
-    engine::GameObject& o = world->Instantiate(WorkshopTemplate(), "Workshop", root.buildingAnchor);
+    engine::GameObject& o = world->Instantiate(WorkshopTemplate(dialogs), "Workshop", root.buildingAnchor);
     auto& b = *o.GetComponent<Building>();
     const BuildingData& record = gameData().buildingSlots()[static_cast<std::size_t>(slot)];
     b.workshopSprites = MarketArt::WorkshopLooks(record.type);
@@ -178,20 +178,20 @@ TEST_F(BuildingTest, SavedValuesOutOfRangeAreRepairedAndTheBulkLevelIsKept) {
 
 TEST_F(BuildingTest, VisualUpgradesWaitForOpenDialogs) {
   gameData().SetBuildingSlots({Workshop(0, BuildingType::flute), BuildingData()});
-  GlobalState& root = Root();
+  Root();
   Building& b = Place(0);
   CounterCustomer& c = Customer(b);
   c.building = nullptr;
   b.EnterQueue(c);
   Frames(2);
   EXPECT_EQ(b.visualLevel(), 0);
-  root.isModalOpen = true;
+  dialogs.isModalOpen = true;
   gameData().SetBalance(PseudoCash(1) * PseudoCash::Pow(PseudoCash(10), 60));
   b.UpgradeSeller(19);
   Frames(5);
   EXPECT_EQ(b.visualLevel(), 0);
   EXPECT_EQ(b.gameObject().Find("Celebration"), nullptr);
-  root.isModalOpen = false;
+  dialogs.isModalOpen = false;
   Frames(1);
   EXPECT_EQ(b.visualLevel(), 1);
   EXPECT_EQ(c.celebrations, 1);

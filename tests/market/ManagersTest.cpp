@@ -1,6 +1,9 @@
 // Managers at fake wall-clock times: activation, the active phase's effect on the workshop or the
 // boat, the cooldown, a restart in the middle, a clock set back, and reassignment.
 
+#include <string>
+#include <vector>
+
 #include "MarketFixture.h"
 #include "market/GlobalManager.h"
 #include "market/ManagerButtons.h"
@@ -41,7 +44,7 @@ class ManagersTest : public MarketFixture {
     }
     GlobalState& root = Root();
     for (int slot : {0, 1}) {
-      engine::GameObject& o = world->Instantiate(WorkshopTemplate(), "Workshop", root.buildingAnchor);
+      engine::GameObject& o = world->Instantiate(WorkshopTemplate(dialogs), "Workshop", root.buildingAnchor);
       auto* b = o.GetComponent<Building>();
       b->managerButtons->SetActive(false);  // as the layout creates it
       b->Set(gameData().buildingSlots()[static_cast<std::size_t>(slot)]);
@@ -53,6 +56,7 @@ class ManagersTest : public MarketFixture {
     runtime->supplier = &boat;
     runtime->pierManagerButtons = pierButtons.GetComponent<ManagerButtons>();
     runtime->pierManagerButtons->onPier = true;
+    runtime->pierManagerButtons->dialogs = &dialogs;
     Frames(1);
   }
   MarketManagerData& M(int i = 0) { return gameData().marketManagers[static_cast<std::size_t>(i)]; }
@@ -204,7 +208,7 @@ TEST_F(ManagersTest, AWorkshopBuiltWhereAManagerWaitsShowsItAndItsBoost) {
   world->Destroy(workshops[0]->gameObject());
   Frames(1);
   engine::GameObject& o =
-      world->Instantiate(WorkshopTemplate(), "Workshop", GlobalState::Instance()->buildingAnchor);
+      world->Instantiate(WorkshopTemplate(dialogs), "Workshop", GlobalState::Instance()->buildingAnchor);
   auto* fresh = o.GetComponent<Building>();
   fresh->managerButtons->SetActive(false);
   fresh->Set(gameData().buildingSlots()[0]);
@@ -278,13 +282,6 @@ class TutorialAt : public TutorialInterface {
   TutorialState state() const override { return at; }
 };
 
-// Stands in for a manager dialog: remembers the slot the root pointed it at.
-class DialogStandIn : public engine::Component, public SlotDialogInterface {
- public:
-  int slot = -99;
-  void SetSlot(int s) override { slot = s; }
-};
-
 TEST_F(ManagersTest, TheButtonsAreOfferedFromTheTutorialsManagerStageUnlessTheSettingIsOff) {
   Market();
   TutorialAt tutorial;
@@ -328,41 +325,24 @@ TEST_F(ManagersTest, TheButtonsAreOfferedFromTheTutorialsManagerStageUnlessTheSe
 
 TEST_F(ManagersTest, AnOfferedButtonOpensTheDialogOfItsSlotAndTheBadgeOpensItWithAManagerAttached) {
   Market();
-  GlobalState& root = *GlobalState::Instance();
-  engine::GameObject& marketDialog = world->CreateObject("MarketManagerModal");
-  auto& market = marketDialog.AddComponent<DialogStandIn>();
-  marketDialog.SetActive(false);
-  engine::GameObject& pierDialog = world->CreateObject("PierManagerModal");
-  pierDialog.SetActive(false);
-  root.marketManagerModal = &marketDialog;
-  root.pierManagerModal = &pierDialog;
   Frames(1);
 
   Buttons(1).OnTouchPressed();
-  EXPECT_TRUE(marketDialog.activeSelf());
-  EXPECT_EQ(market.slot, 1);
+  EXPECT_EQ(dialogs.requests, (std::vector<std::string>{"market managers 1"}));
   EXPECT_EQ(M().activeUntil, engine::FileTime()) << "an empty button activates nothing";
-  marketDialog.SetActive(false);
+  dialogs.requests.clear();
 
   runtime->pierManagerButtons->OnTouchPressed();
-  EXPECT_TRUE(pierDialog.activeSelf());
-  EXPECT_FALSE(marketDialog.activeSelf());
-  pierDialog.SetActive(false);
+  EXPECT_EQ(dialogs.requests, (std::vector<std::string>{"pier managers"}));
+  dialogs.requests.clear();
 
   // With a manager attached the button activates it, and the badge still opens the dialog.
   runtime->Assign(M(), 0);
   Buttons(0).OnTouchPressed();
   EXPECT_GT(M().activeUntil, engine::FileTime());
-  EXPECT_FALSE(marketDialog.activeSelf());
+  EXPECT_TRUE(dialogs.requests.empty());
   Buttons(0).manageBadge->GetComponent<ManagerDialogBadge>()->OnTouchPressed();
-  EXPECT_TRUE(marketDialog.activeSelf());
-  EXPECT_EQ(market.slot, 0);
-
-  // While a dialog is open the root refuses another.
-  root.isModalOpen = true;
-  marketDialog.SetActive(false);
-  Buttons(1).OnTouchPressed();
-  EXPECT_FALSE(marketDialog.activeSelf());
+  EXPECT_EQ(dialogs.requests, (std::vector<std::string>{"market managers 0"}));
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "state/GlobalSharedObjects.h"
 #include "state/GlobalState.h"
 #include "state/SharedState.h"
+#include "tests/support/DialogRequestLog.h"
 
 namespace markettest {
 
@@ -94,6 +95,7 @@ class MarketFixture : public ::testing::Test {
   }
 
   engine::FakeWallClock wall;
+  DialogRequestLog dialogs;  // what the market asked of the interface
   std::unique_ptr<engine::Storage> storage;
   std::unique_ptr<SharedState> shared;
   std::unique_ptr<engine::World> world;

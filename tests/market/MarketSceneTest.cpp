@@ -39,7 +39,7 @@ class MarketSceneTest : public MarketFixture {
       if (gameData().runtime.seconds() < 1.0) gameData().runtime = 1.0f;
       w.CreateObject("GlobalSharedObjects").AddComponent<GlobalSharedObjects>(*shared);
       GlobalState& root = w.CreateObject("GlobalState").AddComponent<GlobalState>();
-      made = MarketScene::Build(w, root);
+      made = MarketScene::Build(w, root, dialogs);
     });
     world->LoadScene("Market");
     return made;
@@ -354,7 +354,7 @@ TEST_F(BridgeTest, TheVideoShortensARunningBridgeOnceAndTheCountdownReadsHoursMi
   Root();
   const auto* block = Balancing::General::SessionBlockAfter(4);
   ASSERT_NE(block, nullptr);
-  engine::GameObject& o = world->Instantiate(ConstructionSiteTemplate(), "Site");
+  engine::GameObject& o = world->Instantiate(ConstructionSiteTemplate(dialogs), "Site");
   auto& site = *o.GetComponent<EmptyBuilding>();
   site.SetSlot(5);
   Frames(1);
@@ -396,7 +396,7 @@ TEST_F(BridgeTest, TheVideoShortensARunningBridgeOnceAndTheCountdownReadsHoursMi
 // A board's texts (at most `maxWidth` wide, centred) stay clear of the icon on the board, so that
 // longer translations shrink instead of running under it.
 TEST_F(BridgeTest, TheBoardTextsOfTheSiteStayClearOfTheirIcons) {
-  engine::GameObject& o = world->Instantiate(ConstructionSiteTemplate(), "Site");
+  engine::GameObject& o = world->Instantiate(ConstructionSiteTemplate(dialogs), "Site");
   struct Board {
     const char* path;
     const char* icon;
@@ -443,7 +443,7 @@ class DamagedSaveTest : public MarketFixture {
       gameData().runtime = 10.0f;
       w.CreateObject("GlobalSharedObjects").AddComponent<GlobalSharedObjects>(*shared);
       GlobalState& root = w.CreateObject("GlobalState").AddComponent<GlobalState>();
-      made = MarketScene::Build(w, root);
+      made = MarketScene::Build(w, root, dialogs);
     });
     world->LoadScene("Market");
     return made;

@@ -22,7 +22,7 @@ class MegaBoostTest : public MarketFixture {
     if (gameData().buildingSlots().empty())
       gameData().SetBuildingSlots({Workshop(0, BuildingType::magicLamp)});
     GlobalState& root = Root();
-    engine::GameObject& o = world->Instantiate(WorkshopTemplate(), "Workshop", root.buildingAnchor);
+    engine::GameObject& o = world->Instantiate(WorkshopTemplate(dialogs), "Workshop", root.buildingAnchor);
     workshop = o.GetComponent<Building>();
     workshop->Set(gameData().buildingSlots()[0]);
     world->CreateObject("MegaBoostClock").AddComponent<MegaBoostClock>();

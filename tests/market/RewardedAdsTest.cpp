@@ -9,6 +9,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Settings.h"
 #include "platform/widgets/Button.h"
+#include "state/PauseSequence.h"
+#include "state/SaveData.h"
 #include "telemetry/GlobalAds.h"
 #include "telemetry/LocalAdNetwork.h"
 #include "telemetry/RecordingAdNetwork.h"
@@ -27,7 +29,16 @@ class Requester : public engine::Component {
 class RewardedAdsTest : public MarketFixture {
  protected:
   GlobalAds& Ads(AdNetwork& network) {
-    Root();
+    GlobalState& root = Root();
+    // The pause sequence hears the video's pause and resume, as in the game.
+    world->Instantiate(
+        [this, &root](engine::GameObject& o) {
+          auto& pause = o.AddComponent<PauseSequence>();
+          pause.root = &root;
+          pause.dialogs = &dialogs;
+          pause.saveData = &o.AddComponent<SaveData>();
+        },
+        "PauseSequence");
     ads = &world->CreateObject("Ads").AddComponent<GlobalAds>();
     ads->network = &network;
     requester = &world->CreateObject("Requester").AddComponent<Requester>();
@@ -182,7 +193,7 @@ TEST_F(RewardedAdsTest, TheBridgeBonusGoesOnlyToTheRunningConstructionThatAsked)
   }
   Ads(network);
   auto Site = [&] {
-    engine::GameObject& o = world->Instantiate(ConstructionSiteTemplate(), "Site", nullptr);
+    engine::GameObject& o = world->Instantiate(ConstructionSiteTemplate(dialogs), "Site", nullptr);
     auto* site = o.GetComponent<EmptyBuilding>();
     site->SetSlot(slot);
     return site;

@@ -61,7 +61,7 @@ class VisitorTest : public MarketFixture {
 
   Building& Place(int slot) {
     GlobalState& root = *GlobalState::Instance();
-    engine::GameObject& o = world->Instantiate(WorkshopTemplate(), "Workshop", root.buildingAnchor);
+    engine::GameObject& o = world->Instantiate(WorkshopTemplate(dialogs), "Workshop", root.buildingAnchor);
     o.SetPosition(root.BuildingPosition(slot));
     auto& b = *o.GetComponent<Building>();
     const BuildingData& record = gameData().buildingSlots()[static_cast<std::size_t>(slot)];

@@ -22,6 +22,7 @@
 #include "state/GlobalState.h"
 #include "state/SharedState.h"
 #include "state/Tracking.h"
+#include "tests/support/DialogRequestLog.h"
 
 namespace presentationtest {
 
@@ -117,6 +118,7 @@ class MarketTouchFixture : public StateFixture {
       cam.AddComponent<engine::PixelPerfectCamera>();
       camera = &cam.AddComponent<MainCamera>();
       handler = &w.CreateObject("Touch").AddComponent<GlobalTouchHandler>();
+      handler->dialogs = &dialogs;
       if (extra) extra(w);
     });
     world->LoadScene("Scenes/Touch");
@@ -149,6 +151,7 @@ class MarketTouchFixture : public StateFixture {
   EventLog events;
   std::vector<std::string> log;
   GlobalState* root = nullptr;
+  DialogRequestLog dialogs;
   engine::GameObject* buildings = nullptr;
   engine::GameObject* visitors = nullptr;
   MainCamera* camera = nullptr;

@@ -32,7 +32,7 @@ class PresentationSceneTest : public MarketTouchFixture {
       cam.SetPosition({0, 10, -10});
       cam.AddComponent<engine::Camera>().orthographicSize = 8.0f;
       cam.AddComponent<engine::PixelPerfectCamera>();
-      made = PresentationScene::Build(w, *root, cam);
+      made = PresentationScene::Build(w, *root, dialogs, cam);
       camera = made.camera;
     });
     world->LoadScene("Scenes/Presentation");
@@ -125,7 +125,7 @@ TEST_F(PresentationSceneTest, WheelAndKeysScrollTheColumnWithinItsLimits) {
   Navigate(100.0f);
   EXPECT_FLOAT_EQ(CameraY(), StartY);
   // Not while a dialog is open.
-  root->isModalOpen = true;
+  dialogs.isModalOpen = true;
   Navigate(-3.0f, {engine::Input::KeyEnd});
   EXPECT_FLOAT_EQ(CameraY(), StartY);
 }

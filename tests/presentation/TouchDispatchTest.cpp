@@ -95,11 +95,9 @@ TEST_F(TouchDispatchTest, AnInterfaceButtonOverTheWorkshopTakesTheTouchYetItIsLo
 
 TEST_F(TouchDispatchTest, WhileTheStoryTellerIsOpenOnlyItGetsTheTap) {
   std::vector<std::string> storyLog;
-  // Found through the root's story teller object.
   engine::GameObject& teller = world->CreateObject("StoryTeller");
-  teller.AddComponent<LoggingReceiver>("story", storyLog);
-  root->storyTeller = &teller;
-  root->isStoryTellerOpen = true;
+  handler->storyTeller = &teller.AddComponent<LoggingReceiver>("story", storyLog);
+  dialogs.isStoryTellerOpen = true;
   const engine::Vector2 at = OnWorkshop();
   TouchScript script;
   script.Add(0, TouchScript::Down, 0, at)
@@ -113,7 +111,7 @@ TEST_F(TouchDispatchTest, WhileTheStoryTellerIsOpenOnlyItGetsTheTap) {
 }
 
 TEST_F(TouchDispatchTest, AnOpenDialogStopsSceneTapsAndThePan) {
-  root->isModalOpen = true;
+  dialogs.isModalOpen = true;
   const engine::Vector2 at = OnWorkshop();
   TouchScript script;
   script.Add(0, TouchScript::Down, 0, at)
@@ -128,17 +126,17 @@ TEST_F(TouchDispatchTest, AnOpenDialogStopsSceneTapsAndThePan) {
 // Opens a dialog when pressed, as a workshop's seller sign opens its panel.
 class DialogOpener final : public engine::Component, public engine::TouchReceiver {
  public:
-  GlobalState* root = nullptr;
-  void OnTouchPressed() override { root->isModalOpen = true; }
+  DialogRequests* dialogs = nullptr;
+  void OnTouchPressed() override { dialogs->isModalOpen = true; }
 };
 
 TEST_F(TouchDispatchTest, ATapThatOpensADialogStillEndsItsPan) {
-  workshop->AddComponent<DialogOpener>().root = root;
+  workshop->AddComponent<DialogOpener>().dialogs = &dialogs;
   TouchScript script;
   script.Tap(0, 0, OnWorkshop(), 2);
   Play(script, 0);
   EXPECT_EQ(log.back(), "workshop pressed");
-  EXPECT_TRUE(root->isModalOpen);
+  EXPECT_TRUE(dialogs.isModalOpen);
   EXPECT_FALSE(camera->panning());
 }
 

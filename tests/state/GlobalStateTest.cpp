@@ -14,11 +14,13 @@
 #include "platform/core/Screen.h"
 #include "state/GlobalSharedObjects.h"
 #include "state/GlobalState.h"
+#include "state/PauseSequence.h"
 #include "state/RecordEstimate.h"
 #include "state/SaveContainer.h"
 #include "state/SaveData.h"
 #include "state/SaveJson.h"
 #include "tests/state/StateFixture.h"
+#include "tests/support/DialogRequestLog.h"
 
 namespace {
 
@@ -35,25 +37,6 @@ class FakeTelemetry : public TelemetryInterface {
   void LogBonusCash(const PseudoCash& amount, const std::string& reason) override {
     calls.push_back("bonus " + amount.ToString() + " " + reason);
   }
-};
-
-class FakeIdleDialog : public engine::Component, public IdleCashDialogInterface {
- public:
-  struct Shown {
-    double seconds;
-    PseudoCash amount;
-  };
-  std::vector<Shown> shown;
-  void Show(double idleDurationSeconds, const PseudoCash& moneyEarned) override {
-    shown.push_back({idleDurationSeconds, moneyEarned});
-    gameObject().SetActive(true);
-  }
-};
-
-class FakeSlotDialog : public engine::Component, public SlotDialogInterface {
- public:
-  int slot = -100;
-  void SetSlot(int s) override { slot = s; }
 };
 
 // Stand-in for a workshop in a slot.
@@ -83,24 +66,15 @@ class GlobalStateTest : public StateFixture {
     world->RegisterScene("Scenes/Test", [this](engine::World& w) {
       w.CreateObject("GlobalSharedObjects").AddComponent<GlobalSharedObjects>();
       saveData = &w.CreateObject("SaveData").AddComponent<SaveData>();
-      engine::GameObject& modals = w.CreateObject("Modals");
-      idleModal = &modals.CreateChild("IdleModal");
-      idleDialog = &idleModal->AddComponent<FakeIdleDialog>();
-      idleModal->SetActive(false);
-      sellerInfo = &modals.CreateChild("SellerInfo");
-      sellerDialog = &sellerInfo->AddComponent<FakeSlotDialog>();
-      sellerInfo->SetActive(false);
-      otherModal = &modals.CreateChild("Feedback");
-      otherModal->SetActive(false);
       root = &w.CreateObject("GlobalState").AddComponent<GlobalState>();
       model::InstallModel(*root);
-      root->ModalsAnchor = &modals;
-      root->idleModal = idleModal;
-      root->buildingInfo_274_SellerBehaviour = sellerInfo;
-      root->feedbackModal = otherModal;
       root->customTracking = &telemetry;
       root->tutorial = &tutorial;
-      root->saveData = saveData;
+      pause = &w.CreateObject("PauseSequence").AddComponent<PauseSequence>();
+      pause->root = root;
+      pause->dialogs = &dialogs;
+      pause->saveData = saveData;
+      pause->telemetry = &telemetry;
     });
     world->LoadScene("Scenes/Test");
   }
@@ -124,13 +98,10 @@ class GlobalStateTest : public StateFixture {
 
   FakeTelemetry telemetry;
   FakeTutorial tutorial;
+  DialogRequestLog dialogs;
   SaveData* saveData = nullptr;
   GlobalState* root = nullptr;
-  engine::GameObject* idleModal = nullptr;
-  FakeIdleDialog* idleDialog = nullptr;
-  engine::GameObject* sellerInfo = nullptr;
-  FakeSlotDialog* sellerDialog = nullptr;
-  engine::GameObject* otherModal = nullptr;
+  PauseSequence* pause = nullptr;
 };
 
 TEST_F(GlobalStateTest, ANewGameStartsWith150AndAnnouncesTheWholeState) {
@@ -143,7 +114,7 @@ TEST_F(GlobalStateTest, ANewGameStartsWith150AndAnnouncesTheWholeState) {
   world->screen().SetSleepAllowed(true);
   world->Step(1.0f / 30.0f);  // the start step announces the state once
   EXPECT_EQ(log.lines, (std::vector<std::string>{"balance", "visitors", "idle", "mega"}));
-  EXPECT_TRUE(idleDialog->shown.empty()) << "never saved: no idle cash";
+  EXPECT_TRUE(dialogs.idleOffers.empty()) << "never saved: no idle cash";
   EXPECT_EQ(world->targetFrameRate(), 30);
   EXPECT_FALSE(world->screen().sleepAllowed()) << "the screen stays awake";
 
@@ -258,29 +229,6 @@ TEST_F(GlobalStateTest, AddBuildingChecksSlotAndPriceAndRecordsTheBuild) {
   EXPECT_EQ(log.lines, (std::vector<std::string>{"slot 1 false", "idle"}));
 }
 
-TEST_F(GlobalStateTest, DialogsOpenOnlyWhenNoneIsOpenAndTheTutorialAllows) {
-  GameInProgress(0);
-  BuildMarket();
-  tutorial.current = TutorialState::step04_01_01;
-  root->ShowSellerInfo(3);
-  EXPECT_FALSE(sellerInfo->activeSelf());
-  tutorial.current = TutorialState::step04_02;
-  root->ShowSellerInfo(3);
-  EXPECT_TRUE(sellerInfo->activeSelf());
-  EXPECT_EQ(sellerDialog->slot, 3);
-
-  root->isModalOpen = true;  // the seller panel is open
-  root->ShowFeedbackModal();
-  EXPECT_FALSE(otherModal->activeSelf());
-  EXPECT_FALSE(root->ShowBottleneckWorkshopsHintModal());
-  root->CloseAllModals();
-  EXPECT_FALSE(sellerInfo->activeSelf());
-  root->isModalOpen = false;
-  EXPECT_TRUE(root->ShowBottleneckWorkshopsHintModal());
-  root->ShowFeedbackModal();
-  EXPECT_TRUE(otherModal->activeSelf());
-}
-
 TEST_F(GlobalStateTest, IdleCashIsPaidSilentlyBelow300SecondsAndThroughTheDialogFromThere) {
   struct Case {
     std::int64_t awaySeconds;
@@ -291,26 +239,23 @@ TEST_F(GlobalStateTest, IdleCashIsPaidSilentlyBelow300SecondsAndThroughTheDialog
     GameInProgress(1000);
     gameData().saveTime = engine::FileTime(clock.UtcNow().ticks - c.awaySeconds * Second);
     telemetry.calls.clear();
-    sellerInfo = nullptr;
+    dialogs.idleOffers.clear();
     BuildMarket();
-    sellerInfo->SetActive(true);  // an open dialog is closed for the idle dialog
     world->Step(0.0f);
     const PseudoCash idle = gameData().idleBalance();
     ASSERT_GT(idle, PseudoCash::Zero);
     EXPECT_EQ(idle, Estimate(false));
     const PseudoCash amount = c.awaySeconds * idle / 10;
     if (c.dialog) {
-      ASSERT_EQ(idleDialog->shown.size(), 1u);
-      EXPECT_DOUBLE_EQ(idleDialog->shown[0].seconds, static_cast<double>(c.awaySeconds));
-      EXPECT_EQ(idleDialog->shown[0].amount, amount);
+      ASSERT_EQ(dialogs.idleOffers.size(), 1u);
+      EXPECT_DOUBLE_EQ(dialogs.idleOffers[0].seconds, static_cast<double>(c.awaySeconds));
+      EXPECT_EQ(dialogs.idleOffers[0].amount, amount);
       EXPECT_EQ(gameData().balance(), PseudoCash(1000)) << "the dialog pays";
-      EXPECT_FALSE(sellerInfo->activeSelf());
     } else {
-      EXPECT_TRUE(idleDialog->shown.empty());
+      EXPECT_TRUE(dialogs.idleOffers.empty());
       EXPECT_EQ(gameData().balance(), PseudoCash(1000) + amount);
       EXPECT_EQ(telemetry.calls.back(),
                 "bonus " + amount.ToString() + " collect idle cash silent (299 seconds)");
-      EXPECT_TRUE(sellerInfo->activeSelf());
     }
     world->Shutdown();
     engine::InstanceRegistry::ResetAll();
@@ -353,13 +298,14 @@ TEST_F(GlobalStateTest, AMegaBoostThatEndedWhileAwayPaysItsPartBoosted) {
       g.SetTutorialState(TutorialState::step04_06);
       shared->gameData = g;
     }
+    dialogs.idleOffers.clear();
     BuildMarket();
     world->Step(0.0f);
-    ASSERT_EQ(idleDialog->shown.size(), 1u);
+    ASSERT_EQ(dialogs.idleOffers.size(), 1u);
     const PseudoCash normal = gameData().idleBalance();
     // At step04_06 itself the estimate is paid, but the boosted part counts nothing.
     const PseudoCash boosted = c.tutorial == TutorialState::step04_06 ? PseudoCash::Zero : Estimate(true);
-    EXPECT_EQ(idleDialog->shown[0].amount,
+    EXPECT_EQ(dialogs.idleOffers[0].amount,
               ((1000 - c.boostedSeconds) * normal + c.boostedSeconds * boosted) / 10);
     if (c.boostEndAfterSave == 1200) {
       EXPECT_EQ(normal, Estimate(true));
@@ -380,7 +326,7 @@ TEST_F(GlobalStateTest, NothingIsPaidForAClockSetBackANewGameOrDuringTheEarlyTut
   gameData().saveTime = engine::FileTime(clock.UtcNow().ticks + 3600 * Second);  // saved "in the future"
   BuildMarket();
   world->Step(0.0f);
-  EXPECT_TRUE(idleDialog->shown.empty());
+  EXPECT_TRUE(dialogs.idleOffers.empty());
   EXPECT_EQ(gameData().balance(), PseudoCash(1000));
 
   // Times at the ends of the range, as a damaged save may hold them, neither overflow nor pay for
@@ -388,15 +334,15 @@ TEST_F(GlobalStateTest, NothingIsPaidForAClockSetBackANewGameOrDuringTheEarlyTut
   gameData().saveTime = engine::FileTime(INT64_MAX);
   gameData().SetMegaBoostActiveUntil(engine::FileTime(INT64_MIN));
   gameData().statsEntries.push_back({"W.Built", "Slot 0", engine::FileTime(INT64_MIN), 0, 0, 0});
-  root->idleCashEligible = true;
-  root->ApplyIdleCash();
-  EXPECT_TRUE(idleDialog->shown.empty());
+  pause->idleCashEligible = true;
+  pause->ApplyIdleCash();
+  EXPECT_TRUE(dialogs.idleOffers.empty());
   gameData().saveTime = engine::FileTime(INT64_MIN);
-  root->idleCashEligible = true;
-  root->ApplyIdleCash();
-  ASSERT_EQ(idleDialog->shown.size(), 1u) << "no upper limit on the time away";
-  EXPECT_GT(idleDialog->shown[0].amount, PseudoCash::Zero);
-  idleDialog->shown.clear();
+  pause->idleCashEligible = true;
+  pause->ApplyIdleCash();
+  ASSERT_EQ(dialogs.idleOffers.size(), 1u) << "no upper limit on the time away";
+  EXPECT_GT(dialogs.idleOffers[0].amount, PseudoCash::Zero);
+  dialogs.idleOffers.clear();
   ASSERT_TRUE(root->AddBuilding(BuildingData(1, BuildingType::oneRing, 1, {1, 1, 1, 1, 1}, 0, 0), false));
   EXPECT_EQ(gameData().statsEntries[0].deltaToLast, INT64_MAX / engine::FileTime::TicksPerSecond);
 
@@ -406,10 +352,10 @@ TEST_F(GlobalStateTest, NothingIsPaidForAClockSetBackANewGameOrDuringTheEarlyTut
   early.SetBuildingSlots(gameData().buildingSlots());
   early.saveTime = engine::FileTime(clock.UtcNow().ticks - 5000 * Second);
   shared->gameData = early;
-  root->idleCashEligible = true;
-  root->ApplyIdleCash();
+  pause->idleCashEligible = true;
+  pause->ApplyIdleCash();
   EXPECT_EQ(gameData().idleBalance(), PseudoCash::Zero);
-  EXPECT_TRUE(idleDialog->shown.empty());
+  EXPECT_TRUE(dialogs.idleOffers.empty());
   EXPECT_EQ(gameData().balance(), PseudoCash::Zero);
 }
 
@@ -418,7 +364,7 @@ TEST_F(GlobalStateTest, PauseSavesAfterTheTelemetryAndResumePaysIdleCashUnlessAn
   gameData().saveTime = engine::FileTime(clock.UtcNow().ticks - 10 * Second);
   BuildMarket();
   world->Step(0.0f);
-  EXPECT_FALSE(root->idleCashEligible);
+  EXPECT_FALSE(pause->idleCashEligible);
   const PseudoCash afterStart = gameData().balance();
 
   bool savedBeforeTelemetry = true;
@@ -430,7 +376,7 @@ TEST_F(GlobalStateTest, PauseSavesAfterTheTelemetryAndResumePaysIdleCashUnlessAn
   EXPECT_FALSE(savedBeforeTelemetry) << "the telemetry hears the pause before the save";
   EXPECT_TRUE(storage->Exists("gameData2.pso"));
   EXPECT_TRUE(storage->Exists("visitorData2.pso"));
-  EXPECT_TRUE(root->idleCashEligible);
+  EXPECT_TRUE(pause->idleCashEligible);
   GameData saved = GameData::Fresh();
   SaveJson::Overwrite(SaveContainer::Unwrap(*storage->ReadAll("gameData2.pso")), saved);
   EXPECT_EQ(saved.saveTime, clock.UtcNow());
@@ -449,7 +395,7 @@ TEST_F(GlobalStateTest, PauseSavesAfterTheTelemetryAndResumePaysIdleCashUnlessAn
   world->SetApplicationPaused(false);
   EXPECT_FALSE(gameData().adRunning);
   EXPECT_EQ(gameData().balance(), beforeAd);
-  EXPECT_TRUE(root->idleCashEligible) << "stays eligible until the next payment";
+  EXPECT_TRUE(pause->idleCashEligible) << "stays eligible until the next payment";
 }
 
 // Missing required references stop the scene build with an error that names what is missing.
@@ -469,6 +415,27 @@ TEST_F(GlobalStateTest, RequiredReferencesAreCheckedWhenTheComponentIsCreated) {
       {"Scenes/NoRecordForRoot", [] { engine::InstanceSlot<SharedState>::Reset(); },
        [](engine::World& w) { w.CreateObject("GlobalState").AddComponent<GlobalState>(); },
        "GlobalState: no game record"},
+      {"Scenes/PauseWithoutRoot", [] {},
+       [this](engine::World& w) {
+         auto& p = w.CreateObject("PauseSequence").AddComponent<PauseSequence>();
+         p.dialogs = &dialogs;
+         p.saveData = &w.CreateObject("SaveData").AddComponent<SaveData>();
+       },
+       "PauseSequence: no scene root"},
+      {"Scenes/PauseWithoutDialogs", [] {},
+       [](engine::World& w) {
+         auto& p = w.CreateObject("PauseSequence").AddComponent<PauseSequence>();
+         p.root = &w.CreateObject("GlobalState").AddComponent<GlobalState>();
+         p.saveData = &w.CreateObject("SaveData").AddComponent<SaveData>();
+       },
+       "PauseSequence: no dialog router"},
+      {"Scenes/PauseWithoutSave", [] {},
+       [this](engine::World& w) {
+         auto& p = w.CreateObject("PauseSequence").AddComponent<PauseSequence>();
+         p.root = &w.CreateObject("GlobalState").AddComponent<GlobalState>();
+         p.dialogs = &dialogs;
+       },
+       "PauseSequence: no save component"},
   };
   for (const Case& c : cases) {
     engine::InstanceSlot<engine::Storage>::Reset();

@@ -11,6 +11,7 @@
 #include "platform/core/Log.h"
 #include "platform/render/Clipboard.h"
 #include "platform/widgets/Text.h"
+#include "ui/BottleneckWorkshopsHintModal.h"
 #include "ui/DevModal.h"
 #include "ui/LogScreen.h"
 
@@ -30,7 +31,7 @@ TEST_F(DevPanelTest, OnAnOrdinaryDeviceThePanelClosesInTheStepThatOpenedIt) {
   EventRecorder events;
   dev().gameObject().SetActive(true);
   EXPECT_FALSE(dev().isShown());
-  EXPECT_FALSE(root().isModalOpen);
+  EXPECT_FALSE(dialogs().isModalOpen);
   const auto opened = events.Named("DialogOpened"), closed = events.Named("DialogClosed");
   ASSERT_EQ(opened.size(), 1u);
   ASSERT_EQ(closed.size(), 1u);
@@ -103,20 +104,20 @@ TEST_F(DevPanelTest, OnADebugDeviceItsButtonsCheatSetTheFrameRateAndSkipWaits) {
 
 TEST_F(DevPanelTest, TheBottleneckHintOpensOnlyWhileNoOtherDialogIs) {
   Start();
-  ASSERT_NE(root().bottleneckWorkshopsHintModal, nullptr);
-  root().ShowInventory();
+  ASSERT_NE(dialogs().bottleneckWorkshopsHintModal, nullptr);
+  dialogs().ShowInventory();
   world.Step(2, kFrame);
-  EXPECT_FALSE(root().ShowBottleneckWorkshopsHintModal());
-  EXPECT_FALSE(root().bottleneckWorkshopsHintModal->activeSelf());
-  root().CloseAllModals();
+  EXPECT_FALSE(dialogs().ShowBottleneckWorkshopsHintModal());
+  EXPECT_FALSE(dialogs().bottleneckWorkshopsHintModal->gameObject().activeSelf());
+  dialogs().CloseAllModals();
   world.Step(2, kFrame);
   EventRecorder events;
-  EXPECT_TRUE(root().ShowBottleneckWorkshopsHintModal());
-  EXPECT_TRUE(root().bottleneckWorkshopsHintModal->activeSelf());
+  EXPECT_TRUE(dialogs().ShowBottleneckWorkshopsHintModal());
+  EXPECT_TRUE(dialogs().bottleneckWorkshopsHintModal->gameObject().activeSelf());
   ASSERT_EQ(events.Named("DialogOpened").size(), 1u);
   EXPECT_EQ(events.Named("DialogOpened")[0], "DialogOpened dialog_id=bottleneckWorkshopHint");
   PressBack();
-  EXPECT_FALSE(root().bottleneckWorkshopsHintModal->activeSelf());
+  EXPECT_FALSE(dialogs().bottleneckWorkshopsHintModal->gameObject().activeSelf());
 }
 
 }  // namespace

@@ -32,12 +32,12 @@ struct IdleCase {
 class IdleDialogTest : public PanelsFixture, public ::testing::WithParamInterface<IdleCase> {
  protected:
   void Away(double seconds) {
-    root().OnApplicationPause(true);
+    pauseSequence().OnApplicationPause(true);
     wall.AdvanceSeconds(seconds);
-    root().OnApplicationPause(false);
+    pauseSequence().OnApplicationPause(false);
     world.Step(2, kFrame);
   }
-  IdleModal& dialog() { return *root().idleModal->GetComponent<IdleModal>(); }
+  IdleModal& dialog() { return *dialogs().idleModal; }
   AdOptions ads;
 };
 
@@ -69,7 +69,7 @@ TEST_P(IdleDialogTest, TheShownAmountIsCreditedExactlyOnce) {
     }
     if (s == "close") dialog().Close();
     if (s == "back") PressBack();
-    if (s == "closeAll") root().CloseAllModals();  // what the tutorial's entry actions do
+    if (s == "closeAll") dialogs().CloseAllModals();  // what the tutorial's entry actions do
     if (s == "pause") {
       const PseudoCash shown = dialog().payout().amount();
       Away(600);
@@ -134,8 +134,10 @@ class IdleRestartTest : public ::testing::Test {
     engine::InstanceRegistry::ResetAll();
   }
   GlobalState& root() { return *GlobalState::Instance(); }
+  DialogRouter& dialogs() { return *world->FindObjectOfType<DialogRouter>(); }
+  PauseSequence& pauseSequence() { return *world->FindObjectOfType<PauseSequence>(); }
   GameData& data() { return shared->gameData; }
-  IdleModal& dialog() { return *root().idleModal->GetComponent<IdleModal>(); }
+  IdleModal& dialog() { return *dialogs().idleModal; }
   void Tap(const engine::Graphic& g) { PlayTap(*world, input, ScreenCentre(g), kFrame, 5); }
   // The video button, once the provider has a video ready.
   void TapVideo() {
@@ -198,9 +200,9 @@ TEST_P(IdleRestartCases, AQuitWithTheDialogOpenKeepsItsAmountForTheNextStart) {
       EXPECT_TRUE(dialog().isShown()) << "a video that did not finish leaves the dialog open";
     }
     if (step == "pause") {
-      root().OnApplicationPause(true);
+      pauseSequence().OnApplicationPause(true);
       wall.AdvanceSeconds(600);
-      root().OnApplicationPause(false);
+      pauseSequence().OnApplicationPause(false);
       world->Step(2, kFrame);
       expected = expected + Earned(600);
       expectedSeconds += 600;

@@ -27,7 +27,9 @@
 #include "state/BuildingData.h"
 #include "state/GameData.h"
 #include "state/GlobalState.h"
+#include "state/PauseSequence.h"
 #include "state/SharedState.h"
+#include "ui/DialogRouter.h"
 
 // The middle of an interface element on the screen (origin bottom left).
 inline engine::Vector2 ScreenCentre(const engine::Graphic& g) {
@@ -96,6 +98,8 @@ class PanelsFixture : public ::testing::Test {
     world.Step(10, kFrame);
   }
   GlobalState& root() { return *GlobalState::Instance(); }
+  DialogRouter& dialogs() { return *world.FindObjectOfType<DialogRouter>(); }
+  PauseSequence& pauseSequence() { return *world.FindObjectOfType<PauseSequence>(); }
   GameData& data() { return *root().gameData(); }
   void SetBalance(const PseudoCash& amount) { data().SetBalance(amount); }
   void Build(int slot, BuildingType type, int level = 1) {

@@ -56,7 +56,7 @@ TEST_F(PanelsTest, TheSellerSignOpensThePanelAndEachAttributeBuysUntilTheBalance
   OpenPanel(0);
   BuildingInfo& info = panel();
   ASSERT_TRUE(info.isShown());
-  EXPECT_TRUE(root().isModalOpen);
+  EXPECT_TRUE(dialogs().isModalOpen);
   EXPECT_EQ(info.building(), &lamp);
   EXPECT_EQ(info.title->text(), "Magic Lamp");
   EXPECT_EQ(info.valueTexts[BuildingInfo::Service]->text(), "5.0s");
@@ -110,7 +110,7 @@ TEST_F(PanelsTest, TheSellerSignOpensThePanelAndEachAttributeBuysUntilTheBalance
   // The close control hides the panel and lets scene taps through again.
   Tap(*info.closeButton->targetGraphic);
   EXPECT_FALSE(info.isShown());
-  EXPECT_FALSE(root().isModalOpen);
+  EXPECT_FALSE(dialogs().isModalOpen);
 }
 
 struct BulkCase {
@@ -185,15 +185,15 @@ TEST_F(PanelsTest, TheSupplierPanelSellsCombinedLevelsOrTheFourAttributes) {
   Build(0, BuildingType::magicLamp);
   Pier* pier = world.FindObjectOfType<Pier>();
   ASSERT_NE(pier, nullptr);
-  auto* combined = root().supplierInfo->GetComponent<SupplierInfo>();
-  auto* advanced = root().supplierInfo_IndividualUpdates->GetComponent<SupplierInfo>();
+  auto* combined = dialogs().supplierInfo;
+  auto* advanced = dialogs().supplierInfoAdvanced;
   ASSERT_TRUE(combined && advanced);
   EXPECT_FALSE(combined->advanced);
   EXPECT_TRUE(advanced->advanced);
 
   // Combined layout (the classic variant): x10 at level 1 reads +10 and 10 more items.
   SetBalance(pier->UpgradeCosts(12));
-  root().ShowSupplierInfo();
+  dialogs().ShowSupplierInfo();
   world.Step(1, kFrame);
   const bool advancedVariant = advanced->isShown();
   SupplierInfo& shown = advancedVariant ? *advanced : *combined;
@@ -254,10 +254,10 @@ TEST_F(PanelsTest, TheInventoryBuildsThePromisedTypeIntoTheFirstFreeSlot) {
   Start();
   Build(0, BuildingType::magicLamp);
   Build(1, BuildingType::oneRing);
-  Inventory& inventory = *root().inventory->GetComponent<Inventory>();
+  Inventory& inventory = *dialogs().inventory;
   // Too poor: the dialog stays open and nothing changes.
   SetBalance(PseudoCash(0));
-  root().ShowInventory();
+  dialogs().ShowInventory();
   world.Step(1, kFrame);
   ASSERT_TRUE(inventory.isShown());
   EXPECT_EQ(inventory.firstFreeSlot(), 2);
@@ -283,33 +283,33 @@ TEST_F(PanelsTest, OneDialogAtATimeFromTheRootNestedOnesStackAndBackClosesTheTop
   Start();
   Build(0, BuildingType::magicLamp);
   ModalStack& stack = *ModalStack::Instance();
-  Inventory& inventory = *root().inventory->GetComponent<Inventory>();
+  Inventory& inventory = *dialogs().inventory;
   BuildingInfo& info = panel();
-  root().ShowInventory();
+  dialogs().ShowInventory();
   world.Step(1, kFrame);
   ASSERT_TRUE(inventory.isShown());
   // A second request of the root is refused while one is open, and the scene gets no taps.
-  root().ShowSellerInfo(0);
+  dialogs().ShowSellerInfo(0);
   EXPECT_FALSE(info.isShown());
   Tap(sign(0));
   EXPECT_FALSE(info.isShown());
   // A dialog opened from another stacks on it; closing it keeps the first one and the flag.
-  info.SetSlot(0);
+  info.SetAssociatedSlot(0);
   info.Show();
   EXPECT_EQ(stack.size(), 2u);
   EXPECT_EQ(stack.Top(), &info);
   PressBack();
   EXPECT_FALSE(info.isShown());
   EXPECT_TRUE(inventory.isShown());
-  EXPECT_TRUE(root().isModalOpen);
+  EXPECT_TRUE(dialogs().isModalOpen);
   // Closing the lower one while the upper stays keeps the upper on top.
   info.Show();
   inventory.Close();
   EXPECT_EQ(stack.Top(), &info);
-  EXPECT_TRUE(root().isModalOpen);
+  EXPECT_TRUE(dialogs().isModalOpen);
   PressBack();
   EXPECT_TRUE(stack.empty());
-  EXPECT_FALSE(root().isModalOpen);
+  EXPECT_FALSE(dialogs().isModalOpen);
   PressBack();  // nothing open: nothing happens
   EXPECT_TRUE(stack.empty());
 }

@@ -10,6 +10,7 @@
 
 #include "PanelsFixture.h"
 #include "platform/core/FrameLoop.h"
+#include "ui/DialogRouter.h"
 #include "ui/IdleModal.h"
 
 namespace {
@@ -68,7 +69,7 @@ class PauseProbe final : public engine::Component {
     // After the root's resume (the root was created before this probe), before any frame.
     record->atResume = Take();
     const GlobalState& root = *GlobalState::Instance();
-    const IdleModal& dialog = *root.idleModal->GetComponent<IdleModal>();
+    const IdleModal& dialog = *world().FindObjectOfType<DialogRouter>()->idleModal;
     record->dialogShown = dialog.isShown();
     record->offered = dialog.payout().amount();
     record->offeredSeconds = dialog.payout().wholeSeconds();

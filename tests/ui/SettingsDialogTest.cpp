@@ -65,6 +65,7 @@ class SettingsDialogTest : public ::testing::Test {
   }
 
   GlobalState& root() { return *GlobalState::Instance(); }
+  DialogRouter& dialogs() { return *world->FindObjectOfType<DialogRouter>(); }
   GameData& data() { return *root().gameData(); }
   template <class T>
   T& Dialog() {
@@ -199,17 +200,17 @@ TEST_F(SettingsDialogTest, StatisticsOverTheSettingsCloseBackToTheSettingsWhichS
   Tap(CloseControl(statistics));
   EXPECT_FALSE(statistics.isShown());
   EXPECT_TRUE(settings().isShown());
-  EXPECT_TRUE(root().isModalOpen);
+  EXPECT_TRUE(dialogs().isModalOpen);
   EXPECT_EQ(stack.Top(), &settings());
   // The settings still hold the scene: no tap reaches a workshop, the root opens nothing.
   Tap(Sign(0));
   EXPECT_FALSE(workshopPanel.isShown());
-  root().ShowSellerInfo(0);
+  dialogs().ShowSellerInfo(0);
   EXPECT_FALSE(workshopPanel.isShown());
 
   PressBack();
   EXPECT_FALSE(settings().isShown());
-  EXPECT_FALSE(root().isModalOpen);
+  EXPECT_FALSE(dialogs().isModalOpen);
   EXPECT_EQ(events.Named("DialogOpened"), (std::vector<std::string>{"DialogOpened dialog_id=settings",
                                                                     "DialogOpened dialog_id=statistics"}));
   EXPECT_EQ(events.Named("DialogClosed"), (std::vector<std::string>{"DialogClosed dialog_id=statistics",
@@ -333,7 +334,7 @@ TEST_F(SettingsDialogTest, TheThirdWorkshopAsksForFeedbackWhichOpensTheStorePage
   ASSERT_TRUE(root().AddBuilding(BuildingData(1, BuildingType::oneRing, 1, {1, 1, 1, 1, 1}, 0, 0), false));
   world->Step(3, kFrame);
   data().SetBalance(PseudoCash::FromInt64(1'000'000'000'000));
-  root().ShowInventory();
+  dialogs().ShowInventory();
   world->Step(1, kFrame);
   Tap(*inventory.buyButton.image);
   ASSERT_NE(root().BuildingSlotToBuilding(2), nullptr);
@@ -345,7 +346,7 @@ TEST_F(SettingsDialogTest, TheThirdWorkshopAsksForFeedbackWhichOpensTheStorePage
 
   // While another dialog is open the root's request does nothing.
   OpenSettings();
-  root().ShowFeedbackModal();
+  dialogs().ShowFeedbackModal();
   EXPECT_FALSE(feedback.isShown());
   // From the settings it asks without the praise, and the store page opens on "Give feedback".
   Tap(RowButton("Feedback"));

@@ -27,6 +27,7 @@
 #include "state/GameData.h"
 #include "state/GlobalState.h"
 #include "state/SharedState.h"
+#include "ui/DialogRouter.h"
 #include "ui/ExternalLinks.h"
 #include "ui/VariantChangedModal.h"
 
@@ -68,9 +69,7 @@ class VariantNoticeTest : public ::testing::Test {
     world.reset();
     engine::InstanceRegistry::ResetAll();
   }
-  VariantChangedModal& notice() {
-    return *GlobalState::Instance()->variantChangedModal->GetComponent<VariantChangedModal>();
-  }
+  VariantChangedModal& notice() { return *world->FindObjectOfType<DialogRouter>()->variantChangedModal; }
   GameData& data() { return shared->gameData; }
   void Tap(const engine::Graphic& g) { PlayTap(*world, input, ScreenCentre(g), kFrame, 2); }
   void PressBack() {
@@ -103,7 +102,7 @@ TEST_F(VariantNoticeTest, EachWayOfClosingPaysTheGiftOnceAndTheNoticeDoesNotRetu
     auto* tutorial = world->FindObjectOfType<Tutorial>();
     ASSERT_NE(tutorial, nullptr);
     EXPECT_EQ(tutorial->state(), TutorialState::step01_01);
-    EXPECT_FALSE(GlobalState::Instance()->isStoryTellerOpen);
+    EXPECT_FALSE(world->FindObjectOfType<DialogRouter>()->isStoryTellerOpen);
     EXPECT_EQ(data().balance(), NewGame);
     EventRecorder events;
     if (way == "ok") Tap(*notice().okButton.image);
@@ -123,7 +122,7 @@ TEST_F(VariantNoticeTest, EachWayOfClosingPaysTheGiftOnceAndTheNoticeDoesNotRetu
       EXPECT_TRUE(opener.requests().empty());
     }
     // The story may tell now; the tutorial's later closing of dialogs pays nothing more.
-    GlobalState::Instance()->CloseAllModals();
+    world->FindObjectOfType<DialogRouter>()->CloseAllModals();
     world->Step(60, kFrame);
     EXPECT_EQ(data().balance(), NewGame + Gift);
 
@@ -139,7 +138,7 @@ TEST_F(VariantNoticeTest, QuitWhileOpenShowsItAgainAndPaysOnce) {
   Start();
   ASSERT_TRUE(notice().isShown());
   // Other dialogs closing wholesale (the tutorial, idle cash) leave it open.
-  GlobalState::Instance()->CloseAllModals();
+  world->FindObjectOfType<DialogRouter>()->CloseAllModals();
   world->Step(2, kFrame);
   EXPECT_TRUE(notice().isShown());
   Stop();  // quit with the notice open: no gift yet, and it is kept for the next start
