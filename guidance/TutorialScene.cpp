@@ -250,6 +250,6 @@ TutorialSceneObjects TutorialScene::Build(engine::World& world, GlobalState& roo
   tutorial.canvasFinger = &canvasFinger;
   tutorial.visitorFactory = world.FindObjectOfType<VisitorFactory>(true);
   root.tutorial = &tutorial;
-  if (ui.dialogs) ui.dialogs->tutorial = &tutorial;
+  if (ui.dialogs) ui.dialogs->tutorial = engine::Handle<TutorialInterface>(tutorial);
   return {&tutorial, &sceneFinger, &canvasFinger};
 }

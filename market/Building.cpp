@@ -466,7 +466,27 @@ void Building::OnTouchDown() {
 }
 
 void Building::OnTouchPressed() {
-  if (!manualMode && seller) seller->PushPackageToCapacity();
+  if (manualMode || !seller) return;
+  // Through the market's model when there is one (its lock policy, its listeners): its step finds the
+  // workshop of the slot and runs PushPackage.
+  if (_globalState && hasRecord()) {
+    model::MarketModel& market = model::ModelOf(*_globalState);
+    if (!market.HasSceneStep(model::ActionKind::pushPackage)) {
+      GlobalState* root = _globalState;
+      market.SetSceneStep(model::ActionKind::pushPackage, [root](const model::Action& a) {
+        auto* workshop =
+            dynamic_cast<Building*>(root->BuildingSlotToBuilding(std::get<model::PushPackage>(a).slot));
+        return workshop && workshop->PushPackage();
+      });
+    }
+    market.Execute(model::PushPackage{_slot});
+    return;
+  }
+  PushPackage();
+}
+
+bool Building::PushPackage() {
+  return !manualMode && seller && seller->PushPackageToCapacity();
 }
 
 void Building::OnSellerInfo() {

@@ -153,6 +153,9 @@ class Building : public engine::Component, public BuildingInterface, public engi
   void OnMegaBoostChanged();
   void OnTouchDown() override;
   void OnTouchPressed() override;
+  // The package tap's effect (the market model's PushPackage step): one item from the shelf to the
+  // seller; false (with the "not possible" sound) when the seller cannot take it.
+  bool PushPackage();
   void OnSellerInfo();
   void OnManagerOpen();
   void Destroy();

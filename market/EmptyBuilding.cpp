@@ -200,8 +200,11 @@ void EmptyBuilding::OnBalanceChanged() {
     _upgradeInteractable = a;
     Colour(buildCostsButton, buildCostsButtonLabel, buildCostsButtonValue, a);
   } else if (s == SessionBlockState::notStarted) {
+    // The bridge's button shows the model's answer (the price, the lock policy).
+    GlobalState* root = GlobalState::Instance();
     const auto* block = Balancing::General::SessionBlockAfter(_slot - 1);
-    const bool a = block && block->buildCost <= _gameData->balance();
+    const bool a = root ? model::ModelOf(*root).Query(model::StartBridge{_slot}).allowed()
+                        : block && block->buildCost <= _gameData->balance();
     if (a == _startSessionBlockerInteractable) return;
     _startSessionBlockerInteractable = a;
     Colour(sessionBlockStartButton, sessionBlockStartButtonLabel, sessionBlockStartButtonValue, a);

@@ -8,6 +8,7 @@
 #include "market/ManagerButtons.h"
 #include "market/MarketInterfaces.h"
 #include "market/Seller.h"
+#include "model/RootModel.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
@@ -101,10 +102,67 @@ void GlobalManager::Awake() {
   if (const engine::Settings* settings = engine::Settings::Instance())
     managersVisible = settings->GetBool(ManagersVisibleSetting, managersVisible);
   if (!Instance()) engine::InstanceSlot<GlobalManager>::Install(this);
+  InstallSteps();
 }
 
 void GlobalManager::OnDestroy() {
   engine::InstanceSlot<GlobalManager>::Uninstall(this);
+  if (model::RootModel* host = _modelHost.Get(); host && !host->destroyed())
+    for (model::ActionKind kind : {model::ActionKind::assignManager, model::ActionKind::unassignManager,
+                                   model::ActionKind::activateManager})
+      host->model().SetSceneStep(kind, nullptr);
+}
+
+void GlobalManager::InstallSteps() {
+  GlobalState* root = GlobalState::Instance();
+  if (!root) return;
+  model::RootModel& host = model::ModelHostOf(*root);
+  _modelHost = engine::Handle<model::RootModel>(host);
+  for (model::ActionKind kind : {model::ActionKind::assignManager, model::ActionKind::unassignManager,
+                                 model::ActionKind::activateManager})
+    host.model().SetSceneStep(kind, [this](const model::Action& a) { return Perform(a); });
+}
+
+bool GlobalManager::Request(const model::Action& action) {
+  if (GlobalState* root = GlobalState::Instance()) return model::ModelOf(*root).Execute(action).done();
+  GlobalManager* runtime = Instance();
+  return runtime && runtime->Perform(action);
+}
+
+bool GlobalManager::Perform(const model::Action& action) {
+  if (!_gameData) return false;
+  const auto market = [this](int i) -> MarketManagerData* {
+    auto& list = _gameData->marketManagers;
+    return i >= 0 && static_cast<std::size_t>(i) < list.size() ? &list[static_cast<std::size_t>(i)] : nullptr;
+  };
+  const auto pier = [this](int i) -> PierManagerData* {
+    auto& list = _gameData->pierManagers;
+    return i >= 0 && static_cast<std::size_t>(i) < list.size() ? &list[static_cast<std::size_t>(i)] : nullptr;
+  };
+  const auto onPier = [](model::ManagerPlace p) { return p == model::ManagerPlace::pier; };
+  if (const auto* a = std::get_if<model::AssignManager>(&action)) {
+    if (PierManagerData* p = onPier(a->place) ? pier(a->manager) : nullptr) {
+      Assign(*p);
+      return true;
+    }
+    if (MarketManagerData* m = onPier(a->place) ? nullptr : market(a->manager)) {
+      Assign(*m, a->slot);
+      return true;
+    }
+  } else if (const auto* u = std::get_if<model::UnassignManager>(&action)) {
+    if (PierManagerData* p = onPier(u->place) ? pier(u->manager) : nullptr) {
+      Unassign(*p);
+      return true;
+    }
+    if (MarketManagerData* m = onPier(u->place) ? nullptr : market(u->manager)) {
+      Unassign(*m);
+      return true;
+    }
+  } else if (const auto* v = std::get_if<model::ActivateManager>(&action)) {
+    if (PierManagerData* p = onPier(v->place) ? pier(v->manager) : nullptr) return Activate(*p);
+    if (MarketManagerData* m = onPier(v->place) ? nullptr : market(v->manager)) return Activate(*m);
+  }
+  return false;
 }
 
 void GlobalManager::OnEnable() {

@@ -16,7 +16,9 @@
 
 #include "economy/BalancingMarketManager.h"
 #include "economy/BalancingPierManager.h"
+#include "model/Action.h"
 #include "platform/core/Component.h"
+#include "platform/core/Handle.h"
 #include "platform/core/Instance.h"
 #include "platform/core/Subscription.h"
 #include "platform/core/Time.h"
@@ -31,6 +33,10 @@ class ManagerButtons;
 class MarketManagerData;
 class PierManagerData;
 class PierManagerTarget;
+
+namespace model {
+class RootModel;
+}
 
 class GlobalManager : public engine::Component {
  public:
@@ -76,6 +82,12 @@ class GlobalManager : public engine::Component {
   void EndCooldown(MarketManagerData& manager);
   void EndCooldown(PierManagerData& manager);
 
+  // Runs a manager action through the market model (its rules, then this runtime's step); without a
+  // market root, straight on this runtime. True when it was done.
+  static bool Request(const model::Action& action);
+  // The scene's part of an assign, unassign or activate action (what the model's step runs).
+  bool Perform(const model::Action& action);
+
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
@@ -86,6 +98,7 @@ class GlobalManager : public engine::Component {
  private:
   Building* WorkshopOf(MarketManagerData& manager) const;
   ManagerButtons* ButtonsOf(MarketManagerData& manager) const;
+  void InstallSteps();
   int IndexOf(const MarketManagerData& manager) const;
   int IndexOf(const PierManagerData& manager) const;
   void ShowOnWorkshop(MarketManagerData& manager, Building& workshop);
@@ -103,4 +116,5 @@ class GlobalManager : public engine::Component {
   int _offeredState = -1;             // what the buttons were last offered (1, 0), -1: not yet
   std::uint64_t _offeredVersion = 0;  // the slot book's version then
   engine::Subscription _slotSubscription;
+  engine::Handle<model::RootModel> _modelHost;  // the model whose manager steps this runtime answers
 };

@@ -124,13 +124,12 @@ void ManagerButtons::OnTouchPressed() {
     OpenDialog();
     return;
   }
-  GlobalManager* runtime = GlobalManager::Instance();
   bool activated = false;
-  if (runtime) {
-    if (MarketManagerData* m = marketManagerData())
-      activated = runtime->Activate(*m);
-    else if (PierManagerData* p = pierManagerData())
-      activated = runtime->Activate(*p);
+  if (GlobalManager::Instance()) {
+    if (marketManagerData())
+      activated = GlobalManager::Request(model::ActivateManager{model::ManagerPlace::market, _market});
+    else if (pierManagerData())
+      activated = GlobalManager::Request(model::ActivateManager{model::ManagerPlace::pier, _pier});
   }
   if (activated)
     SoundEffects::Booster();

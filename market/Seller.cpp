@@ -273,18 +273,19 @@ void Seller::CompleteSale() {
   SwitchState(State::idle);
 }
 
-void Seller::PushPackageToCapacity() {
+bool Seller::PushPackageToCapacity() {
   const bool allowed = (_state == State::idle || _state == State::service) &&
                        _currentCapacityValue < _totalCapacityValue && ShelfStock() > 0;
   if (!allowed) {
     SoundEffects::NotPossible();
-    return;
+    return false;
   }
   building->RemoveItems(1);
   SetCurrentCapacity(_currentCapacityValue + 1);
   if (anchorAnimator) anchorAnimator->SetTrigger("PushPackage");
   SoundEffects::PushPackage();
   Tracking::LogWorkshopPushPackage(building->slot());
+  return true;
 }
 
 void Seller::PlayPurchaseAnimation(float fixedTime) {

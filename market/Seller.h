@@ -54,8 +54,8 @@ class Seller : public engine::Component {
   void Begin();
   bool IsBusy() const { return _state != State::idle; }
   void StartService(bool isJoker);
-  // The player's tap: one item from the shelf into the hands, or the "not possible" sound.
-  void PushPackageToCapacity();
+  // The player's tap: one item from the shelf into the hands (true), or the "not possible" sound.
+  bool PushPackageToCapacity();
   void PlayPurchaseAnimation(float fixedTime);
   // Re-applies the workshop's active manager spec.
   void ManagerChanged();

@@ -205,14 +205,11 @@ Quote MarketModel::QueryRules(const Action& action) const {
                        : Refuse(Refusal::notAvailableNow);
           },
           [this, &r](const UnassignManager& a) {
+            // Also an unassigned one: it is logged as unassigned again and cut short if active.
             const bool owned = a.place == ManagerPlace::pier ? Owned(r.pierManagers, a.manager)
                                                              : Owned(r.marketManagers, a.manager);
             if (!owned) return Refuse(Refusal::noSuchManager);
-            const bool assigned =
-                a.place == ManagerPlace::pier
-                    ? r.pierManagers[static_cast<std::size_t>(a.manager)].assigned()
-                    : r.marketManagers[static_cast<std::size_t>(a.manager)].assignedSlot() >= 0;
-            if (!assigned || !_sceneSteps[static_cast<std::size_t>(ActionKind::unassignManager)])
+            if (!_sceneSteps[static_cast<std::size_t>(ActionKind::unassignManager)])
               return Refuse(Refusal::notAvailableNow);
             return Quote{};
           },

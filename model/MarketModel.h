@@ -68,6 +68,9 @@ class MarketModel {
   void SetPolicy(const ActionPolicy* policy) { _policy = policy; }
   const ActionPolicy* policy() const { return _policy; }
   void SetSceneStep(ActionKind kind, SceneStep step);
+  bool HasSceneStep(ActionKind kind) const {
+    return static_cast<bool>(_sceneSteps[static_cast<std::size_t>(kind)]);
+  }
   // Where bought managers and new workshops draw their random looks and specs (default: the game's
   // shared source).
   void SetRandom(SubtractiveRandom* source) { _random = source; }

@@ -25,6 +25,10 @@ RootModel& InstallModel(GlobalState& root) {
   return m;
 }
 
+RootModel& ModelHostOf(GlobalState& root) {
+  return Attached(root);
+}
+
 MarketModel& ModelOf(GlobalState& root) {
   return Attached(root).model();
 }

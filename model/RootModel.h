@@ -48,6 +48,8 @@ class RootModel : public engine::Component, public MarketHost, public IdleCashWa
 
 // Adds the model beside `root` as the scene's (once; a second call returns the first).
 RootModel& InstallModel(GlobalState& root);
+// The component holding the model of `root` (added if missing, not as the scene's).
+RootModel& ModelHostOf(GlobalState& root);
 // The model of the market that `root` runs (added if missing).
 MarketModel& ModelOf(GlobalState& root);
 

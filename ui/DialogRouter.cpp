@@ -36,7 +36,8 @@ void DialogRouter::Awake() {
 }
 
 TutorialState DialogRouter::LiveTutorialState() const {
-  return tutorial ? tutorial->state() : TutorialState::finished;
+  const TutorialInterface* live = tutorial.Get();
+  return live ? live->state() : TutorialState::finished;
 }
 
 void DialogRouter::ShowInventory() {

@@ -9,6 +9,7 @@
 // optional (no tutorial: every gate is open).
 
 #include "platform/core/Component.h"
+#include "platform/core/Handle.h"
 #include "state/DialogRequests.h"
 #include "state/SceneInterfaces.h"
 
@@ -41,7 +42,8 @@ class DialogRouter final : public engine::Component, public DialogRequests {
   VariantChangedModal* variantChangedModal = nullptr;
   IdleModal* idleModal = nullptr;                     // the idle cash dialog, kept open by CloseAllModals
   IdleCashDialogInterface* idleCashDialog = nullptr;  // offers idle cash (the idle modal in the game)
-  const TutorialInterface* tutorial = nullptr;        // optional
+  // Optional; held by handle, since the tutorial removes itself once it has nothing left to tell.
+  engine::Handle<TutorialInterface> tutorial;
 
   void ShowInventory() override;
   void ShowSellerInfo(int slot) override;

@@ -85,7 +85,10 @@ void Inventory::UpdateAffordability(bool force) {
   if (_firstFreeSlot < 0 || !_gameData || !buyButton.button || !buyButton.button->gameObject().activeSelf())
     return;
   const PseudoCash price = _types.GetInfo(_firstFreeSlot).buildCosts();
-  const bool affordable = _gameData->balance() >= price;
+  // The buy button shows the model's answer (the price, the lock policy).
+  GlobalState* root = GlobalState::Instance();
+  const bool affordable = root ? model::ModelOf(*root).Query(model::Build{_firstFreeSlot}).allowed()
+                               : _gameData->balance() >= price;
   if (force || affordable != _interactable) {
     _interactable = affordable;
     ApplyButtonColours(buyButton, affordable);

@@ -183,35 +183,32 @@ void ManagerItemRow::Update() {
 }
 
 void ManagerItemRow::OnAssign() {
-  GlobalManager* runtime = GlobalManager::Instance();
-  if (!runtime) return;
-  if (MarketManagerData* m = Market()) {
+  if (!GlobalManager::Instance()) return;
+  if (Market()) {
     if (_associatedMarketSlot < 0) return;
-    runtime->Assign(*m, _associatedMarketSlot);
-  } else if (PierManagerData* p = Pier()) {
-    runtime->Assign(*p);
+    GlobalManager::Request(model::AssignManager{model::ManagerPlace::market, _market, _associatedMarketSlot});
+  } else if (Pier()) {
+    GlobalManager::Request(model::AssignManager{model::ManagerPlace::pier, _pier, -1});
   }
   SoundEffects::ButtonPressed();
 }
 
 void ManagerItemRow::OnUnassign() {
-  GlobalManager* runtime = GlobalManager::Instance();
-  if (!runtime) return;
-  if (MarketManagerData* m = Market())
-    runtime->Unassign(*m);
-  else if (PierManagerData* p = Pier())
-    runtime->Unassign(*p);
+  if (!GlobalManager::Instance()) return;
+  if (Market())
+    GlobalManager::Request(model::UnassignManager{model::ManagerPlace::market, _market});
+  else if (Pier())
+    GlobalManager::Request(model::UnassignManager{model::ManagerPlace::pier, _pier});
   SoundEffects::ButtonPressed();
 }
 
 void ManagerItemRow::OnActivate() {
-  GlobalManager* runtime = GlobalManager::Instance();
   bool ok = false;
-  if (runtime) {
-    if (MarketManagerData* m = Market())
-      ok = runtime->Activate(*m);
-    else if (PierManagerData* p = Pier())
-      ok = runtime->Activate(*p);
+  if (GlobalManager::Instance()) {
+    if (Market())
+      ok = GlobalManager::Request(model::ActivateManager{model::ManagerPlace::market, _market});
+    else if (Pier())
+      ok = GlobalManager::Request(model::ActivateManager{model::ManagerPlace::pier, _pier});
   }
   if (!ok) {
     SoundEffects::NotPossible();

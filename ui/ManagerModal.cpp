@@ -100,9 +100,14 @@ void ManagerModal::OnBalanceChanged() {
 
 void ManagerModal::UpdateBuyButton(bool force) {
   if (!_gameData) return;
-  const PseudoCash cost =
-      _isPier ? ManagerShop::NextPierCost(*_gameData) : ManagerShop::NextMarketCost(*_gameData);
-  const bool affordable = cost <= _gameData->balance();
+  // The buy button shows the model's answer (the price, the lock policy).
+  GlobalState* root = GlobalState::Instance();
+  const bool affordable =
+      root ? model::ModelOf(*root)
+                 .Query(model::BuyManager{_isPier ? model::ManagerPlace::pier : model::ManagerPlace::market})
+                 .allowed()
+           : (_isPier ? ManagerShop::NextPierCost(*_gameData) : ManagerShop::NextMarketCost(*_gameData)) <=
+                 _gameData->balance();
   if (!force && _buttonDrawn && affordable == _buyButtonInteractable) return;
   _buyButtonInteractable = affordable;
   _buttonDrawn = true;

@@ -17,7 +17,7 @@
 
 namespace {
 
-class TutorialAt : public TutorialInterface {
+class TutorialAt : public engine::Component, public TutorialInterface {
  public:
   TutorialState at = TutorialState::finished;
   TutorialState state() const override { return at; }
@@ -34,8 +34,8 @@ TEST_F(DialogRouterTest, DialogsOpenOnlyWhenNoneIsOpenAndTheTutorialAllows) {
   Build(0, BuildingType::magicLamp);
   Build(1, BuildingType::oneRing);
   DialogRouter& d = Dialogs();
-  TutorialAt tutorial;
-  d.tutorial = &tutorial;
+  TutorialAt& tutorial = world.CreateObject("Tutorial").AddComponent<TutorialAt>();
+  d.tutorial = engine::Handle<TutorialInterface>(tutorial);
 
   tutorial.at = TutorialState::step04_01_01;
   d.ShowSellerInfo(1);
@@ -67,7 +67,28 @@ TEST_F(DialogRouterTest, DialogsOpenOnlyWhenNoneIsOpenAndTheTutorialAllows) {
   tutorial.at = TutorialState::step04_0501;
   d.ShowSupplierInfo();
   EXPECT_TRUE(Shown(d.supplierInfo) || Shown(d.supplierInfoAdvanced));
-  d.tutorial = nullptr;
+  d.tutorial.Reset();
+}
+
+// The tutorial removes itself once it has told everything; the panels then open as without one.
+TEST_F(DialogRouterTest, ARemovedTutorialLeavesThePanelsOpenToTaps) {
+  Start();
+  Build(0, BuildingType::magicLamp);
+  DialogRouter& d = Dialogs();
+  TutorialAt& tutorial = world.CreateObject("Tutorial").AddComponent<TutorialAt>();
+  tutorial.at = TutorialState::step04_01_01;
+  d.tutorial = engine::Handle<TutorialInterface>(tutorial);
+  d.ShowSellerInfo(0);
+  EXPECT_FALSE(Shown(d.buildingInfo));
+
+  world.Destroy(tutorial.gameObject());
+  world.Step(1, 1.0f / 30.0f);
+  EXPECT_EQ(d.LiveTutorialState(), TutorialState::finished);
+  d.ShowSellerInfo(0);
+  EXPECT_TRUE(Shown(d.buildingInfo));
+  d.CloseAllModals();
+  d.ShowSupplierInfo();
+  EXPECT_TRUE(Shown(d.supplierInfo) || Shown(d.supplierInfoAdvanced));
 }
 
 TEST_F(DialogRouterTest, IdleCashClosesEveryDialogButTheNoticeAndAnIdleDialogStillOpen) {
