@@ -241,6 +241,13 @@ void EmptyBuilding::UpdateBuildButtonPulse() {
 void EmptyBuilding::Update() {
   UpdateBuildButtonPulse();
   if (!_gameData || state() != SessionBlockState::running) return;
+  // A construction started or shortened by the model without this site's buttons (a replay): the
+  // record's end is the one that counts.
+  if (_gameData->sessionBlockUntil != engine::FileTime() &&
+      _gameData->sessionBlockUntil != _sessionBlockActiveUntil) {
+    _sessionBlockActiveUntil = _gameData->sessionBlockUntil;
+    RefreshDisplays();
+  }
   const engine::FileTime now = wallClock().UtcNow();
   CapAtFullLength(now);
   const std::int64_t remaining = _sessionBlockActiveUntil.WholeSecondsSince(now);

@@ -43,24 +43,33 @@ void MoneyCoin::OnDisable() {
   _localeSubscription.Reset();
 }
 
-void MoneyCoin::Start() {
-  // Cash left in the coin when the game stopped comes back.
-  if (building && building->hasRecord()) _amount = building->buildingData().coinAmount;
-  Redraw();
-  SetShown(_amount > PseudoCash::Zero && LiveTutorialState() > ShowAfter);
+const PseudoCash& MoneyCoin::amount() const {
+  return building && building->hasRecord() ? building->buildingData().coinAmount : _amount;
 }
 
-void MoneyCoin::Store() {
-  if (building && building->hasRecord()) building->buildingData().coinAmount = _amount;
+PseudoCash& MoneyCoin::Amount() {
+  return building && building->hasRecord() ? building->buildingData().coinAmount : _amount;
+}
+
+void MoneyCoin::Start() {
+  // Cash left in the coin when the game stopped comes back (it is the record's).
+  Redraw();
+  SetShown(amount() > PseudoCash::Zero && LiveTutorialState() > ShowAfter);
+}
+
+void MoneyCoin::Update() {
+  if (shown() && !(amount() > PseudoCash::Zero)) {
+    Redraw();
+    SetShown(false);
+  }
 }
 
 void MoneyCoin::Redraw() {
-  if (_value) _value->SetText(std::string(GlobalConstants::GoldIconTag) + CashDisplay::Format(_amount));
+  if (_value) _value->SetText(std::string(GlobalConstants::GoldIconTag) + CashDisplay::Format(amount()));
 }
 
 void MoneyCoin::Add(const PseudoCash& cash) {
-  _amount = _amount + cash;
-  Store();
+  Amount() = Amount() + cash;
   Redraw();
   if (LiveTutorialState() > ShowAfter) SetShown(true);
   // By index: a listener may subscribe another one.
@@ -73,15 +82,14 @@ void MoneyCoin::OnTouchDown() {
   if (GlobalState* root = GlobalState::Instance()) {
     model::MarketModel& market = model::ModelOf(*root);
     if (building && building->hasRecord()) {
-      // The model banks the record's amount (which Add keeps equal to this coin's).
+      // The model banks the record's amount, which is this coin's.
       if (!market.Execute(model::CollectCoin{building->slot()}).done()) return;
     } else {
       market.wallet().Credit(_amount, model::MoneyReason::coin);
     }
   }
   SoundEffects::CoinCollect();
-  _amount = PseudoCash::Zero;
-  Store();
+  Amount() = PseudoCash::Zero;
   Redraw();
   SetShown(false);
   if (moneyCelebration) moneyCelebration->Play();

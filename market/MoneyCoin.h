@@ -38,7 +38,9 @@ class MoneyCoin : public engine::Component, public MoneyCoinInterface, public en
   // Called after every addition (the tutorial listens).
   std::vector<std::function<void()>> onAdd;
 
-  const PseudoCash& amount() const { return _amount; }
+  // The gathered cash: the workshop's record (`coinAmount`) when it has one, so the market model's
+  // collection and this coin never hold two amounts.
+  const PseudoCash& amount() const;
   bool shown() const;
 
   void Add(const PseudoCash& cash) override;
@@ -48,13 +50,15 @@ class MoneyCoin : public engine::Component, public MoneyCoinInterface, public en
   void OnEnable() override;
   void OnDisable() override;
   void Start() override;
+  // A coin emptied by the model without a tap (a replayed collection) hides and redraws.
+  void Update() override;
 
  private:
   TutorialState LiveTutorialState() const;
   void Redraw();
-  void Store();
+  PseudoCash& Amount();
   void SetShown(bool shown);
 
-  PseudoCash _amount;
+  PseudoCash _amount;                        // without a record (tests, tools)
   engine::Subscription _localeSubscription;  // redraws in the player's number notation
 };

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "economy/BalancingBuilding.h"
+#include "economy/BalancingMarketManager.h"
+#include "economy/BalancingPierManager.h"
 #include "economy/BalancingSeller.h"
 #include "economy/BalancingSupplier.h"
 #include "model/MarketHost.h"
@@ -32,6 +34,32 @@ Quote Levels(const GameData& record, UpgradeCount count, int room, PriceOf price
   if (count.isMax() && n == 0) return Quote{Refusal::tooPoor, priceOf(0), 1};
   if (!count.isMax() && wanted < count.levels) return Quote{Refusal::atCap, sum, wanted};
   return Quote{sum <= record.balance() ? Refusal::none : Refusal::tooPoor, sum, n};
+}
+
+// The upgrade price factor of the manager active at `slot` (the pier for -1), as the workshop and the
+// pier apply it to their combined levels: 1 without one.
+float ActiveCostFactor(const GameData& record, int slot) {
+  if (slot < 0) {
+    for (const PierManagerData& p : record.pierManagers) {
+      const auto& specs = Balancing::PierManager::AvailableSpecs();
+      if (p.assigned() && p.activeUntil != engine::FileTime() && p.specIndex >= 0 &&
+          static_cast<std::size_t>(p.specIndex) < specs.size())
+        return specs[static_cast<std::size_t>(p.specIndex)].costFactor;
+    }
+    return 1.0f;
+  }
+  for (const MarketManagerData& m : record.marketManagers) {
+    const auto& specs = Balancing::MarketManager::AvailableSpecs();
+    if (m.assignedSlot() == slot && m.activeUntil != engine::FileTime() && m.specIndex >= 0 &&
+        static_cast<std::size_t>(m.specIndex) < specs.size())
+      return specs[static_cast<std::size_t>(m.specIndex)].costFactor;
+  }
+  return 1.0f;
+}
+
+PseudoCash WithFactor(const PseudoCash& price, float factor) {
+  if (factor == 1.0f) return price;
+  return price * static_cast<std::int64_t>(factor * 1000.0f) / 1000;
 }
 
 bool HasWorkshop(const GameData& record, int slot) {
@@ -132,9 +160,12 @@ Quote QueryUpgrade(const MarketModel& model, const Upgrade& a) {
   const GameData& r = model.record();
   if (!HasWorkshop(r, a.slot)) return Quote{Refusal::noSuchSlot, PseudoCash::Zero, 0};
   const BuildingData& b = r.buildingSlots()[static_cast<std::size_t>(a.slot)];
-  if (a.kind == UpgradeKind::sellerLevel)
-    return Levels(r, a.count, Balancing::Seller::UpgradeMaxLevel - b.upgradeLevel,
-                  [&](int i) { return Balancing::Seller::UpgradeCosts(a.slot, b.upgradeLevel + i); });
+  if (a.kind == UpgradeKind::sellerLevel) {
+    const float factor = ActiveCostFactor(r, a.slot);
+    return Levels(r, a.count, Balancing::Seller::UpgradeMaxLevel - b.upgradeLevel, [&](int i) {
+      return WithFactor(Balancing::Seller::UpgradeCosts(a.slot, b.upgradeLevel + i), factor);
+    });
+  }
   const int level = b.upgradeLevels.*FieldOf(a.kind);
   return Levels(r, UpgradeCount{1}, 1, [&](int) { return OneKindPrice(a.kind, level, a.slot); });
 }
@@ -161,8 +192,9 @@ Quote QueryBoatUpgrade(const MarketModel& model, const UpgradeBoat& a) {
   const GameData& r = model.record();
   if (a.kind == BoatUpgradeKind::combined) {
     const int level = r.supplierUpgradeLevel();
+    const float factor = ActiveCostFactor(r, -1);
     return Levels(r, a.count, BoatLevelsAtOnce,
-                  [&](int i) { return Balancing::Supplier::UpgradeCosts(level + i); });
+                  [&](int i) { return WithFactor(Balancing::Supplier::UpgradeCosts(level + i), factor); });
   }
   const int level = *BoatField(const_cast<GameData&>(r), a.kind);
   return Levels(r, UpgradeCount{1}, 1, [&](int) { return BoatPrice(a.kind, level + 1); });

@@ -14,6 +14,7 @@
 #include "market/Supplier.h"
 #include "market/WorldButton.h"
 #include "market/WorldText.h"
+#include "model/RootModel.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/SpriteRenderer.h"
 #include "state/RewardedAds.h"
@@ -224,6 +225,29 @@ TEST_F(MarketSceneTest, TheBridgeCountdownRunsOnTheWallClockAcrossARestart) {
   EXPECT_EQ(site->gameObject().Find("Celebration"), nullptr);  // nobody watched it finish
   EXPECT_EQ(gameData().sessionBlockUntil, engine::FileTime());
   EXPECT_TRUE(site->buildCostsButton->gameObject().activeSelf());
+}
+
+TEST_F(MarketSceneTest, ABridgeStartedAndShortenedByTheModelAloneCountsDownFromTheRecord) {
+  // A replay runs the actions without the site's buttons: the site follows the record.
+  FiveWorkshops(1);
+  MarketSceneObjects m = Load();
+  Frames(2);
+  EmptyBuilding* site = m.factory->SiteAt(5);
+  ASSERT_NE(site, nullptr);
+  const auto* block = Balancing::General::SessionBlockAfter(4);
+  gameData().SetBalance(block->buildCost);
+  model::MarketModel& market = model::ModelOf(*GlobalState::Instance());
+  ASSERT_TRUE(market.Execute(model::StartBridge{5}).done());
+  Frames(2);
+  EXPECT_EQ(site->state(), SessionBlockState::running) << "not finished at once";
+  EXPECT_EQ(site->sessionBlockActiveUntil(), gameData().sessionBlockUntil);
+  EXPECT_FALSE(site->sessionBlockStartButton->gameObject().activeSelf());
+  ASSERT_TRUE(market.Execute(model::ShortenBridge{5}).done());
+  Frames(1);
+  EXPECT_EQ(site->sessionBlockActiveUntil(), gameData().sessionBlockUntil);
+  wall.AdvanceSeconds(60.0 * (block->duration - block->videoBonus) + 1);
+  Frames(1);
+  EXPECT_EQ(site->state(), SessionBlockState::finished);
 }
 
 TEST_F(MarketSceneTest, AClockSetBackLeavesABridgeAtMostItsFullLength) {

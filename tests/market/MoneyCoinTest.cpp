@@ -10,6 +10,7 @@
 #include "market/MoneyCoin.h"
 #include "market/Seller.h"
 #include "market/WorldText.h"
+#include "model/RootModel.h"
 #include "platform/anim/ParticleSystem.h"
 #include "platform/core/GameObject.h"
 #include "state/SaveJson.h"
@@ -91,6 +92,23 @@ TEST_F(MoneyCoinTest, SalesGatherInTheCoinAndOneTapCollectsThemAll) {
   EXPECT_TRUE(coin->moneyCelebration->isPlaying());
   EXPECT_EQ(sounds.coinCollect, 1);
   EXPECT_EQ(gameData().buildingSlots()[0].coinAmount, PseudoCash::Zero);
+}
+
+TEST_F(MoneyCoinTest, ACollectionByTheModelWithoutATapEmptiesTheCoinOnce) {
+  // A replayed or scripted collection runs the action alone: the coin holds no second amount that a
+  // later sale could bring back.
+  Market();
+  gameData().SetBalance(PseudoCash(100));
+  coin->Add(PseudoCash(50));
+  ASSERT_TRUE(model::ModelOf(Root()).Execute(model::CollectCoin{0}).done());
+  EXPECT_EQ(gameData().balance(), PseudoCash(150));
+  Frames(1);
+  EXPECT_FALSE(coin->shown());
+  EXPECT_EQ(coin->_value->text(), std::string(GlobalConstants::GoldIconTag) + "0");
+  coin->Add(PseudoCash(10));
+  EXPECT_EQ(coin->amount(), PseudoCash(10));
+  coin->OnTouchDown();
+  EXPECT_EQ(gameData().balance(), PseudoCash(160));
 }
 
 TEST_F(MoneyCoinTest, TheEarlyTutorialHidesTheCoinAndKeepsItShut) {

@@ -268,6 +268,21 @@ TEST(MarketModel, EveryActionQueriesAndExecutesByItsRules) {
        {"WorkshopUpgrade"},
        1,
        [](const ModelFixture& f) { EXPECT_EQ(f.record.buildingSlots()[0].upgradeLevel, 2); }},
+      {"upgrade a seller with a cost manager active",
+       [&](ModelFixture& f) {
+         MarketManagerData& m = f.record.marketManagers.emplace_back();
+         m._assignedSlot = 0;
+         m.specIndex = 13;  // halves the upgrade prices
+         m.activeUntil = f.host.now.AddSeconds(30);
+         Balance(f, level2);
+       },
+       Upgrade{0, UpgradeKind::sellerLevel, {1}},
+       Refusal::none,
+       level2 * 500 / 1000,
+       0,
+       {"WorkshopUpgrade"},
+       1,
+       none},
       {"upgrade a unit price",
        [&](ModelFixture& f) { Balance(f, price2); },
        Upgrade{1, UpgradeKind::unitPrice, {1}},
