@@ -45,7 +45,7 @@ struct Options {
   // PostgreSQL connection string (postgresql://user@host:port/db; no password in it).
   std::string database;
   int databasePoolSize = 8;                // connections per process
-  int databaseWriters = 4;                 // event transactions under way at once per process
+  int databaseWriters = 2;                 // event transactions under way at once per process
   int databaseTimeoutMilliseconds = 5000;  // a slower database gets 503
   // What one device, one client address and the whole fleet may store per day (UTC); 429 beyond.
   Quotas quotas;

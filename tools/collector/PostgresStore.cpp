@@ -318,9 +318,11 @@ StoreCounts PostgresStore::StoreEvents(const EventBatch& batch) {
   mine.events = static_cast<std::int64_t>(batch.events.size());
   std::unique_lock lock(_groupMutex);
   _waiting.push_back(&mine);
+  // Each request sleeps on its own signal: woken when its batch is written, or when a writer slot
+  // came free and its batch is first in line, never by every commit of the others.
   while (!mine.done) {
     if (_writing >= std::max(1, _options.writers) || _waiting.empty()) {
-      _groupWritten.wait(lock);
+      mine.wake.wait(lock);
       continue;
     }
     std::vector<PendingBatch*> group;
@@ -335,9 +337,11 @@ StoreCounts PostgresStore::StoreEvents(const EventBatch& batch) {
     WriteGroup(group);
     lock.lock();
     --_writing;
-    for (PendingBatch* p : group)
+    for (PendingBatch* p : group) {
       p->done = true;
-    _groupWritten.notify_all();
+      if (p != &mine) p->wake.notify_one();
+    }
+    if (!_waiting.empty()) _waiting.front()->wake.notify_one();  // the next group's writer
   }
   if (mine.error) std::rethrow_exception(mine.error);
   return mine.counts;

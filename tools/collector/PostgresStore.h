@@ -27,7 +27,7 @@ struct PostgresOptions {
   std::string conninfo;  // postgresql://user@host:port/db (the password from PGPASSWORD or a pass file)
   int poolSize = 16;
   int timeoutMilliseconds = 5000;  // per statement and for a free connection
-  int writers = 4;                 // event transactions under way at once (each a group of batches)
+  int writers = 2;                 // event transactions under way at once (each a group of batches)
   std::int64_t today = 0;          // days since 1970, for the first partitions
   StoreLog log;
 };
@@ -79,10 +79,10 @@ class PostgresStore : public CollectorStore {
     bool done = false;
     StoreCounts counts;
     std::exception_ptr error;
+    std::condition_variable wake;
   };
   void WriteGroup(const std::vector<PendingBatch*>& group);
   std::mutex _groupMutex;
-  std::condition_variable _groupWritten;
   std::deque<PendingBatch*> _waiting;
   int _writing = 0;
 

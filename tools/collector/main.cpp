@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
       .Option("database-pool", "N", "database connections per process (default 16)")
       .Option("database-writers", "N",
               "event transactions under way at once; the batches of requests arriving meanwhile are "
-              "written together (default 4)")
+              "written together (default 2)")
       .Option("database-timeout", "MS", "a database slower than this gets 503 answers (default 5000)")
       .Option("retention-days", "N",
               "drop events whose local day is more than N days old (default: keep all)")
@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
     if (auto file = cli.Get("database-password-file"))  // libpq reads it from the environment
       ::setenv("PGPASSWORD", ReadSecretFile(*file).c_str(), 1);
     options.databasePoolSize = static_cast<int>(cli.GetInt("database-pool", 1, 1000).value_or(16));
-    options.databaseWriters = static_cast<int>(cli.GetInt("database-writers", 1, 1000).value_or(4));
+    options.databaseWriters = static_cast<int>(cli.GetInt("database-writers", 1, 1000).value_or(2));
     options.databaseTimeoutMilliseconds =
         static_cast<int>(cli.GetInt("database-timeout", 100, 600000).value_or(5000));
     options.retentionDays = static_cast<int>(cli.GetInt("retention-days", 1, 100000).value_or(0));
