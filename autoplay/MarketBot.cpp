@@ -202,8 +202,15 @@ void MarketBot::TimeUp(engine::World& world) {
   _over = true;
 }
 
+GlobalState* MarketBot::Root() const {
+  return _root.Get();
+}
+
 bool MarketBot::Started(engine::World& world) {
-  GlobalState* root = GlobalState::Instance();
+  // The bot plays from outside the scene, as a player does: it finds the market's root there, once
+  // the market scene has replaced the start scene.
+  if (!_root.Get()) _root = engine::Handle<GlobalState>::From(world.FindObjectOfType<GlobalState>());
+  GlobalState* root = Root();
   if (!root || !root->gameData() || engine::InstanceSlot<LoadingScreen>::Get() != nullptr) return false;
   if (!_started) {
     _started = true;
@@ -271,7 +278,7 @@ void MarketBot::RunPlan(engine::World& world, TapDriver& taps) {
 // ---- decisions ----
 
 void MarketBot::Decide(engine::World& world, TapDriver& taps) {
-  GlobalState* root = GlobalState::Instance();
+  GlobalState* root = Root();
   GameData& g = *root->gameData();
   const double now = PlayedSeconds(world);
 
@@ -348,7 +355,7 @@ std::optional<MarketBot::Choice> MarketBot::BestChoice(engine::World& world) con
                   c.offer.gain.ToString().c_str());
   // The next workshop, or the bridge before it, as soon as the balance pays for it: the estimate may
   // rank it low (a longer round for the boat), yet a new workshop is what a player saves for.
-  const PseudoCash& balance = GlobalState::Instance()->gameData()->balance();
+  const PseudoCash& balance = Root()->gameData()->balance();
   for (const Choice& c : offers)
     if ((c.kind == Choice::newWorkshop || c.kind == Choice::bridge) && c.price <= balance) return c;
   // A boat that falls short of the workshops and pays back within seconds is upgraded at once, as the
@@ -372,7 +379,7 @@ std::optional<MarketBot::Choice> MarketBot::BestChoice(engine::World& world) con
 std::vector<MarketBot::Choice> MarketBot::Offers(engine::World& world, PseudoCash& income,
                                                  float& supplierRatio) const {
   std::vector<Choice> out;
-  GlobalState* root = GlobalState::Instance();
+  GlobalState* root = Root();
   BuildingFactory* factory = FactoryOf(world);
   if (!root || !factory) return out;
   GameData& g = *root->gameData();
@@ -480,7 +487,7 @@ std::vector<MarketBot::Choice> MarketBot::Offers(engine::World& world, PseudoCas
 
 PseudoCash MarketBot::CoinsTotal(engine::World& world) const {
   PseudoCash total;
-  GlobalState* root = GlobalState::Instance();
+  GlobalState* root = Root();
   BuildingFactory* factory = FactoryOf(world);
   if (!root || !factory) return total;
   for (std::size_t i = 0; i < root->gameData()->buildingSlots().size(); ++i) {
@@ -494,7 +501,7 @@ PseudoCash MarketBot::CoinsTotal(engine::World& world) const {
 // ---- pause, checks and figures ----
 
 void MarketBot::Pause(engine::World& world) {
-  GlobalState* root = GlobalState::Instance();
+  GlobalState* root = Root();
   // Leaving the app: the pause sequence saves both files before it returns.
   world.SetApplicationPaused(true);
   ++_counts.pauses;
@@ -517,7 +524,7 @@ void MarketBot::Pause(engine::World& world) {
 }
 
 void MarketBot::CheckProgress(engine::World& world) {
-  GlobalState* root = GlobalState::Instance();
+  GlobalState* root = Root();
   const GameData& g = *root->gameData();
   const double now = PlayedSeconds(world);
   const double limit = _settings.stuckMinutes * 60.0;
@@ -539,7 +546,7 @@ void MarketBot::CheckProgress(engine::World& world) {
 }
 
 void MarketBot::Report(engine::World& world) {
-  GlobalState* root = GlobalState::Instance();
+  GlobalState* root = Root();
   if (!root || !root->gameData()) return;
   const GameData& g = *root->gameData();
   const RunFigures f = MeasureRun(_options.dataDirectory);
@@ -583,7 +590,7 @@ void MarketBot::PlanCloseDialog(ModalDialog& dialog) {
 }
 
 void MarketBot::PlanIdleCollect(IdleModal& dialog) {
-  GlobalState* root = GlobalState::Instance();
+  GlobalState* root = Root();
   IdleModal* idle = &dialog;
   const engine::Handle<IdleModal> handle(*idle);
   // Every other dialog the video that doubles it, as long as one is ready.
@@ -601,7 +608,7 @@ void MarketBot::PlanIdleCollect(IdleModal& dialog) {
       [this, handle, before] {
         IdleModal* d = handle.Get();
         if (d && d->isShown()) return false;
-        if (GlobalState::Instance()->gameData()->balance() > before) ++_counts.idleDialogs;
+        if (Root()->gameData()->balance() > before) ++_counts.idleDialogs;
         Progressed();
         return true;
       },
@@ -609,7 +616,7 @@ void MarketBot::PlanIdleCollect(IdleModal& dialog) {
 }
 
 bool MarketBot::PlanCoins(engine::World& world) {
-  GlobalState* root = GlobalState::Instance();
+  GlobalState* root = Root();
   BuildingFactory* factory = FactoryOf(world);
   if (!factory) return false;
   bool any = false;
@@ -641,7 +648,7 @@ bool MarketBot::PlanCoins(engine::World& world) {
 }
 
 void MarketBot::PlanPurchase(engine::World& world, const Choice& choice) {
-  GlobalState* root = GlobalState::Instance();
+  GlobalState* root = Root();
   BuildingFactory* factory = FactoryOf(world);
   if (!factory) return;
   const int slot = choice.slot;
@@ -672,7 +679,7 @@ void MarketBot::PlanPurchase(engine::World& world, const Choice& choice) {
         return p->upgradeButtons[static_cast<std::size_t>(attribute)].button;
       }));
       _plan.push_back(Await("the " + what + " to rise", [this, slot, levelBefore] {
-        const auto& slots = GlobalState::Instance()->gameData()->buildingSlots();
+        const auto& slots = Root()->gameData()->buildingSlots();
         if (slots[static_cast<std::size_t>(slot)].upgradeLevel <= levelBefore) return false;
         ++_counts.upgrades;
         Progressed();
@@ -708,7 +715,7 @@ void MarketBot::PlanPurchase(engine::World& world, const Choice& choice) {
         return p && p->isShown() && p->bulkUpgradesAmount() == 1 ? p->upgradeButton.button : nullptr;
       }));
       _plan.push_back(Await("the supplier level to rise", [this, levelBefore] {
-        if (GlobalState::Instance()->gameData()->supplierUpgradeLevel() <= levelBefore) return false;
+        if (Root()->gameData()->supplierUpgradeLevel() <= levelBefore) return false;
         ++_counts.supplierUpgrades;
         Progressed();
         return true;
@@ -742,7 +749,7 @@ void MarketBot::PlanPurchase(engine::World& world, const Choice& choice) {
         return d && d->isShown() ? d->buyButton.button : nullptr;
       }));
       _plan.push_back(Await("the " + what + " to be built", [this, slot] {
-        const auto& slots = GlobalState::Instance()->gameData()->buildingSlots();
+        const auto& slots = Root()->gameData()->buildingSlots();
         if (!IsWorkshop(slots[static_cast<std::size_t>(slot)])) return false;
         ++_counts.workshopsBuilt;
         Progressed();
@@ -773,7 +780,7 @@ void MarketBot::PlanPurchase(engine::World& world, const Choice& choice) {
 
 void MarketBot::PlanBridgeVideo(int slot) {
   BuildingFactory* factory = nullptr;
-  if (GlobalState* root = GlobalState::Instance()) factory = FactoryOf(root->world());
+  if (GlobalState* root = Root()) factory = FactoryOf(root->world());
   EmptyBuilding* site = factory ? factory->SiteAt(slot) : nullptr;
   if (!site || !site->adButton) return;
   const engine::Handle<engine::GameObject> ad(site->adButton->gameObject());
@@ -783,7 +790,7 @@ void MarketBot::PlanBridgeVideo(int slot) {
   _plan.push_back(Await(
       "the bridge video to be watched",
       [this] {
-        if (!GlobalState::Instance()->gameData()->hasWatchedSessionBlockerAd) return false;
+        if (!Root()->gameData()->hasWatchedSessionBlockerAd) return false;
         ++_counts.bridgeVideos;
         Progressed();
         return true;

@@ -143,9 +143,10 @@ void Building::SetActiveManagerSpecs(const Balancing::MarketManager::Spec& spec)
 // ---- lifecycle ----
 
 void Building::Awake() {
+  if (!root) throw std::logic_error("Building: no scene root");
   if (!dialogs) throw std::logic_error("Building: no dialog router");
   if (!_gameData) _gameData = FindGameData();
-  _globalState = GlobalState::Instance();
+  _globalState = root;
   _activeManagerSpecs = Balancing::MarketManager::IdentitySpec();
   SetActive(capacityDisplay ? &capacityDisplay->gameObject() : nullptr, true);
   SetActive(goldPileAnchor, false);
@@ -472,10 +473,10 @@ void Building::OnTouchPressed() {
   if (_globalState && hasRecord()) {
     model::MarketModel& market = model::ModelOf(*_globalState);
     if (!market.HasSceneStep(model::ActionKind::pushPackage)) {
-      GlobalState* root = _globalState;
-      market.SetSceneStep(model::ActionKind::pushPackage, [root](const model::Action& a) {
+      GlobalState* marketRoot = _globalState;
+      market.SetSceneStep(model::ActionKind::pushPackage, [marketRoot](const model::Action& a) {
         auto* workshop =
-            dynamic_cast<Building*>(root->BuildingSlotToBuilding(std::get<model::PushPackage>(a).slot));
+            dynamic_cast<Building*>(marketRoot->BuildingSlotToBuilding(std::get<model::PushPackage>(a).slot));
         return workshop && workshop->PushPackage();
       });
     }

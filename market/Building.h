@@ -71,6 +71,7 @@ class Building : public engine::Component, public BuildingInterface, public engi
   engine::GameObject* sellerUpgradeIndicatorSimple = nullptr;
   engine::GameObject* managerButtons = nullptr;
   ScreenshotRecorderInterface* screenshotHandler = nullptr;
+  GlobalState* root = nullptr;              // required: the market this workshop stands in
   DialogRequests* dialogs = nullptr;        // required: opens the workshop's panel and manager dialog
   MoneyCoinInterface* moneyCoin = nullptr;  // money-collect variant; without it sales go to `balance`
   CapacityDisplay* capacityDisplay = nullptr;

@@ -16,9 +16,10 @@
 #include "state/Tracking.h"
 
 void Pier::Awake() {
+  if (!root) throw std::logic_error("Pier: no scene root");
   if (!dialogs) throw std::logic_error("Pier: no dialog router");
   _gameData = FindGameData();
-  _globalState = GlobalState::Instance();
+  _globalState = root;
 }
 
 void Pier::OnEnable() {

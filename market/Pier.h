@@ -28,6 +28,7 @@ class Pier : public engine::Component, public engine::TouchReceiver {
   engine::GameObject* upgradeIndicatorSimple = nullptr;
   Supplier* supplier = nullptr;
   ScreenshotRecorderInterface* screenshotHandler = nullptr;
+  GlobalState* root = nullptr;        // required: the market (its wallet pays the upgrades)
   DialogRequests* dialogs = nullptr;  // required: a tap opens the supplier panel
   float timeUpgradeable = 0.0f;
 

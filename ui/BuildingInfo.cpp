@@ -52,7 +52,7 @@ void BuildingInfo::Connect() {
     if (!_gameData)
       if (GlobalSharedObjects* registry = GlobalSharedObjects::Instance()) _gameData = registry->gameData;
   }
-  if (!_globalState) _globalState = GlobalState::Instance();
+  if (!_globalState) _globalState = root;
 }
 
 void BuildingInfo::SetAssociatedSlot(int slot) {

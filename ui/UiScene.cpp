@@ -443,6 +443,7 @@ float UiScene::HudTopCover(const engine::GameObject& hud) {
 UiSceneObjects UiScene::Build(engine::World& world, GlobalState& root, DialogRouter& dialogs,
                               VisitorFactory* visitorFactory) {
   UiSceneObjects o;
+  o.root = &root;
   o.dialogs = &dialogs;
   engine::InlineSprites::Register("item_coin", engine::Assets::LoadSprite("hud/item_coin.svg"));
   world.CreateObject("EventSystem").AddComponent<engine::UiEventSystem>();
@@ -476,6 +477,10 @@ UiSceneObjects UiScene::Build(engine::World& world, GlobalState& root, DialogRou
   dialogs.modals = o.modals;
   dialogs.buildingInfo = o.buildingInfo;
   o.buildingInfo->slotBook = &root.slotBook;
+  o.buildingInfo->root = &root;
+  o.supplierInfo->root = &root;
+  o.supplierInfoAdvanced->root = &root;
+  o.inventory->root = &root;
   dialogs.supplierInfo = o.supplierInfo;
   dialogs.supplierInfoAdvanced = o.supplierInfoAdvanced;
   dialogs.inventory = o.inventory;

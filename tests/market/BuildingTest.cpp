@@ -32,7 +32,8 @@ class BuildingTest : public MarketFixture {
  protected:
   Building& Place(int slot) {
     GlobalState& root = *GlobalState::Instance();
-    engine::GameObject& o = world->Instantiate(WorkshopTemplate(dialogs), "Workshop", root.buildingAnchor);
+    engine::GameObject& o =
+        world->Instantiate(WorkshopTemplate(root, dialogs), "Workshop", root.buildingAnchor);
     auto& b = *o.GetComponent<Building>();
     const BuildingData& record = gameData().buildingSlots()[static_cast<std::size_t>(slot)];
     b.workshopSprites = MarketArt::WorkshopLooks(record.type);
