@@ -21,6 +21,7 @@
 #include "market/MoneyCoin.h"
 #include "market/Pier.h"
 #include "market/WorldButton.h"
+#include "model/UpgradeKinds.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Instance.h"
 #include "platform/core/Time.h"
@@ -135,14 +136,15 @@ struct MarketBot::Choice {
   enum Kind { attributeUpgrade, sellerLevel, supplierLevel, newWorkshop, bridge };
   Kind kind = attributeUpgrade;
   int slot = -1;
-  int attribute = 0;  // BuildingInfo::Attribute of an attribute upgrade
-  PseudoCash price;   // to pay now (for a bridge: the bridge alone)
-  Offer offer;        // ranked by: gain per price (a bridge counts its workshop's price too)
+  int attribute = 0;                           // BuildingInfo::Attribute of an attribute upgrade
+  const model::UpgradeKindRow* row = nullptr;  // the kind of an upgrade
+  PseudoCash price;                            // to pay now (for a bridge: the bridge alone)
+  Offer offer;  // ranked by: gain per price (a bridge counts its workshop's price too)
 
   std::string Describe() const {
     switch (kind) {
       case attributeUpgrade:
-        return std::string(BuildingInfo::LockNames[static_cast<std::size_t>(attribute)]) + " of workshop " +
+        return std::string(row ? row->lockName : std::string_view("?")) + " of workshop " +
                std::to_string(slot);
       case sellerLevel:
         return "seller level of workshop " + std::to_string(slot);
@@ -399,40 +401,29 @@ std::vector<MarketBot::Choice> MarketBot::Offers(engine::World& world, PseudoCas
   supplierRatio = current.supplierRatio;
   std::vector<BuildingData> scratch = slots;
 
-  // The panel of each workshop: its five attributes and the seller level.
+  // The panel of each workshop: the workshop's kinds of the table (its figures and the seller level).
   auto* info = DialogsOf(world)->buildingInfo;
+  const auto figures = model::WorkshopFigureRows();
   for (std::size_t i = 0; i < slots.size(); ++i) {
     if (!IsWorkshop(slots[i])) continue;
     Building* b = factory->WorkshopAt(static_cast<int>(i));
     if (!b) continue;
     const int slot = static_cast<int>(i);
-    const PseudoCash prices[BuildingInfo::AttributeCount] = {
-        b->ServiceUpgradeCost(), b->SellerCapacityUpgradeCost(), b->ReloadTimeUpgradeCost(),
-        b->UnitPriceUpgradeCost(), b->ShelfCapacityUpgradeCost()};
-    int BuildingLevel::*levels[BuildingInfo::AttributeCount] = {
-        &BuildingLevel::service, &BuildingLevel::sellerCapacity, &BuildingLevel::reload,
-        &BuildingLevel::unitPrice, &BuildingLevel::shelfCapacity};
-    for (int a = 0; a < BuildingInfo::AttributeCount; ++a) {
-      if (info && info->attributeLocked(static_cast<BuildingInfo::Attribute>(a))) continue;
-      BuildingData& d = scratch[i];
-      d.upgradeLevels.*levels[a] += 1;
-      d.upgradeLevel += 1;
+    for (const model::UpgradeKindRow& row : model::UpgradeKindRows()) {
+      if (row.target != model::UpgradeTarget::workshop) continue;
+      const int attribute = row.combined ? -1 : static_cast<int>(&row - figures.data());
+      if (attribute >= 0 && info && info->attributeLocked(static_cast<BuildingInfo::Attribute>(attribute)))
+        continue;
+      const model::Quote quote = b->QueryUpgrade(row);
+      if (quote.refusal == model::Refusal::atCap || quote.refusal == model::Refusal::noSuchSlot) continue;
+      model::Raise(row, scratch[i], 1);
       Choice c;
-      c.kind = Choice::attributeUpgrade;
+      c.kind = row.combined ? Choice::sellerLevel : Choice::attributeUpgrade;
       c.slot = slot;
-      c.attribute = a;
-      c.price = prices[a];
-      c.offer = {prices[a], estimate(scratch, boat, path) - now};
-      d = slots[i];
-      out.push_back(std::move(c));
-    }
-    if (slots[i].upgradeLevel < Balancing::Seller::UpgradeMaxLevel) {
-      scratch[i].upgradeLevel += 1;
-      Choice c;
-      c.kind = Choice::sellerLevel;
-      c.slot = slot;
-      c.price = b->SellerUpgradeCosts(1);
-      c.offer = {c.price, estimate(scratch, boat, path) - now};
+      c.attribute = std::max(attribute, 0);
+      c.row = &row;
+      c.price = quote.price;
+      c.offer = {quote.price, estimate(scratch, boat, path) - now};
       scratch[i] = slots[i];
       out.push_back(std::move(c));
     }
@@ -442,12 +433,14 @@ std::vector<MarketBot::Choice> MarketBot::Offers(engine::World& world, PseudoCas
   const bool advanced =
       VariantManager::Instance() && VariantManager::Instance()->hasAdvancedSupplierUpgrades();
   if (Pier* pier = world.FindObjectOfType<Pier>(true); pier && !advanced) {
+    const model::UpgradeKindRow& row = model::CombinedRow(model::UpgradeTarget::boat);
+    model::BoatLevels ahead = model::BoatLevels::Of(g);
+    model::Raise(row, ahead, 1);
     Choice c;
     c.kind = Choice::supplierLevel;
-    c.price = pier->UpgradeCosts(1);
-    const auto next = Balancing::Supplier::ComputeParameters(
-        Balancing::Supplier::SplitUpgradeLevel(g.supplierUpgradeLevel() + 1));
-    c.offer = {c.price, estimate(slots, next, path) - now};
+    c.row = &row;
+    c.price = pier->QueryUpgrade(row).price;
+    c.offer = {c.price, estimate(slots, ahead.Parameters(false), path) - now};
     out.push_back(std::move(c));
   }
 

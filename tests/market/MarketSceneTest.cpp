@@ -294,7 +294,7 @@ TEST_F(MarketSceneTest, BulkSellerLevelsSurviveARestartWithTheirSpeed) {
   Building* b = m.factory->WorkshopAt(0);
   ASSERT_NE(b, nullptr);
   gameData().SetBalance(PseudoCash::Pow(PseudoCash(10), 30));
-  b->UpgradeSeller(30);
+  b->Upgrade(*model::RowOf(model::UpgradeKind::sellerLevel), {30});
   const int level = b->buildingData().upgradeLevel;
   ASSERT_EQ(level, 31);
   const auto split = b->seller->upgradeLevels();
