@@ -134,11 +134,16 @@ struct HttpConnection::Impl : std::enable_shared_from_this<Impl> {
     if (tls) {
       secure.emplace(io, *tls);
       SSL* handle = secure->native_handle();
-      if (serverNameIsAddress) {
-        X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(handle), serverName.c_str());
-      } else {
-        SSL_set_tlsext_host_name(handle, serverName.c_str());
-        SSL_set1_host(handle, serverName.c_str());
+      // The certificate must name the server: without that check any certificate of the CA would do.
+      const bool named = serverNameIsAddress
+                             ? X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(handle), serverName.c_str()) == 1
+                             : SSL_set_tlsext_host_name(handle, serverName.c_str()) == 1 &&
+                                   SSL_set1_host(handle, serverName.c_str()) == 1;
+      if (!named) {
+        asio::post(io, [self = shared_from_this(), attempt] {
+          if (!self->Abandoned(attempt)) self->Fail("cannot check the server name " + self->serverName);
+        });
+        return;
       }
     } else {
       plain.emplace(io);
