@@ -9,6 +9,9 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
 
+#include <cerrno>
+#include <cstring>
+#include <fstream>
 #include <map>
 #include <utility>
 
@@ -32,6 +35,8 @@ struct HttpEventLoop::Impl {
     auto context = std::make_shared<ssl::context>(ssl::context::tls_client);
     SSL_CTX_set_min_proto_version(context->native_handle(), TLS1_2_VERSION);
     context->set_verify_mode(ssl::verify_peer | ssl::verify_fail_if_no_peer_cert);
+    if (!std::ifstream(caFile))
+      throw HttpConnectionError("cannot read the CA certificates in " + caFile + ": " + std::strerror(errno));
     boost::system::error_code ec;
     context->load_verify_file(caFile, ec);
     if (ec) throw HttpConnectionError("cannot use the CA certificates in " + caFile + ": " + ec.message());
