@@ -122,6 +122,7 @@ struct HttpConnection::Impl : std::enable_shared_from_this<Impl> {
     request.keep_alive(true);
     request.prepare_payload();
     done = std::move(callback);
+    parser.reset();  // nothing of this request's reply read yet
     deadline = Clock::now() + std::chrono::milliseconds(timeouts.totalMilliseconds);
     resent = false;
     if (open) {
