@@ -47,8 +47,8 @@ namespace {
 class CameraSlotPlacement : public engine::Component {
  public:
   int slot = 0;
+  const GlobalState* root = nullptr;
   void Start() override {
-    GlobalState* root = GlobalState::Instance();
     if (MainCamera* camera = MainCamera::Instance(); camera && root)
       camera->SetScrollPosition(root->BuildingPosition(slot).y + 2.0f);
   }
@@ -109,10 +109,14 @@ void BuildMarketScene(engine::World& world, const SceneOptions& options) {
   const StoryTellerSceneObjects story =
       StoryTellerScene::Build(world, globalState, dialogs, presentation.scroller);
   presentation.touchHandler->storyTeller = story.storyTeller;
-  if (options.cameraSlot)
-    world.CreateObject("CameraSlotPlacement").AddComponent<CameraSlotPlacement>().slot = *options.cameraSlot;
+  if (options.cameraSlot) {
+    auto& placement = world.CreateObject("CameraSlotPlacement").AddComponent<CameraSlotPlacement>();
+    placement.slot = *options.cameraSlot;
+    placement.root = &globalState;
+  }
   // Managers and the mega boost's end step run after the market's objects exist.
   auto& managers = world.CreateObject("GlobalManager").AddComponent<GlobalManager>();
+  managers.root = &globalState;
   managers.supplier = market.supplier;
   managers.pierManagerButtons = market.pierManagerButtons;
   managers.activePierManagerEffectSprite = market.pierManagerIcon;

@@ -21,6 +21,7 @@
 #include "market/MoneyCoin.h"
 #include "market/Pier.h"
 #include "market/WorldButton.h"
+#include "model/UpgradeKinds.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Instance.h"
 #include "platform/core/Time.h"
@@ -135,14 +136,15 @@ struct MarketBot::Choice {
   enum Kind { attributeUpgrade, sellerLevel, supplierLevel, newWorkshop, bridge };
   Kind kind = attributeUpgrade;
   int slot = -1;
-  int attribute = 0;  // BuildingInfo::Attribute of an attribute upgrade
-  PseudoCash price;   // to pay now (for a bridge: the bridge alone)
-  Offer offer;        // ranked by: gain per price (a bridge counts its workshop's price too)
+  int attribute = 0;                           // BuildingInfo::Attribute of an attribute upgrade
+  const model::UpgradeKindRow* row = nullptr;  // the kind of an upgrade
+  PseudoCash price;                            // to pay now (for a bridge: the bridge alone)
+  Offer offer;  // ranked by: gain per price (a bridge counts its workshop's price too)
 
   std::string Describe() const {
     switch (kind) {
       case attributeUpgrade:
-        return std::string(BuildingInfo::LockNames[static_cast<std::size_t>(attribute)]) + " of workshop " +
+        return std::string(row ? row->lockName : std::string_view("?")) + " of workshop " +
                std::to_string(slot);
       case sellerLevel:
         return "seller level of workshop " + std::to_string(slot);
@@ -202,8 +204,15 @@ void MarketBot::TimeUp(engine::World& world) {
   _over = true;
 }
 
+GlobalState* MarketBot::Root() const {
+  return _root.Get();
+}
+
 bool MarketBot::Started(engine::World& world) {
-  GlobalState* root = GlobalState::Instance();
+  // The bot plays from outside the scene, as a player does: it finds the market's root there, once
+  // the market scene has replaced the start scene.
+  if (!_root.Get()) _root = engine::Handle<GlobalState>::From(world.FindObjectOfType<GlobalState>());
+  GlobalState* root = Root();
   if (!root || !root->gameData() || engine::InstanceSlot<LoadingScreen>::Get() != nullptr) return false;
   if (!_started) {
     _started = true;
@@ -271,7 +280,7 @@ void MarketBot::RunPlan(engine::World& world, TapDriver& taps) {
 // ---- decisions ----
 
 void MarketBot::Decide(engine::World& world, TapDriver& taps) {
-  GlobalState* root = GlobalState::Instance();
+  GlobalState* root = Root();
   GameData& g = *root->gameData();
   const double now = PlayedSeconds(world);
 
@@ -348,7 +357,7 @@ std::optional<MarketBot::Choice> MarketBot::BestChoice(engine::World& world) con
                   c.offer.gain.ToString().c_str());
   // The next workshop, or the bridge before it, as soon as the balance pays for it: the estimate may
   // rank it low (a longer round for the boat), yet a new workshop is what a player saves for.
-  const PseudoCash& balance = GlobalState::Instance()->gameData()->balance();
+  const PseudoCash& balance = Root()->gameData()->balance();
   for (const Choice& c : offers)
     if ((c.kind == Choice::newWorkshop || c.kind == Choice::bridge) && c.price <= balance) return c;
   // A boat that falls short of the workshops and pays back within seconds is upgraded at once, as the
@@ -372,7 +381,7 @@ std::optional<MarketBot::Choice> MarketBot::BestChoice(engine::World& world) con
 std::vector<MarketBot::Choice> MarketBot::Offers(engine::World& world, PseudoCash& income,
                                                  float& supplierRatio) const {
   std::vector<Choice> out;
-  GlobalState* root = GlobalState::Instance();
+  GlobalState* root = Root();
   BuildingFactory* factory = FactoryOf(world);
   if (!root || !factory) return out;
   GameData& g = *root->gameData();
@@ -392,40 +401,29 @@ std::vector<MarketBot::Choice> MarketBot::Offers(engine::World& world, PseudoCas
   supplierRatio = current.supplierRatio;
   std::vector<BuildingData> scratch = slots;
 
-  // The panel of each workshop: its five attributes and the seller level.
+  // The panel of each workshop: the workshop's kinds of the table (its figures and the seller level).
   auto* info = DialogsOf(world)->buildingInfo;
+  const auto figures = model::WorkshopFigureRows();
   for (std::size_t i = 0; i < slots.size(); ++i) {
     if (!IsWorkshop(slots[i])) continue;
     Building* b = factory->WorkshopAt(static_cast<int>(i));
     if (!b) continue;
     const int slot = static_cast<int>(i);
-    const PseudoCash prices[BuildingInfo::AttributeCount] = {
-        b->ServiceUpgradeCost(), b->SellerCapacityUpgradeCost(), b->ReloadTimeUpgradeCost(),
-        b->UnitPriceUpgradeCost(), b->ShelfCapacityUpgradeCost()};
-    int BuildingLevel::*levels[BuildingInfo::AttributeCount] = {
-        &BuildingLevel::service, &BuildingLevel::sellerCapacity, &BuildingLevel::reload,
-        &BuildingLevel::unitPrice, &BuildingLevel::shelfCapacity};
-    for (int a = 0; a < BuildingInfo::AttributeCount; ++a) {
-      if (info && info->attributeLocked(static_cast<BuildingInfo::Attribute>(a))) continue;
-      BuildingData& d = scratch[i];
-      d.upgradeLevels.*levels[a] += 1;
-      d.upgradeLevel += 1;
+    for (const model::UpgradeKindRow& row : model::UpgradeKindRows()) {
+      if (row.target != model::UpgradeTarget::workshop) continue;
+      const int attribute = row.combined ? -1 : static_cast<int>(&row - figures.data());
+      if (attribute >= 0 && info && info->attributeLocked(static_cast<BuildingInfo::Attribute>(attribute)))
+        continue;
+      const model::Quote quote = b->QueryUpgrade(row);
+      if (quote.refusal == model::Refusal::atCap || quote.refusal == model::Refusal::noSuchSlot) continue;
+      model::Raise(row, scratch[i], 1);
       Choice c;
-      c.kind = Choice::attributeUpgrade;
+      c.kind = row.combined ? Choice::sellerLevel : Choice::attributeUpgrade;
       c.slot = slot;
-      c.attribute = a;
-      c.price = prices[a];
-      c.offer = {prices[a], estimate(scratch, boat, path) - now};
-      d = slots[i];
-      out.push_back(std::move(c));
-    }
-    if (slots[i].upgradeLevel < Balancing::Seller::UpgradeMaxLevel) {
-      scratch[i].upgradeLevel += 1;
-      Choice c;
-      c.kind = Choice::sellerLevel;
-      c.slot = slot;
-      c.price = b->SellerUpgradeCosts(1);
-      c.offer = {c.price, estimate(scratch, boat, path) - now};
+      c.attribute = std::max(attribute, 0);
+      c.row = &row;
+      c.price = quote.price;
+      c.offer = {quote.price, estimate(scratch, boat, path) - now};
       scratch[i] = slots[i];
       out.push_back(std::move(c));
     }
@@ -435,12 +433,14 @@ std::vector<MarketBot::Choice> MarketBot::Offers(engine::World& world, PseudoCas
   const bool advanced =
       VariantManager::Instance() && VariantManager::Instance()->hasAdvancedSupplierUpgrades();
   if (Pier* pier = world.FindObjectOfType<Pier>(true); pier && !advanced) {
+    const model::UpgradeKindRow& row = model::CombinedRow(model::UpgradeTarget::boat);
+    model::BoatLevels ahead = model::BoatLevels::Of(g);
+    model::Raise(row, ahead, 1);
     Choice c;
     c.kind = Choice::supplierLevel;
-    c.price = pier->UpgradeCosts(1);
-    const auto next = Balancing::Supplier::ComputeParameters(
-        Balancing::Supplier::SplitUpgradeLevel(g.supplierUpgradeLevel() + 1));
-    c.offer = {c.price, estimate(slots, next, path) - now};
+    c.row = &row;
+    c.price = pier->QueryUpgrade(row).price;
+    c.offer = {c.price, estimate(slots, ahead.Parameters(false), path) - now};
     out.push_back(std::move(c));
   }
 
@@ -480,7 +480,7 @@ std::vector<MarketBot::Choice> MarketBot::Offers(engine::World& world, PseudoCas
 
 PseudoCash MarketBot::CoinsTotal(engine::World& world) const {
   PseudoCash total;
-  GlobalState* root = GlobalState::Instance();
+  GlobalState* root = Root();
   BuildingFactory* factory = FactoryOf(world);
   if (!root || !factory) return total;
   for (std::size_t i = 0; i < root->gameData()->buildingSlots().size(); ++i) {
@@ -494,7 +494,7 @@ PseudoCash MarketBot::CoinsTotal(engine::World& world) const {
 // ---- pause, checks and figures ----
 
 void MarketBot::Pause(engine::World& world) {
-  GlobalState* root = GlobalState::Instance();
+  GlobalState* root = Root();
   // Leaving the app: the pause sequence saves both files before it returns.
   world.SetApplicationPaused(true);
   ++_counts.pauses;
@@ -517,7 +517,7 @@ void MarketBot::Pause(engine::World& world) {
 }
 
 void MarketBot::CheckProgress(engine::World& world) {
-  GlobalState* root = GlobalState::Instance();
+  GlobalState* root = Root();
   const GameData& g = *root->gameData();
   const double now = PlayedSeconds(world);
   const double limit = _settings.stuckMinutes * 60.0;
@@ -539,7 +539,7 @@ void MarketBot::CheckProgress(engine::World& world) {
 }
 
 void MarketBot::Report(engine::World& world) {
-  GlobalState* root = GlobalState::Instance();
+  GlobalState* root = Root();
   if (!root || !root->gameData()) return;
   const GameData& g = *root->gameData();
   const RunFigures f = MeasureRun(_options.dataDirectory);
@@ -583,7 +583,7 @@ void MarketBot::PlanCloseDialog(ModalDialog& dialog) {
 }
 
 void MarketBot::PlanIdleCollect(IdleModal& dialog) {
-  GlobalState* root = GlobalState::Instance();
+  GlobalState* root = Root();
   IdleModal* idle = &dialog;
   const engine::Handle<IdleModal> handle(*idle);
   // Every other dialog the video that doubles it, as long as one is ready.
@@ -601,7 +601,7 @@ void MarketBot::PlanIdleCollect(IdleModal& dialog) {
       [this, handle, before] {
         IdleModal* d = handle.Get();
         if (d && d->isShown()) return false;
-        if (GlobalState::Instance()->gameData()->balance() > before) ++_counts.idleDialogs;
+        if (Root()->gameData()->balance() > before) ++_counts.idleDialogs;
         Progressed();
         return true;
       },
@@ -609,7 +609,7 @@ void MarketBot::PlanIdleCollect(IdleModal& dialog) {
 }
 
 bool MarketBot::PlanCoins(engine::World& world) {
-  GlobalState* root = GlobalState::Instance();
+  GlobalState* root = Root();
   BuildingFactory* factory = FactoryOf(world);
   if (!factory) return false;
   bool any = false;
@@ -641,7 +641,7 @@ bool MarketBot::PlanCoins(engine::World& world) {
 }
 
 void MarketBot::PlanPurchase(engine::World& world, const Choice& choice) {
-  GlobalState* root = GlobalState::Instance();
+  GlobalState* root = Root();
   BuildingFactory* factory = FactoryOf(world);
   if (!factory) return;
   const int slot = choice.slot;
@@ -672,7 +672,7 @@ void MarketBot::PlanPurchase(engine::World& world, const Choice& choice) {
         return p->upgradeButtons[static_cast<std::size_t>(attribute)].button;
       }));
       _plan.push_back(Await("the " + what + " to rise", [this, slot, levelBefore] {
-        const auto& slots = GlobalState::Instance()->gameData()->buildingSlots();
+        const auto& slots = Root()->gameData()->buildingSlots();
         if (slots[static_cast<std::size_t>(slot)].upgradeLevel <= levelBefore) return false;
         ++_counts.upgrades;
         Progressed();
@@ -708,7 +708,7 @@ void MarketBot::PlanPurchase(engine::World& world, const Choice& choice) {
         return p && p->isShown() && p->bulkUpgradesAmount() == 1 ? p->upgradeButton.button : nullptr;
       }));
       _plan.push_back(Await("the supplier level to rise", [this, levelBefore] {
-        if (GlobalState::Instance()->gameData()->supplierUpgradeLevel() <= levelBefore) return false;
+        if (Root()->gameData()->supplierUpgradeLevel() <= levelBefore) return false;
         ++_counts.supplierUpgrades;
         Progressed();
         return true;
@@ -742,7 +742,7 @@ void MarketBot::PlanPurchase(engine::World& world, const Choice& choice) {
         return d && d->isShown() ? d->buyButton.button : nullptr;
       }));
       _plan.push_back(Await("the " + what + " to be built", [this, slot] {
-        const auto& slots = GlobalState::Instance()->gameData()->buildingSlots();
+        const auto& slots = Root()->gameData()->buildingSlots();
         if (!IsWorkshop(slots[static_cast<std::size_t>(slot)])) return false;
         ++_counts.workshopsBuilt;
         Progressed();
@@ -773,7 +773,7 @@ void MarketBot::PlanPurchase(engine::World& world, const Choice& choice) {
 
 void MarketBot::PlanBridgeVideo(int slot) {
   BuildingFactory* factory = nullptr;
-  if (GlobalState* root = GlobalState::Instance()) factory = FactoryOf(root->world());
+  if (GlobalState* root = Root()) factory = FactoryOf(root->world());
   EmptyBuilding* site = factory ? factory->SiteAt(slot) : nullptr;
   if (!site || !site->adButton) return;
   const engine::Handle<engine::GameObject> ad(site->adButton->gameObject());
@@ -783,7 +783,7 @@ void MarketBot::PlanBridgeVideo(int slot) {
   _plan.push_back(Await(
       "the bridge video to be watched",
       [this] {
-        if (!GlobalState::Instance()->gameData()->hasWatchedSessionBlockerAd) return false;
+        if (!Root()->gameData()->hasWatchedSessionBlockerAd) return false;
         ++_counts.bridgeVideos;
         Progressed();
         return true;

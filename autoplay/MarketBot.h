@@ -23,12 +23,14 @@
 
 #include "autoplay/Autoplayer.h"
 #include "economy/PseudoCash.h"
+#include "platform/core/Handle.h"
 #include "platform/core/Vector.h"
 
 namespace engine {
 class GameObject;
 class World;
 }  // namespace engine
+class GlobalState;
 class IdleModal;
 class ModalDialog;
 class TrackedButton;
@@ -82,6 +84,7 @@ class MarketBot final : public Autoplayer {
 
  private:
   enum class StepResult { done, wait, failed };
+  GlobalState* Root() const;
   struct Step {
     std::string what;  // for the failure line ("tap the seller sign of workshop 3")
     std::function<StepResult(engine::World&, TapDriver&)> run;
@@ -125,6 +128,7 @@ class MarketBot final : public Autoplayer {
   AutoplayOptions _options;
   Settings _settings;
   Counts _counts;
+  engine::Handle<GlobalState> _root;  // the market scene's root, found once it runs
   std::deque<Step> _plan;
   std::string _failure;
   std::string _lastFailedStep;

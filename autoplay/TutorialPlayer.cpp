@@ -115,11 +115,16 @@ void TutorialPlayer::NoteState(engine::World& world, TutorialState state) {
                     std::to_string(world.clock().frameCount()) + " (" + Seconds(_now) + " s)");
 }
 
+GlobalState* TutorialPlayer::Root(engine::World& world) {
+  if (!_root.Get()) _root = engine::Handle<GlobalState>::From(world.FindObjectOfType<GlobalState>());
+  return _root.Get();
+}
+
 void TutorialPlayer::BeforeFrame(engine::World& world, TapDriver& taps) {
   ++_frames;
   _now = world.clock().time().seconds;
   if (_over) return;
-  GlobalState* root = GlobalState::Instance();
+  GlobalState* root = Root(world);
   if (!root) return;  // the start scene, or the market still loading
   if (_marketSince < 0) _marketSince = _now;
   auto* tutorial = dynamic_cast<Tutorial*>(root->tutorial);
@@ -241,7 +246,7 @@ bool TutorialPlayer::ServeInventory(engine::World& world, TapDriver& taps) {
 }
 
 bool TutorialPlayer::BuildNextWorkshop(engine::World& world, TapDriver& taps) {
-  GlobalState* root = GlobalState::Instance();
+  GlobalState* root = Root(world);
   EmptyBuilding* site = world.FindObjectOfType<EmptyBuilding>();
   if (!root || !site || !site->buildCostsButton) return false;
   if (!site->buildCostsButton->gameObject().activeInHierarchy()) return false;

@@ -11,12 +11,14 @@
 #include <string>
 
 #include "autoplay/Autoplayer.h"
+#include "platform/core/Handle.h"
 #include "platform/core/Vector.h"
 #include "state/SavedEnums.h"
 
 namespace engine {
 class GameObject;
 }  // namespace engine
+class GlobalState;
 class Tutorial;
 
 namespace autoplay {
@@ -42,6 +44,8 @@ class TutorialPlayer final : public Autoplayer {
   long long frames() const { return _frames; }
 
  private:
+  // The market scene's root, found once the market has replaced the start scene; nullptr before.
+  GlobalState* Root(engine::World& world);
   void Stop(bool finished, std::string summary);
   void NoteState(engine::World& world, TutorialState state);
   std::string HandText() const;
@@ -66,6 +70,7 @@ class TutorialPlayer final : public Autoplayer {
   std::string _summary;
   TutorialState _state = TutorialState::none;
   long long _frames = 0;
+  engine::Handle<GlobalState> _root;
   double _now = 0.0;
   double _marketSince = -1.0;  // game time the market scene was first seen
   double _stateSince = 0.0;    // game time of the last state change

@@ -66,7 +66,8 @@ TutorialState Tutorial::ResumeState(TutorialState saved) {
 
 void Tutorial::Awake() {
   if (!dialogs) throw std::logic_error("Tutorial: no dialog router");
-  _globalState = root ? root : GlobalState::Instance();
+  if (!root) throw std::logic_error("Tutorial: no scene root");
+  _globalState = root;
   if (_globalState) _gameData = _globalState->gameData();
   if (!_gameData)
     if (SharedState* shared = SharedState::Instance()) _gameData = &shared->gameData;

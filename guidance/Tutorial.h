@@ -59,7 +59,7 @@ class Tutorial final : public engine::Component, public TutorialInterface {
   VisitorFactory* visitorFactory = nullptr;
   ScreenshotRecorderInterface* screenshotHandler = nullptr;
   engine::GameObject* myCamera = nullptr;
-  GlobalState* root = nullptr;         // default: GlobalState::Instance()
+  GlobalState* root = nullptr;         // required: the record, the slots and the idle estimate
   DialogRequests* dialogs = nullptr;   // required: states close the open dialogs; tips wait for them
   StoryTeller* storyTeller = nullptr;  // default: StoryTeller::Instance(); none: every state still works
   bool useStoryTeller = true;          // false: run without one even if the scene has it

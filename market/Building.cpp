@@ -1,7 +1,6 @@
 #include "market/Building.h"
 
 #include <algorithm>
-#include <climits>
 #include <stdexcept>
 #include <string>
 
@@ -143,9 +142,10 @@ void Building::SetActiveManagerSpecs(const Balancing::MarketManager::Spec& spec)
 // ---- lifecycle ----
 
 void Building::Awake() {
+  if (!root) throw std::logic_error("Building: no scene root");
   if (!dialogs) throw std::logic_error("Building: no dialog router");
   if (!_gameData) _gameData = FindGameData();
-  _globalState = GlobalState::Instance();
+  _globalState = root;
   _activeManagerSpecs = Balancing::MarketManager::IdentitySpec();
   SetActive(capacityDisplay ? &capacityDisplay->gameObject() : nullptr, true);
   SetActive(goldPileAnchor, false);
@@ -157,11 +157,14 @@ void Building::OnEnable() {
   GameChannels& c = *_gameData->channels();
   _balanceSubscription = c.onBalanceChanged.Subscribe([this] { OnBalanceChanged(); });
   _megaBoostSubscription = c.onMegaBoostChanged.Subscribe([this] { OnMegaBoostChanged(); });
+  _upgradeSubscription = c.onUpgradeBought.Subscribe(
+      [this](int slot, int kind, int levels) { OnUpgradeBought(slot, kind, levels); });
 }
 
 void Building::OnDisable() {
   _balanceSubscription.Reset();
   _megaBoostSubscription.Reset();
+  _upgradeSubscription.Reset();
 }
 
 void Building::CreateSellerCharacter() {
@@ -186,7 +189,6 @@ void Building::Start() {
   if (seller) seller->Begin();
   SetActive(sessionBlock, Balancing::General::SessionBlockAfter(_slot - 1) != nullptr);
   _megaboost = IsMegaBoostActive();
-  UpdateSellerUpgradeCosts(10);
   UpdateServiceSalesRevenue();
   RedrawStock();
   RedrawShelf();
@@ -275,164 +277,57 @@ Seller::State Building::ServiceState() const {
   return seller ? seller->state() : Seller::State::idle;
 }
 
-// ---- one-kind upgrades ----
+// ---- upgrades ----
 
-PseudoCash Building::ServiceUpgradeCost() const {
-  return Balancing::Seller::ServiceTimeCost(buildingData().upgradeLevels.service, _slot);
-}
-PseudoCash Building::SellerCapacityUpgradeCost() const {
-  return Balancing::Seller::CapacityCost(buildingData().upgradeLevels.sellerCapacity, _slot);
-}
-PseudoCash Building::ShelfCapacityUpgradeCost() const {
-  return Balancing::Building::ShelfCapacityCost(buildingData().upgradeLevels.shelfCapacity, _slot);
-}
-PseudoCash Building::ReloadTimeUpgradeCost() const {
-  return Balancing::Seller::ReloadTimeCost(buildingData().upgradeLevels.reload, _slot);
-}
-PseudoCash Building::UnitPriceUpgradeCost() const {
-  return Balancing::Seller::UnitPriceCost(buildingData().upgradeLevels.unitPrice, _slot);
+model::Quote Building::QueryUpgrade(const model::UpgradeKindRow& row, model::UpgradeCount count) const {
+  const model::Action action = model::ActionFor(row, _slot, count);
+  if (const model::MarketModel* m = _liveRecord && _globalState ? &model::ModelOf(*_globalState) : nullptr)
+    return m->Query(action);
+  return model::Quote{model::Refusal::noSuchSlot, PseudoCash::Zero, 0};
 }
 
-namespace {
-bool Affordable(GlobalState* root, const GameData* data, const PseudoCash& price) {
-  if (root) return model::ModelOf(*root).wallet().CanAfford(price);
-  return data && price <= data->balance();
-}
-}  // namespace
-
-bool Building::CanUpgradeService() const {
-  return Affordable(_globalState, _gameData, ServiceUpgradeCost());
-}
-bool Building::CanUpgradeSellerCapacity() const {
-  return Affordable(_globalState, _gameData, SellerCapacityUpgradeCost());
-}
-bool Building::CanUpgradeShelfCapacity() const {
-  return Affordable(_globalState, _gameData, ShelfCapacityUpgradeCost());
-}
-bool Building::CanUpgradeReloadTime() const {
-  return Affordable(_globalState, _gameData, ReloadTimeUpgradeCost());
-}
-bool Building::CanUpgradeUnitPrice() const {
-  return Affordable(_globalState, _gameData, UnitPriceUpgradeCost());
+model::Outcome Building::Upgrade(const model::UpgradeKindRow& row, model::UpgradeCount count) {
+  const model::Action action = model::ActionFor(row, _slot, count);
+  if (model::MarketModel* m = _liveRecord && _globalState ? &model::ModelOf(*_globalState) : nullptr)
+    return m->Execute(action);
+  return model::Outcome{model::Refusal::noSuchSlot, PseudoCash::Zero, -1};
 }
 
-bool Building::Upgrade(int BuildingLevel::*level, const PseudoCash& price, int kind) {
-  if (!_globalState || !model::ModelOf(*_globalState).wallet().Debit(price, model::MoneyReason::upgrade))
-    return false;
-  BuildingData& data = buildingData();
-  data.upgradeLevels.*level += 1;
-  data.upgradeLevel += 1;
-  if (level == &BuildingLevel::sellerCapacity && seller)
-    seller->SetTotalCapacity(data.upgradeLevels.sellerCapacity);
-  if (level == &BuildingLevel::shelfCapacity) SetTotalCapacity(data.upgradeLevels.shelfCapacity);
-  _globalState->UpdateIdleBalance();
-  Tracking::LogWorkshopUpgrade(_slot, data.upgradeLevels.*level, 1,
-                               static_cast<Tracking::WorkshopUpgradeKind>(kind));
-  UpdateStallDisplay();
-  if (level == &BuildingLevel::unitPrice) UpdateServiceSalesRevenue();
-  return true;
-}
-
-void Building::UpgradeService() {
-  Upgrade(&BuildingLevel::service, ServiceUpgradeCost(),
-          static_cast<int>(Tracking::WorkshopUpgradeKind::service));
-}
-void Building::UpgradeSellerCapacity() {
-  Upgrade(&BuildingLevel::sellerCapacity, SellerCapacityUpgradeCost(),
-          static_cast<int>(Tracking::WorkshopUpgradeKind::sellerCapacity));
-}
-void Building::UpgradeShelfCapacity() {
-  Upgrade(&BuildingLevel::shelfCapacity, ShelfCapacityUpgradeCost(),
-          static_cast<int>(Tracking::WorkshopUpgradeKind::shelfCapacity));
-}
-void Building::UpgradeReloadTime() {
-  Upgrade(&BuildingLevel::reload, ReloadTimeUpgradeCost(),
-          static_cast<int>(Tracking::WorkshopUpgradeKind::reload));
-}
-void Building::UpgradeUnitPrice() {
-  Upgrade(&BuildingLevel::unitPrice, UnitPriceUpgradeCost(),
-          static_cast<int>(Tracking::WorkshopUpgradeKind::unitPrice));
-}
-
-// ---- combined seller levels ----
-
-void Building::UpdateSellerUpgradeCosts(int n) {
-  const int level = buildingData().upgradeLevel;
-  if (!_sellerUpgradeCostsMade) {
-    _sellerUpgradeCosts = {Balancing::Seller::UpgradeCosts(_slot, level),
-                           Balancing::Seller::UpgradeCosts(_slot, level + 1)};
-    _sellerUpgradeLevelCostCalc = level;
-    _sellerUpgradeCostsMade = true;
-  }
-  const bool untilUnaffordable = n == INT_MAX;
-  PseudoCash sum;
+bool Building::AnyFigureAffordable() const {
+  if (!hasRecord()) return false;
+  const BuildingData& data = buildingData();
   const PseudoCash balance = _gameData ? _gameData->balance() : PseudoCash::Zero;
-  // Entries are the prices from the cache start on; the start moves up to the level below.
-  while (static_cast<int>(_sellerUpgradeCosts.size()) < n) {
-    const PseudoCash price = Balancing::Seller::UpgradeCosts(
-        _slot, _sellerUpgradeLevelCostCalc + static_cast<int>(_sellerUpgradeCosts.size()));
-    _sellerUpgradeCosts.push_back(price);
-    if (untilUnaffordable) {
-      sum = sum + price;
-      if (sum > balance) break;
-    }
-  }
-  while (_sellerUpgradeLevelCostCalc < level) {
-    const int count = static_cast<int>(_sellerUpgradeCosts.size());
-    std::rotate(_sellerUpgradeCosts.begin(), _sellerUpgradeCosts.begin() + 1, _sellerUpgradeCosts.end());
-    _sellerUpgradeCosts.back() = Balancing::Seller::UpgradeCosts(_slot, _sellerUpgradeLevelCostCalc + count);
-    ++_sellerUpgradeLevelCostCalc;
-  }
+  for (const model::UpgradeKindRow& row : model::WorkshopFigureRows())
+    if (row.price(model::LevelOf(row, data), _slot) <= balance) return true;
+  return false;
 }
 
-PseudoCash Building::CostWithManager(const PseudoCash& price) const {
-  const float f = _activeManagerSpecs.costFactor;
-  if (f == 1.0f) return price;
-  return price * static_cast<std::int64_t>(f * 1000.0f) / 1000;
-}
-
-int Building::AffordableSellerUpgrades(int limit) {
-  limit = std::min(limit, Balancing::Seller::UpgradeMaxLevel - buildingData().upgradeLevel);
-  if (limit <= 0) return 0;
-  UpdateSellerUpgradeCosts(limit);
-  const PseudoCash balance = _gameData ? _gameData->balance() : PseudoCash::Zero;
-  PseudoCash sum;
-  int count = 0;
-  while (count < limit && count < static_cast<int>(_sellerUpgradeCosts.size())) {
-    sum = sum + CostWithManager(_sellerUpgradeCosts[static_cast<std::size_t>(count)]);
-    if (sum > balance) break;
-    ++count;
-  }
-  return count;
-}
-
-PseudoCash Building::SellerUpgradeCosts(int n) {
-  UpdateSellerUpgradeCosts(n);
-  PseudoCash sum;
-  for (int i = 0; i < n && i < static_cast<int>(_sellerUpgradeCosts.size()); ++i)
-    sum = sum + CostWithManager(_sellerUpgradeCosts[static_cast<std::size_t>(i)]);
-  return sum;
-}
-
-void Building::UpgradeSeller(int n) {
-  if (n <= 0 || AffordableSellerUpgrades(n) != n) return;
-  const PseudoCash price = SellerUpgradeCosts(n);
+void Building::OnUpgradeBought(int slot, int kind, int levels) {
+  if (slot != _slot || !hasRecord() || kind < 0 || kind >= static_cast<int>(model::UpgradeKindRows().size()))
+    return;
+  const model::UpgradeKindRow& row = model::UpgradeKindRows()[static_cast<std::size_t>(kind)];
+  if (row.target != model::UpgradeTarget::workshop) return;
   BuildingData& data = buildingData();
-  const int newLevel = data.upgradeLevel + n;
-  if (seller)
-    seller->SetUpgradeLevel(newLevel);
-  else
-    data.upgradeLevel = newLevel;
-  UpdateStallDisplay();
-  UpdateSellerUpgradeCosts(10);
-  UpdateServiceSalesRevenue();
-  if (_isBeingServiced && newLevel == n) _wantStartBeingBusy = true;
-  if (_globalState) {
-    model::ModelOf(*_globalState).wallet().Debit(price, model::MoneyReason::upgrade);
-    _globalState->UpdateIdleBalance();
+  switch (row.effect) {
+    case model::MarketEffect::sellerHands:
+      if (seller) seller->SetTotalCapacity(data.upgradeLevels.sellerCapacity);
+      break;
+    case model::MarketEffect::shelf:
+      SetTotalCapacity(data.upgradeLevels.shelfCapacity);
+      break;
+    case model::MarketEffect::sellerPace:
+      if (seller) seller->SetUpgradeLevel(data.upgradeLevel);
+      break;
+    case model::MarketEffect::salePrice:
+    case model::MarketEffect::none:
+      break;
   }
-  Tracking::LogWorkshopUpgrade(_slot, newLevel, n, Tracking::WorkshopUpgradeKind::none);
-  ScheduleVisualUpgrade();
+  UpdateStallDisplay();
+  if (row.effect == model::MarketEffect::salePrice || row.effect == model::MarketEffect::sellerPace)
+    UpdateServiceSalesRevenue();
+  // The first levels of a workshop bought while a customer waits: the service starts with the new pace.
+  if (row.effect == model::MarketEffect::sellerPace && _isBeingServiced && data.upgradeLevel == levels)
+    _wantStartBeingBusy = true;
 }
 
 // ---- revenue, marker, taps ----
@@ -455,9 +350,7 @@ void Building::OnMegaBoostChanged() {
 
 void Building::OnBalanceChanged() {
   if (!hasRecord() || !sellerUpgradeIndicatorSimple) return;
-  const bool affordable = CanUpgradeService() || CanUpgradeSellerCapacity() || CanUpgradeReloadTime() ||
-                          CanUpgradeUnitPrice() || CanUpgradeShelfCapacity();
-  SetActive(sellerUpgradeIndicatorSimple, affordable);
+  SetActive(sellerUpgradeIndicatorSimple, AnyFigureAffordable());
 }
 
 void Building::OnTouchDown() {
@@ -472,10 +365,10 @@ void Building::OnTouchPressed() {
   if (_globalState && hasRecord()) {
     model::MarketModel& market = model::ModelOf(*_globalState);
     if (!market.HasSceneStep(model::ActionKind::pushPackage)) {
-      GlobalState* root = _globalState;
-      market.SetSceneStep(model::ActionKind::pushPackage, [root](const model::Action& a) {
+      GlobalState* marketRoot = _globalState;
+      market.SetSceneStep(model::ActionKind::pushPackage, [marketRoot](const model::Action& a) {
         auto* workshop =
-            dynamic_cast<Building*>(root->BuildingSlotToBuilding(std::get<model::PushPackage>(a).slot));
+            dynamic_cast<Building*>(marketRoot->BuildingSlotToBuilding(std::get<model::PushPackage>(a).slot));
         return workshop && workshop->PushPackage();
       });
     }

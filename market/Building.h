@@ -5,8 +5,8 @@
 //   visitor at the front: RegisterForService(isJoker) → true once accepted;
 //   each frame the workshop starts the seller's service and notices when it is done;
 //   the visitor polls HasBeenServiced() → true once, when the seller is idle again.
-// It computes the revenue of one sale, sells the five one-kind upgrades and the combined seller level
-// bought in bulk, shows its look by visual level, and answers taps.
+// It computes the revenue of one sale, shows what its upgrades change (the market model sells them),
+// shows its look by visual level, and answers taps.
 
 #include <array>
 #include <functional>
@@ -17,6 +17,8 @@
 #include "economy/PseudoCash.h"
 #include "market/MarketInterfaces.h"
 #include "market/Seller.h"
+#include "model/MarketModel.h"
+#include "model/UpgradeKinds.h"
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Subscription.h"
@@ -71,6 +73,7 @@ class Building : public engine::Component, public BuildingInterface, public engi
   engine::GameObject* sellerUpgradeIndicatorSimple = nullptr;
   engine::GameObject* managerButtons = nullptr;
   ScreenshotRecorderInterface* screenshotHandler = nullptr;
+  GlobalState* root = nullptr;              // required: the market this workshop stands in
   DialogRequests* dialogs = nullptr;        // required: opens the workshop's panel and manager dialog
   MoneyCoinInterface* moneyCoin = nullptr;  // money-collect variant; without it sales go to `balance`
   CapacityDisplay* capacityDisplay = nullptr;
@@ -125,27 +128,13 @@ class Building : public engine::Component, public BuildingInterface, public engi
   bool IsBeingRestocked() const { return _beingRestocked; }
   void Restocking(bool restocking) { _beingRestocked = restocking; }
 
-  // One-kind upgrades: affordability and purchase of the next level.
-  bool CanUpgradeService() const;
-  bool CanUpgradeSellerCapacity() const;
-  bool CanUpgradeShelfCapacity() const;
-  bool CanUpgradeReloadTime() const;
-  bool CanUpgradeUnitPrice() const;
-  void UpgradeService();
-  void UpgradeSellerCapacity();
-  void UpgradeShelfCapacity();
-  void UpgradeReloadTime();
-  void UpgradeUnitPrice();
-  PseudoCash ServiceUpgradeCost() const;
-  PseudoCash SellerCapacityUpgradeCost() const;
-  PseudoCash ShelfCapacityUpgradeCost() const;
-  PseudoCash ReloadTimeUpgradeCost() const;
-  PseudoCash UnitPriceUpgradeCost() const;
-
-  // Combined seller levels, bought in bulk.
-  int AffordableSellerUpgrades(int limit);
-  PseudoCash SellerUpgradeCosts(int n);
-  void UpgradeSeller(int n);
+  // Upgrades, by the kinds' table (model/UpgradeKinds.h): what the market model answers for one of
+  // this workshop's kinds, and its purchase. A purchase made anywhere reaches the workshop through
+  // the upgrade channel, which redraws what the kind changes.
+  model::Quote QueryUpgrade(const model::UpgradeKindRow& row, model::UpgradeCount count = {}) const;
+  model::Outcome Upgrade(const model::UpgradeKindRow& row, model::UpgradeCount count = {});
+  // Whether one of the figures' next level is affordable (the upgrade marker).
+  bool AnyFigureAffordable() const;
 
   int CalculateVisualLevel() const;
   void UpdateStallDisplay();
@@ -167,8 +156,7 @@ class Building : public engine::Component, public BuildingInterface, public engi
   void Update() override;
 
  private:
-  void UpdateSellerUpgradeCosts(int n);
-  PseudoCash CostWithManager(const PseudoCash& price) const;
+  void OnUpgradeBought(int slot, int kind, int levels);
   void UpdateServiceSalesRevenue();
   void RedrawShelf();
   void RedrawStock();
@@ -179,11 +167,7 @@ class Building : public engine::Component, public BuildingInterface, public engi
   void Renumber();
   bool IsMegaBoostActive() const;
   void CreateSellerCharacter();
-  bool Upgrade(int BuildingLevel::*level, const PseudoCash& price, int kind);
 
-  int _sellerUpgradeLevelCostCalc = 0;
-  std::vector<PseudoCash> _sellerUpgradeCosts;
-  bool _sellerUpgradeCostsMade = false;
   std::vector<engine::Handle<QueueMember>> _personsInQueue;
   PseudoCash _serviceSalesRevenue;
   bool _currentVisitorIsJoker = false;
@@ -206,4 +190,5 @@ class Building : public engine::Component, public BuildingInterface, public engi
   Balancing::MarketManager::Spec _activeManagerSpecs;
   engine::Subscription _balanceSubscription;
   engine::Subscription _megaBoostSubscription;
+  engine::Subscription _upgradeSubscription;
 };

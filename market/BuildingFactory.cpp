@@ -31,15 +31,16 @@ void SortSubtree(engine::GameObject& o, int order) {
 
 void BuildingFactory::Awake() {
   _gameData = FindGameData();
+  if (!root) throw std::logic_error("BuildingFactory: no scene root");
   if (!dialogs) throw std::logic_error("BuildingFactory: no dialog router");
-  if (!workshopTemplate) workshopTemplate = WorkshopTemplate(*dialogs);
-  if (!constructionSiteTemplate) constructionSiteTemplate = ConstructionSiteTemplate(*dialogs);
+  if (!workshopTemplate) workshopTemplate = WorkshopTemplate(*root, *dialogs);
+  if (!constructionSiteTemplate) constructionSiteTemplate = ConstructionSiteTemplate(*root, *dialogs);
   if (!buildingAnchor) buildingAnchor = &gameObject();
   Build();
 }
 
 void BuildingFactory::Start() {
-  if (GlobalState* root = GlobalState::Instance()) root->UpdateIdleBalance();
+  root->UpdateIdleBalance();
 }
 
 void BuildingFactory::OnEnable() {
@@ -58,8 +59,7 @@ void BuildingFactory::OnDisable() {
 void BuildingFactory::Build() {
   if (!_gameData) return;
   // The root's slot book is kept here when the root looks for workshops where this layout puts them.
-  GlobalState* root = GlobalState::Instance();
-  _keepsSlotBook = root && root->buildingAnchor == buildingAnchor;
+  _keepsSlotBook = root->buildingAnchor == buildingAnchor;
   if (_keepsSlotBook) root->slotBook.SetKept(true);
   _initializing = true;
   auto& slots = _gameData->buildingSlots();
@@ -109,7 +109,7 @@ EmptyBuilding* BuildingFactory::SiteAt(int slot) const {
 }
 
 void BuildingFactory::RemoveAt(int slot) {
-  if (GlobalState* root = GlobalState::Instance(); root && _keepsSlotBook) root->slotBook.Clear(slot);
+  if (_keepsSlotBook) root->slotBook.Clear(slot);
   if (Building* b = WorkshopAt(slot)) world().Destroy(b->gameObject());
   if (EmptyBuilding* e = SiteAt(slot)) world().Destroy(e->gameObject());
   _workshops.erase(slot);
@@ -121,8 +121,7 @@ void BuildingFactory::OnBuildingSlotsChanged(int slot, bool recover) {
   BuildingData& record = _gameData->buildingSlots()[static_cast<std::size_t>(slot)];
   Repair(record, slot);
   _types.BuildTypeInfo(*_gameData);
-  GlobalState* root = GlobalState::Instance();
-  const engine::Vector3 at = root ? root->BuildingPosition(slot) : engine::Vector3{};
+  const engine::Vector3 at = root->BuildingPosition(slot);
   if (record.type != BuildingType::none) {
     // Create or replace: a workshop of this type already standing here only takes the record again.
     Building* existing = WorkshopAt(slot);
@@ -197,7 +196,7 @@ void BuildingFactory::AddEmpty() {
   BuildingData empty;
   empty.slot = slot;
   slots.push_back(empty);
-  if (GlobalState* root = GlobalState::Instance()) root->DeleteBuilding(slot);  // announces the slot
+  root->DeleteBuilding(slot);                                            // announces the slot
   if (!_slotSubscription.active()) OnBuildingSlotsChanged(slot, false);  // not listening yet (creation)
 }
 

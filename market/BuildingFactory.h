@@ -22,14 +22,16 @@ class Sprite;
 class Building;
 class BuildingData;
 class DialogRequests;
+class GlobalState;
 class EmptyBuilding;
 class GameData;
 
 class BuildingFactory : public engine::Component {
  public:
+  GlobalState* root = nullptr;              // required: the slot records, positions and the slot book
   DialogRequests* dialogs = nullptr;        // required: the workshops' and the site's taps open dialogs
-  engine::Prefab workshopTemplate;          // default: WorkshopTemplate(dialogs)
-  engine::Prefab constructionSiteTemplate;  // default: ConstructionSiteTemplate(dialogs)
+  engine::Prefab workshopTemplate;          // default: WorkshopTemplate(root, dialogs)
+  engine::Prefab constructionSiteTemplate;  // default: ConstructionSiteTemplate(root, dialogs)
   engine::GameObject* buildingAnchor = nullptr;
   // Called when a construction site moves, so the camera can recompute its scroll limits.
   std::function<void()> onLayoutChanged;

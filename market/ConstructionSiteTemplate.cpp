@@ -34,13 +34,14 @@ WorldButton& Board(engine::GameObject& parent, const std::string& name, engine::
 }  // namespace
 
 // Placed 1 unit below the slot's workshop position (so the plot sits where a workshop's look would).
-engine::Prefab ConstructionSiteTemplate(DialogRequests& dialogs) {
-  return [&dialogs](engine::GameObject& root) {
+engine::Prefab ConstructionSiteTemplate(GlobalState& market, DialogRequests& dialogs) {
+  return [&market, &dialogs](engine::GameObject& root) {
     Sprite(root, "Plot", "construction_site", {0.5f, 0.0f}, {0, 1.0f, 0.3f});
     auto& icon = Sprite(root, "Icon", "item_magic_lamp", {0.5f, 0.5f}, {-1.3f, 4.05f, 0.1f});
     icon.size = engine::Vector2{0.7f, 0.7f};
 
     auto& site = root.AddComponent<EmptyBuilding>();
+    site.root = &market;
     site.dialogs = &dialogs;
     site.iconSprite = &icon;
     site.buildCostsButton = &Board(root, "BuildButton", {0.2f, 2.6f, -0.2f}, site.buildCostsButtonLabel,

@@ -66,6 +66,7 @@ void EmptyBuilding::SetState(SessionBlockState s) {
 }
 
 void EmptyBuilding::Awake() {
+  if (!root) throw std::logic_error("EmptyBuilding: no scene root");
   if (!dialogs) throw std::logic_error("EmptyBuilding: no dialog router");
   _gameData = FindGameData();
   if (buildCostsButton) buildCostsButton->onPressed = [this] { OnNewMarketButton(); };
@@ -201,7 +202,6 @@ void EmptyBuilding::OnBalanceChanged() {
     Colour(buildCostsButton, buildCostsButtonLabel, buildCostsButtonValue, a);
   } else if (s == SessionBlockState::notStarted) {
     // The bridge's button shows the model's answer (the price, the lock policy).
-    GlobalState* root = GlobalState::Instance();
     const auto* block = Balancing::General::SessionBlockAfter(_slot - 1);
     const bool a = root ? model::ModelOf(*root).Query(model::StartBridge{_slot}).allowed()
                         : block && block->buildCost <= _gameData->balance();
@@ -284,8 +284,7 @@ void EmptyBuilding::OnNewMarketButton() {
 }
 
 void EmptyBuilding::OnSessionBlockerStart() {
-  GlobalState* root = GlobalState::Instance();
-  if (!_gameData || !root || !model::ModelOf(*root).Execute(model::StartBridge{_slot}).done()) {
+  if (!_gameData || !model::ModelOf(*root).Execute(model::StartBridge{_slot}).done()) {
     SoundEffects::NotPossible();
     return;
   }
@@ -330,9 +329,8 @@ void EmptyBuilding::OnAdResult(bool success) {
   if (!success || !asked || !block || !_gameData || state() != SessionBlockState::running ||
       _gameData->hasWatchedSessionBlockerAd || _sessionBlockActiveUntil != _adRequestedUntil)
     return;
-  GlobalState* root = GlobalState::Instance();
   _gameData->sessionBlockUntil = _sessionBlockActiveUntil;
-  if (!root || !model::ModelOf(*root).Execute(model::ShortenBridge{_slot}).done()) return;
+  if (!model::ModelOf(*root).Execute(model::ShortenBridge{_slot}).done()) return;
   _sessionBlockActiveUntil = _gameData->sessionBlockUntil;
   ShowAdUsed();
 }

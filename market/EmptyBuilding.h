@@ -18,6 +18,7 @@ class SpriteRenderer;
 }  // namespace engine
 class GameData;
 class DialogRequests;
+class GlobalState;
 class WorldButton;
 class WorldText;
 
@@ -44,6 +45,7 @@ class EmptyBuilding : public engine::Component {
   engine::GameObject* adTextLoading = nullptr;
   engine::SpriteRenderer* videoImage = nullptr;
   engine::SpriteRenderer* iconSprite = nullptr;
+  GlobalState* root = nullptr;        // required: the market (its model runs the bridge actions)
   DialogRequests* dialogs = nullptr;  // required: the build button opens the new-workshop dialog
   // Whether a rewarded video can be shown (RewardedAds::Ready, read on every AdReadyEvent).
   bool adReady = false;

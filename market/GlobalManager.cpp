@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 #include <string>
 
 #include "market/Building.h"
@@ -91,6 +92,7 @@ void SetEffectIcon(Seller* seller, const std::shared_ptr<const engine::Sprite>& 
 // ---- lifecycle ----
 
 void GlobalManager::Awake() {
+  if (!root) throw std::logic_error("GlobalManager: no scene root");
   _gameData = sharedGameData;
   if (!_gameData)
     if (GlobalSharedObjects* registry = GlobalSharedObjects::Instance()) _gameData = registry->gameData;
@@ -114,8 +116,6 @@ void GlobalManager::OnDestroy() {
 }
 
 void GlobalManager::InstallSteps() {
-  GlobalState* root = GlobalState::Instance();
-  if (!root) return;
   model::RootModel& host = model::ModelHostOf(*root);
   _modelHost = engine::Handle<model::RootModel>(host);
   for (model::ActionKind kind : {model::ActionKind::assignManager, model::ActionKind::unassignManager,
@@ -124,8 +124,8 @@ void GlobalManager::InstallSteps() {
 }
 
 bool GlobalManager::Request(const model::Action& action) {
-  if (GlobalState* root = GlobalState::Instance()) return model::ModelOf(*root).Execute(action).done();
   GlobalManager* runtime = Instance();
+  if (runtime && runtime->root) return model::ModelOf(*runtime->root).Execute(action).done();
   return runtime && runtime->Perform(action);
 }
 
@@ -216,18 +216,14 @@ void GlobalManager::Start() {
 
 bool GlobalManager::ButtonsOffered() const {
   if (!managersVisible) return false;
-  const GlobalState* root = GlobalState::Instance();
-  const TutorialState state = root        ? root->LiveTutorialState()
-                              : _gameData ? _gameData->tutorialState()
-                                          : TutorialState::none;
+  const TutorialState state = root->LiveTutorialState();
   return state >= TutorialState::step05_01;
 }
 
 void GlobalManager::OfferButtons() {
   const bool offered = ButtonsOffered();
-  const GlobalState* root = GlobalState::Instance();
   // Offered again only when the offer or the workshops changed since the last time.
-  const bool booked = root && root->slotBook.kept();
+  const bool booked = root->slotBook.kept();
   if (booked && _offeredState == (offered ? 1 : 0) && _offeredVersion == root->slotBook.version()) return;
   if (pierManagerButtons) pierManagerButtons->SetOffered(offered);
   if (!root || !_gameData) return;

@@ -29,6 +29,7 @@ class SpriteRenderer;
 }  // namespace engine
 class Building;
 class GameData;
+class GlobalState;
 class ManagerButtons;
 class MarketManagerData;
 class PierManagerData;
@@ -49,6 +50,7 @@ class GlobalManager : public engine::Component {
   static GlobalManager* Instance() { return engine::InstanceSlot<GlobalManager>::Get(); }
 
   // Scene settings.
+  GlobalState* root = nullptr;  // required: the market model, the live tutorial state and the slot book
   ManagerButtons* pierManagerButtons = nullptr;
   engine::SpriteRenderer* activePierManagerEffectSprite = nullptr;  // icon of the assigned pier manager
   PierManagerTarget* supplier = nullptr;

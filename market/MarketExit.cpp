@@ -7,8 +7,8 @@
 #include "state/SharedState.h"
 
 engine::Vector3 MarketExit::ExitPoint() const {
-  const GlobalState* state = root ? root : GlobalState::Instance();
-  const GameData* data = state ? state->gameData() : nullptr;
+  const GlobalState* state = root;
+  const GameData* data = state->gameData();
   int built = 0;
   if (data)
     for (const BuildingData& slot : data->buildingSlots()) {
@@ -34,7 +34,6 @@ void MarketExit::OnDisable() {
 }
 
 void MarketExit::Start() {
-  if (!root) root = GlobalState::Instance();
   Place();
 }
 

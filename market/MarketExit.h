@@ -12,7 +12,7 @@ class GlobalState;
 
 class MarketExit final : public engine::Component {
  public:
-  GlobalState* root = nullptr;         // default: GlobalState::Instance() at start
+  GlobalState* root = nullptr;         // required: the slot records and positions
   engine::GameObject* node = nullptr;  // the exit path's node
   engine::Vector3 street;              // the street above the first slot, where visitors enter
 

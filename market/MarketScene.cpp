@@ -104,13 +104,14 @@ engine::GameObject& BuildRiverColumn(engine::World& world, const SlotGeometry& g
   return column;
 }
 
-Supplier& BuildBoat(engine::World& world, engine::GameObject& market, engine::GameObject& storagePath,
-                    engine::Vector3 berth) {
+Supplier& BuildBoat(engine::World& world, GlobalState& root, engine::GameObject& market,
+                    engine::GameObject& storagePath, engine::Vector3 berth) {
   engine::GameObject& o = world.CreateObject("Supplier", &market);
   o.SetPosition(berth);
   o.sortingOrder = -static_cast<int>(berth.y) + 2;
   auto& walker = o.AddComponent<FollowPath>();
   auto& supplier = o.AddComponent<Supplier>();
+  supplier.root = &root;
   supplier.followPath = &walker;
   supplier.storagePath = &storagePath;
   auto& hull = Sprite(o, "Boat", "boat_hull", {0.5f, 0.5f}, {0, 0, 0.3f});
@@ -144,7 +145,7 @@ Supplier& BuildBoat(engine::World& world, engine::GameObject& market, engine::Ga
   return supplier;
 }
 
-Pier& BuildPier(engine::World& world, engine::GameObject& market, Supplier& supplier,
+Pier& BuildPier(engine::World& world, GlobalState& root, engine::GameObject& market, Supplier& supplier,
                 DialogRequests& dialogs) {
   engine::GameObject& o = world.CreateObject("Pier", &market);
   o.SetPosition({L::WarehouseX, L::TopY - L::WarehouseYBelowTop, 0.0f});
@@ -155,6 +156,7 @@ Pier& BuildPier(engine::World& world, engine::GameObject& market, Supplier& supp
   landing.gameObject().sortingOrder = o.sortingOrder - 1;
   auto& pier = o.AddComponent<Pier>();
   pier.supplier = &supplier;
+  pier.root = &root;
   pier.dialogs = &dialogs;
   engine::GameObject& badge = Node(o, "LevelButton", {0.9f, 2.2f, -0.2f});
   badge.sortingOrder = o.sortingOrder;
@@ -221,10 +223,11 @@ MarketSceneObjects MarketScene::Build(engine::World& world, GlobalState& root, D
   // The layout first, so that everything starting later finds the workshops.
   made.factory = &made.market->AddComponent<BuildingFactory>();
   made.factory->buildingAnchor = &anchor;
+  made.factory->root = &root;
   made.factory->dialogs = &dialogs;
-  made.supplier = &BuildBoat(world, *made.market, storagePath, berth);
+  made.supplier = &BuildBoat(world, root, *made.market, storagePath, berth);
   root.supplier = made.supplier;
-  made.pier = &BuildPier(world, *made.market, *made.supplier, dialogs);
+  made.pier = &BuildPier(world, root, *made.market, *made.supplier, dialogs);
   if (engine::GameObject* buttons = made.pier->gameObject().Find("ManagerButtons")) {
     made.pierManagerButtons = buttons->GetComponent<ManagerButtons>();
     if (made.pierManagerButtons) {

@@ -15,7 +15,7 @@ void MarketSlot::SetSlotIndex(int slot) {
   if (deleteButton) {
     if (_listener >= 0) deleteButton->onClick.RemoveListener(_listener);
     _listener = deleteButton->onClick.AddListener([this] {
-      if (GlobalState* root = GlobalState::Instance()) root->DeleteBuilding(_slotIndex);
+      if (root) root->DeleteBuilding(_slotIndex);
     });
   }
 }

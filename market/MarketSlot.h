@@ -9,8 +9,11 @@ class Button;
 class Text;
 }  // namespace engine
 
+class GlobalState;
+
 class MarketSlot : public engine::Component {
  public:
+  GlobalState* root = nullptr;  // clears the slot
   engine::Text* nameDisplay = nullptr;
   engine::Button* deleteButton = nullptr;
 

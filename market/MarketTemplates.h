@@ -6,13 +6,15 @@
 #include "platform/core/World.h"
 
 class DialogRequests;
+class GlobalState;
 
-// A workshop in one slot, with its seller, shelf, queue and paths; its taps open dialogs through `dialogs`.
-engine::Prefab WorkshopTemplate(DialogRequests& dialogs);
+// A workshop in one slot, with its seller, shelf, queue and paths, in the market that `root` runs; its
+// taps open dialogs through `dialogs`.
+engine::Prefab WorkshopTemplate(GlobalState& root, DialogRequests& dialogs);
 // The construction site in the first free slot, with its build and bridge panels.
-engine::Prefab ConstructionSiteTemplate(DialogRequests& dialogs);
-// A market visitor with its walker and its four views.
-engine::Prefab VisitorTemplate();
+engine::Prefab ConstructionSiteTemplate(GlobalState& root, DialogRequests& dialogs);
+// A market visitor with its walker and its four views, in the market that `root` runs.
+engine::Prefab VisitorTemplate(GlobalState& root);
 // The collectable coin of a workshop.
 engine::Prefab MoneyCoinTemplate();
 // The manager boost button of a workshop or the pier (icon, cooldown ring, seconds).

@@ -16,7 +16,7 @@
 
 // Without a tutorial in the scene the game counts as past it, as the root does.
 TutorialState MoneyCoin::LiveTutorialState() const {
-  const GlobalState* root = GlobalState::Instance();
+  const GlobalState* root = building ? building->root : nullptr;
   return root && root->tutorial ? root->tutorial->state() : TutorialState::finished;
 }
 
@@ -79,7 +79,7 @@ void MoneyCoin::Add(const PseudoCash& cash) {
 
 void MoneyCoin::OnTouchDown() {
   if (LiveTutorialState() <= CollectAfter) return;
-  if (GlobalState* root = GlobalState::Instance()) {
+  if (GlobalState* root = building ? building->root : nullptr) {
     model::MarketModel& market = model::ModelOf(*root);
     if (building && building->hasRecord()) {
       // The model banks the record's amount, which is this coin's.
@@ -93,6 +93,6 @@ void MoneyCoin::OnTouchDown() {
   Redraw();
   SetShown(false);
   if (moneyCelebration) moneyCelebration->Play();
-  if (GlobalState* root = GlobalState::Instance(); root && root->Hud)
+  if (GlobalState* root = building ? building->root : nullptr; root && root->Hud)
     if (auto* hud = root->Hud->GetComponent<engine::Animator>()) hud->SetTrigger("MoneyCollect");
 }

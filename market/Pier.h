@@ -1,11 +1,12 @@
 #pragma once
-// The warehouse at the pier: sells supplier upgrades (one combined level bought in bulk, or in the
-// advanced-upgrades variant four separate kinds), shows the supplier level and a marker while an
-// upgrade is affordable, and opens the supplier panel when tapped.
-
-#include <vector>
+// The warehouse at the pier: the way to the boat's upgrades (one combined level bought in bulk, or in
+// the advanced-upgrades variant four separate kinds, all sold by the market model from the kinds'
+// table), shows the supplier level and a marker while an upgrade is affordable, and opens the
+// supplier panel when tapped.
 
 #include "economy/PseudoCash.h"
+#include "model/MarketModel.h"
+#include "model/UpgradeKinds.h"
 #include "platform/core/Component.h"
 #include "platform/core/Subscription.h"
 #include "platform/input/TouchReceiver.h"
@@ -28,20 +29,13 @@ class Pier : public engine::Component, public engine::TouchReceiver {
   engine::GameObject* upgradeIndicatorSimple = nullptr;
   Supplier* supplier = nullptr;
   ScreenshotRecorderInterface* screenshotHandler = nullptr;
+  GlobalState* root = nullptr;        // required: the market (its wallet pays the upgrades)
   DialogRequests* dialogs = nullptr;  // required: a tap opens the supplier panel
   float timeUpgradeable = 0.0f;
 
-  int AffordableUpgrades(int limit);
-  PseudoCash UpgradeCosts(int n);
-  void Upgrade(int n);
-  bool CanUpgradeCapacity() const;
-  bool CanUpgradeLoadSpeed() const;
-  bool CanUpgradeUnloadSpeed() const;
-  bool CanUpgradeTravelSpeed() const;
-  void UpgradeCapacity();
-  void UpgradeLoadSpeed();
-  void UpgradeUnloadSpeed();
-  void UpgradeTravelSpeed();
+  // What the market model answers for one of the boat's kinds, and its purchase.
+  model::Quote QueryUpgrade(const model::UpgradeKindRow& row, model::UpgradeCount count = {}) const;
+  model::Outcome Upgrade(const model::UpgradeKindRow& row, model::UpgradeCount count = {});
   void UpdateLevelButton();
   void OnBalanceChanged() { UpdateLevelButton(); }
   void OnSupplierLevelChanged() { UpdateLevelButton(); }
@@ -54,13 +48,6 @@ class Pier : public engine::Component, public engine::TouchReceiver {
   void Update() override;
 
  private:
-  void UpdateUpgradeCosts(int n);
-  PseudoCash Scaled(const PseudoCash& price) const;
-  bool OneKind(int* level, const PseudoCash& price, int kind);
-
-  std::vector<PseudoCash> _upgradeCosts;
-  bool _upgradeCostsMade = false;
-  int _upgradeLevelCostCalc = 0;
   GameData* _gameData = nullptr;
   GlobalState* _globalState = nullptr;
   engine::Subscription _balanceSubscription;

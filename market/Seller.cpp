@@ -266,8 +266,7 @@ void Seller::CompleteSale() {
       building->AddBalance(revenue);  // held by the workshop until a coin collects it
   } else {
     building->SetDeliveringAmount(revenue);
-    if (GlobalState* root = GlobalState::Instance())
-      model::ModelOf(*root).wallet().Credit(revenue, model::MoneyReason::sale);
+    model::ModelOf(*building->root).wallet().Credit(revenue, model::MoneyReason::sale);
   }
   SetCurrentCapacity(_currentCapacityValue - 1);
   SwitchState(State::idle);

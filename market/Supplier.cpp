@@ -1,6 +1,7 @@
 #include "market/Supplier.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 
 #include "economy/VariantFlags.h"
@@ -53,6 +54,7 @@ void Supplier::SetTargetBuilding(Building* building) {
 }
 
 void Supplier::Awake() {
+  if (!root) throw std::logic_error("Supplier: no scene root");
   _gameData = FindGameData();
   _activeManagerSpecs = Balancing::PierManager::IdentitySpec();
   if (boat && roofedBoat) SetActive(roofedBoat, true);
@@ -239,8 +241,7 @@ bool Supplier::MoveToNextBuilding() {
   const int next = current ? current->slot() + 1 : 0;
   if (next >= 0 && next < static_cast<int>(slots.size()) &&
       slots[static_cast<std::size_t>(next)].type != BuildingType::none) {
-    GlobalState* root = GlobalState::Instance();
-    auto* building = root ? dynamic_cast<Building*>(root->BuildingSlotToBuilding(next)) : nullptr;
+    auto* building = dynamic_cast<Building*>(root->BuildingSlotToBuilding(next));
     if (building) {
       SetTargetBuilding(building);
       MoveToBuilding();
@@ -304,9 +305,7 @@ void Supplier::Recover() {
   if (_gameData->saveTime == engine::FileTime() && _gameData->version() > 0)
     return;  // never saved: a new game
   const int slot = _gameData->supplierTargetBuildingIndex;
-  GlobalState* root = GlobalState::Instance();
-  Building* target =
-      slot >= 0 && root ? dynamic_cast<Building*>(root->BuildingSlotToBuilding(slot)) : nullptr;
+  Building* target = slot >= 0 ? dynamic_cast<Building*>(root->BuildingSlotToBuilding(slot)) : nullptr;
   SetTargetBuilding(target);
   gameObject().SetPosition(_gameData->supplierPosition);
   ManagerChanged();

@@ -21,6 +21,7 @@ class GameObject;
 class Building;
 class FollowPath;
 class GameData;
+class GlobalState;
 class ProgressBar;
 class WorldText;
 
@@ -32,6 +33,7 @@ class Supplier : public engine::Component,
   using State = SupplierState;
 
   // Scene settings.
+  GlobalState* root = nullptr;                // required: the workshops by slot
   engine::GameObject* storagePath = nullptr;  // back to the pier
   FollowPath* followPath = nullptr;           // on NoLayer
   engine::GameObject* rowerTransform = nullptr;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 #include <string>
 
 #include "economy/BalancingGeneral.h"
@@ -52,7 +53,8 @@ bool ValidDirection(WalkingDirection d) {
 }  // namespace
 
 void Visitor::Awake() {
-  _globalState = GlobalState::Instance();
+  if (!root) throw std::logic_error("Visitor: no scene root");
+  _globalState = root;
   _gameData = _globalState ? _globalState->gameData() : nullptr;
   _queueWaitTime.emplace(clock(), Balancing::Visitor::BaseWaitTime(),
                          NewBuyer() ? Balancing::Visitor::RandomWaitTime : 0);

@@ -42,6 +42,7 @@ class Visitor final : public engine::Component, public QueueMember, public Visit
   static constexpr int AppearanceFrames = 26;
 
   // Scene settings (the visitor template).
+  GlobalState* root = nullptr;  // required: the market's paths, characters and workshops
   FollowPath* followPath = nullptr;
   engine::GameObject* jokerCoin = nullptr;
   engine::Animator* emotionsBubble = nullptr;  // "Sad", "Neutral"; triggers "SadTrigger", "NeutralTrigger"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <stdexcept>
 
 #include "economy/BalancingGeneral.h"
 #include "economy/BalancingSeller.h"
@@ -22,14 +23,14 @@ float FirstWorkshopPace(const Building& b) {
   return Balancing::Seller::CompleteCycleDurationPerVisitor(b.buildingData().upgradeLevels, 0);
 }
 
-Building* WorkshopAt(int slot) {
-  GlobalState* root = GlobalState::Instance();
-  return root ? dynamic_cast<Building*>(root->BuildingSlotToBuilding(slot)) : nullptr;
+Building* WorkshopAt(const GlobalState& root, int slot) {
+  return dynamic_cast<Building*>(root.BuildingSlotToBuilding(slot));
 }
 
 }  // namespace
 
 void VisitorFactory::Awake() {
+  if (!root) throw std::logic_error("VisitorFactory: no scene root");
   _spawnDelay.emplace(clock(), 2.0f);
 }
 
@@ -47,7 +48,7 @@ Visitor& VisitorFactory::CreateVisitor() {
 }
 
 void VisitorFactory::Start() {
-  if (GlobalState* root = GlobalState::Instance()) _gameData = root->gameData();
+  _gameData = root->gameData();
   _visitorPersister = visitorPersister;
   if (!_visitorPersister)
     if (SharedState* shared = SharedState::Instance()) _visitorPersister = &shared->visitorPersister;
@@ -55,7 +56,7 @@ void VisitorFactory::Start() {
 }
 
 void VisitorFactory::Restore() {
-  Building* first = WorkshopAt(0);
+  Building* first = WorkshopAt(*root, 0);
   _firstBuilding = first ? engine::Handle<Building>(*first) : engine::Handle<Building>();
   if (first) _spawnDelay->SetWaitTime(FirstWorkshopPace(*first));
   std::vector<engine::Handle<Visitor>> restored;
@@ -101,7 +102,7 @@ void VisitorFactory::Update() {
     return;
   if (newBuyer) {
     if (!_firstBuilding)
-      if (Building* first = WorkshopAt(0)) _firstBuilding = engine::Handle<Building>(*first);
+      if (Building* first = WorkshopAt(*root, 0)) _firstBuilding = engine::Handle<Building>(*first);
     if (Building* first = _firstBuilding.Get()) {
       _spawnDelay->SetWaitTime(FirstWorkshopPace(*first));
       int entering = 0;

@@ -20,6 +20,7 @@
 
 class Building;
 class GameData;
+class GlobalState;
 class RandomVisitor;
 class Visitor;
 class VisitorPersister;
@@ -29,6 +30,7 @@ class VisitorFactory final : public engine::Component {
   enum class OperationMode : int { tutorialNoSpawn = 0, tutorialReducedSpawn = 1, regular = 2 };
 
   // Scene settings.
+  GlobalState* root = nullptr;  // required: the record and the workshops by slot
   RandomVisitor* randomizer = nullptr;
   engine::Prefab visitorTemplate;                // a visitor with its Visitor component
   engine::GameObject* visitorAnchor = nullptr;   // parent of every visitor, at the entrance

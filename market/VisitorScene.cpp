@@ -62,8 +62,9 @@ VisitorSceneObjects Build(engine::World& world, GlobalState& root, engine::GameO
 
   engine::GameObject& factoryObject = market.CreateChild("VisitorFactory");
   made.factory = &factoryObject.AddComponent<VisitorFactory>();
+  made.factory->root = &root;
   made.factory->randomizer = made.randomizer;
-  made.factory->visitorTemplate = VisitorTemplate();
+  made.factory->visitorTemplate = VisitorTemplate(root);
   made.factory->visitorAnchor = made.visitorAnchor;
   (void)world;
   return made;

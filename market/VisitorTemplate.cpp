@@ -34,8 +34,8 @@ engine::SpriteRenderer& SpriteChild(engine::GameObject& root, const char* name, 
 
 // The visitor: its walker with a box on the "Visitor" layer, the joker's coin, the talking and emotion
 // bubbles and the celebration sparks. The character is added when the visitor begins.
-engine::Prefab VisitorTemplate() {
-  return [](engine::GameObject& root) {
+engine::Prefab VisitorTemplate(GlobalState& market) {
+  return [&market](engine::GameObject& root) {
     root.layer = MarketLayout::VisitorLayer;
     auto& box = root.AddComponent<engine::BoxCollider2D>();
     box.size = {V::BoxWidth, V::BoxHeight};
@@ -47,6 +47,7 @@ engine::Prefab VisitorTemplate() {
     path.maxDistanceToCollider = V::LookAhead;
     path.animationSpeedFactor = 1.0f;
     auto& visitor = root.AddComponent<Visitor>();
+    visitor.root = &market;
     visitor.followPath = &path;
 
     engine::SpriteRenderer& coin =

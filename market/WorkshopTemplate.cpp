@@ -32,8 +32,8 @@ namespace L = MarketLayout;
 
 }  // namespace
 
-engine::Prefab WorkshopTemplate(DialogRequests& dialogs) {
-  return [&dialogs](engine::GameObject& root) {
+engine::Prefab WorkshopTemplate(GlobalState& market, DialogRequests& dialogs) {
+  return [&market, &dialogs](engine::GameObject& root) {
     // Nearer parts have smaller z: boardwalk, look, shelf and items, seller, fence, texts.
     std::vector<engine::GameObject*> boardwalks, fences;
     for (int v = 0; v < 4; ++v) {
@@ -159,6 +159,7 @@ engine::Prefab WorkshopTemplate(DialogRequests& dialogs) {
     box.offset = {0.0f, 2.0f};
 
     auto& b = root.AddComponent<Building>();
+    b.root = &market;
     b.dialogs = &dialogs;
     b.supplyCount = &supply;
     b.supplyCountWrapper = &tagWrapper;

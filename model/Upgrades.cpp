@@ -1,12 +1,10 @@
 #include "model/Upgrades.h"
 
 #include <algorithm>
+#include <climits>
 
-#include "economy/BalancingBuilding.h"
 #include "economy/BalancingMarketManager.h"
 #include "economy/BalancingPierManager.h"
-#include "economy/BalancingSeller.h"
-#include "economy/BalancingSupplier.h"
 #include "model/MarketHost.h"
 #include "state/GameData.h"
 #include "state/Tracking.h"
@@ -15,207 +13,138 @@ namespace model {
 
 namespace {
 
-// The boat's combined level has no cap; one purchase buys at most this many levels.
-constexpr int BoatLevelsAtOnce = 100000;
-
-// The levels a count buys and their summed price, from `first` on (max: while the balance covers it).
-template <class PriceOf>
-Quote Levels(const GameData& record, UpgradeCount count, int room, PriceOf priceOf) {
-  if (room <= 0) return Quote{Refusal::atCap, PseudoCash::Zero, 0};
-  const int wanted = count.isMax() ? room : std::min(count.levels, room);
-  PseudoCash sum;
-  int n = 0;
-  while (n < wanted) {
-    const PseudoCash next = sum + priceOf(n);
-    if (count.isMax() && next > record.balance()) break;
-    sum = next;
-    ++n;
-  }
-  if (count.isMax() && n == 0) return Quote{Refusal::tooPoor, priceOf(0), 1};
-  if (!count.isMax() && wanted < count.levels) return Quote{Refusal::atCap, sum, wanted};
-  return Quote{sum <= record.balance() ? Refusal::none : Refusal::tooPoor, sum, n};
-}
-
-// The upgrade price factor of the manager active at `slot` (the pier for -1), as the workshop and the
-// pier apply it to their combined levels: 1 without one.
-float ActiveCostFactor(const GameData& record, int slot) {
-  if (slot < 0) {
-    for (const PierManagerData& p : record.pierManagers) {
-      const auto& specs = Balancing::PierManager::AvailableSpecs();
-      if (p.assigned() && p.activeUntil != engine::FileTime() && p.specIndex >= 0 &&
-          static_cast<std::size_t>(p.specIndex) < specs.size())
-        return specs[static_cast<std::size_t>(p.specIndex)].costFactor;
-    }
-    return 1.0f;
-  }
-  for (const MarketManagerData& m : record.marketManagers) {
-    const auto& specs = Balancing::MarketManager::AvailableSpecs();
-    if (m.assignedSlot() == slot && m.activeUntil != engine::FileTime() && m.specIndex >= 0 &&
-        static_cast<std::size_t>(m.specIndex) < specs.size())
-      return specs[static_cast<std::size_t>(m.specIndex)].costFactor;
-  }
-  return 1.0f;
-}
-
-PseudoCash WithFactor(const PseudoCash& price, float factor) {
-  if (factor == 1.0f) return price;
-  return price * static_cast<std::int64_t>(factor * 1000.0f) / 1000;
-}
-
-bool HasWorkshop(const GameData& record, int slot) {
+const BuildingData* WorkshopAt(const GameData& record, int slot) {
   const auto& slots = record.buildingSlots();
-  return slot >= 0 && static_cast<std::size_t>(slot) < slots.size() &&
-         slots[static_cast<std::size_t>(slot)].type != BuildingType::none;
+  if (slot < 0 || static_cast<std::size_t>(slot) >= slots.size()) return nullptr;
+  const BuildingData& data = slots[static_cast<std::size_t>(slot)];
+  return data.type == BuildingType::none ? nullptr : &data;
 }
 
-int BuildingLevel::*FieldOf(UpgradeKind kind) {
-  switch (kind) {
-    case UpgradeKind::unitPrice:
-      return &BuildingLevel::unitPrice;
-    case UpgradeKind::serviceTime:
-      return &BuildingLevel::service;
-    case UpgradeKind::sellerCapacity:
-      return &BuildingLevel::sellerCapacity;
-    case UpgradeKind::reloadTime:
-      return &BuildingLevel::reload;
-    case UpgradeKind::shelfCapacity:
-      return &BuildingLevel::shelfCapacity;
-    case UpgradeKind::sellerLevel:
-      break;
-  }
-  return nullptr;
+template <class Specs>
+const auto* KnownSpec(const Specs& specs, std::int32_t index) {
+  return index >= 0 && static_cast<std::size_t>(index) < specs.size()
+             ? &specs[static_cast<std::size_t>(index)]
+             : nullptr;
 }
 
-PseudoCash OneKindPrice(UpgradeKind kind, int level, int slot) {
-  switch (kind) {
-    case UpgradeKind::unitPrice:
-      return Balancing::Seller::UnitPriceCost(level, slot);
-    case UpgradeKind::serviceTime:
-      return Balancing::Seller::ServiceTimeCost(level, slot);
-    case UpgradeKind::sellerCapacity:
-      return Balancing::Seller::CapacityCost(level, slot);
-    case UpgradeKind::reloadTime:
-      return Balancing::Seller::ReloadTimeCost(level, slot);
-    case UpgradeKind::shelfCapacity:
-      return Balancing::Building::ShelfCapacityCost(level, slot);
-    case UpgradeKind::sellerLevel:
-      break;
-  }
-  return PseudoCash::Zero;
-}
-
-Tracking::WorkshopUpgradeKind TrackedKind(UpgradeKind kind) {
-  switch (kind) {
-    case UpgradeKind::unitPrice:
-      return Tracking::WorkshopUpgradeKind::unitPrice;
-    case UpgradeKind::serviceTime:
-      return Tracking::WorkshopUpgradeKind::service;
-    case UpgradeKind::sellerCapacity:
-      return Tracking::WorkshopUpgradeKind::sellerCapacity;
-    case UpgradeKind::reloadTime:
-      return Tracking::WorkshopUpgradeKind::reload;
-    case UpgradeKind::shelfCapacity:
-      return Tracking::WorkshopUpgradeKind::shelfCapacity;
-    case UpgradeKind::sellerLevel:
-      break;
-  }
-  return Tracking::WorkshopUpgradeKind::none;
-}
-
-std::int32_t* BoatField(GameData& record, BoatUpgradeKind kind) {
-  switch (kind) {
-    case BoatUpgradeKind::capacity:
-      return &record.supplierCapacityLevel;
-    case BoatUpgradeKind::loadSpeed:
-      return &record.supplierLoadSpeedLevel;
-    case BoatUpgradeKind::unloadSpeed:
-      return &record.supplierUnloadSpeedLevel;
-    case BoatUpgradeKind::travelSpeed:
-      return &record.supplierTravelSpeedLevel;
-    case BoatUpgradeKind::combined:
-      break;
-  }
-  return nullptr;
-}
-
-PseudoCash BoatPrice(BoatUpgradeKind kind, int level) {
-  switch (kind) {
-    case BoatUpgradeKind::capacity:
-      return Balancing::Supplier::CapacityCost(level);
-    case BoatUpgradeKind::loadSpeed:
-      return Balancing::Supplier::LoadSpeedCost(level);
-    case BoatUpgradeKind::unloadSpeed:
-      return Balancing::Supplier::UnloadSpeedCost(level);
-    case BoatUpgradeKind::travelSpeed:
-      return Balancing::Supplier::TravelSpeedCost(level);
-    case BoatUpgradeKind::combined:
-      break;
-  }
-  return Balancing::Supplier::UpgradeCosts(level);
+Outcome Refused(Refusal why) {
+  return Outcome{why, PseudoCash::Zero, -1};
 }
 
 }  // namespace
 
-Quote QueryUpgrade(const MarketModel& model, const Upgrade& a) {
-  const GameData& r = model.record();
-  if (!HasWorkshop(r, a.slot)) return Quote{Refusal::noSuchSlot, PseudoCash::Zero, 0};
-  const BuildingData& b = r.buildingSlots()[static_cast<std::size_t>(a.slot)];
-  if (a.kind == UpgradeKind::sellerLevel) {
-    const float factor = ActiveCostFactor(r, a.slot);
-    return Levels(r, a.count, Balancing::Seller::UpgradeMaxLevel - b.upgradeLevel, [&](int i) {
-      return WithFactor(Balancing::Seller::UpgradeCosts(a.slot, b.upgradeLevel + i), factor);
-    });
-  }
-  const int level = b.upgradeLevels.*FieldOf(a.kind);
-  return Levels(r, UpgradeCount{1}, 1, [&](int) { return OneKindPrice(a.kind, level, a.slot); });
-}
-
-Outcome ExecuteUpgrade(MarketModel& model, const Upgrade& a) {
-  const Quote q = QueryUpgrade(model, a);
-  if (!q.allowed()) return Outcome{q.refusal};
-  GameData& r = model.record();
-  if (!model.wallet().Debit(q.price, MoneyReason::upgrade)) return Outcome{Refusal::tooPoor};
-  BuildingData& b = r.buildingSlots()[static_cast<std::size_t>(a.slot)];
-  if (a.kind == UpgradeKind::sellerLevel) {
-    b.upgradeLevel += q.levels;
-    Tracking::LogWorkshopUpgrade(a.slot, b.upgradeLevel, q.levels, Tracking::WorkshopUpgradeKind::none);
+float ActiveCostFactor(const GameData& record, UpgradeTarget target, int slot) {
+  // A manager works while its activation has not ended (the managers' step ends it on time).
+  if (target == UpgradeTarget::workshop) {
+    for (const MarketManagerData& m : record.marketManagers)
+      if (m.assignedSlot() == slot && slot >= 0 && m.activeUntil > engine::FileTime())
+        if (const auto* spec = KnownSpec(Balancing::MarketManager::AvailableSpecs(), m.specIndex))
+          return spec->costFactor;
   } else {
-    b.upgradeLevels.*FieldOf(a.kind) += 1;
-    b.upgradeLevel += 1;
-    Tracking::LogWorkshopUpgrade(a.slot, b.upgradeLevels.*FieldOf(a.kind), 1, TrackedKind(a.kind));
+    for (const PierManagerData& p : record.pierManagers)
+      if (p.assigned() && p.activeUntil > engine::FileTime())
+        if (const auto* spec = KnownSpec(Balancing::PierManager::AvailableSpecs(), p.specIndex))
+          return spec->costFactor;
   }
-  model.host().RefreshIdleRate();
-  return Outcome{Refusal::none, q.price};
+  return 1.0f;
 }
 
-Quote QueryBoatUpgrade(const MarketModel& model, const UpgradeBoat& a) {
-  const GameData& r = model.record();
-  if (a.kind == BoatUpgradeKind::combined) {
-    const int level = r.supplierUpgradeLevel();
-    const float factor = ActiveCostFactor(r, -1);
-    return Levels(r, a.count, BoatLevelsAtOnce,
-                  [&](int i) { return WithFactor(Balancing::Supplier::UpgradeCosts(level + i), factor); });
-  }
-  const int level = *BoatField(const_cast<GameData&>(r), a.kind);
-  return Levels(r, UpgradeCount{1}, 1, [&](int) { return BoatPrice(a.kind, level + 1); });
-}
-
-Outcome ExecuteBoatUpgrade(MarketModel& model, const UpgradeBoat& a) {
-  const Quote q = QueryBoatUpgrade(model, a);
-  if (!q.allowed()) return Outcome{q.refusal};
-  GameData& r = model.record();
-  if (!model.wallet().Debit(q.price, MoneyReason::boatUpgrade)) return Outcome{Refusal::tooPoor};
-  if (a.kind == BoatUpgradeKind::combined) {
-    r.SetSupplierUpgradeLevel(r.supplierUpgradeLevel() + q.levels);
-    Tracking::LogSupplierUpgrade(r.supplierUpgradeLevel(), q.levels, Tracking::SupplierUpgradeKind::none);
+Quote QueryUpgrade(const GameData& record, const UpgradeKindRow& row, int slot, UpgradeCount count) {
+  int level = 0;
+  if (row.target == UpgradeTarget::workshop) {
+    const BuildingData* data = WorkshopAt(record, slot);
+    if (!data) return Quote{Refusal::noSuchSlot, PseudoCash::Zero, 0};
+    level = LevelOf(row, *data);
   } else {
-    *BoatField(r, a.kind) += 1;
-    r.SetSupplierUpgradeLevel(r.supplierUpgradeLevel() + 1);
-    Tracking::LogSupplierUpgrade(r.supplierUpgradeLevel(), 1,
-                                 static_cast<Tracking::SupplierUpgradeKind>(static_cast<int>(a.kind)));
+    level = LevelOf(row, BoatLevels::Of(record));
   }
+  const int room = row.cap > 0 ? row.cap - level : INT_MAX;
+  if (room <= 0) return Quote{Refusal::atCap, PseudoCash::Zero, 0};
+  const float factor = row.combined ? ActiveCostFactor(record, row.target, slot) : 1.0f;
+  auto priceAt = [&](int i) {
+    const PseudoCash price = row.price(level + i, slot);
+    return row.combined ? ScaledByCostFactor(price, factor) : price;
+  };
+
+  Quote q{Refusal::none, PseudoCash::Zero, 0};
+  const PseudoCash& balance = record.balance();
+  if (count.isMax()) {
+    // As many levels as the balance pays, from the next one on.
+    while (q.levels < room) {
+      const PseudoCash price = priceAt(q.levels);
+      if (q.price + price > balance) {
+        if (q.levels == 0) return Quote{Refusal::tooPoor, price, 1};
+        break;
+      }
+      q.price = q.price + price;
+      ++q.levels;
+    }
+    return q;
+  }
+  q.levels = std::min(std::max(count.levels, 1), room);
+  for (int i = 0; i < q.levels; ++i)
+    q.price = q.price + priceAt(i);
+  if (q.price > balance) q.refusal = Refusal::tooPoor;
+  return q;
+}
+
+Outcome ExecuteUpgrade(MarketModel& model, const UpgradeKindRow& row, int slot, UpgradeCount count) {
+  GameData& record = model.record();
+  const Quote q = QueryUpgrade(record, row, slot, count);
+  if (!q.allowed()) return Refused(q.refusal);
+  const MoneyReason reason =
+      row.target == UpgradeTarget::workshop ? MoneyReason::upgrade : MoneyReason::boatUpgrade;
+  // A workshop's figure is paid before its level rises, everything else after: the balance channel's
+  // listeners (the upgrade markers) see each purchase in the state they always have.
+  const bool payFirst = row.target == UpgradeTarget::workshop && !row.combined;
+  if (payFirst && !model.wallet().Debit(q.price, reason)) return Refused(Refusal::tooPoor);
+  int logged = 0;
+  if (row.target == UpgradeTarget::workshop) {
+    BuildingData& data = record.buildingSlots()[static_cast<std::size_t>(slot)];
+    Raise(row, data, q.levels);
+    logged = LevelOf(row, data);
+  } else {
+    BoatLevels boat = BoatLevels::Of(record);
+    Raise(row, boat, q.levels);
+    boat.WriteTo(record);
+    logged = boat.combined;
+    slot = -1;
+  }
+  if (GameChannels* channels = record.channels())
+    channels->onUpgradeBought.Raise(slot, IndexOf(row), q.levels);
+  // Checked by the query above; nothing since has spent.
+  if (!payFirst) model.wallet().Debit(q.price, reason);
   model.host().RefreshIdleRate();
-  return Outcome{Refusal::none, q.price};
+  if (row.target == UpgradeTarget::workshop)
+    Tracking::LogWorkshopUpgrade(slot, logged, q.levels, row.telemetryKind);
+  else
+    Tracking::LogSupplierUpgrade(logged, q.levels, row.telemetryKind);
+  return Outcome{Refusal::none, q.price, -1};
+}
+
+// An action naming a kind the table does not have (a hand-made value) is refused, not guessed.
+Quote QueryUpgrade(const MarketModel& model, const Upgrade& action) {
+  const UpgradeKindRow* row = RowOf(action.kind);
+  if (!row) return Quote{Refusal::notAvailableNow, PseudoCash::Zero, 0};
+  return QueryUpgrade(model.record(), *row, action.slot, action.count);
+}
+
+Outcome ExecuteUpgrade(MarketModel& model, const Upgrade& action) {
+  const UpgradeKindRow* row = RowOf(action.kind);
+  if (!row) return Refused(Refusal::notAvailableNow);
+  return ExecuteUpgrade(model, *row, action.slot, action.count);
+}
+
+Quote QueryBoatUpgrade(const MarketModel& model, const UpgradeBoat& action) {
+  const UpgradeKindRow* row = RowOf(action.kind);
+  if (!row) return Quote{Refusal::notAvailableNow, PseudoCash::Zero, 0};
+  return QueryUpgrade(model.record(), *row, -1, action.count);
+}
+
+Outcome ExecuteBoatUpgrade(MarketModel& model, const UpgradeBoat& action) {
+  const UpgradeKindRow* row = RowOf(action.kind);
+  if (!row) return Refused(Refusal::notAvailableNow);
+  return ExecuteUpgrade(model, *row, -1, action.count);
 }
 
 }  // namespace model

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include "economy/BalancingGeneral.h"
 #include "economy/GlobalConstants.h"
@@ -31,6 +32,7 @@ float MainCamera::orthographicSize() const {
 }
 
 void MainCamera::Awake() {
+  if (!root) throw std::logic_error("MainCamera: no scene root");
   engine::InstanceSlot<MainCamera>::Install(this);
   if (!myCamera) myCamera = gameObject().GetComponent<engine::Camera>();
   if (!pixelPerfectCamera) pixelPerfectCamera = gameObject().GetComponent<engine::PixelPerfectCamera>();
@@ -54,7 +56,6 @@ void MainCamera::OnDestroy() {
 }
 
 void MainCamera::Start() {
-  if (!root) root = GlobalState::Instance();
   _scrollPosition = gameObject().position();
   if (myCamera) {
     const float aspect = myCamera->aspect();
@@ -221,8 +222,7 @@ std::optional<MainCamera::LastWorkshop> MainCamera::FindLastWorkshop(const Globa
 }
 
 void MainCamera::RecalculateScrollConstraints() {
-  const GlobalState* state = root ? root : GlobalState::Instance();
-  if (state) {
+  if (const GlobalState* state = root) {
     if (const std::optional<LastWorkshop> last = FindLastWorkshop(*state)) {
       const float size = myCamera ? myCamera->orthographicSize : 0.0f;
       _scrollMin = last->y + size - static_cast<float>(GlobalConstants::CameraBottomOffsetBuildings);

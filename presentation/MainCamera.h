@@ -41,7 +41,7 @@ class MainCamera final : public engine::Component, public GameDataBuildingSlotEv
   // Scene settings. The camera components default to those on this object.
   engine::Camera* myCamera = nullptr;
   engine::PixelPerfectCamera* pixelPerfectCamera = nullptr;
-  GlobalState* root = nullptr;          // default: GlobalState::Instance() at start
+  GlobalState* root = nullptr;          // required: where the workshops stand
   float velocityDecreaseFactor = 2.5f;  // decay of the coasting velocity per second
   float velocityThreshold = 0.2f;       // coasting stops at or below this speed, units per second
   float scrollTime = 0.3f;              // approximate time of a smooth scroll, seconds

@@ -110,5 +110,6 @@ PresentationSceneObjects PresentationScene::Build(engine::World& world, GlobalSt
   engine::GameObject& scroller = world.CreateObject("Scroller");
   made.scroller = &scroller.AddComponent<Scroller>();
   made.scroller->mainCamera = made.camera;
+  made.scroller->root = &root;
   return made;
 }

@@ -27,7 +27,7 @@ void Scroller::ScrollTo(PositionType type, float value) {
       camera->ScrollTo(value);
       break;
     case FirstBuilding:
-      if (const GlobalState* root = GlobalState::Instance())
+      if (root)
         camera->ScrollTo(root->BuildingPosition(0).y - FirstBuildingCameraBelow);
       else
         camera->ScrollToTop();

@@ -4,6 +4,7 @@
 
 #include "platform/core/Component.h"
 
+class GlobalState;
 class MainCamera;
 
 class Scroller final : public engine::Component {
@@ -13,7 +14,8 @@ class Scroller final : public engine::Component {
   // stands in the upper half of the screen, between the HUD and the story's speech box.
   static constexpr float FirstBuildingCameraBelow = 1.0f;
 
-  MainCamera* mainCamera = nullptr;  // default: MainCamera::Instance()
+  MainCamera* mainCamera = nullptr;   // default: MainCamera::Instance()
+  const GlobalState* root = nullptr;  // where slot 0 stands (none: FirstBuilding goes to the top)
 
   // None does nothing; Value scrolls to `value`; the others ignore it. FirstBuilding without a scene
   // root goes to the top.

@@ -15,6 +15,7 @@
 //   onBuildingRevenueChanged       a workshop's sale revenue was recomputed
 //   onMarketManagerChanged         a market manager's assignment or cooldown changed
 //   onPierManagerChanged           the pier manager's assignment or cooldown changed
+//   onUpgradeBought                levels of an upgrade kind were bought (slot −1: the boat; kind: its row)
 
 // clang-format off
 #define BAZAAR_GAME_CHANNELS(X)                                                                                  \
@@ -33,5 +34,7 @@
   X(onMarketManagerChanged, GameDataMarketManagerEvent, void(int slot), GameDataMarketManagerChangeEventListener,\
     GameDataMarketManagerChangeEvent)                                                                           \
   X(onPierManagerChanged, GameDataPierManagerEvent, void(), GameDataPierManagerChangeEventListener,             \
-    ResponseEvent<>)
+    ResponseEvent<>)                                                                                            \
+  X(onUpgradeBought, UpgradeBoughtEvent, void(int slot, int kind, int levels), UpgradeBoughtEventListener,      \
+    UpgradeBoughtResponse)
 // clang-format on

@@ -31,6 +31,7 @@ class ResponseEvent {
 class BuildingSlotChangeEvent : public ResponseEvent<int, bool> {};
 class GameDataMarketManagerChangeEvent : public ResponseEvent<int> {};
 class BuildingRevenueChangeEvent : public ResponseEvent<int> {};
+class UpgradeBoughtResponse : public ResponseEvent<int, int, int> {};
 // The workshop panel's bulk upgrade switch (a response type, not a channel).
 class BulkUpgradeSwitchEvent : public ResponseEvent<int> {};
 

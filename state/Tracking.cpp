@@ -177,10 +177,14 @@ void Tracking::LogClicked(float screenX, float screenY, float worldX, float worl
 }
 
 void Tracking::LogWorkshopUpgrade(int slot, int level, int upgrades, WorkshopUpgradeKind kind) {
+  LogWorkshopUpgrade(slot, level, upgrades, kind == WorkshopUpgradeKind::none ? std::string() : Name(kind));
+}
+
+void Tracking::LogWorkshopUpgrade(int slot, int level, int upgrades, std::string_view kind) {
   if (!_sink) return;
   TrackingParameters p{
       {"slot", std::int32_t{slot}}, {"level", std::int32_t{level}}, {"upgrades", std::int32_t{upgrades}}};
-  if (kind != WorkshopUpgradeKind::none) p.push_back({"kind", Name(kind)});
+  if (!kind.empty()) p.push_back({"kind", std::string(kind)});
   Send("WorkshopUpgrade", p);
 }
 
@@ -190,9 +194,13 @@ void Tracking::LogWorkshopPushPackage(int slot) {
 }
 
 void Tracking::LogSupplierUpgrade(int level, int upgrades, SupplierUpgradeKind kind) {
+  LogSupplierUpgrade(level, upgrades, kind == SupplierUpgradeKind::none ? std::string() : Name(kind));
+}
+
+void Tracking::LogSupplierUpgrade(int level, int upgrades, std::string_view kind) {
   if (!_sink) return;
   TrackingParameters p{{"level", std::int32_t{level}}, {"upgrades", std::int32_t{upgrades}}};
-  if (kind != SupplierUpgradeKind::none) p.push_back({"kind", Name(kind)});
+  if (!kind.empty()) p.push_back({"kind", std::string(kind)});
   Send("SupplierUpgrade", p);
 }
 

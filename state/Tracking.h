@@ -113,10 +113,13 @@ class Tracking {
   static void LogClicked(float screenX, float screenY, float worldX, float worldY, float cameraY);
   // "WorkshopUpgrade": slot, level, upgrades, kind (left out for none).
   static void LogWorkshopUpgrade(int slot, int level, int upgrades, WorkshopUpgradeKind kind);
+  // The same with the kind's name ("service"; empty: left out), as the upgrade kinds' table gives it.
+  static void LogWorkshopUpgrade(int slot, int level, int upgrades, std::string_view kind);
   // "WorkshopPushPackage": slot.
   static void LogWorkshopPushPackage(int slot);
   // "SupplierUpgrade": level, upgrades, kind (left out for none).
   static void LogSupplierUpgrade(int level, int upgrades, SupplierUpgradeKind kind);
+  static void LogSupplierUpgrade(int level, int upgrades, std::string_view kind);
   // "BonusCash": amount (decimal text), reason.
   static void LogBonusCash(const PseudoCash& amount, std::string_view reason);
   // "Deadlock": pos "(x, y, z)" with one decimal, direction. Asks for a screenshot first.

@@ -36,10 +36,6 @@ void SetActive(engine::GameObject* object, bool active) {
   if (object && object->activeSelf() != active) object->SetActive(active);
 }
 
-float ServiceSeconds(int level) {
-  return 72.0f / (static_cast<float>(level) + 14.0f) + 0.2f;
-}
-
 }  // namespace
 
 void BuildingInfo::Awake() {
@@ -52,7 +48,7 @@ void BuildingInfo::Connect() {
     if (!_gameData)
       if (GlobalSharedObjects* registry = GlobalSharedObjects::Instance()) _gameData = registry->gameData;
   }
-  if (!_globalState) _globalState = GlobalState::Instance();
+  if (!_globalState) _globalState = root;
 }
 
 void BuildingInfo::SetAssociatedSlot(int slot) {
@@ -101,14 +97,17 @@ void BuildingInfo::OnLocaleChanged() {
   RedrawTexts();
 }
 
-int BuildingInfo::CombinedLevels() const {
-  // The levels one tap buys (for max: as many as the balance pays, at least one for the texts).
-  Building* b = _building.Get();
-  if (!b) return 0;
-  const int room = Balancing::Seller::UpgradeMaxLevel - b->buildingData().upgradeLevel;
-  if (_bulkUpgradesAmount != BulkUpgradeSwitch::MaxAmount) return std::min(_bulkUpgradesAmount, room);
-  return std::min(std::max(1, b->AffordableSellerUpgrades(_bulkUpgradesAmount)), room);
+model::UpgradeCount BuildingInfo::BulkCount() const {
+  return _bulkUpgradesAmount == BulkUpgradeSwitch::MaxAmount ? model::UpgradeCount{model::UpgradeCount::max}
+                                                             : model::UpgradeCount{_bulkUpgradesAmount};
 }
+
+namespace {
+// Whether the balance pays a quote (a tutorial lock greys the button on its own).
+bool Affordable(const model::Quote& q) {
+  return q.allowed() || q.refusal == model::Refusal::lockedByTutorial;
+}
+}  // namespace
 
 namespace {
 // `value` with `decimals` places and the language's separator.
@@ -138,52 +137,16 @@ StatFlash::Snapshot BuildingInfo::Figures() const {
   return StatFlash::Before(std::move(texts));
 }
 
-bool BuildingInfo::CanUpgrade(Attribute a) const {
-  Building* b = _building.Get();
-  if (!b) return false;
-  switch (a) {
-    case Service:
-      return b->CanUpgradeService();
-    case SellerCapacity:
-      return b->CanUpgradeSellerCapacity();
-    case ReloadTime:
-      return b->CanUpgradeReloadTime();
-    case UnitPrice:
-      return b->CanUpgradeUnitPrice();
-    case ShelfCapacity:
-      return b->CanUpgradeShelfCapacity();
-  }
-  return false;
-}
-
-PseudoCash BuildingInfo::Price(Attribute a) const {
-  Building* b = _building.Get();
-  if (!b) return {};
-  switch (a) {
-    case Service:
-      return b->ServiceUpgradeCost();
-    case SellerCapacity:
-      return b->SellerCapacityUpgradeCost();
-    case ReloadTime:
-      return b->ReloadTimeUpgradeCost();
-    case UnitPrice:
-      return b->UnitPriceUpgradeCost();
-    case ShelfCapacity:
-      return b->ShelfCapacityUpgradeCost();
-  }
-  return {};
-}
-
 void BuildingInfo::OnBalanceChanged() {
   Building* b = _building.Get();
   if (!b) return;
-  const int room = Balancing::Seller::UpgradeMaxLevel - b->buildingData().upgradeLevel;
-  const int n = std::min(_bulkUpgradesAmount == BulkUpgradeSwitch::MaxAmount ? 1 : _bulkUpgradesAmount, room);
-  const bool affordable = n > 0 && b->AffordableSellerUpgrades(n) == n;
+  const bool affordable =
+      Affordable(b->QueryUpgrade(model::CombinedRow(model::UpgradeTarget::workshop), BulkCount()));
   bool changed = affordable != _upgradeButtonInteractable;
   _upgradeButtonInteractable = affordable;
+  const auto rows = model::WorkshopFigureRows();
   for (int i = 0; i < AttributeCount; ++i) {
-    const bool can = CanUpgrade(static_cast<Attribute>(i));
+    const bool can = Affordable(b->QueryUpgrade(rows[static_cast<std::size_t>(i)]));
     if (can != _interactable[i]) {
       _interactable[i] = can;
       changed = true;
@@ -251,33 +214,17 @@ void BuildingInfo::RedrawTexts() {
                                 CashDisplay::Format(Balancing::Building::RevenuePerSecond(levels, _slot)) +
                                 "/s");
 
-  const float t = ServiceSeconds(levels.service), t2 = ServiceSeconds(levels.service + 1);
-  // Shown figures take the language's decimal separator ("5,0s" in German).
-  SetText(valueTexts[Service], CashDisplay::LocalizeDecimal(Utils::FormatFloat(t, 1, 5, 1)) + "s");
-  SetText(deltaTexts[Service],
-          MarketText("building.dialogServiceTimeDelta",
-                     {CashDisplay::LocalizeDecimal(Utils::FormatFloat(t - t2, 1, 5, 2))}));
-  SetText(valueTexts[SellerCapacity], std::to_string(levels.sellerCapacity));
-  SetText(deltaTexts[SellerCapacity], MarketText("bazaar.panel.sellerCapacityDelta", {}));
-  const float r = ServiceSeconds(levels.reload), r2 = ServiceSeconds(levels.reload + 1);
-  SetText(valueTexts[ReloadTime], CashDisplay::LocalizeDecimal(Utils::FormatFloat(r, 1, 5, 1)) + "s");
-  SetText(deltaTexts[ReloadTime],
-          MarketText("building.dialogReloadTimeDelta",
-                     {CashDisplay::LocalizeDecimal(Utils::FormatFloat(r - r2, 1, 5, 2))}));
-  SetText(valueTexts[UnitPrice],
-          GlobalConstants::GoldIconTag +
-              CashDisplay::Format(Balancing::Seller::UnitPrice(levels.unitPrice, _slot, false)));
-  SetText(
-      deltaTexts[UnitPrice],
-      MarketText("building.dialogUnitPriceDelta",
-                 {CashDisplay::Format(Balancing::Seller::UnitPrice(levels.unitPrice + 1, _slot, false))}));
-  SetText(valueTexts[ShelfCapacity], std::to_string(levels.shelfCapacity));
-  SetText(deltaTexts[ShelfCapacity], MarketText("bazaar.panel.shelfCapacityDelta", {}));
-
   const PseudoCash balance = _gameData ? _gameData->balance() : PseudoCash::Zero;
   const PseudoCash income = _gameData ? _gameData->idleBalance() : PseudoCash::Zero;
+  const auto rows = model::WorkshopFigureRows();
   for (int i = 0; i < AttributeCount; ++i) {
-    const PseudoCash price = Price(static_cast<Attribute>(i));
+    const model::UpgradeKindRow& row = rows[static_cast<std::size_t>(i)];
+    if (_gameData) {
+      SetText(valueTexts[i], row.value(*_gameData, _slot));
+      const model::TextLine delta = row.delta(*_gameData, _slot, 1);
+      SetText(deltaTexts[i], MarketText(delta.key, delta.args));
+    }
+    const PseudoCash price = b->QueryUpgrade(row).price;
     if (upgradeButtons[i].label)
       SetText(upgradeButtons[i].label,
               MarketText("building.dialogUpgradeButtonSellerBehaviour", {CashDisplay::Format(price)}));
@@ -285,14 +232,16 @@ void BuildingInfo::RedrawTexts() {
   }
 
   // The combined upgrade.
-  const int k = CombinedLevels();
+  const model::Quote combined =
+      b->QueryUpgrade(model::CombinedRow(model::UpgradeTarget::workshop), BulkCount());
+  const int k = combined.levels;
   if (k <= 0) {
     SetText(upgradeButton.label, MarketText("building.dialogUpgradeButtonMax", {}));
     SetText(levelDeltaText, "");
     SetText(upgradeEffectText, "");
     SetText(upgradeAffordText, "");
   } else {
-    const PseudoCash price = b->SellerUpgradeCosts(k);
+    const PseudoCash& price = combined.price;
     SetText(upgradeButton.label, MarketText("building.dialogUpgradeButton", {CashDisplay::Format(price)}));
     SetText(levelDeltaText, "<color=#007114>+" + std::to_string(k) + "</color>");
     SetText(upgradeEffectText, CombinedEffect(L, k, _slot));
@@ -316,7 +265,7 @@ void BuildingInfo::OnClickUpgrade() {
   }
   SoundEffects::ButtonPressed();
   const StatFlash::Snapshot before = Figures();
-  b->UpgradeSeller(b->AffordableSellerUpgrades(_bulkUpgradesAmount));
+  b->Upgrade(model::CombinedRow(model::UpgradeTarget::workshop), BulkCount());
   RedrawTexts();
   OnBalanceChanged();
   if (statFlash) statFlash->FlashChanged(before);
@@ -330,31 +279,16 @@ void BuildingInfo::OnClickAttribute(Attribute a) {
   }
   SoundEffects::ButtonPressed();
   const StatFlash::Snapshot before = Figures();
-  switch (a) {
-    case Service:
-      b->UpgradeService();
-      break;
-    case SellerCapacity:
-      b->UpgradeSellerCapacity();
-      break;
-    case ReloadTime:
-      b->UpgradeReloadTime();
-      break;
-    case UnitPrice:
-      b->UpgradeUnitPrice();
-      break;
-    case ShelfCapacity:
-      b->UpgradeShelfCapacity();
-      break;
-  }
+  b->Upgrade(model::WorkshopFigureRows()[static_cast<std::size_t>(a)]);
   RedrawTexts();
   OnBalanceChanged();
   if (statFlash) statFlash->FlashChanged(before);
 }
 
 void BuildingInfo::SetLock(const std::string& name, bool locked) {
+  const auto rows = model::WorkshopFigureRows();
   for (int i = 0; i < AttributeCount; ++i)
-    if (name == LockNames[i]) {
+    if (name == rows[static_cast<std::size_t>(i)].lockName) {
       _disabled[i] = locked;
       RedrawButtonColours();
     }

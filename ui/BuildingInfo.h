@@ -3,13 +3,14 @@
 // workshop's texts, its combined seller level with the progress towards the next look, the revenue
 // per second and the five attributes with what their next level gives; it sells the five attribute
 // upgrades and the combined seller level in bulk (×1, ×10, MAX), keeping each button's look in step
-// with the balance. Every purchase is made by the workshop itself. Unaffordable buttons tell how long
-// until the current income pays them.
+// with the balance. The rows come from the kinds' table; every purchase is the market model's.
+// Unaffordable buttons tell how long until the current income pays them.
 
 #include <array>
 #include <string>
 
 #include "market/BuildingTypes.h"
+#include "model/UpgradeKinds.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Subscription.h"
 #include "state/SceneInterfaces.h"
@@ -32,9 +33,10 @@ class VariantManager;
 
 class BuildingInfo final : public ModalDialog {
  public:
-  // The attribute rows, in the panel's order; their lock names are the tutorial's.
+  // The attribute rows: the workshop's figures of the kinds' table, in its order (which the tutorial's
+  // pointer and its locks name).
   enum Attribute { Service = 0, SellerCapacity = 1, ReloadTime = 2, UnitPrice = 3, ShelfCapacity = 4 };
-  static constexpr int AttributeCount = 5;
+  static constexpr int AttributeCount = model::WorkshopFigureCount;
   static constexpr std::array<const char*, AttributeCount> LockNames{
       "service", "seller_capacity", "reload_time", "unit_price", "shelf_capacity"};
 
@@ -107,9 +109,7 @@ class BuildingInfo final : public ModalDialog {
   void Connect();
   void RedrawStaticTexts();
   void RedrawButtonColours();
-  bool CanUpgrade(Attribute a) const;
-  PseudoCash Price(Attribute a) const;
-  int CombinedLevels() const;
+  model::UpgradeCount BulkCount() const;
   void SetLock(const std::string& name, bool locked);
 
   engine::Handle<Building> _building;

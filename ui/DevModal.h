@@ -11,7 +11,6 @@ class RichText;
 }
 class DialogRequests;
 class GameData;
-class GlobalState;
 
 class DevModal final : public ModalDialog {
  public:
@@ -20,8 +19,7 @@ class DevModal final : public ModalDialog {
   // Scene settings.
   engine::RichText* versionText = nullptr;
   GameData* sharedGameData = nullptr;  // default: the run's record
-  GlobalState* root = nullptr;         // required: the cash cheats and the frame rate
-  DialogRequests* dialogs = nullptr;   // required: the bottleneck hint
+  DialogRequests* dialogs = nullptr;   // required: the bottleneck hint (and `root`: the cheats)
 
   // "{0}-{1}::{2}": version, build number and the run's variant.
   static std::string VersionText();

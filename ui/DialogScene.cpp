@@ -1,5 +1,6 @@
 #include "ui/DialogScene.h"
 
+#include <initializer_list>
 #include <string>
 
 #include "economy/GlobalConstants.h"
@@ -280,6 +281,9 @@ DialogSceneObjects DialogScene::Build(const UiSceneObjects& ui) {
   o.marketManagerModal = &BuildManagerModal<MarketManagerModal>(modals, "MarketManagerModal");
   o.pierManagerModal = &BuildManagerModal<PierManagerModal>(modals, "PierManagerModal");
   if (ui.hud) o.megaBoostBar = &BuildMegaBoostBar(*ui.hud, *o.megaBoostModal, *ui.dialogs);
+  for (ModalDialog* dialog : std::initializer_list<ModalDialog*>{o.idleModal, o.megaBoostModal,
+                                                                 o.marketManagerModal, o.pierManagerModal})
+    dialog->root = ui.root;
   DialogRouter& dialogs = *ui.dialogs;
   dialogs.idleModal = o.idleModal;
   dialogs.idleCashDialog = o.idleModal;

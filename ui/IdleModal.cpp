@@ -61,7 +61,6 @@ void IdleModal::OnHidden() {
 
 bool IdleModal::Pay(bool doubled) {
   // Without a market the amount waits in the record, offered again at the next start.
-  GlobalState* root = GlobalState::Instance();
   if (!root) return false;
   model::MarketModel& market = model::ModelOf(*root);
   if (DialogGameData() == &market.record()) return market.Execute(model::CollectIdleCash{doubled}).done();

@@ -86,7 +86,6 @@ void Inventory::UpdateAffordability(bool force) {
     return;
   const PseudoCash price = _types.GetInfo(_firstFreeSlot).buildCosts();
   // The buy button shows the model's answer (the price, the lock policy).
-  GlobalState* root = GlobalState::Instance();
   const bool affordable = root ? model::ModelOf(*root).Query(model::Build{_firstFreeSlot}).allowed()
                                : _gameData->balance() >= price;
   if (force || affordable != _interactable) {
@@ -104,7 +103,6 @@ void Inventory::OnBalanceChanged() {
 }
 
 void Inventory::OnNewMarket() {
-  GlobalState* root = GlobalState::Instance();
   if (_firstFreeSlot < 0 || !root) {
     SoundEffects::NotPossible();
     return;

@@ -101,7 +101,6 @@ void ManagerModal::OnBalanceChanged() {
 void ManagerModal::UpdateBuyButton(bool force) {
   if (!_gameData) return;
   // The buy button shows the model's answer (the price, the lock policy).
-  GlobalState* root = GlobalState::Instance();
   const bool affordable =
       root ? model::ModelOf(*root)
                  .Query(model::BuyManager{_isPier ? model::ManagerPlace::pier : model::ManagerPlace::market})
@@ -121,7 +120,6 @@ void ManagerModal::OnBuy() {
   Take();
   if (!_gameData) return;
   UpdateBuyButton(false);
-  GlobalState* root = GlobalState::Instance();
   const int bought =
       !_buyButtonInteractable || !root
           ? -1

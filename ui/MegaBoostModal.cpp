@@ -60,7 +60,7 @@ void MegaBoostModal::OnBoostAdFinished(bool watched, std::uint64_t showing) {
   GameData* data = DialogGameData();
   if (!data || !MegaBoost::CanStart(*data, wallClock().UtcNow())) return;
   Tracking::LogMegaBoostStep(Tracking::MegaBoostStep::adFinished);
-  if (GlobalState* root = GlobalState::Instance(); root && &model::ModelOf(*root).record() == data)
+  if (root && &model::ModelOf(*root).record() == data)
     model::ModelOf(*root).Execute(model::StartMegaBoost{});
   else
     MegaBoost::Start(*data, wallClock().UtcNow());

@@ -15,6 +15,8 @@ namespace engine {
 class RichText;
 }
 
+class GlobalState;
+
 class ModalDialog : public engine::Component {
  public:
   // A fixed caption: redrawn from its key whenever the dialog is shown (the locale may have changed).
@@ -29,6 +31,9 @@ class ModalDialog : public engine::Component {
   bool closableByBack = true;  // Esc / system back closes it when it is on top
   bool playSounds = true;      // the idle dialog plays its own closing sound
   bool logDialog = true;
+  // The market's root, set by the interface's builders (none: a dialog shown without a market, whose
+  // payments then wait in the record).
+  GlobalState* root = nullptr;
 
   bool isShown() const;
   // Shows the dialog directly (nested dialogs; the root's rules apply only to its own requests).

@@ -218,6 +218,7 @@ NoticeSceneObjects NoticeScene::Build(const UiSceneObjects& ui, GlobalState& roo
   o.variantChangedModal = &BuildVariantChangedModal(modals);
   DialogRouter& dialogs = *ui.dialogs;
   dialogs.variantChangedModal = o.variantChangedModal;
+  o.variantChangedModal->root = &root;
   o.bottleneckModal = &BuildBottleneckModal(modals);
   dialogs.bottleneckWorkshopsHintModal = o.bottleneckModal;
   // The developer panel exists everywhere (it closes itself on other devices); its ways in only on

@@ -2,7 +2,6 @@
 
 #include "platform/widgets/Image.h"
 #include "state/GameData.h"
-#include "state/GlobalState.h"
 #include "state/SceneInterfaces.h"
 #include "state/SoundEffects.h"
 #include "ui/DialogData.h"
@@ -10,15 +9,11 @@
 #include "ui/FeedbackModal.h"
 
 AudioSourceInterface* SettingsModal::Music() const {
-  if (musicAudioSource) return musicAudioSource;
-  const GlobalState* root = GlobalState::Instance();
-  return root ? root->musicAudioSource : nullptr;
+  return musicAudioSource;
 }
 
 AudioSourceInterface* SettingsModal::Sfx() const {
-  if (sfxAudioSource) return sfxAudioSource;
-  const GlobalState* root = GlobalState::Instance();
-  return root ? root->sfxAudioSource : nullptr;
+  return sfxAudioSource;
 }
 
 void SettingsModal::ShowState(engine::Image* checkbox, const AudioSourceInterface* output) const {

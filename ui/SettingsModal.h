@@ -25,7 +25,7 @@ class SettingsModal final : public ModalDialog {
 
   std::shared_ptr<const engine::Sprite> checkboxChecked;
   std::shared_ptr<const engine::Sprite> checkboxUnchecked;
-  // The outputs the checkboxes switch; default: the root's musicAudioSource and sfxAudioSource.
+  // The outputs the checkboxes switch (set by the settings scene from the presentation's switches).
   AudioSourceInterface* musicAudioSource = nullptr;
   AudioSourceInterface* sfxAudioSource = nullptr;
   engine::Image* musicCheckbox = nullptr;

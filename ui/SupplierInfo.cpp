@@ -108,41 +108,23 @@ void SupplierInfo::OnHidden() {
   _localeSubscription.Reset();
 }
 
+model::UpgradeCount SupplierInfo::BulkCount() const {
+  return _bulkUpgradesAmount == BulkUpgradeSwitch::MaxAmount ? model::UpgradeCount{model::UpgradeCount::max}
+                                                             : model::UpgradeCount{_bulkUpgradesAmount};
+}
+
+namespace {
+// Whether the balance pays a quote (a tutorial lock greys the button on its own).
+bool Affordable(const model::Quote& q) {
+  return q.allowed() || q.refusal == model::Refusal::lockedByTutorial;
+}
+}  // namespace
+
 int SupplierInfo::Levels() const {
   if (_bulkUpgradesAmount != BulkUpgradeSwitch::MaxAmount) return _bulkUpgradesAmount;
-  const int affordable = pier ? pier->AffordableUpgrades(BulkUpgradeSwitch::MaxAmount) : 0;
-  return affordable > 0 ? affordable : 1;
-}
-
-bool SupplierInfo::CanUpgrade(Attribute a) const {
-  if (!pier) return false;
-  switch (a) {
-    case Capacity:
-      return pier->CanUpgradeCapacity();
-    case TravelSpeed:
-      return pier->CanUpgradeTravelSpeed();
-    case LoadSpeed:
-      return pier->CanUpgradeLoadSpeed();
-    case UnloadSpeed:
-      return pier->CanUpgradeUnloadSpeed();
-  }
-  return false;
-}
-
-PseudoCash SupplierInfo::Price(Attribute a) const {
-  if (!_gameData) return {};
-  namespace S = Balancing::Supplier;
-  switch (a) {
-    case Capacity:
-      return S::CapacityCost(_gameData->supplierCapacityLevel + 1);
-    case TravelSpeed:
-      return S::TravelSpeedCost(_gameData->supplierTravelSpeedLevel + 1);
-    case LoadSpeed:
-      return S::LoadSpeedCost(_gameData->supplierLoadSpeedLevel + 1);
-    case UnloadSpeed:
-      return S::UnloadSpeedCost(_gameData->supplierUnloadSpeedLevel + 1);
-  }
-  return {};
+  return pier ? std::max(
+                    1, pier->QueryUpgrade(model::CombinedRow(model::UpgradeTarget::boat), BulkCount()).levels)
+              : 1;
 }
 
 void SupplierInfo::RedrawTexts() {
@@ -163,25 +145,14 @@ void SupplierInfo::RedrawTexts() {
   const PseudoCash income = _gameData->idleBalance();
 
   if (advanced) {
-    const int c = _gameData->supplierCapacityLevel, t = _gameData->supplierTravelSpeedLevel,
-              l = _gameData->supplierLoadSpeedLevel, u = _gameData->supplierUnloadSpeedLevel;
-    const S::Parameters now = S::ComputeParameters({c, t, l, u, c});
-    const S::Parameters ahead = S::ComputeParameters({c + k, t + k, l + k, u + k, c + k});
     SetText(levelDelta, "");
-    SetText(values[Capacity], std::to_string(c));
-    SetText(deltas[Capacity], MarketText("bazaar.supplier.capacityDelta", {}));
-    SetText(values[TravelSpeed], Fixed(now.driveSpeed, 2) + "m/s");
-    SetText(deltas[TravelSpeed], MarketText("bazaar.supplier.travelSpeedDelta",
-                                            {Fixed(std::fabs(ahead.driveSpeed - now.driveSpeed), 3)}));
-    SetText(values[LoadSpeed], Fixed(now.loadDuration, 2) + "s");
-    SetText(deltas[LoadSpeed], MarketText("bazaar.supplier.loadSpeedDelta",
-                                          {Fixed(std::fabs(ahead.loadDuration - now.loadDuration), 3)}));
-    SetText(values[UnloadSpeed], Fixed(now.unloadDuration, 2) + "s");
-    SetText(deltas[UnloadSpeed],
-            MarketText("bazaar.supplier.unloadSpeedDelta",
-                       {Fixed(std::fabs(ahead.unloadDuration - now.unloadDuration), 3)}));
+    const auto rows = model::BoatFigureRows();
     for (int i = 0; i < AttributeCount; ++i) {
-      const PseudoCash price = Price(static_cast<Attribute>(i));
+      const model::UpgradeKindRow& row = rows[static_cast<std::size_t>(i)];
+      SetText(values[i], row.value(*_gameData, -1));
+      const model::TextLine delta = row.delta(*_gameData, -1, k);
+      SetText(deltas[i], MarketText(delta.key, delta.args));
+      const PseudoCash price = pier ? pier->QueryUpgrade(row).price : PseudoCash::Zero;
       SetText(attributeButtons[i].label,
               std::string(GlobalConstants::GoldIconTag) + " " + CashDisplay::Format(price));
       SetText(affordTexts[i], _interactable[i] ? std::string() : TimeToAfford::Label(price, balance, income));
@@ -204,7 +175,10 @@ void SupplierInfo::RedrawTexts() {
     SetText(values[UnloadSpeed], Fixed(now.unloadDuration, 2) + "s");
     SetText(deltas[UnloadSpeed], Gain("\xE2\x88\x92", now.unloadDuration - ahead.unloadDuration, " s"));
     SetText(upgradeEffectText, UpgradeEffect(now, ahead));
-    const PseudoCash price = pier ? pier->UpgradeCosts(k) : PseudoCash::Zero;
+    const PseudoCash price =
+        pier
+            ? pier->QueryUpgrade(model::CombinedRow(model::UpgradeTarget::boat), model::UpgradeCount{k}).price
+            : PseudoCash::Zero;
     SetText(upgradeButton.label, MarketText("supplier.dialogUpgradeButton", {CashDisplay::Format(price)}));
     SetText(upgradeAffordText,
             _upgradeButtonInteractable ? std::string() : TimeToAfford::Label(price, balance, income));
@@ -225,12 +199,13 @@ void SupplierInfo::RedrawButtonColours() {
 
 void SupplierInfo::OnBalanceChanged() {
   if (!pier) Connect();
-  const int n = _bulkUpgradesAmount == BulkUpgradeSwitch::MaxAmount ? 1 : _bulkUpgradesAmount;
-  const bool affordable = pier && pier->AffordableUpgrades(n) == n;
+  const bool affordable =
+      pier && Affordable(pier->QueryUpgrade(model::CombinedRow(model::UpgradeTarget::boat), BulkCount()));
   bool changed = affordable != _upgradeButtonInteractable;
   _upgradeButtonInteractable = affordable;
+  const auto rows = model::BoatFigureRows();
   for (int i = 0; i < AttributeCount; ++i) {
-    const bool can = CanUpgrade(static_cast<Attribute>(i));
+    const bool can = pier && Affordable(pier->QueryUpgrade(rows[static_cast<std::size_t>(i)]));
     if (can != _interactable[i]) {
       _interactable[i] = can;
       changed = true;
@@ -254,7 +229,7 @@ void SupplierInfo::OnClickUpgrade() {
   }
   SoundEffects::ButtonPressed();
   const StatFlash::Snapshot before = Figures();
-  pier->Upgrade(pier->AffordableUpgrades(_bulkUpgradesAmount));
+  pier->Upgrade(model::CombinedRow(model::UpgradeTarget::boat), BulkCount());
   RedrawTexts();
   OnBalanceChanged();
   if (statFlash) statFlash->FlashChanged(before);
@@ -267,29 +242,17 @@ void SupplierInfo::OnClickAttribute(Attribute a) {
   }
   SoundEffects::ButtonPressed();
   const StatFlash::Snapshot before = Figures();
-  switch (a) {
-    case Capacity:
-      pier->UpgradeCapacity();
-      break;
-    case TravelSpeed:
-      pier->UpgradeTravelSpeed();
-      break;
-    case LoadSpeed:
-      pier->UpgradeLoadSpeed();
-      break;
-    case UnloadSpeed:
-      pier->UpgradeUnloadSpeed();
-      break;
-  }
+  pier->Upgrade(model::BoatFigureRows()[static_cast<std::size_t>(a)]);
   RedrawTexts();
   OnBalanceChanged();
   if (statFlash) statFlash->FlashChanged(before);
 }
 
 void SupplierInfo::SetLock(const std::string& name, bool locked) {
-  if (name == CombinedLockName) _upgradeButtonDisabled = locked;
+  if (name == model::CombinedRow(model::UpgradeTarget::boat).lockName) _upgradeButtonDisabled = locked;
+  const auto rows = model::BoatFigureRows();
   for (int i = 0; i < AttributeCount; ++i)
-    if (name == LockNames[i]) _disabled[i] = locked;
+    if (name == rows[static_cast<std::size_t>(i)].lockName) _disabled[i] = locked;
   RedrawButtonColours();
 }
 

@@ -6,12 +6,13 @@
 // the advanced layout sells the four
 // attributes (capacity, travel speed, load and unload time) separately and shows their physical
 // values with the gain of the next level. Both show the progress towards the next boost level.
-// Every purchase is made by the pier.
+// The advanced layout's rows come from the kinds' table; every purchase is the market model's.
 
 #include <array>
 #include <string>
 
 #include "economy/BalancingSupplier.h"
+#include "model/UpgradeKinds.h"
 #include "platform/core/Subscription.h"
 #include "ui/ModalDialog.h"
 #include "ui/PanelKit.h"
@@ -28,8 +29,9 @@ class Pier;
 
 class SupplierInfo final : public ModalDialog {
  public:
+  // The rows: the boat's figures of the kinds' table, in its order.
   enum Attribute { Capacity = 0, TravelSpeed = 1, LoadSpeed = 2, UnloadSpeed = 3 };
-  static constexpr int AttributeCount = 4;
+  static constexpr int AttributeCount = model::BoatFigureCount;
   static constexpr std::array<const char*, AttributeCount> LockNames{"capacity", "travelSpeed", "loadSpeed",
                                                                      "unloadSpeed"};
   static constexpr const char* CombinedLockName = "defaultUpgrade";
@@ -96,8 +98,7 @@ class SupplierInfo final : public ModalDialog {
   StatFlash::Snapshot Figures() const;
   void Connect();
   void RedrawButtonColours();
-  bool CanUpgrade(Attribute a) const;
-  PseudoCash Price(Attribute a) const;
+  model::UpgradeCount BulkCount() const;
   int Levels() const;  // k: the levels the texts look ahead
   void SetLock(const std::string& name, bool locked);
 

@@ -222,11 +222,9 @@ BuildingInfo& BuildBuildingInfo(engine::GameObject& modals) {
              {L::InnerWidth / 2, L::PerformanceHeight}, PanelKit::TextDark, engine::AlignRight, true);
   info._performanceText->wordWrap = false;
   info._performanceText->face = engine::FaceGame;
-  const char* const captions[BuildingInfo::AttributeCount] = {
-      "building.dialogServiceTime", "bazaar.panel.sellerCapacity", "building.dialogReloadTime",
-      "building.dialogUnitPrice", "bazaar.panel.shelfCapacity"};
   for (int i = 0; i < BuildingInfo::AttributeCount; ++i) {
-    const Row row = BuildRow(info, board, i, captions[i], true);
+    const model::UpgradeKindRow& kind = model::WorkshopFigureRows()[static_cast<std::size_t>(i)];
+    const Row row = BuildRow(info, board, i, std::string(kind.captionKey), true);
     info.valueTexts[static_cast<std::size_t>(i)] = row.value;
     info.deltaTexts[static_cast<std::size_t>(i)] = row.delta;
     info.upgradeButtons[static_cast<std::size_t>(i)] = row.button;
@@ -273,11 +271,9 @@ SupplierInfo& BuildSupplierInfo(engine::GameObject& modals, bool advanced) {
   info.boostFill = h.fill;
   info.nextBoost = h.next;
   // Rows start higher: the supplier has no description.
-  const char* const captions[SupplierInfo::AttributeCount] = {
-      "supplier.dialogStorageSize", "supplier.dialogTravelSpeed", "supplier.dialogLoadSpeed",
-      "supplier.dialogUnloadSpeed"};
   for (int i = 0; i < SupplierInfo::AttributeCount; ++i) {
-    Row row = BuildRow(info, board, i, captions[i], advanced);
+    const model::UpgradeKindRow& kind = model::BoatFigureRows()[static_cast<std::size_t>(i)];
+    Row row = BuildRow(info, board, i, std::string(kind.captionKey), advanced);
     if (engine::GameObject* cell = row.value ? row.value->gameObject().parent() : nullptr)
       if (auto* rect = cell->GetComponent<engine::RectTransform>()) rect->anchoredPosition.y += 200.0f;
     info.values[static_cast<std::size_t>(i)] = row.value;
@@ -443,6 +439,7 @@ float UiScene::HudTopCover(const engine::GameObject& hud) {
 UiSceneObjects UiScene::Build(engine::World& world, GlobalState& root, DialogRouter& dialogs,
                               VisitorFactory* visitorFactory) {
   UiSceneObjects o;
+  o.root = &root;
   o.dialogs = &dialogs;
   engine::InlineSprites::Register("item_coin", engine::Assets::LoadSprite("hud/item_coin.svg"));
   world.CreateObject("EventSystem").AddComponent<engine::UiEventSystem>();
@@ -476,6 +473,10 @@ UiSceneObjects UiScene::Build(engine::World& world, GlobalState& root, DialogRou
   dialogs.modals = o.modals;
   dialogs.buildingInfo = o.buildingInfo;
   o.buildingInfo->slotBook = &root.slotBook;
+  o.buildingInfo->root = &root;
+  o.supplierInfo->root = &root;
+  o.supplierInfoAdvanced->root = &root;
+  o.inventory->root = &root;
   dialogs.supplierInfo = o.supplierInfo;
   dialogs.supplierInfoAdvanced = o.supplierInfoAdvanced;
   dialogs.inventory = o.inventory;

@@ -18,6 +18,7 @@ class SupplierInfo;
 class VisitorFactory;
 
 struct UiSceneObjects {
+  GlobalState* root = nullptr;  // the market the dialogs act on
   engine::GameObject* canvas = nullptr;
   engine::GameObject* hud = nullptr;     // the root's Hud (carries the "MoneyCollect" animator)
   engine::GameObject* modals = nullptr;  // every dialog is a child (the root's ModalsAnchor)

@@ -34,7 +34,6 @@ void VariantChangedModal::OnHidden() {
   if (destroyed() || gameObject().destroyed()) return;
   if (!Record() || !_gameData->variantChangedGiftPending) return;
   // Without a market the gift stays pending for the next start.
-  GlobalState* root = GlobalState::Instance();
   if (!root) return;
   _gameData->variantChangedGiftPending = false;
   const PseudoCash gift(static_cast<std::int64_t>(GlobalConstants::GiftAmountAfterVariantChanged));

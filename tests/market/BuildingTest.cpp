@@ -32,7 +32,8 @@ class BuildingTest : public MarketFixture {
  protected:
   Building& Place(int slot) {
     GlobalState& root = *GlobalState::Instance();
-    engine::GameObject& o = world->Instantiate(WorkshopTemplate(dialogs), "Workshop", root.buildingAnchor);
+    engine::GameObject& o =
+        world->Instantiate(WorkshopTemplate(root, dialogs), "Workshop", root.buildingAnchor);
     auto& b = *o.GetComponent<Building>();
     const BuildingData& record = gameData().buildingSlots()[static_cast<std::size_t>(slot)];
     b.workshopSprites = MarketArt::WorkshopLooks(record.type);
@@ -118,13 +119,15 @@ TEST_F(BuildingTest, UpgradesChargeTheirPriceAndBulkLevelsStopAtTheBalance) {
   Root();
   Building& b = Place(0);
   Frames(2);
-  const PseudoCash price = b.UnitPriceUpgradeCost();
+  const model::UpgradeKindRow& unitPrice = *model::RowOf(model::UpgradeKind::unitPrice);
+  const model::UpgradeKindRow& sellerLevel = *model::RowOf(model::UpgradeKind::sellerLevel);
+  const PseudoCash price = b.QueryUpgrade(unitPrice).price;
   gameData().SetBalance(price - 1);
-  EXPECT_FALSE(b.CanUpgradeUnitPrice());
-  b.UpgradeUnitPrice();
+  EXPECT_FALSE(b.QueryUpgrade(unitPrice).allowed());
+  b.Upgrade(unitPrice);
   EXPECT_EQ(b.buildingData().upgradeLevels.unitPrice, 1);
   gameData().SetBalance(price);
-  b.UpgradeUnitPrice();
+  b.Upgrade(unitPrice);
   EXPECT_EQ(b.buildingData().upgradeLevels.unitPrice, 2);
   EXPECT_EQ(b.buildingData().upgradeLevel, 2);
   EXPECT_EQ(gameData().balance(), PseudoCash::Zero);
@@ -136,27 +139,30 @@ TEST_F(BuildingTest, UpgradesChargeTheirPriceAndBulkLevelsStopAtTheBalance) {
   for (int i = 0; i < 3; ++i)
     three = three + Balancing::Seller::UpgradeCosts(0, level + i);
   gameData().SetBalance(three);
-  EXPECT_EQ(b.AffordableSellerUpgrades(10), 3);
-  b.UpgradeSeller(4);  // not all affordable: nothing
+  EXPECT_EQ(b.QueryUpgrade(sellerLevel, {model::UpgradeCount::max}).levels, 3);
+  b.Upgrade(sellerLevel, {4});  // not all affordable: nothing
   EXPECT_EQ(b.buildingData().upgradeLevel, level);
-  b.UpgradeSeller(3);
+  b.Upgrade(sellerLevel, {3});
   EXPECT_EQ(b.buildingData().upgradeLevel, level + 3);
   EXPECT_EQ(gameData().balance(), PseudoCash::Zero);
   EXPECT_EQ(b.seller->upgradeLevels(), Balancing::Seller::SplitUpgradeLevel(level + 3, 0));
 
-  // A manager's cost factor scales every level's price.
-  Balancing::MarketManager::Spec cheap = Balancing::MarketManager::IdentitySpec();
-  cheap.costFactor = 0.9f;
-  b.SetActiveManagerSpecs(cheap);
+  // An active manager's cost factor scales every level's price (the cost manager: 0.8).
+  MarketManagerData cheap;
+  cheap._assignedSlot = 0;
+  cheap.specIndex = 12;
+  cheap.activeUntil = engine::FileTime(1);
+  gameData().marketManagers.push_back(cheap);
   const int now = b.buildingData().upgradeLevel;
-  EXPECT_EQ(b.SellerUpgradeCosts(2), Balancing::Seller::UpgradeCosts(0, now) * 900 / 1000 +
-                                         Balancing::Seller::UpgradeCosts(0, now + 1) * 900 / 1000);
+  EXPECT_EQ(b.QueryUpgrade(sellerLevel, {2}).price,
+            Balancing::Seller::UpgradeCosts(0, now) * 800 / 1000 +
+                Balancing::Seller::UpgradeCosts(0, now + 1) * 800 / 1000);
   // The cap of 500 combined levels.
   gameData().SetBalance(PseudoCash(1) * PseudoCash::Pow(PseudoCash(10), 200));
   b.buildingData().upgradeLevel = 499;
-  EXPECT_EQ(b.AffordableSellerUpgrades(10), 1);
+  EXPECT_EQ(b.QueryUpgrade(sellerLevel, {10}).levels, 1);
   b.buildingData().upgradeLevel = 500;
-  EXPECT_EQ(b.AffordableSellerUpgrades(10), 0);
+  EXPECT_EQ(b.QueryUpgrade(sellerLevel, {10}).levels, 0);
 }
 
 TEST_F(BuildingTest, SavedValuesOutOfRangeAreRepairedAndTheBulkLevelIsKept) {
@@ -187,7 +193,7 @@ TEST_F(BuildingTest, VisualUpgradesWaitForOpenDialogs) {
   EXPECT_EQ(b.visualLevel(), 0);
   dialogs.isModalOpen = true;
   gameData().SetBalance(PseudoCash(1) * PseudoCash::Pow(PseudoCash(10), 60));
-  b.UpgradeSeller(19);
+  b.Upgrade(*model::RowOf(model::UpgradeKind::sellerLevel), {19});
   Frames(5);
   EXPECT_EQ(b.visualLevel(), 0);
   EXPECT_EQ(b.gameObject().Find("Celebration"), nullptr);

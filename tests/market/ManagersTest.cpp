@@ -44,7 +44,8 @@ class ManagersTest : public MarketFixture {
     }
     GlobalState& root = Root();
     for (int slot : {0, 1}) {
-      engine::GameObject& o = world->Instantiate(WorkshopTemplate(dialogs), "Workshop", root.buildingAnchor);
+      engine::GameObject& o =
+          world->Instantiate(WorkshopTemplate(root, dialogs), "Workshop", root.buildingAnchor);
       auto* b = o.GetComponent<Building>();
       b->managerButtons->SetActive(false);  // as the layout creates it
       b->Set(gameData().buildingSlots()[static_cast<std::size_t>(slot)]);
@@ -52,7 +53,12 @@ class ManagersTest : public MarketFixture {
     }
     engine::GameObject& pierButtons = world->CreateObject("PierButtons");
     ManagerButtonsTemplate()(pierButtons);
-    runtime = &world->CreateObject("GlobalManager").AddComponent<GlobalManager>();
+    world->Instantiate(
+        [this, &root](engine::GameObject& o) {
+          runtime = &o.AddComponent<GlobalManager>();
+          runtime->root = &root;
+        },
+        "GlobalManager");
     runtime->supplier = &boat;
     runtime->pierManagerButtons = pierButtons.GetComponent<ManagerButtons>();
     runtime->pierManagerButtons->onPier = true;
@@ -207,8 +213,8 @@ TEST_F(ManagersTest, AWorkshopBuiltWhereAManagerWaitsShowsItAndItsBoost) {
   // The workshop is replaced (as the layout does on a slot change): the new one takes the manager.
   world->Destroy(workshops[0]->gameObject());
   Frames(1);
-  engine::GameObject& o =
-      world->Instantiate(WorkshopTemplate(dialogs), "Workshop", GlobalState::Instance()->buildingAnchor);
+  engine::GameObject& o = world->Instantiate(WorkshopTemplate(*GlobalState::Instance(), dialogs), "Workshop",
+                                             GlobalState::Instance()->buildingAnchor);
   auto* fresh = o.GetComponent<Building>();
   fresh->managerButtons->SetActive(false);
   fresh->Set(gameData().buildingSlots()[0]);

@@ -294,7 +294,7 @@ TEST_F(MarketSceneTest, BulkSellerLevelsSurviveARestartWithTheirSpeed) {
   Building* b = m.factory->WorkshopAt(0);
   ASSERT_NE(b, nullptr);
   gameData().SetBalance(PseudoCash::Pow(PseudoCash(10), 30));
-  b->UpgradeSeller(30);
+  b->Upgrade(*model::RowOf(model::UpgradeKind::sellerLevel), {30});
   const int level = b->buildingData().upgradeLevel;
   ASSERT_EQ(level, 31);
   const auto split = b->seller->upgradeLevels();
@@ -375,10 +375,10 @@ TEST_F(BridgeTest, TheVideoShortensARunningBridgeOnceAndTheCountdownReadsHoursMi
   slots.push_back(BuildingData());
   slots.back().slot = 5;
   gameData().SetBuildingSlots(slots);
-  Root();
+  GlobalState& root = Root();
   const auto* block = Balancing::General::SessionBlockAfter(4);
   ASSERT_NE(block, nullptr);
-  engine::GameObject& o = world->Instantiate(ConstructionSiteTemplate(dialogs), "Site");
+  engine::GameObject& o = world->Instantiate(ConstructionSiteTemplate(root, dialogs), "Site");
   auto& site = *o.GetComponent<EmptyBuilding>();
   site.SetSlot(5);
   Frames(1);
@@ -420,7 +420,7 @@ TEST_F(BridgeTest, TheVideoShortensARunningBridgeOnceAndTheCountdownReadsHoursMi
 // A board's texts (at most `maxWidth` wide, centred) stay clear of the icon on the board, so that
 // longer translations shrink instead of running under it.
 TEST_F(BridgeTest, TheBoardTextsOfTheSiteStayClearOfTheirIcons) {
-  engine::GameObject& o = world->Instantiate(ConstructionSiteTemplate(dialogs), "Site");
+  engine::GameObject& o = world->Instantiate(ConstructionSiteTemplate(Root(), dialogs), "Site");
   struct Board {
     const char* path;
     const char* icon;

@@ -22,7 +22,8 @@ class MegaBoostTest : public MarketFixture {
     if (gameData().buildingSlots().empty())
       gameData().SetBuildingSlots({Workshop(0, BuildingType::magicLamp)});
     GlobalState& root = Root();
-    engine::GameObject& o = world->Instantiate(WorkshopTemplate(dialogs), "Workshop", root.buildingAnchor);
+    engine::GameObject& o =
+        world->Instantiate(WorkshopTemplate(root, dialogs), "Workshop", root.buildingAnchor);
     workshop = o.GetComponent<Building>();
     workshop->Set(gameData().buildingSlots()[0]);
     world->CreateObject("MegaBoostClock").AddComponent<MegaBoostClock>();

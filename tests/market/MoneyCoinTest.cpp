@@ -54,7 +54,8 @@ class MoneyCoinTest : public MarketFixture {
     tutorial = &world->CreateObject("Tutorial").AddComponent<FixedTutorial>();
     tutorial->value = tutorialState;
     root.tutorial = tutorial;
-    engine::GameObject& o = world->Instantiate(WorkshopTemplate(dialogs), "Workshop", root.buildingAnchor);
+    engine::GameObject& o =
+        world->Instantiate(WorkshopTemplate(root, dialogs), "Workshop", root.buildingAnchor);
     workshop = o.GetComponent<Building>();
     workshop->workshopSprites = MarketArt::WorkshopLooks(BuildingType::magicLamp);
     workshop->Set(gameData().buildingSlots()[0]);

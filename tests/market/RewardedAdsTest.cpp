@@ -193,7 +193,8 @@ TEST_F(RewardedAdsTest, TheBridgeBonusGoesOnlyToTheRunningConstructionThatAsked)
   }
   Ads(network);
   auto Site = [&] {
-    engine::GameObject& o = world->Instantiate(ConstructionSiteTemplate(dialogs), "Site", nullptr);
+    engine::GameObject& o =
+        world->Instantiate(ConstructionSiteTemplate(*GlobalState::Instance(), dialogs), "Site", nullptr);
     auto* site = o.GetComponent<EmptyBuilding>();
     site->SetSlot(slot);
     return site;

@@ -54,14 +54,17 @@ class VisitorTest : public MarketFixture {
     for (int i = 0; i < workshops; ++i)
       Place(i);
     engine::GameObject& market = world->CreateObject("Market");
-    scene = VisitorScene::Build(*world, root, market, Art());
+    // Built as a scene build does: every part is wired before any of them wakes.
+    world->Instantiate([&](engine::GameObject&) { scene = VisitorScene::Build(*world, root, market, Art()); },
+                       "VisitorSceneBuild");
     if (!spawn) scene.factory->mode = VisitorFactory::OperationMode::tutorialNoSpawn;
     return root;
   }
 
   Building& Place(int slot) {
     GlobalState& root = *GlobalState::Instance();
-    engine::GameObject& o = world->Instantiate(WorkshopTemplate(dialogs), "Workshop", root.buildingAnchor);
+    engine::GameObject& o =
+        world->Instantiate(WorkshopTemplate(root, dialogs), "Workshop", root.buildingAnchor);
     o.SetPosition(root.BuildingPosition(slot));
     auto& b = *o.GetComponent<Building>();
     const BuildingData& record = gameData().buildingSlots()[static_cast<std::size_t>(slot)];
@@ -81,7 +84,8 @@ class VisitorTest : public MarketFixture {
   // A visitor placed by hand from a record (as the factory restores one).
   Visitor& Restore(const VisitorData& data) {
     auto record = Records().Add(data);
-    engine::GameObject& o = world->Instantiate(VisitorTemplate(), "Visitor", scene.visitorAnchor);
+    engine::GameObject& o =
+        world->Instantiate(VisitorTemplate(*GlobalState::Instance()), "Visitor", scene.visitorAnchor);
     Visitor& v = *o.GetComponent<Visitor>();
     v.randomizer = scene.randomizer;
     v.visitorPersister = &Records();

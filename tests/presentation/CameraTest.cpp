@@ -161,6 +161,7 @@ TEST_F(CameraTest, ScrollToReachesItsTargetOrTheNearestLimit) {
   }
   // The named positions of the story teller.
   Scroller& scroller = world->CreateObject("Scroller").AddComponent<Scroller>();
+  scroller.root = root;
   scroller.ScrollTo(Scroller::Top);
   world->RunUntil(120, kFrame, [&] { return !camera->scrollingToTarget(); });
   EXPECT_FLOAT_EQ(CameraY(), StartY);

@@ -117,6 +117,7 @@ class MarketTouchFixture : public StateFixture {
       c.orthographicSize = 8.0f;
       cam.AddComponent<engine::PixelPerfectCamera>();
       camera = &cam.AddComponent<MainCamera>();
+      camera->root = root;
       handler = &w.CreateObject("Touch").AddComponent<GlobalTouchHandler>();
       handler->dialogs = &dialogs;
       if (extra) extra(w);

@@ -45,7 +45,13 @@ class PanelsTest : public PanelsFixture {
     Tap(sign(slot));
   }
   // The cost of the next n combined levels from level `from`, summed.
-  PseudoCash Combined(Building& b, int n) { return b.SellerUpgradeCosts(n); }
+  PseudoCash Combined(Building& b, int n) {
+    if (n <= 0) return PseudoCash::Zero;  // (a count of 0 would mean "max")
+    return b.QueryUpgrade(*model::RowOf(model::UpgradeKind::sellerLevel), {n}).price;
+  }
+  static PseudoCash ServicePrice(Building& b) {
+    return b.QueryUpgrade(*model::RowOf(model::UpgradeKind::serviceTime)).price;
+  }
 };
 
 TEST_F(PanelsTest, TheSellerSignOpensThePanelAndEachAttributeBuysUntilTheBalanceRunsShort) {
@@ -81,7 +87,7 @@ TEST_F(PanelsTest, TheSellerSignOpensThePanelAndEachAttributeBuysUntilTheBalance
           << BuildingInfo::LockNames[a] << " / " << BuildingInfo::LockNames[other];
   }
   // A balance below the next price turns the button grey; a tap then buys nothing.
-  SetBalance(lamp.ServiceUpgradeCost() - 1);
+  SetBalance(ServicePrice(lamp) - 1);
   world.Step(1, kFrame);
   EXPECT_FALSE(info.attributeInteractable(A::Service));
   EXPECT_FALSE(info.upgradeButtons[A::Service].button->actionInteractable);
@@ -91,7 +97,7 @@ TEST_F(PanelsTest, TheSellerSignOpensThePanelAndEachAttributeBuysUntilTheBalance
   EXPECT_EQ(level(A::Service), service);
   EXPECT_TRUE(mixer.Played("notPossible"));
   // Back in reach: the button follows the balance at once.
-  SetBalance(lamp.ServiceUpgradeCost());
+  SetBalance(ServicePrice(lamp));
   EXPECT_TRUE(info.attributeInteractable(A::Service));
   EXPECT_TRUE(info.upgradeButtons[A::Service].button->actionInteractable);
 
@@ -173,10 +179,10 @@ TEST_F(PanelsTest, UnaffordableButtonsTellTheWaitAtTheCurrentIncome) {
   Build(0, BuildingType::magicLamp);
   Building& lamp = building(0);
   data().SetIdleBalance(PseudoCash(1));
-  SetBalance(lamp.ServiceUpgradeCost() - 200);
+  SetBalance(ServicePrice(lamp) - 200);
   OpenPanel(0);
   EXPECT_EQ(panel().affordTexts[BuildingInfo::Service]->text(), "in 3m 20s");
-  SetBalance(lamp.ServiceUpgradeCost());
+  SetBalance(ServicePrice(lamp));
   EXPECT_EQ(panel().affordTexts[BuildingInfo::Service]->text(), "");
 }
 
@@ -192,7 +198,7 @@ TEST_F(PanelsTest, TheSupplierPanelSellsCombinedLevelsOrTheFourAttributes) {
   EXPECT_TRUE(advanced->advanced);
 
   // Combined layout (the classic variant): x10 at level 1 reads +10 and 10 more items.
-  SetBalance(pier->UpgradeCosts(12));
+  SetBalance(pier->QueryUpgrade(model::CombinedRow(model::UpgradeTarget::boat), {12}).price);
   dialogs().ShowSupplierInfo();
   world.Step(1, kFrame);
   const bool advancedVariant = advanced->isShown();

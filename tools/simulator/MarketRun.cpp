@@ -239,7 +239,8 @@ MarketMeasurement MeasureMarket(const MarketStage& stage, const MarketRunSetting
     };
     for (int i = 0; i < 300 && !MainCamera::Instance(); ++i)
       step();
-    GlobalState* root = GlobalState::Instance();
+    // The run drives the scene from outside: it finds the root and the save component in it.
+    GlobalState* root = world.FindObjectOfType<GlobalState>();
     const SaveData* saveData = world.FindObjectOfType<SaveData>();
     if (!root || !root->gameData() || !saveData) {
       world.Shutdown();
