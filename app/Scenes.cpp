@@ -106,8 +106,7 @@ void BuildMarketScene(engine::World& world, const SceneOptions& options) {
   saveData.visitorAnchor = market.visitors;
   const PresentationSceneObjects presentation =
       PresentationScene::Build(world, globalState, dialogs, *market.camera);
-  const StoryTellerSceneObjects story =
-      StoryTellerScene::Build(world, globalState, dialogs, presentation.scroller);
+  const StoryTellerSceneObjects story = StoryTellerScene::Build(world, dialogs, presentation.scroller);
   presentation.touchHandler->storyTeller = story.storyTeller;
   if (options.cameraSlot) {
     auto& placement = world.CreateObject("CameraSlotPlacement").AddComponent<CameraSlotPlacement>();

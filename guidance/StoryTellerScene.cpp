@@ -35,8 +35,8 @@ engine::Image& FullScreen(engine::GameObject& parent, const std::string& name, e
 
 }  // namespace
 
-StoryTellerSceneObjects StoryTellerScene::Build(engine::World& world, GlobalState& root,
-                                                DialogRequests& dialogs, Scroller* scroller) {
+StoryTellerSceneObjects StoryTellerScene::Build(engine::World& world, DialogRequests& dialogs,
+                                                Scroller* scroller) {
   engine::Canvas& canvas = engine::Ui::CreateCanvas(world, "StoryTellerCanvas", L::SortingOrder);
   canvas.fitReference = true;  // scaled like the main interface: the full width on narrow screens
   engine::GameObject& overlay = canvas.gameObject();
@@ -97,6 +97,5 @@ StoryTellerSceneObjects StoryTellerScene::Build(engine::World& world, GlobalStat
   teller.canvasGroup = &group;
   teller.dialogs = &dialogs;
   teller.enableAtStart = true;
-  root.storyTeller = &tellerObject;
   return {&teller, &overlay};
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Builds the story overlay: a canvas above the interface with the backdrop, the full-screen tap
 // catcher, Mira (the speaker) at the bottom of the view, the speech box with its rich text and the
-// waiting marker; the story teller itself sits on the root's `storyTeller` object.
+// waiting marker, and the story teller on its own object.
 
 namespace engine {
 class GameObject;
@@ -33,6 +33,5 @@ class StoryTellerScene {
  public:
   // `scroller` moves the camera to the parts' targets (may be null).
   // `dialogs` is told while the overlay is open (the scene then gets no taps).
-  static StoryTellerSceneObjects Build(engine::World& world, GlobalState& root, DialogRequests& dialogs,
-                                       Scroller* scroller);
+  static StoryTellerSceneObjects Build(engine::World& world, DialogRequests& dialogs, Scroller* scroller);
 };

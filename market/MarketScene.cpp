@@ -1,5 +1,6 @@
 #include "market/MarketScene.h"
 
+#include <cmath>
 #include <string>
 
 #include "economy/BalancingGeneral.h"
@@ -215,10 +216,16 @@ MarketSceneObjects MarketScene::Build(engine::World& world, GlobalState& root, D
   Node(storagePath, "Berth", berth);
 
   root.buildingAnchor = &anchor;
-  root.buildingTemplate = &templateGeometry;
-  root.buildingTemplateSellerPath = &sellerPath;
-  root.buildingTemplateSupplierPath = &supplierPath;
-  root.storagePathTransform = &storagePath;
+  // The root's geometry and the seller's path length, read from the objects just placed, as a workshop
+  // built from the template sees them.
+  SlotGeometry placed = SlotGeometry::Market();
+  placed.buildingTemplate = templateGeometry.localPosition();
+  // The stop's height within a workshop: its node relative to the template.
+  placed.supplierStopY = supplierPath.children().front()->position().y - templateGeometry.position().y;
+  placed.storagePathFirstNodeY = storagePath.children().front()->position().y;
+  root.slotGeometry = placed;
+  const auto& sellerNodes = sellerPath.children();
+  root.SetSellerPathLength(std::fabs(sellerNodes[1]->position().x - sellerNodes[0]->position().x));
 
   // The layout first, so that everything starting later finds the workshops.
   made.factory = &made.market->AddComponent<BuildingFactory>();
@@ -234,7 +241,6 @@ MarketSceneObjects MarketScene::Build(engine::World& world, GlobalState& root, D
       made.pierManagerButtons->onPier = true;
       made.pierManagerButtons->dialogs = &dialogs;
     }
-    root.pierManagerButtons = buttons;
   }
   if (engine::GameObject* aura = made.supplier->activeEffectWrapper)
     if (engine::GameObject* icon = aura->Find("ManagerIcon"))

@@ -30,10 +30,6 @@ std::int64_t WholeSecondsBetween(engine::FileTime from, engine::FileTime to) {
   return ticks / engine::FileTime::TicksPerSecond;
 }
 
-void Show(engine::GameObject* object) {
-  if (object) object->SetActive(true);
-}
-
 }  // namespace
 
 // ---- lifecycle ----
@@ -47,12 +43,6 @@ void GlobalState::Awake() {
   if (!_gameData)
     throw std::logic_error(
         "GlobalState: no game record; install SharedState or create GlobalSharedObjects before the root");
-  Show(storyTeller);
-  if (scrollHelper) scrollHelper->SetActive(GlobalConstants::DebugDevice());
-  if (buildingTemplateSellerPath && buildingTemplateSellerPath->children().size() == 2) {
-    const auto& nodes = buildingTemplateSellerPath->children();
-    _sellerPathLength = std::fabs(nodes[1]->position().x - nodes[0]->position().x);
-  }
   if (Instance() == nullptr) engine::InstanceSlot<GlobalState>::Install(this);
 }
 
@@ -79,9 +69,7 @@ void GlobalState::Start() {
     if (musicAudioSource && !_gameData->musicEnabled) musicAudioSource->SetMute(true);
     if (sfxAudioSource && !_gameData->sfxEnabled) sfxAudioSource->SetMute(true);
   }
-  if (GlobalConstants::DebugDevice()) Show(debugHUD);
   world().screen().SetSleepAllowed(false);  // the display never dims while the market runs
-  if (pierManagerButtons) pierManagerButtons->SetActive(false);
   if (!_gameData) return;
   _gameData->RaiseAll();
   _startDone = true;
@@ -162,16 +150,8 @@ void GlobalState::DeleteBuilding(int slot) {
 }
 
 SlotGeometry GlobalState::Geometry() const {
-  SlotGeometry g = SlotGeometry::Market();  // for the parts the scene does not set
+  SlotGeometry g = slotGeometry;
   if (buildingAnchor) g.buildingAnchor = buildingAnchor->position();
-  if (buildingTemplate) g.buildingTemplate = buildingTemplate->localPosition();
-  if (buildingTemplateSupplierPath && !buildingTemplateSupplierPath->children().empty()) {
-    // The stop's height within a workshop: its node relative to the template.
-    const float nodeY = buildingTemplateSupplierPath->children().front()->position().y;
-    g.supplierStopY = buildingTemplate ? nodeY - buildingTemplate->position().y : nodeY;
-  }
-  if (storagePathTransform && !storagePathTransform->children().empty())
-    g.storagePathFirstNodeY = storagePathTransform->children().front()->position().y;
   return g;
 }
 

@@ -78,7 +78,6 @@ class GlobalState : public engine::Component {
   GameData* sharedGameData = nullptr;  // default: the registry's record
   engine::GameObject* entryPathTransform = nullptr;
   engine::GameObject* exitPathTransform = nullptr;
-  engine::GameObject* storagePathTransform = nullptr;  // the pier's path; its first child is the first node
   engine::GameObject* buildingAnchor = nullptr;
   // The workshops by slot, kept by the market's layout (BuildingFactory).
   SlotBook slotBook;
@@ -86,15 +85,10 @@ class GlobalState : public engine::Component {
   // Visitor characters: the templates dressed at random, and the joker (never dressed).
   std::vector<engine::Prefab> availableCharacters;
   engine::Prefab jokerCharacter;
-  engine::GameObject* pierManagerButtons = nullptr;
-  engine::GameObject* buildingTemplate = nullptr;
-  engine::GameObject* buildingTemplateSellerPath = nullptr;    // the template seller's path (two nodes)
-  engine::GameObject* buildingTemplateSupplierPath = nullptr;  // the template's supplier stop path
-  engine::GameObject* storyTeller = nullptr;
-  engine::GameObject* debugHUD = nullptr;
-  engine::GameObject* scrollHelper = nullptr;
+  // Where the slots lie (plain values, set by the market's scene; the market's own layout by default).
+  // The workshops' parent, when set, gives the anchor's position.
+  SlotGeometry slotGeometry = SlotGeometry::Market();
   engine::GameObject* Hud = nullptr;
-  engine::GameObject* buildingSlotsSubscribers = nullptr;
   SupplierInterface* supplier = nullptr;
   ScreenshotRecorderInterface* screenshotHandler = nullptr;
   AudioSourceInterface* musicAudioSource = nullptr;

@@ -462,14 +462,13 @@ UiSceneObjects UiScene::Build(engine::World& world, GlobalState& root, DialogRou
   o.loadingScreen = &BuildLoadingScreen(world, visitorFactory);
 
   root.Hud = o.hud;
-  // The frame-rate counter: the root shows it on debug devices only.
+  // The frame-rate counter, on debug devices only.
   engine::RichText& fps = engine::Ui::CreateRichText(*o.hud, "DebugHUD", "", 30.0f, {0.0f, 0.0f}, {20, 20},
                                                      {300, 44}, PanelKit::TextLight);
   fps.face = engine::FaceMono;
   fps.alignment = engine::AlignLeft;
   fps.gameObject().AddComponent<DebugStatsDisplay>().fpsDisplay = &fps;
-  fps.gameObject().SetActive(false);
-  root.debugHUD = &fps.gameObject();
+  fps.gameObject().SetActive(GlobalConstants::DebugDevice());
   dialogs.modals = o.modals;
   dialogs.buildingInfo = o.buildingInfo;
   o.buildingInfo->slotBook = &root.slotBook;

@@ -13,6 +13,7 @@
 #include "app/Scenes.h"
 #include "market/Building.h"
 #include "market/ManagerButtons.h"
+#include "market/Pier.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Instance.h"
 #include "platform/core/Settings.h"
@@ -81,7 +82,7 @@ class ManagerButtonsSceneTest : public ::testing::Test {
     return b && b->managerButtons ? b->managerButtons->GetComponent<ManagerButtons>() : nullptr;
   }
   ManagerButtons* PierButtons() {
-    engine::GameObject* o = GlobalState::Instance()->pierManagerButtons;
+    engine::GameObject* o = world->FindObjectOfType<Pier>()->gameObject().Find("ManagerButtons");
     return o ? o->GetComponent<ManagerButtons>() : nullptr;
   }
   // Where the player sees the middle of the object's box, in screen pixels of the 540 x 960 frame.
