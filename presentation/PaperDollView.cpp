@@ -9,6 +9,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/SceneRenderer.h"
 
 namespace {
 
@@ -39,6 +40,27 @@ void PaperDollView::SetColor(DollLayer& layer, engine::Color color) {
 
 void PaperDollView::EndChanges() {
   if (_pendingChanges > 0) --_pendingChanges;
+  if (_pendingChanges == 0 && _dirty) RasterizeAhead();
+}
+
+void PaperDollView::RasterizeAhead() {
+  engine::Renderer* renderer = engine::SceneRenderer::Of(world());
+  const engine::Camera* camera = renderer ? engine::Camera::Main(world()) : nullptr;
+  if (!camera) return;
+  const std::shared_ptr<const engine::Sprite> sprite = Composed();
+  if (!sprite) return;
+  // The size Draw gives it.
+  const float ppu = camera->pixelsPerUnit();
+  const engine::Vector2 size = sprite->worldSize();
+  const int w = static_cast<int>(std::lround(size.x * ppu));
+  const int h = static_cast<int>(std::lround(size.y * ppu));
+  // Shown and within a screen's height of the view: wanted first.
+  const float screenY = camera->WorldToScreenPoint(gameObject().position()).y;
+  const auto screenHeight = static_cast<float>(camera->pixelHeight());
+  const bool soon =
+      gameObject().activeInHierarchy() && screenY > -screenHeight && screenY < 2.0f * screenHeight;
+  renderer->Prefetch(sprite, w, h, engine::Color::White(), 0, soon);
+  if (mirrored) renderer->Prefetch(sprite, w, h, engine::Color::White(), engine::SpriteFlipX, soon);
 }
 
 std::string PaperDollView::ComposeSvg() const {

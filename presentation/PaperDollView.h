@@ -6,7 +6,9 @@
 // The figure is drawn as that one image, not as its forty layers: the image is composed when the
 // look has changed and the renderer keeps it rasterized per drawn size, so a frame blits one sprite
 // per visitor. While a dressing is under way (BeginChanges ... EndChanges) composing waits for its
-// end; a view that was never composed stays undrawn until then.
+// end; a view that was never composed stays undrawn until then. When a dressing ends, the look is
+// rasterized ahead on the renderer's background thread (hidden views too), not in the frame that
+// first shows it.
 //
 // The animator on the same object (if any) moves the image: a bob while walking, a hop for the two
 // celebration clips.
@@ -45,7 +47,8 @@ class PaperDollView final : public engine::Drawable {
  public:
   std::vector<DollLayer> layers;  // back to front
   DollFrame frame;
-  bool flipX = false;  // the side view facing left
+  bool flipX = false;     // the side view facing left
+  bool mirrored = false;  // drawn facing either way (the side view): both are rasterized ahead
   float alpha = 1.0f;
   engine::GameObject* sortingSource = nullptr;  // drawn at this object's sorting order (default: own)
 
@@ -55,6 +58,8 @@ class PaperDollView final : public engine::Drawable {
   void SetColor(DollLayer& layer, engine::Color color);
   // Dressings in progress: composition waits until each has ended.
   void BeginChanges() { ++_pendingChanges; }
+  // Ends one; when the last has ended the new look is composed and rasterized ahead, at the size the
+  // main camera draws it, so the frame that first shows it only blits.
   void EndChanges();
   bool changing() const { return _pendingChanges > 0; }
 
@@ -72,6 +77,8 @@ class PaperDollView final : public engine::Drawable {
   void Draw(engine::Renderer& renderer, const engine::Camera& camera) override;
 
  private:
+  void RasterizeAhead();
+
   std::shared_ptr<const engine::Sprite> _composed;
   engine::Animator* _animator = nullptr;
   int _pendingChanges = 0;

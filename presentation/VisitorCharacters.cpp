@@ -162,6 +162,7 @@ PaperDollView& BuildView(engine::GameObject& figure, const char* name, std::stri
   engine::GameObject& o = figure.CreateChild(name);
   o.AddComponent<engine::Animator>().controller = VisitorCharacters::ViewController();
   auto& dollView = o.AddComponent<PaperDollView>();
+  dollView.mirrored = view == "side";  // flipped while the visitor faces left
   for (const std::string& layer : VisitorCharacters::LayerOrder(view, female)) {
     DollLayer l;
     l.slot = layer;

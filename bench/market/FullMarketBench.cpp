@@ -31,12 +31,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <new>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/Scenes.h"
@@ -453,6 +455,74 @@ void BM_FullMarketColdStart(benchmark::State& state) {
   state.counters["market_shown"] = allShown ? 1 : 0;
 }
 BENCHMARK(BM_FullMarketColdStart)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+
+// The first 300 frames after the loading screen, drawn at 540 x 960 from a cold start (art decoded
+// anew, nothing rasterized yet), paced at the game's 30 frames per second from the start as the
+// frame loop paces them. Each frame is timed by the game thread's CPU time (what the frame costs,
+// whatever else the shared machine runs) and by the wall clock (waits included): how many take more
+// than twice the median frame of their run (goal: none), the median of 3 runs. /0 rasterizes every
+// sprite at its first draw (the renderer's prefetching off), /1 as the game does, ahead on the
+// renderer's threads. Counters: `slow_frames` (CPU time), `slow_frames_wall`, `median_ms`,
+// `worst_ms` and `first_ms` (CPU time of the median, the worst and the first frame after loading).
+double ThreadCpuMilliseconds() {
+  timespec t{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+void BM_FullMarketFramesAfterLoading(benchmark::State& state) {
+  constexpr int Frames = 300;
+  const fs::path dir = TempFolder("after-loading");
+  std::vector<double> slow, slowWall, medians, worst, first;
+  const auto countSlow = [](const std::vector<double>& times, double& median) {
+    std::vector<double> sorted = times;
+    std::sort(sorted.begin(), sorted.end());
+    median = sorted[sorted.size() / 2];
+    const double limit = 2.0 * median;
+    return static_cast<double>(
+        std::count_if(times.begin(), times.end(), [limit](double t) { return t > limit; }));
+  };
+  for (auto _ : state) {
+    CopyDataDir(FullDataDir(), dir);
+    engine::Assets::ClearCache();
+    auto game = std::make_unique<Game>(dir, 540, true);
+    game->renderer->SetPrefetching(state.range(0) != 0);
+    auto next = Clock::now();
+    std::vector<double> cpu, wall;
+    const auto paced = [&](bool timed) {
+      next += std::chrono::microseconds(33333);
+      std::this_thread::sleep_until(next);
+      const auto start = Clock::now();
+      const double cpuStart = ThreadCpuMilliseconds();
+      game->Step();
+      if (!timed) return;
+      cpu.push_back(ThreadCpuMilliseconds() - cpuStart);
+      wall.push_back(Milliseconds(Clock::now() - start));
+    };
+    for (int i = 0; i < 600 && !game->firstLoadedPresent; ++i)
+      paced(false);
+    for (int i = 0; i < Frames; ++i)
+      paced(true);
+    double median = 0, wallMedian = 0;
+    slow.push_back(countSlow(cpu, median));
+    slowWall.push_back(countSlow(wall, wallMedian));
+    medians.push_back(median);
+    worst.push_back(*std::max_element(cpu.begin(), cpu.end()));
+    first.push_back(cpu.front());
+    game.reset();
+  }
+  fs::remove_all(dir);
+  const auto middle = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+  };
+  state.counters["slow_frames"] = middle(slow);
+  state.counters["slow_frames_wall"] = middle(slowWall);
+  state.counters["median_ms"] = middle(medians);
+  state.counters["worst_ms"] = middle(worst);
+  state.counters["first_ms"] = middle(first);
+}
+BENCHMARK(BM_FullMarketFramesAfterLoading)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Runs `args` under bazaar-run-measured; its one line of output: wall ms, peak RSS KiB, exit status.
 struct Measured {

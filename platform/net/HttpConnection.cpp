@@ -9,6 +9,9 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
 
+#include <cerrno>
+#include <cstring>
+#include <fstream>
 #include <map>
 #include <utility>
 
@@ -32,6 +35,8 @@ struct HttpEventLoop::Impl {
     auto context = std::make_shared<ssl::context>(ssl::context::tls_client);
     SSL_CTX_set_min_proto_version(context->native_handle(), TLS1_2_VERSION);
     context->set_verify_mode(ssl::verify_peer | ssl::verify_fail_if_no_peer_cert);
+    if (!std::ifstream(caFile))
+      throw HttpConnectionError("cannot read the CA certificates in " + caFile + ": " + std::strerror(errno));
     boost::system::error_code ec;
     context->load_verify_file(caFile, ec);
     if (ec) throw HttpConnectionError("cannot use the CA certificates in " + caFile + ": " + ec.message());
@@ -117,6 +122,7 @@ struct HttpConnection::Impl : std::enable_shared_from_this<Impl> {
     request.keep_alive(true);
     request.prepare_payload();
     done = std::move(callback);
+    parser.reset();  // nothing of this request's reply read yet
     deadline = Clock::now() + std::chrono::milliseconds(timeouts.totalMilliseconds);
     resent = false;
     if (open) {
@@ -134,11 +140,16 @@ struct HttpConnection::Impl : std::enable_shared_from_this<Impl> {
     if (tls) {
       secure.emplace(io, *tls);
       SSL* handle = secure->native_handle();
-      if (serverNameIsAddress) {
-        X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(handle), serverName.c_str());
-      } else {
-        SSL_set_tlsext_host_name(handle, serverName.c_str());
-        SSL_set1_host(handle, serverName.c_str());
+      // The certificate must name the server: without that check any certificate of the CA would do.
+      const bool named = serverNameIsAddress
+                             ? X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(handle), serverName.c_str()) == 1
+                             : SSL_set_tlsext_host_name(handle, serverName.c_str()) == 1 &&
+                                   SSL_set1_host(handle, serverName.c_str()) == 1;
+      if (!named) {
+        asio::post(io, [self = shared_from_this(), attempt] {
+          if (!self->Abandoned(attempt)) self->Fail("cannot check the server name " + self->serverName);
+        });
+        return;
       }
     } else {
       plain.emplace(io);

@@ -7,6 +7,7 @@
 //    topmost one that covers the screen hides everything drawn before it, which is then skipped.
 
 #include "platform/core/Component.h"
+#include "platform/core/Rect.h"
 
 namespace engine {
 
@@ -20,6 +21,9 @@ class Drawable : public Component {
   virtual int sortingOrder() const;
   virtual float depth() const;
   virtual void Draw(Renderer& renderer, const Camera& camera) = 0;
+  // While a screen layer hides the world (loading): asks the renderer to rasterize ahead what a
+  // later Draw will need (Renderer::Prefetch). Nothing by default.
+  virtual void PrefetchAhead(Renderer& /*renderer*/, const Camera& /*camera*/) {}
 };
 
 class ScreenLayer : public Component {
@@ -31,6 +35,10 @@ class ScreenLayer : public Component {
   // True while it paints every pixel of the game area opaquely (a loading screen): the world and the
   // layers beneath it are then not drawn at all.
   virtual bool coversScreen() const { return false; }
+  // Viewport pixels it paints opaquely when drawn (an opaque panel): the world and the layers beneath
+  // it skip them (Renderer::SetOccluded), as does what it draws itself before them, whose drawing
+  // clears the occlusion. Empty (the default): none.
+  virtual PixelRect Occluder(Renderer& /*renderer*/) { return {}; }
 };
 
 }  // namespace engine

@@ -5,8 +5,12 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 
 namespace engine {
 
@@ -112,6 +116,109 @@ PixelRect Intersect(PixelRect a, PixelRect b) {
 
 }  // namespace
 
+namespace {
+
+// A sprite's pixels as the cache keeps them: rasterized at the size, then paled, mirrored and tinted.
+SDL_Surface* RasterizeForCache(const Sprite& sprite, int width, int height, int flags) {
+  SDL_Surface* s = sprite.Rasterize(width, height);
+  if (!s) return nullptr;
+  if (flags & SpritePale) MakePale(s);
+  if (flags & SpriteFlipX) FlipHorizontally(s);
+  if (flags >> 8) BakeTint(s, (flags >> 8) - 1);
+  return s;
+}
+
+}  // namespace
+
+#if defined(__EMSCRIPTEN__)
+// The web build has no threads: nothing is prefetched, and nothing waits.
+struct Renderer::Ahead {
+  struct Job {
+    bool done = false;
+    SDL_Surface* result = nullptr;
+  };
+  std::mutex mutex;
+  std::unordered_map<SpriteKey, std::shared_ptr<Job>, SpriteKeyHash> jobs;
+  SDL_Surface* Take(const SpriteKey&, bool&) { return nullptr; }
+};
+#else
+// One thread works through the queue in order; the game thread takes over a job it needs before
+// the thread has begun it, and waits for one the thread is working on.
+struct Renderer::Ahead {
+  struct Job {
+    SpriteKey key;
+    std::shared_ptr<const Sprite> sprite;
+    bool running = false;
+    bool done = false;
+    SDL_Surface* result = nullptr;
+  };
+  std::mutex mutex;
+  std::condition_variable wake;           // a job was queued, or the thread is to stop
+  std::condition_variable finished;       // a job is done
+  std::deque<std::shared_ptr<Job>> soon;  // taken first
+  std::deque<std::shared_ptr<Job>> queue;
+  std::unordered_map<SpriteKey, std::shared_ptr<Job>, SpriteKeyHash> jobs;  // queued, running or done
+  bool stop = false;
+  std::vector<std::thread> threads;
+
+  // A few threads beside the game's own, on machines that have the cores.
+  Ahead() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    const unsigned count = std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 3u);
+    for (unsigned i = 0; i < count; ++i)
+      threads.emplace_back([this] { Run(); });
+  }
+  ~Ahead() {
+    {
+      std::lock_guard lock(mutex);
+      stop = true;
+    }
+    wake.notify_all();
+    for (std::thread& t : threads)
+      t.join();
+    for (auto& [key, job] : jobs)
+      if (job->result) SDL_FreeSurface(job->result);
+  }
+
+  void Run() {
+    std::unique_lock lock(mutex);
+    for (;;) {
+      wake.wait(lock, [this] { return stop || !soon.empty() || !queue.empty(); });
+      if (stop) return;
+      auto& from = soon.empty() ? queue : soon;
+      std::shared_ptr<Job> job = std::move(from.front());
+      from.pop_front();
+      job->running = true;
+      lock.unlock();
+      SDL_Surface* s = RasterizeForCache(*job->sprite, job->key.width, job->key.height, job->key.flags);
+      lock.lock();
+      job->result = s;
+      job->running = false;
+      job->done = true;
+      finished.notify_all();
+    }
+  }
+
+  // The finished surface of a job for `key` (waiting for it if it is under way), or nullptr: none,
+  // or one not begun yet, which is dropped for the caller to rasterize at once.
+  SDL_Surface* Take(const SpriteKey& key, bool& failed) {
+    std::unique_lock lock(mutex);
+    const auto it = jobs.find(key);
+    if (it == jobs.end()) return nullptr;
+    std::shared_ptr<Job> job = it->second;
+    jobs.erase(it);
+    if (!job->running && !job->done) {
+      std::erase(soon, job);
+      std::erase(queue, job);
+      return nullptr;
+    }
+    finished.wait(lock, [&job] { return job->done; });
+    failed = job->result == nullptr;
+    return job->result;
+  }
+};
+#endif
+
 std::size_t Renderer::SpriteKeyHash::operator()(const SpriteKey& k) const {
   std::size_t h = std::hash<std::uint64_t>()(k.sprite);
   h ^= (static_cast<std::size_t>(k.width) * 0x9E3779B1u) + (h << 6) + (h >> 2);
@@ -135,6 +242,7 @@ Renderer::Renderer(SDL_Surface* target) : _fonts(std::make_unique<Fonts>()) {
 }
 
 Renderer::~Renderer() {
+  _ahead.reset();
   DropCaches();
   if (_renderer) SDL_DestroyRenderer(_renderer);
   if (_ownedTarget) SDL_FreeSurface(_ownedTarget);
@@ -220,6 +328,29 @@ void Renderer::PaintAllPendingRows() {
 void Renderer::EndFrame() {
   PaintAllPendingRows();
   SDL_RenderFlush(_renderer);
+  if (_ahead) {
+    // Finished prefetches join the cache, where unused entries age out as any others do; a few
+    // per frame, so that many finishing together add little to one frame (a draw takes its own at once).
+    constexpr std::size_t PerFrame = 16;
+    std::vector<std::pair<SpriteKey, SDL_Surface*>> ready;
+    {
+      std::lock_guard lock(_ahead->mutex);
+      for (auto it = _ahead->jobs.begin(); it != _ahead->jobs.end() && ready.size() < PerFrame;) {
+        if (!it->second->done) {
+          ++it;
+          continue;
+        }
+        ready.emplace_back(it->first, it->second->result);
+        it = _ahead->jobs.erase(it);
+      }
+    }
+    for (auto& [key, surface] : ready)
+      if (surface && !_sprites.count(key)) {
+        CacheSurface(key, surface);
+      } else if (surface) {
+        SDL_FreeSurface(surface);
+      }
+  }
   ++_frame;
   if (_frame % PruneEvery == 0) Prune();
 }
@@ -231,6 +362,66 @@ void Renderer::FillRect(PixelRect rect, Color color) {
                          Color::ToByte(color.a));
   SDL_Rect r = ToSdl(rect);
   SDL_RenderFillRect(_renderer, &r);
+}
+
+template <class Part>
+void Renderer::ForVisibleParts(PixelRect clip, Part part) const {
+  if (_occluded.width <= 0 || _occluded.height <= 0) {
+    part(clip);
+    return;
+  }
+  const PixelRect o = Intersect(
+      clip, {_viewport.x + _occluded.x, _viewport.y + _occluded.y, _occluded.width, _occluded.height});
+  if (o.width <= 0 || o.height <= 0) {
+    part(clip);
+    return;
+  }
+  const int right = clip.x + clip.width, bottom = clip.y + clip.height;
+  const PixelRect pieces[] = {
+      {clip.x, clip.y, clip.width, o.y - clip.y},                       // above
+      {clip.x, o.y + o.height, clip.width, bottom - (o.y + o.height)},  // below
+      {clip.x, o.y, o.x - clip.x, o.height},                            // left
+      {o.x + o.width, o.y, right - (o.x + o.width), o.height},          // right
+  };
+  for (const PixelRect& p : pieces)
+    if (p.width > 0 && p.height > 0) part(p);
+}
+
+PixelRect Renderer::OpaqueInterior(const Sprite& sprite, PixelRect dst, Color tint) {
+  if (tint.a < 1.0f || dst.width <= 0 || dst.height <= 0) return {};
+  static const SourceImage* const white = SourceImage::White().get();
+  if (&sprite.image() == white) return _directBlit ? dst : PixelRect{};  // filled at full opacity
+  if (dst.width > std::max(2 * _viewport.width, 1) || dst.height > std::max(2 * _viewport.height, 1))
+    return {};
+  int flags = 0;
+  if (const int packed = PackTint(tint); packed >= 0) flags |= (packed + 1) << 8;
+  CachedTexture* t = SpriteTexture(sprite, dst.width, dst.height, flags);
+  if (!t || !t->spans) return {};
+  if (!t->interiorKnown) {
+    t->interiorKnown = true;
+    const SpanImage& img = *t->spans;
+    const int w = img.width(), h = img.height(), mid = h / 2;
+    // The least inset at which the middle row is opaque (an opaque stretch only grows inwards).
+    int lo = 0, hi = (w - 1) / 2;  // the middle pixel or two
+    if (!img.RowIsOpaque(mid, hi, w - hi)) hi = -1;
+    while (hi >= 0 && lo < hi) {
+      const int m = (lo + hi) / 2;
+      if (img.RowIsOpaque(mid, m, w - m))
+        hi = m;
+      else
+        lo = m + 1;
+    }
+    if (hi >= 0 && w - 2 * hi > 0) {
+      int top = mid, bottom = mid + 1;
+      while (top > 0 && img.RowIsOpaque(top - 1, hi, w - hi))
+        --top;
+      while (bottom < h && img.RowIsOpaque(bottom, hi, w - hi))
+        ++bottom;
+      t->interior = {hi, top, w - 2 * hi, bottom - top};
+    }
+  }
+  if (t->interior.width <= 0) return {};
+  return {dst.x + t->interior.x, dst.y + t->interior.y, t->interior.width, t->interior.height};
 }
 
 PixelRect Renderer::DirectClip() const {
@@ -247,9 +438,11 @@ void Renderer::FillBlended(PixelRect rect, std::uint32_t rgb, int alpha) {
     SDL_RenderFlush(_renderer);  // what SDL has queued goes first
     PaintPendingRows(_viewport.y + rect.y, _viewport.y + rect.y + rect.height);
     if (SDL_MUSTLOCK(_target)) SDL_LockSurface(_target);
-    SpanImage::Fill(static_cast<std::uint32_t*>(_target->pixels), _target->pitch / 4,
-                    {_viewport.x + rect.x, _viewport.y + rect.y, rect.width, rect.height}, DirectClip(), rgb,
-                    alpha);
+    ForVisibleParts(DirectClip(), [&](PixelRect part) {
+      SpanImage::Fill(static_cast<std::uint32_t*>(_target->pixels), _target->pitch / 4,
+                      {_viewport.x + rect.x, _viewport.y + rect.y, rect.width, rect.height}, part, rgb,
+                      alpha);
+    });
     if (SDL_MUSTLOCK(_target)) SDL_UnlockSurface(_target);
     return;
   }
@@ -262,35 +455,75 @@ void Renderer::FillBlended(PixelRect rect, std::uint32_t rgb, int alpha) {
   SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
 }
 
+void Renderer::Prefetch(std::shared_ptr<const Sprite> sprite, int width, int height, Color tint, int flags,
+                        bool soon) {
+#if defined(__EMSCRIPTEN__)
+  (void)sprite, (void)width, (void)height, (void)tint, (void)flags, (void)soon;
+#else
+  // Only what DrawSprite takes from the cache at this size: not the filled white image, nor art
+  // drawn larger than twice the viewport (that is scaled from a smaller raster).
+  static const SourceImage* const white = SourceImage::White().get();
+  if (!_prefetching || !sprite || tint.a <= 0.0f || &sprite->image() == white) return;
+  if (width > std::max(2 * _viewport.width, 1) || height > std::max(2 * _viewport.height, 1)) return;
+  if (width <= 0 || height <= 0 || width > MaxTextureSide || height > MaxTextureSide) return;
+  if (const int packed = PackTint(tint); packed >= 0) flags |= (packed + 1) << 8;
+  const SpriteKey key{sprite->id(), width, height, flags};
+  if (_sprites.count(key)) return;
+  if (!_ahead) _ahead = std::make_unique<Ahead>();
+  {
+    std::lock_guard lock(_ahead->mutex);
+    if (_ahead->jobs.count(key)) return;
+    auto job = std::make_shared<Ahead::Job>();
+    job->key = key;
+    job->sprite = std::move(sprite);
+    _ahead->jobs.emplace(key, job);
+    (soon ? _ahead->soon : _ahead->queue).push_back(std::move(job));
+  }
+  _ahead->wake.notify_one();
+#endif
+}
+
+std::size_t Renderer::prefetchesPending() const {
+  if (!_ahead) return 0;
+  std::lock_guard lock(_ahead->mutex);
+  return _ahead->jobs.size();
+}
+
 Renderer::CachedTexture* Renderer::SpriteTexture(const Sprite& sprite, int width, int height, int flags) {
   if (width <= 0 || height <= 0 || width > MaxTextureSide || height > MaxTextureSide) return nullptr;
   const SpriteKey key{sprite.id(), width, height, flags};
   auto it = _sprites.find(key);
   if (it == _sprites.end()) {
-    SDL_Surface* s = sprite.Rasterize(width, height);
+    bool failed = false;
+    SDL_Surface* s = _ahead ? _ahead->Take(key, failed) : nullptr;
+    if (!s && !failed) s = RasterizeForCache(sprite, width, height, flags);
     if (!s) return nullptr;
-    if (flags & SpritePale) MakePale(s);
-    if (flags & SpriteFlipX) FlipHorizontally(s);
-    if (flags >> 8) BakeTint(s, (flags >> 8) - 1);
-    const bool opaque = IsOpaque(s);
-    std::shared_ptr<const SpanImage> spans;
-    SDL_Texture* t = nullptr;
-    if (_directBlit) {
-      // The spans keep the pixels; an SDL texture is made only if SDL must draw this sprite.
-      SDL_LockSurface(s);
-      spans =
-          std::make_shared<SpanImage>(static_cast<const std::uint32_t*>(s->pixels), s->w, s->h, s->pitch / 4);
-      SDL_UnlockSurface(s);
-    } else {
-      t = SDL_CreateTextureFromSurface(_renderer, s);
-      if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    }
-    SDL_FreeSurface(s);
-    if (!t && !spans) return nullptr;
-    it = _sprites.emplace(key, CachedTexture{t, width, height, _frame, opaque, std::move(spans)}).first;
+    return CacheSurface(key, s);
   }
   it->second.lastUsed = _frame;
   return &it->second;
+}
+
+Renderer::CachedTexture* Renderer::CacheSurface(const SpriteKey& key, SDL_Surface* s) {
+  const bool opaque = IsOpaque(s);
+  std::shared_ptr<const SpanImage> spans;
+  SDL_Texture* t = nullptr;
+  if (_directBlit) {
+    // The spans keep the pixels; an SDL texture is made only if SDL must draw this sprite.
+    SDL_LockSurface(s);
+    spans =
+        std::make_shared<SpanImage>(static_cast<const std::uint32_t*>(s->pixels), s->w, s->h, s->pitch / 4);
+    SDL_UnlockSurface(s);
+  } else {
+    t = SDL_CreateTextureFromSurface(_renderer, s);
+    if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  }
+  SDL_FreeSurface(s);
+  if (!t && !spans) return nullptr;
+  return &_sprites
+              .emplace(key,
+                       CachedTexture{t, key.width, key.height, _frame, opaque, std::move(spans), false, {}})
+              .first->second;
 }
 
 SDL_Texture* Renderer::TextureOf(CachedTexture& cached) {
@@ -355,8 +588,10 @@ void Renderer::DrawSprite(const Sprite& sprite, PixelRect dst, Color tint, int f
       }
     }
     if (SDL_MUSTLOCK(_target)) SDL_LockSurface(_target);
-    t->spans->Blit(static_cast<std::uint32_t*>(_target->pixels), _target->pitch / 4, _viewport.x + dst.x,
-                   _viewport.y + dst.y, clip, tint.a >= 1.0f ? 255 : Color::ToByte(tint.a));
+    ForVisibleParts(clip, [&](PixelRect part) {
+      t->spans->Blit(static_cast<std::uint32_t*>(_target->pixels), _target->pitch / 4, _viewport.x + dst.x,
+                     _viewport.y + dst.y, part, tint.a >= 1.0f ? 255 : Color::ToByte(tint.a));
+    });
     if (SDL_MUSTLOCK(_target)) SDL_UnlockSurface(_target);
     return;
   }
@@ -422,7 +657,7 @@ Renderer::CachedTexture* Renderer::TextTexture(std::string_view text, FontStyle 
     SDL_Surface* surface =
         TTF_RenderUTF8_Blended(_fonts->Get(style, pixelSize), s.c_str(), SDL_Color{255, 255, 255, 255});
     if (!surface) return nullptr;
-    CachedTexture cached{nullptr, surface->w, surface->h, _frame, false, nullptr};
+    CachedTexture cached{nullptr, surface->w, surface->h, _frame, false, nullptr, false, {}};
     if (_directBlit) {
       // White glyphs with their coverage in alpha: painted in the text's colour straight into the frame.
       SDL_Surface* argb = surface->format->format == SDL_PIXELFORMAT_ARGB8888

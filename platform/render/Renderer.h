@@ -75,6 +75,32 @@ class Renderer {
                            const std::vector<TexturedVertex>& vertices, Color tint = Color::White(),
                            int flags = 0);
 
+  // Rasterizes a sprite at a drawn size on a background
+  // thread ahead of its first draw, for art about to come into view: a draw that comes first takes
+  // the job over, or waits for it while it runs. Finished ones join the cache at the end of a frame.
+  // `soon`: art in or near the view, queued before the rest. (The web build, which has no threads,
+  // rasterizes at the first draw as before.)
+  // `tint` and `flags` as the draw will give them.
+  void Prefetch(std::shared_ptr<const Sprite> sprite, int width, int height, Color tint = Color::White(),
+                int flags = 0, bool soon = false);
+  // Prefetches queued or under way (finished ones waiting for the end of the frame included).
+  std::size_t prefetchesPending() const;
+  // Switches prefetching off (every sprite is rasterized at its first draw) or back on; for comparisons.
+  void SetPrefetching(bool enabled) { _prefetching = enabled; }
+
+  // Pixels of the viewport (viewport coordinates) that art drawn later in this frame paints
+  // opaquely, an opaque panel: sprites and fills drawn until ClearOccluded leave them alone. Only
+  // work is saved; the frame comes out the same as long as that art really covers the rectangle.
+  void SetOccluded(PixelRect rect) { _occluded = _occlusion ? rect : PixelRect{}; }
+  // Switches occlusion off (everything is drawn, covered or not) or back on; for comparisons.
+  void SetOcclusion(bool enabled) { _occlusion = enabled; }
+  void ClearOccluded() { _occluded = {}; }
+  PixelRect occluded() const { return _occluded; }
+  // The part of `sprite` drawn at `dst` with `tint` (as DrawSprite draws it) that it covers fully
+  // opaquely, in viewport pixels: its rows that are opaque from the inset where the middle row
+  // becomes opaque to the same inset from the right. Empty when it has none or cannot tell.
+  PixelRect OpaqueInterior(const Sprite& sprite, PixelRect dst, Color tint);
+
   // Draws a single-line text with its top-left corner at (x, y); returns its width in pixels.
   int DrawText(std::string_view text, FontStyle style, int pixelSize, int x, int y, Color color);
   Fonts& fonts() { return *_fonts; }
@@ -105,6 +131,8 @@ class Renderer {
     std::int64_t lastUsed = 0;
     bool opaque = false;                     // every pixel fully opaque
     std::shared_ptr<const SpanImage> spans;  // for the direct blit onto 32-bit xRGB targets
+    bool interiorKnown = false;
+    PixelRect interior;  // OpaqueInterior, relative to the texture
   };
   struct SpriteKey {
     std::uint64_t sprite;
@@ -118,6 +146,16 @@ class Renderer {
   };
 
   CachedTexture* SpriteTexture(const Sprite& sprite, int width, int height, int flags);
+  // Caches a rasterized, finished surface (freed here); nullptr on failure.
+  CachedTexture* CacheSurface(const SpriteKey& key, SDL_Surface* s);
+  struct Ahead;  // the prefetch threads and their jobs
+  std::unique_ptr<Ahead> _ahead;
+  bool _prefetching = true;
+  PixelRect _occluded;  // viewport coordinates; empty: none
+  bool _occlusion = true;
+  // Calls `part` with each piece of `clip` (target coordinates) outside the occluded rectangle.
+  template <class Part>
+  void ForVisibleParts(PixelRect clip, Part part) const;
   CachedTexture* TextTexture(std::string_view text, FontStyle style, int pixelSize);
   // The SDL texture of a cached sprite, made from its spans' pixels on first use; nullptr on failure.
   SDL_Texture* TextureOf(CachedTexture& cached);

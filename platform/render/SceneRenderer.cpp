@@ -10,12 +10,25 @@
 
 namespace engine {
 
+namespace {
+struct DrawingRenderer {
+  Renderer* renderer = nullptr;
+};
+}  // namespace
+
 SceneRenderer::SceneRenderer(World& world, Renderer& renderer) : _world(world), _renderer(renderer) {
   _world.SetDrawHook([this] { DrawFrame(); });
+  _world.Owned<DrawingRenderer>().renderer = &renderer;
 }
 
 SceneRenderer::~SceneRenderer() {
   _world.SetDrawHook(nullptr);
+  if (_world.Owned<DrawingRenderer>().renderer == &_renderer)
+    _world.Owned<DrawingRenderer>().renderer = nullptr;
+}
+
+Renderer* SceneRenderer::Of(const World& world) {
+  return world.Owned<DrawingRenderer>().renderer;
 }
 
 void SceneRenderer::AddFrameDrawnListener(std::function<void(Renderer&)> listener) {
@@ -39,6 +52,19 @@ void SceneRenderer::DrawFrame() {
     }
   const bool covered = first > 0;
   if (covered) first -= 1;
+  if (camera && covered)
+    for (Drawable* d : WorldRegistry<Drawable>::Of(_world))
+      d->PrefetchAhead(_renderer, *camera);
+  // The topmost opaque panel: what is drawn before it leaves its pixels alone.
+  std::size_t occluderLayer = layers.size();
+  PixelRect occluded;
+  for (std::size_t i = layers.size(); i-- > first;)
+    if (const PixelRect r = layers[i]->Occluder(_renderer); r.width > 0 && r.height > 0) {
+      occluded = r;
+      occluderLayer = i;
+      break;
+    }
+  _renderer.SetOccluded(occluded);
   if (camera && !covered) {
     // Registry order is enabling order, so a stable sort keeps it among equal keys.
     std::vector<Drawable*> items = WorldRegistry<Drawable>::Of(_world);
@@ -52,8 +78,11 @@ void SceneRenderer::DrawFrame() {
       d->Draw(_renderer, *camera);
     _lastDrawn += keyed.size();
   }
-  for (std::size_t i = first; i < layers.size(); ++i)
+  for (std::size_t i = first; i < layers.size(); ++i) {
+    if (i > occluderLayer) _renderer.ClearOccluded();
     layers[i]->DrawScreen(_renderer);
+  }
+  _renderer.ClearOccluded();
   _lastDrawn += layers.size() - first;
   _renderer.EndFrame();
   for (auto& listener : _frameDrawn)

@@ -23,6 +23,9 @@ class SceneRenderer {
   // Called with the renderer after every drawn frame, in the order added.
   void AddFrameDrawnListener(std::function<void(Renderer&)> listener);
   std::size_t lastDrawnItems() const { return _lastDrawn; }
+  // The renderer drawing `world`'s frames, for art rasterized ahead (Renderer::Prefetch); nullptr
+  // while none does (headless runs without drawing).
+  static Renderer* Of(const World& world);
 
  private:
   World& _world;

@@ -41,20 +41,41 @@ Rect SpriteRenderer::worldBounds() const {
   return {p.x - pivot.x * sz.x, p.y - pivot.y * sz.y, sz.x, sz.y};
 }
 
+namespace {
+
+// The flags and tint a sprite renderer draws with.
+struct DrawnAs {
+  int flags;
+  Color tint;
+};
+DrawnAs DrawnWith(const SpriteRenderer& r) {
+  const bool mirrored = r.flipX != (WorldScale(r.gameObject()).x < 0.0f);
+  const int flags = (mirrored ? SpriteFlipX : 0) | (r.material == MaterialPale ? SpritePale : 0);
+  Color tint = r.color;
+  if (r.material == MaterialPale) {
+    // The pale texture is lightened; lightening the tint too keeps tinted sprites pale.
+    tint = {(tint.r + 1.0f) * 0.5f, (tint.g + 1.0f) * 0.5f, (tint.b + 1.0f) * 0.5f, tint.a};
+  }
+  return {flags, tint};
+}
+
+}  // namespace
+
 void SpriteRenderer::Draw(Renderer& renderer, const Camera& camera) {
   if (!sprite || color.a <= 0.0f) return;
   const PixelRect px = WorldToViewportPixels(camera, worldBounds());
   if (px.width <= 0 || px.height <= 0) return;
   const PixelRect view = renderer.viewport();
   if (px.x >= view.width || px.y >= view.height || px.x + px.width <= 0 || px.y + px.height <= 0) return;
-  const bool mirrored = flipX != (WorldScale(gameObject()).x < 0.0f);
-  const int flags = (mirrored ? SpriteFlipX : 0) | (material == MaterialPale ? SpritePale : 0);
-  Color tint = color;
-  if (material == MaterialPale) {
-    // The pale texture is lightened; lightening the tint too keeps tinted sprites pale.
-    tint = {(tint.r + 1.0f) * 0.5f, (tint.g + 1.0f) * 0.5f, (tint.b + 1.0f) * 0.5f, tint.a};
-  }
-  renderer.DrawSprite(*sprite, px, tint, flags);
+  const DrawnAs as = DrawnWith(*this);
+  renderer.DrawSprite(*sprite, px, as.tint, as.flags);
+}
+
+void SpriteRenderer::PrefetchAhead(Renderer& renderer, const Camera& camera) {
+  if (!sprite || color.a <= 0.0f) return;
+  const PixelRect px = WorldToViewportPixels(camera, worldBounds());
+  const DrawnAs as = DrawnWith(*this);
+  renderer.Prefetch(sprite, px.width, px.height, as.tint, as.flags);
 }
 
 }  // namespace engine

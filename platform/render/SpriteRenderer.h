@@ -34,6 +34,8 @@ class SpriteRenderer final : public Drawable {
   // World rectangle as drawn, placed by the sprite's pivot.
   Rect worldBounds() const;
   void Draw(Renderer& renderer, const Camera& camera) override;
+  // The sprite as Draw will draw it, wherever it is (what comes into view later needs it too).
+  void PrefetchAhead(Renderer& renderer, const Camera& camera) override;
 };
 
 }  // namespace engine

@@ -70,6 +70,46 @@ Vector2 Canvas::ScreenToCanvas(Vector2 screen) const {
 
 void Canvas::DrawScreen(Renderer& renderer) {
   DrawTree(renderer, gameObject(), 1.0f);
+  _occluder = nullptr;
+}
+
+PixelRect Canvas::Occluder(Renderer& renderer) {
+  _occluder = nullptr;
+  PixelRect cover;
+  const PixelRect view = renderer.viewport();
+  FindOccluder(renderer, gameObject(), 1.0f, {0, 0, view.width, view.height}, cover);
+  return cover;
+}
+
+void Canvas::FindOccluder(Renderer& renderer, const GameObject& object, float alpha, PixelRect clip,
+                          PixelRect& cover) {
+  // The same walk and the same conditions as DrawTree.
+  if (!object.activeSelf()) return;
+  if (const auto* g = object.GetComponent<CanvasGroup>(); g && g->enabled()) alpha *= g->alpha;
+  if (alpha <= 0.0f) return;
+  for (const auto& c : object.components())
+    if (auto* graphic = dynamic_cast<Graphic*>(c.get());
+        graphic && graphic->enabled() && !graphic->destroyed()) {
+      const PixelRect r = graphic->OpaqueCover(renderer, *this, alpha);
+      const int x0 = std::max(r.x, clip.x), y0 = std::max(r.y, clip.y);
+      const int x1 = std::min(r.x + r.width, clip.x + clip.width),
+                y1 = std::min(r.y + r.height, clip.y + clip.height);
+      if (x1 > x0 && y1 > y0) {
+        _occluder = graphic;
+        cover = {x0, y0, x1 - x0, y1 - y0};
+      }
+    }
+  const RectMask* mask = object.GetComponent<RectMask>();
+  const RectTransform* rt = object.GetComponent<RectTransform>();
+  if (mask && mask->enabled() && rt) {
+    const PixelRect m = ToPixels(rt->canvasRect());
+    const int x0 = std::max(m.x, clip.x), y0 = std::max(m.y, clip.y);
+    const int x1 = std::min(m.x + m.width, clip.x + clip.width),
+              y1 = std::min(m.y + m.height, clip.y + clip.height);
+    clip = {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+  }
+  for (const GameObject* child : object.children())
+    FindOccluder(renderer, *child, alpha, clip, cover);
 }
 
 void Canvas::DrawTree(Renderer& renderer, const GameObject& object, float alpha) {
@@ -78,8 +118,10 @@ void Canvas::DrawTree(Renderer& renderer, const GameObject& object, float alpha)
   if (alpha <= 0.0f) return;
   for (const auto& c : object.components())
     if (auto* graphic = dynamic_cast<Graphic*>(c.get());
-        graphic && graphic->enabled() && !graphic->destroyed())
+        graphic && graphic->enabled() && !graphic->destroyed()) {
+      if (graphic == _occluder) renderer.ClearOccluded();  // what it covers has been spared
       graphic->DrawGraphic(renderer, *this, alpha);
+    }
   const RectMask* mask = object.GetComponent<RectMask>();
   const RectTransform* rt = object.GetComponent<RectTransform>();
   if (mask && mask->enabled() && rt) renderer.PushClip(ToPixels(rt->canvasRect()));

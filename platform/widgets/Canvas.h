@@ -38,6 +38,8 @@ class Canvas final : public ScreenLayer {
   int layerOrder() const override { return sortingOrder; }
   bool coversScreen() const override { return opaqueCover; }
   void DrawScreen(Renderer& renderer) override;
+  // The opaque middle of the last large whole image it draws (a panel's board), within its masks.
+  PixelRect Occluder(Renderer& renderer) override;
 
   // The topmost graphic that takes touches at a screen position, or nullptr.
   Graphic* Raycast(Vector2 screen) const;
@@ -46,6 +48,11 @@ class Canvas final : public ScreenLayer {
 
  private:
   void DrawTree(Renderer& renderer, const GameObject& object, float alpha);
+  // Walks what DrawTree draws, keeping the last graphic with an opaque cover (clipped by the masks
+  // above it) in `_occluder` and its cover in `cover`.
+  void FindOccluder(Renderer& renderer, const GameObject& object, float alpha, PixelRect clip,
+                    PixelRect& cover);
+  const Graphic* _occluder = nullptr;  // this frame's; its drawing ends the occlusion
   Graphic* RaycastTree(const GameObject& object, Vector2 point) const;
 };
 

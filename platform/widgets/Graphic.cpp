@@ -45,4 +45,11 @@ void Graphic::DrawGraphic(Renderer& renderer, const Canvas& canvas, float alpha)
   Draw(renderer, canvas, c);
 }
 
+PixelRect Graphic::OpaqueCover(Renderer& renderer, const Canvas& canvas, float alpha) {
+  Color c = color * _tint;
+  c.a *= alpha;
+  if (c.a < 1.0f) return {};
+  return Cover(renderer, canvas, c);
+}
+
 }  // namespace engine

@@ -30,9 +30,14 @@ class Graphic : public Component {
 
   // Draws with the combined colour; called by the canvas.
   void DrawGraphic(Renderer& renderer, const Canvas& canvas, float alpha);
+  // The viewport pixels DrawGraphic would paint opaquely (see Renderer::OpaqueInterior); empty by default.
+  PixelRect OpaqueCover(Renderer& renderer, const Canvas& canvas, float alpha);
 
  protected:
   virtual void Draw(Renderer& renderer, const Canvas& canvas, Color drawColor) = 0;
+  virtual PixelRect Cover(Renderer& /*renderer*/, const Canvas& /*canvas*/, Color /*drawColor*/) {
+    return {};
+  }
 
  private:
   Color _tint = Color::White();

@@ -45,9 +45,9 @@ std::vector<TexturedVertex> RadialFillTriangles(float amount, bool clockwise) {
   return out;
 }
 
-void Image::Draw(Renderer& renderer, const Canvas& canvas, Color c) {
+PixelRect Image::DrawnRect(const Canvas& canvas) const {
   PixelRect px = canvas.ToPixels(canvasRect());
-  if (px.width <= 0 || px.height <= 0) return;
+  if (px.width <= 0 || px.height <= 0) return {};
   const Sprite& s = sprite ? *sprite : *Sprite::White();
   if (preserveAspect && s.rect().width > 0 && s.rect().height > 0) {
     const float aspect = static_cast<float>(s.rect().width) / static_cast<float>(s.rect().height);
@@ -55,6 +55,23 @@ void Image::Draw(Renderer& renderer, const Canvas& canvas, Color c) {
     const int h = std::min(px.height, static_cast<int>(std::lround(static_cast<float>(px.width) / aspect)));
     px = {px.x + (px.width - w) / 2, px.y + (px.height - h) / 2, w, h};
   }
+  return px;
+}
+
+PixelRect Image::Cover(Renderer& renderer, const Canvas& canvas, Color c) {
+  if (!sprite || !(type == ImageSimple || fillAmount >= 1.0f)) return {};
+  const PixelRect px = DrawnRect(canvas);
+  const PixelRect view = renderer.viewport();
+  if (px.width <= 0 || px.height <= 0 ||
+      static_cast<long>(px.width) * px.height * 4 < static_cast<long>(view.width) * view.height)
+    return {};
+  return renderer.OpaqueInterior(*sprite, px, c);
+}
+
+void Image::Draw(Renderer& renderer, const Canvas& canvas, Color c) {
+  const PixelRect px = DrawnRect(canvas);
+  if (px.width <= 0 || px.height <= 0) return;
+  const Sprite& s = sprite ? *sprite : *Sprite::White();
   if (type == ImageSimple || fillAmount >= 1.0f) {
     renderer.DrawSprite(s, px, c);
     return;

@@ -32,6 +32,12 @@ class Image final : public Graphic {
 
  protected:
   void Draw(Renderer& renderer, const Canvas& canvas, Color drawColor) override;
+  // A whole image (not partly filled) at least a quarter of the viewport in size: its opaque middle.
+  PixelRect Cover(Renderer& renderer, const Canvas& canvas, Color drawColor) override;
+
+ private:
+  // Where Draw puts the whole image, in viewport pixels.
+  PixelRect DrawnRect(const Canvas& canvas) const;
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
@@ -143,6 +144,19 @@ TEST(HttpConnectionTest, BadTargetsAreRefusedWhenTheConnectionIsMade) {
   } catch (const HttpConnectionError& e) {
     EXPECT_NE(std::string(e.what()).find("/nonexistent/ca.pem"), std::string::npos) << e.what();
   }
+  const std::string notPem = ::testing::TempDir() + "not-a-certificate.pem";
+  std::FILE* f = std::fopen(notPem.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fputs("hello\n", f);
+  std::fclose(f);
+  tls.tls->caFile = notPem;
+  try {
+    HttpConnection c(loop, tls, {});
+    FAIL() << "a file without certificates was accepted";
+  } catch (const HttpConnectionError& e) {
+    EXPECT_NE(std::string(e.what()).find("no certificate"), std::string::npos) << e.what();
+  }
+  std::remove(notPem.c_str());
   tls.tls->caFile.clear();
   EXPECT_THROW({ HttpConnection c(loop, tls, {}); }, HttpConnectionError);
 }

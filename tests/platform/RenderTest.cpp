@@ -185,6 +185,53 @@ TEST_F(RenderTest, HugeSpritesAreDrawnFromAScreenSizedCopy) {
   EXPECT_EQ(renderer->cachedSpriteTextures(), 1u);
 }
 
+// Art rasterized ahead on the renderer's threads draws exactly as art rasterized at its first draw:
+// mirrored, pale and tinted ones too, whether the jobs finished and joined the cache first or the
+// draw took them over at once.
+TEST_F(RenderTest, SpritesRasterizedAheadDrawLikeOnesRasterizedAtTheirDraw) {
+  MakeCamera();
+  const auto art = Sprite::FromImage(
+      "art",
+      SourceImage::FromSvg("<svg xmlns='http://www.w3.org/2000/svg' width='8' height='8'>"
+                           "<circle cx='3' cy='4' r='3.5' fill='#20a0f0'/><rect x='5' width='3' height='2' "
+                           "fill='#f04010' opacity='0.5'/></svg>"),
+      4.0f);
+  std::vector<SpriteRenderer*> squares;
+  for (int i = 0; i < 6; ++i) {
+    SpriteRenderer& sr = Square("art", {-4.0f + 1.7f * static_cast<float>(i), 0, 0}, Color::White(), i,
+                                1.0f + 0.35f * static_cast<float>(i));
+    sr.sprite = art;
+    sr.flipX = i % 2 == 1;
+    if (i == 2) sr.material = MaterialPale;
+    if (i == 3) sr.color = Color::FromRgb(0x80ff40);
+    squares.push_back(&sr);
+  }
+  const auto frame = [&](Renderer& r, bool ahead, bool wait) {
+    SceneRenderer scene(world, r);
+    if (ahead)
+      for (SpriteRenderer* sr : squares)
+        sr->PrefetchAhead(r, *Camera::Main(world));
+    for (int i = 0; wait && r.prefetchesPending() > 0 && i < 2000; ++i) {
+      r.BeginFrame(Color::Black());
+      r.EndFrame();
+      usleep(1000);
+    }
+    const std::size_t cachedBefore = r.cachedSpriteTextures();
+    world.Step(1 / 30.0f);
+    EXPECT_EQ(r.prefetchesPending(), 0u);
+    if (ahead && wait) {
+      EXPECT_EQ(r.cachedSpriteTextures(), cachedBefore);  // nothing new at the draw
+    }
+    return r.ReadFrame();
+  };
+  const FrameImage plain = frame(*renderer, false, false);
+  EXPECT_EQ(renderer->cachedSpriteTextures(), 6u);
+  auto joined = Renderer::CreateOffscreen(200, 100);
+  auto takenOver = Renderer::CreateOffscreen(200, 100);
+  EXPECT_EQ(frame(*joined, true, true).rgba, plain.rgba);
+  EXPECT_EQ(frame(*takenOver, true, false).rgba, plain.rgba);
+}
+
 TEST_F(RenderTest, DownscaledReadBackKeepsTheFrame) {
   MakeCamera();
   SceneRenderer scene(world, *renderer);

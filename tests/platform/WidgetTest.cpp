@@ -12,6 +12,8 @@
 #include "platform/render/Drawable.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SceneRenderer.h"
+#include "platform/render/Sprite.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/widgets/Button.h"
 #include "platform/widgets/Canvas.h"
 #include "platform/widgets/CanvasGroup.h"
@@ -335,6 +337,69 @@ TEST_F(WidgetTest, ACanvasThatCoversTheScreenHidesTheWorldAndTheLayersBeneathIt)
   world.Step(Dt);
   EXPECT_EQ(counted.draws, 1);
   EXPECT_EQ(renderer->ReadFrame().At(10, 950), (Pixel{255, 0, 0, 255}));
+}
+
+// An opaque board over the world and a dimming backdrop: what is drawn beneath its opaque middle is
+// skipped, and the frame is the same pixel for pixel as one that draws everything. Its rounded
+// corners are not part of the cover, nor is a board while it fades in.
+TEST_F(WidgetTest, AnOpaqueBoardSparesWhatLiesBeneathItAndTheFrameStaysTheSame) {
+  auto renderer = Renderer::CreateOffscreen(540, 960);
+  SceneRenderer scene(world, *renderer);
+  GameObject& cam = world.CreateObject("Main Camera");
+  cam.tag = "MainCamera";
+  cam.AddComponent<Camera>().backgroundColor = Color::FromRgb(0x305080);
+  const auto svg = [](const std::string& body) {
+    return SourceImage::FromSvg("<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>" + body +
+                                "</svg>");
+  };
+  const auto art = Sprite::FromImage(
+      "art",
+      svg("<circle cx='50' cy='50' r='45' fill='#c03020'/><rect width='100' height='30' fill='#20c040' "
+          "opacity='0.5'/>"),
+      20.0f);
+  for (int i = 0; i < 12; ++i) {
+    const int column = i % 6, row = i / 2;
+    GameObject& o = world.CreateObject("Art");
+    o.SetPosition({-2.5f + 0.5f * static_cast<float>(column), -4.0f + 1.5f * static_cast<float>(row), 0});
+    o.AddComponent<SpriteRenderer>().sprite = art;
+  }
+  Ui::CreateImage(canvas->gameObject(), "Backdrop", nullptr, {0.5f, 0.5f}, {0, 0}, {0, 0},
+                  Color::FromRgb(0x000000, 0.6f))
+      .rectTransform()
+      ->Stretch();
+  const auto boardArt = Sprite::FromImage(
+      "board", svg("<rect x='2' y='2' width='96' height='96' rx='12' fill='#f6e7c8' stroke='#3b2a1e'/>"),
+      100.0f);
+  Image& board = Ui::CreateImage(canvas->gameObject(), "Board", boardArt, {0.5f, 0.5f}, {0, 0}, {800, 1200});
+  Ui::CreateRichText(board.gameObject(), "Text", "On the board", 60, {0.5f, 0.5f}, {0, 0}, {600, 100},
+                     Color::FromRgb(0x202020));
+  struct Case {
+    const char* name;
+    float groupAlpha;
+    bool covers;
+  } cases[] = {{"shown", 1.0f, true}, {"fading in", 0.5f, false}};
+  auto& group = board.gameObject().AddComponent<CanvasGroup>();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    group.alpha = c.groupAlpha;
+    renderer->SetOcclusion(false);
+    world.Step(Dt);
+    const FrameImage everything = renderer->ReadFrame();
+    renderer->SetOcclusion(true);
+    world.Step(Dt);
+    EXPECT_EQ(renderer->ReadFrame().rgba, everything.rgba);
+    // The board spans pixels 70 ... 470 x 180 ... 780.
+    const PixelRect cover = canvas->Occluder(*renderer);
+    if (!c.covers) {
+      EXPECT_EQ(cover.width * cover.height, 0);
+      continue;
+    }
+    EXPECT_TRUE(cover.Contains(270, 480));
+    EXPECT_TRUE(cover.Contains(80, 480));   // the middle row almost to the edge
+    EXPECT_FALSE(cover.Contains(72, 182));  // a rounded corner
+    EXPECT_GE(cover.x, 70);
+    EXPECT_LE(cover.x + cover.width, 470);
+  }
 }
 
 TEST_F(WidgetTest, ImagesTextsAndGroupAlphaDrawIntoTheFrame) {

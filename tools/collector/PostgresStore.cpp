@@ -358,6 +358,9 @@ void PostgresStore::WriteGroup(const std::vector<PendingBatch*>& group) {
   try {
     const auto results = WithConnection([&](PgConnection& c) {
       try {
+        if (statements.size() == 1)  // alone: one plain autocommit statement
+          return std::vector<engine::db::PgRows>{
+              c.Query(statements[0].sql, statements[0].params, _options.timeoutMilliseconds)};
         return c.QueryAll(statements, _options.timeoutMilliseconds);
       } catch (const PgError& e) {
         refused = !e.connectionLost() && !MissingTable(e) && e.sqlState() != "57014";  // not a time-out
