@@ -8,15 +8,20 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 
 #include "app/PlayerSettings.h"
 #include "app/Scenes.h"
+#include "autoplay/ActionLog.h"
+#include "autoplay/ActionRecorder.h"
 #include "autoplay/AutoplayHost.h"
 #include "autoplay/Autoplayers.h"
 #include "autoplay/PacedFrameTimer.h"
+#include "autoplay/ReplayPlayer.h"
 #include "economy/GlobalConstants.h"
+#include "economy/Utils.h"
 #include "economy/VariantDecider.h"
 #include "localization/LocaleLibrary.h"
 #include "localization/LocalizationManager.h"
@@ -83,7 +88,12 @@ engine::CommandLine MakeCommandLine() {
           "autoplay", "NAME",
           "a scripted player (" + autoplay::AutoplayerNames() + ") plays; exit 0 when it reached its goal")
       .Option("minutes", "M", "--autoplay: simulated minutes the player may take (default 20)")
-      .Option("autoplay-shots", "DIR", "--autoplay: write a PNG of each stage into DIR");
+      .Option("autoplay-shots", "DIR", "--autoplay: write a PNG of each stage into DIR")
+      .Option(
+          "record-actions", "FILE",
+          "write the run's actions to FILE, one JSON line each (fixed frames, a wall clock moving with them)")
+      .Option("replay-actions", "FILE",
+              "headless: play the actions of FILE again on the same start save; exit 1 where one is refused");
   return cl;
 }
 
@@ -175,6 +185,22 @@ std::filesystem::path CheckScreenshotPath(const std::string& text) {
   return path;
 }
 
+autoplay::ActionLog LoadActionLog(const std::string& file) {
+  // A regular file of bounded size only, as for touch scripts.
+  constexpr std::size_t MaxActionLogBytes = 256u << 20;
+  std::string text;
+  try {
+    text = engine::ReadRegularFile(file, MaxActionLogBytes);
+  } catch (const engine::StorageError& e) {
+    throw engine::CommandLineError(std::string("--replay-actions: ") + e.what());
+  }
+  try {
+    return autoplay::ParseActionLog(text, file);
+  } catch (const autoplay::ActionLogError& e) {
+    throw engine::CommandLineError(std::string("--replay-actions ") + e.what());
+  }
+}
+
 engine::Log::Level ParseLogLevel(const std::string& text) {
   if (text == "debug") return engine::Log::Level::Debug;
   if (text == "info") return engine::Log::Level::Info;
@@ -195,6 +221,8 @@ int main(int argc, char** argv) {
   app::SceneOptions sceneOptions;
   std::optional<std::string> autoplayName;
   autoplay::AutoplayOptions autoplayOptions;
+  std::optional<autoplay::ActionLog> replay;
+  std::optional<std::filesystem::path> recordFile;
   try {
     cl.Parse(argc, argv);
     if (cl.helpRequested()) {
@@ -205,6 +233,15 @@ int main(int argc, char** argv) {
     if (auto level = cl.Get("log-level")) engine::Log::SetMinimumLevel(ParseLogLevel(*level));
     if (auto f = cl.GetInt("frames", 0, 1'000'000'000)) frames = *f;
     if (auto f = cl.GetInt("fps", 0, 1000)) fps = static_cast<int>(*f);
+    if (auto file = cl.Get("replay-actions")) {
+      for (const char* other : {"autoplay", "touches", "record-actions", "frames"})
+        if (cl.Has(other))
+          throw engine::CommandLineError(std::string("--replay-actions and --") + other +
+                                         " cannot be combined");
+      if (!cl.Has("headless")) throw engine::CommandLineError("--replay-actions needs --headless");
+      replay = LoadActionLog(*file);
+    }
+    if (auto file = cl.Get("record-actions")) recordFile = *file;
     if (auto name = cl.Get("autoplay")) {
       if (!autoplay::IsAutoplayerName(*name))
         throw engine::CommandLineError("--autoplay must be one of " + autoplay::AutoplayerNames() +
@@ -223,7 +260,7 @@ int main(int argc, char** argv) {
       throw engine::CommandLineError(std::string("--") + (cl.Has("minutes") ? "minutes" : "autoplay-shots") +
                                      " needs --autoplay");
     }
-    if (cl.Has("headless") && frames < 0 && !autoplayName)
+    if (cl.Has("headless") && frames < 0 && !autoplayName && !replay)
       throw engine::CommandLineError("--headless needs --frames N");
     if (auto s = cl.Get("size")) size = ParseSize(*s);
     if (auto s = cl.Get("screenshot")) screenshot = CheckScreenshotPath(*s);
@@ -354,15 +391,29 @@ int main(int argc, char** argv) {
     // real time), starting at the real now.
     engine::SystemWallClock systemClock;
     engine::FakeWallClock autoplayClock(systemClock.UtcNow());
-    engine::World world(autoplayName ? static_cast<const engine::WallClock&>(autoplayClock) : systemClock);
-    world.SetTargetFrameRate(cl.Has("headless") || (autoplayName && !cl.Has("fps")) ? 0 : fps);
+    // A recorded or replayed run is reproducible: the shared random source from a known seed, fixed
+    // frames, and the fake wall clock, which moves only with the game clock and time away.
+    const bool reproducible = recordFile || replay;
+    autoplay::ActionLogStart recordStart;
+    if (replay) {
+      Utils::SeedSharedRandom(replay->start.seed);
+      autoplayClock.Set(engine::FileTime(replay->start.wallClock));
+    } else if (recordFile) {
+      std::random_device device;
+      recordStart.seed = static_cast<std::int32_t>(device() & 0x7fffffffu);
+      recordStart.wallClock = autoplayClock.UtcNow().ticks;
+      Utils::SeedSharedRandom(recordStart.seed);
+    }
+    const bool fakeClock = autoplayName || reproducible;
+    engine::World world(fakeClock ? static_cast<const engine::WallClock&>(autoplayClock) : systemClock);
+    world.SetTargetFrameRate(cl.Has("headless") || ((autoplayName || replay) && !cl.Has("fps")) ? 0 : fps);
     engine::InstanceSlot<engine::Storage>::Install(&storage);
     engine::InstanceSlot<engine::Settings>::Install(&settings);
 
     std::unique_ptr<engine::FrameTimer> timer;
-    if (autoplayName && !cl.Has("headless"))
+    if ((autoplayName || reproducible) && !cl.Has("headless"))
       timer = std::make_unique<autoplay::PacedFrameTimer>(1.0f / 30.0f);  // uncapped unless --fps
-    else if (cl.Has("headless") || autoplayName)
+    else if (cl.Has("headless") || autoplayName || reproducible)
       timer = std::make_unique<engine::FixedFrameTimer>(1.0f / 30.0f);
     else
       timer = std::make_unique<engine::RealFrameTimer>();
@@ -421,10 +472,15 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<autoplay::Autoplayer> player;
     std::unique_ptr<autoplay::AutoplayHost> autoplayHost;
-    if (autoplayName) {
+    if (autoplayName || replay) {
       autoplayOptions.wallClock = &autoplayClock;
       autoplayOptions.dataDirectory = dataDir;
-      player = autoplay::MakeAutoplayer(*autoplayName, autoplayOptions);
+      if (replay) {
+        autoplayOptions.minutes = autoplay::ReplayPlayer::MinutesFor(*replay);
+        player = std::make_unique<autoplay::ReplayPlayer>(std::move(*replay), autoplayOptions);
+      } else {
+        player = autoplay::MakeAutoplayer(*autoplayName, autoplayOptions);
+      }
       autoplayHost = std::make_unique<autoplay::AutoplayHost>(*player, input, *host, !cl.Has("headless"),
                                                               &autoplayClock, autoplayOptions);
       autoplayHost->SetShotWriter([renderer](const std::filesystem::path& file) { renderer->SavePng(file); });
@@ -439,7 +495,18 @@ int main(int argc, char** argv) {
     app::RegisterScenes(world, sceneOptions);
     world.LoadScene(app::StartScenePath);
 
-    engine::Host& loopHost = scriptedHost ? *scriptedHost : autoplayHost ? *autoplayHost : *host;
+    engine::Host& innerHost = scriptedHost ? *scriptedHost : autoplayHost ? *autoplayHost : *host;
+    std::unique_ptr<autoplay::ActionRecorder> recorder;
+    if (recordFile) {
+      try {
+        recorder = std::make_unique<autoplay::ActionRecorder>(*recordFile, recordStart, innerHost,
+                                                              autoplayClock, !autoplayHost);
+      } catch (const autoplay::ActionLogError& e) {
+        std::fprintf(stderr, "bazaar: %s\n", e.what());
+        return 2;
+      }
+    }
+    engine::Host& loopHost = recorder ? static_cast<engine::Host&>(*recorder) : innerHost;
     engine::FrameLoop loop(world, *timer, loopHost);
     // In the browser the loop runs from the page's animation frames and this returns only when it
     // ends; the run's objects above stay alive until then.
@@ -460,6 +527,16 @@ int main(int argc, char** argv) {
         engine::Log::Info("wrote " + screenshot->string());
       }
       engine::Log::Info("ran " + std::to_string(ran) + " frames; data directory " + dataDir.string());
+      if (recorder) {
+        if (recorder->Finish(ran)) {
+          engine::Log::Info("recorded " + std::to_string(recorder->actions()) + " actions in " +
+                            recordFile->string());
+        } else {
+          std::fprintf(stderr, "bazaar: --record-actions: %s\n",
+                       engine::Log::Escaped(recorder->failure()).c_str());
+          status = 1;
+        }
+      }
       // The world's teardown saved the game; a failed final save must not pass for a clean exit.
       for (const std::string& failure : shared.lastSaveFailures) {
         std::fprintf(stderr, "bazaar: the game was not saved: %s\n", engine::Log::Escaped(failure).c_str());

@@ -13,6 +13,16 @@ struct BuildingLevel {
 
   bool operator==(const BuildingLevel&) const = default;
 
+  // The levels by their saved keys, in save order (read by the save files and their limits).
+  template <class Self, class V>
+  static void Fields(Self& self, V&& v) {
+    v("service", self.service);
+    v("sellerCapacity", self.sellerCapacity);
+    v("reload", self.reload);
+    v("unitPrice", self.unitPrice);
+    v("shelfCapacity", self.shelfCapacity);
+  }
+
   std::string ToString() const {
     return "Instance of <BuildingLevel> (service: " + std::to_string(service) +
            " | capacity: " + std::to_string(sellerCapacity) + " | reload: " + std::to_string(reload) +

@@ -74,15 +74,18 @@ engine::Prefab ConstructionSiteTemplate(GlobalState& market, DialogRequests& dia
       t->gameObject().SetLocalPosition({0.3f, at.y, at.z});
       t->maxWidth = 2.5f;
     }
-    auto& panel = Sprite(display, "Duration", "timer_panel", {0.5f, 0.5f}, {0.2f, 2.6f, -0.2f});
+    // The board (1.25 high) keeps its bottom edge where the bridge button's has it and covers the sign's
+    // post up to its lower end, so the title on the board's top line crosses nothing; the countdown is
+    // the bottom line, right of the hourglass.
+    auto& panel = Sprite(display, "Duration", "timer_panel", {0.5f, 0.5f}, {0.2f, 2.775f, -0.2f});
     site.sessionBlockDurationPanel = &panel.gameObject();
-    // The countdown right of the hourglass; the title above the panel within the plot.
-    site.sessionBlockDurationPanelValue = &Text(panel.gameObject(), "Value", {0.3f, -0.12f, -0.01f}, 0.34f);
+    site.sessionBlockDurationPanelValue = &Text(panel.gameObject(), "Value", {0.3f, -0.29f, -0.01f}, 0.34f);
     site.sessionBlockDurationPanelValue->maxWidth = 2.2f;
-    auto& title = Text(panel.gameObject(), "Title", {0.0f, 0.75f, -0.01f}, 0.3f);
-    title.maxWidth = 3.2f;
+    auto& title = Text(panel.gameObject(), "Title", {0.0f, 0.27f, -0.01f}, 0.3f);
+    title.maxWidth = 2.6f;
     site.sessionBlockDurationPanelTitle = &title;
-    auto& hourglass = Sprite(panel.gameObject(), "Icon", "icon_hourglass", {0.5f, 0.5f}, {-1.1f, 0, -0.02f});
+    auto& hourglass =
+        Sprite(panel.gameObject(), "Icon", "icon_hourglass", {0.5f, 0.5f}, {-1.1f, -0.29f, -0.02f});
     hourglass.size = engine::Vector2{0.5f, 0.5f};
 
     // The video that shortens the construction once.

@@ -152,6 +152,9 @@ engine::Prefab WorkshopTemplate(GlobalState& market, DialogRequests& dialogs) {
     auto& capacity = capacityObject.AddComponent<CapacityDisplay>();
     capacity.label = &capacityObject.AddComponent<WorldText>();
     capacity.label->height = 0.3f;
+    // Over the queue: a visitor at the counter, or in the lane beside it, sorts with the workshop's
+    // own row (and its bubble one further), so at a busy counter heads would cover the count.
+    capacity.label->sortingOffset = 2;
 
     // Taps anywhere on the workshop.
     auto& box = root.AddComponent<engine::BoxCollider2D>();

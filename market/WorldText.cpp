@@ -70,6 +70,10 @@ WorldText::Fit WorldText::FitFor(engine::TextMeasurer& fonts, float pixelsPerUni
   return {&shortText, std::max(Fitted(fonts, Lines(shortText), style, pixelSize, limit), smallest)};
 }
 
+int WorldText::sortingOrder() const {
+  return gameObject().sortingOrder + sortingOffset;
+}
+
 void WorldText::Draw(engine::Renderer& renderer, const engine::Camera& camera) {
   if (_text.empty() || color.a <= 0.0f) return;
   const Fit fit = FitFor(renderer.fonts(), camera.pixelsPerUnit());

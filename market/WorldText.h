@@ -21,6 +21,9 @@ class WorldText : public engine::Drawable {
   // need less is replaced by `shortText` when it has one, else drawn at this size.
   static constexpr float MinHeight = 11.0f / 60.0f;
   std::string shortText;  // fits where the text does not; empty: none
+  // Drawn this many sorting orders in front of its object (a label that must stay over the visitors
+  // passing in front of its workshop, and over their bubbles).
+  int sortingOffset = 0;
 
   // What is drawn at `pixelsPerUnit`: the text (or its short form) and its pixel size (0: nothing).
   struct Fit {
@@ -32,6 +35,7 @@ class WorldText : public engine::Drawable {
   const std::string& text() const { return _text; }
   void SetText(std::string text) { _text = std::move(text); }
 
+  int sortingOrder() const override;
   void Draw(engine::Renderer& renderer, const engine::Camera& camera) override;
 
  private:

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "model/UpgradeKinds.h"
 #include "platform/core/JsonParse.h"
 
 namespace model {
@@ -19,16 +20,17 @@ constexpr std::array<std::string_view, 13> KindNames = {
 };
 static_assert(KindNames.size() == std::variant_size_v<Action>);
 
-constexpr std::array<std::string_view, 6> UpgradeKindNames = {
-    "sellerLevel", "unitPrice", "serviceTime", "sellerCapacity", "reloadTime", "shelfCapacity"};
-constexpr std::array<std::string_view, 5> BoatKindNames = {"combined", "capacity", "loadSpeed", "unloadSpeed",
-                                                           "travelSpeed"};
 constexpr std::array<std::string_view, 2> PlaceNames = {"market", "pier"};
 
 template <class Enum, std::size_t N>
 std::string_view NameOf(const std::array<std::string_view, N>& names, Enum value) {
   const auto i = static_cast<std::size_t>(value);
   return i < N ? names[i] : std::string_view("?");
+}
+
+// An upgrade kind's name from the kinds' table ("?" for a value it does not have).
+std::string_view KindName(const UpgradeKindRow* row) {
+  return row ? row->actionName : std::string_view("?");
 }
 
 nlohmann::json CountJson(UpgradeCount count) {
@@ -91,6 +93,15 @@ class Reader {
     Fail(std::string("\"") + name + "\" is not one of " + allowed);
   }
 
+  // An upgrade kind by its name in the kinds' table.
+  std::int32_t KindOfTarget(const char* name, UpgradeTarget target) const {
+    const nlohmann::json& v = Field(name);
+    if (v.is_string())
+      if (const UpgradeKindRow* row = RowNamed(target, v.get_ref<const std::string&>()))
+        return row->actionKind;
+    Fail(std::string("\"") + name + "\" is not one of " + ActionNames(target));
+  }
+
   UpgradeCount Count() const {
     const nlohmann::json& v = Field("count");
     if (v.is_string() && v.get_ref<const std::string&>() == "max") return {UpgradeCount::max};
@@ -135,10 +146,10 @@ std::string ToJsonLine(const TimedAction& timed) {
         using T = std::decay_t<decltype(a)>;
         if constexpr (std::is_same_v<T, Upgrade>) {
           j["slot"] = a.slot;
-          j["kind"] = NameOf(UpgradeKindNames, a.kind);
+          j["kind"] = KindName(RowOf(a.kind));
           j["count"] = CountJson(a.count);
         } else if constexpr (std::is_same_v<T, UpgradeBoat>) {
-          j["kind"] = NameOf(BoatKindNames, a.kind);
+          j["kind"] = KindName(RowOf(a.kind));
           j["count"] = CountJson(a.count);
         } else if constexpr (std::is_same_v<T, Build> || std::is_same_v<T, StartBridge> ||
                              std::is_same_v<T, ShortenBridge> || std::is_same_v<T, CollectCoin> ||
@@ -179,7 +190,8 @@ TimedAction ParseJsonLine(std::string_view line, std::string_view where) {
   switch (*kind) {
     case ActionKind::upgrade:
       r.OnlyKeys({"slot", "kind", "count"});
-      timed.action = Upgrade{r.Slot(), r.Named<UpgradeKind>("kind", UpgradeKindNames), r.Count()};
+      timed.action = Upgrade{
+          r.Slot(), static_cast<UpgradeKind>(r.KindOfTarget("kind", UpgradeTarget::workshop)), r.Count()};
       break;
     case ActionKind::build:
       r.OnlyKeys({"slot"});
@@ -223,7 +235,8 @@ TimedAction ParseJsonLine(std::string_view line, std::string_view where) {
       break;
     case ActionKind::upgradeBoat:
       r.OnlyKeys({"kind", "count"});
-      timed.action = UpgradeBoat{r.Named<BoatUpgradeKind>("kind", BoatKindNames), r.Count()};
+      timed.action =
+          UpgradeBoat{static_cast<BoatUpgradeKind>(r.KindOfTarget("kind", UpgradeTarget::boat)), r.Count()};
       break;
     case ActionKind::pushPackage:
       r.OnlyKeys({"slot"});

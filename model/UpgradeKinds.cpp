@@ -61,6 +61,7 @@ B::Parameters BoatAhead(const GameData& data, std::int32_t BoatLevels::*field, i
 UpgradeKindRow Service() {
   UpgradeKindRow r;
   r.actionKind = static_cast<std::int32_t>(UpgradeKind::serviceTime);
+  r.actionName = "serviceTime";
   r.lockName = "service";
   r.telemetryKind = "service";
   r.workshopLevel = &BuildingLevel::service;
@@ -76,6 +77,7 @@ UpgradeKindRow Service() {
 UpgradeKindRow SellerCapacity() {
   UpgradeKindRow r;
   r.actionKind = static_cast<std::int32_t>(UpgradeKind::sellerCapacity);
+  r.actionName = "sellerCapacity";
   r.lockName = "seller_capacity";
   r.telemetryKind = "sellerCapacity";
   r.effect = MarketEffect::sellerHands;
@@ -90,6 +92,7 @@ UpgradeKindRow SellerCapacity() {
 UpgradeKindRow Reload() {
   UpgradeKindRow r;
   r.actionKind = static_cast<std::int32_t>(UpgradeKind::reloadTime);
+  r.actionName = "reloadTime";
   r.lockName = "reload_time";
   r.telemetryKind = "reload";
   r.workshopLevel = &BuildingLevel::reload;
@@ -105,6 +108,7 @@ UpgradeKindRow Reload() {
 UpgradeKindRow UnitPrice() {
   UpgradeKindRow r;
   r.actionKind = static_cast<std::int32_t>(UpgradeKind::unitPrice);
+  r.actionName = "unitPrice";
   r.lockName = "unit_price";
   r.telemetryKind = "unitPrice";
   r.effect = MarketEffect::salePrice;
@@ -126,6 +130,7 @@ UpgradeKindRow UnitPrice() {
 UpgradeKindRow ShelfCapacity() {
   UpgradeKindRow r;
   r.actionKind = static_cast<std::int32_t>(UpgradeKind::shelfCapacity);
+  r.actionName = "shelfCapacity";
   r.lockName = "shelf_capacity";
   r.telemetryKind = "shelfCapacity";
   r.effect = MarketEffect::shelf;
@@ -140,6 +145,7 @@ UpgradeKindRow ShelfCapacity() {
 UpgradeKindRow SellerLevel() {
   UpgradeKindRow r;
   r.actionKind = static_cast<std::int32_t>(UpgradeKind::sellerLevel);
+  r.actionName = "sellerLevel";
   r.combined = true;
   r.cap = S::UpgradeMaxLevel;
   r.effect = MarketEffect::sellerPace;
@@ -153,6 +159,7 @@ UpgradeKindRow BoatCapacity() {
   UpgradeKindRow r;
   r.target = UpgradeTarget::boat;
   r.actionKind = static_cast<std::int32_t>(BoatUpgradeKind::capacity);
+  r.actionName = "capacity";
   r.lockName = "capacity";
   r.telemetryKind = "capacity";
   r.boatLevel = &BoatLevels::capacity;
@@ -167,6 +174,7 @@ UpgradeKindRow BoatTravelSpeed() {
   UpgradeKindRow r;
   r.target = UpgradeTarget::boat;
   r.actionKind = static_cast<std::int32_t>(BoatUpgradeKind::travelSpeed);
+  r.actionName = "travelSpeed";
   r.lockName = "travelSpeed";
   r.telemetryKind = "travelSpeed";
   r.boatLevel = &BoatLevels::travelSpeed;
@@ -184,6 +192,7 @@ UpgradeKindRow BoatLoadSpeed() {
   UpgradeKindRow r;
   r.target = UpgradeTarget::boat;
   r.actionKind = static_cast<std::int32_t>(BoatUpgradeKind::loadSpeed);
+  r.actionName = "loadSpeed";
   r.lockName = "loadSpeed";
   r.telemetryKind = "loadSpeed";
   r.boatLevel = &BoatLevels::loadSpeed;
@@ -202,6 +211,7 @@ UpgradeKindRow BoatUnloadSpeed() {
   UpgradeKindRow r;
   r.target = UpgradeTarget::boat;
   r.actionKind = static_cast<std::int32_t>(BoatUpgradeKind::unloadSpeed);
+  r.actionName = "unloadSpeed";
   r.lockName = "unloadSpeed";
   r.telemetryKind = "unloadSpeed";
   r.boatLevel = &BoatLevels::unloadSpeed;
@@ -221,6 +231,7 @@ UpgradeKindRow BoatCombined() {
   UpgradeKindRow r;
   r.target = UpgradeTarget::boat;
   r.actionKind = static_cast<std::int32_t>(BoatUpgradeKind::combined);
+  r.actionName = "combined";
   r.lockName = "defaultUpgrade";
   r.combined = true;
   r.boatLevel = &BoatLevels::combined;
@@ -295,6 +306,19 @@ const UpgradeKindRow* RowOf(UpgradeKind kind) {
 
 const UpgradeKindRow* RowOf(BoatUpgradeKind kind) {
   return Find(UpgradeTarget::boat, static_cast<std::int32_t>(kind));
+}
+
+const UpgradeKindRow* RowNamed(UpgradeTarget target, std::string_view actionName) {
+  for (const UpgradeKindRow& r : Rows())
+    if (r.target == target && r.actionName == actionName) return &r;
+  return nullptr;
+}
+
+std::string ActionNames(UpgradeTarget target) {
+  std::string names;
+  for (const UpgradeKindRow& r : Rows())
+    if (r.target == target) names += (names.empty() ? "" : ", ") + std::string(r.actionName);
+  return names;
 }
 
 Action ActionFor(const UpgradeKindRow& row, int slot, UpgradeCount count) {

@@ -56,8 +56,10 @@ struct TextLine {
 
 struct UpgradeKindRow {
   UpgradeTarget target = UpgradeTarget::workshop;
-  // The action value that names it (model::UpgradeKind for a workshop, model::BoatUpgradeKind for the boat).
+  // The action value that names it (model::UpgradeKind for a workshop, model::BoatUpgradeKind for the
+  // boat) and its name in the action's JSON line.
   std::int32_t actionKind = 0;
+  std::string_view actionName;
   std::string_view lockName;       // the tutorial's name for its button ("shelf_capacity")
   bool combined = false;           // bought in bulk; the active manager's cost factor scales its price
   std::int32_t cap = 0;            // highest level; 0: none
@@ -90,6 +92,11 @@ const UpgradeKindRow& CombinedRow(UpgradeTarget target);
 // The row of an action's kind; nullptr for a value the table does not have.
 const UpgradeKindRow* RowOf(UpgradeKind kind);
 const UpgradeKindRow* RowOf(BoatUpgradeKind kind);
+// A row by its action's JSON name; nullptr for a name the table does not have.
+const UpgradeKindRow* RowNamed(UpgradeTarget target, std::string_view actionName);
+// The JSON names of one target's rows, for a message that lists them ("serviceTime, ...").
+std::string ActionNames(UpgradeTarget target);
+
 // The action that buys `count` levels of the row's kind (`slot` is ignored for the boat's kinds).
 Action ActionFor(const UpgradeKindRow& row, int slot, UpgradeCount count);
 // Index of a row in UpgradeKindRows() (the payload of the upgrade channel).

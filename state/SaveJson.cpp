@@ -5,6 +5,7 @@
 #include <limits>
 #include <memory>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -24,11 +25,7 @@ constexpr int MaxDepth = 64;
 // Field lists of the economy's value types, which do not carry their own.
 template <class Self, class V>
 void LevelFields(Self& l, V&& v) {
-  v("service", l.service);
-  v("sellerCapacity", l.sellerCapacity);
-  v("reload", l.reload);
-  v("unitPrice", l.unitPrice);
-  v("shelfCapacity", l.shelfCapacity);
+  BuildingLevel::Fields(l, std::forward<V>(v));
 }
 
 template <class Self, class V>

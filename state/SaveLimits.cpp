@@ -32,11 +32,9 @@ void Check(const GameData& g) {
     const std::string at = "_buildingSlots[" + std::to_string(i) + "].";
     InRange(b.upgradeLevel, MaxCombinedLevel, at + "upgradeLevel");
     const BuildingLevel& l = b.upgradeLevels;
-    InRange(l.service, MaxAttributeLevel, at + "upgradeLevels.service");
-    InRange(l.sellerCapacity, MaxAttributeLevel, at + "upgradeLevels.sellerCapacity");
-    InRange(l.reload, MaxAttributeLevel, at + "upgradeLevels.reload");
-    InRange(l.unitPrice, MaxAttributeLevel, at + "upgradeLevels.unitPrice");
-    InRange(l.shelfCapacity, MaxAttributeLevel, at + "upgradeLevels.shelfCapacity");
+    BuildingLevel::Fields(l, [&](const char* key, std::int32_t level) {
+      InRange(level, MaxAttributeLevel, at + "upgradeLevels." + key);
+    });
   }
 }
 

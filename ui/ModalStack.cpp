@@ -68,6 +68,10 @@ void ModalStack::Remove(ModalDialog& dialog) {
 
 void ModalStack::Publish() {
   dialogs->isModalOpen = !_open.empty();
+  if (_published != !_open.empty()) {
+    _published = !_open.empty();
+    if (onOpenChanged) onOpenChanged(_published);
+  }
 }
 
 void ModalStack::Update() {

@@ -7,6 +7,7 @@
 // and closes the topmost dialog.
 
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -38,6 +39,10 @@ class ModalStack final : public engine::Component {
   void Push(ModalDialog& dialog);
   void Remove(ModalDialog& dialog);
 
+  // Told after a change of the stack whether a dialog is open now (the action recorder notes it, a
+  // replay holds back what an open dialog holds back at the same moments).
+  std::function<void(bool open)> onOpenChanged;
+
   void Awake() override;
   void Update() override;
   void OnDestroy() override;
@@ -48,4 +53,5 @@ class ModalStack final : public engine::Component {
 
   std::vector<engine::Handle<ModalDialog>> _open;
   bool _installed = false;
+  bool _published = false;  // what the root was last told
 };

@@ -255,7 +255,9 @@ void World::RunStarts() {
     _updates.Insert(*c);
     c->_inLateUpdates = true;
     _lateUpdates.Insert(*c);
+    _point = {FrameStep::start, c->_order};
     c->Start();
+    AfterPoint();
   }
   _starting = false;
   _toStart.Compact();
@@ -264,14 +266,18 @@ void World::RunStarts() {
 void World::Step(float deltaSeconds) {
   _clock.BeginFrame(deltaSeconds);
   ++_phase;
+  _point = {FrameStep::queue, 0};
   _mainThreadQueue->RunPending();
+  AfterPoint();
   RunStarts();
   // Components started during this frame's Start are on the lists already; Start runs nowhere else,
   // so the lists only lose entries (to holes) while they are walked.
   for (std::size_t i = 0; i < _updates.entries.size(); ++i) {
     Component* c = _updates.entries[i].component;
     if (!c || !ActiveAndEnabled(*c)) continue;
+    _point = {FrameStep::update, c->_order};
     c->Update();
+    AfterPoint();
     if (c->_updateIsEmpty && _updates.entries[i].component == c) {
       c->_inUpdates = false;
       _updates.entries[i].component = nullptr;
@@ -279,17 +285,22 @@ void World::Step(float deltaSeconds) {
     }
   }
   ++_phase;
+  _point = {FrameStep::routines, 0};
   ResumeRoutines(false);
+  AfterPoint();
   for (std::size_t i = 0; i < _lateUpdates.entries.size(); ++i) {
     Component* c = _lateUpdates.entries[i].component;
     if (!c || !ActiveAndEnabled(*c)) continue;
+    _point = {FrameStep::lateUpdate, c->_order};
     c->LateUpdate();
+    AfterPoint();
     if (c->_lateUpdateIsEmpty && _lateUpdates.entries[i].component == c) {
       c->_inLateUpdates = false;
       _lateUpdates.entries[i].component = nullptr;
       ++_lateUpdates.holes;
     }
   }
+  _point = {};
   if (_drawHook) _drawHook();
   ++_phase;
   ResumeRoutines(true);
@@ -300,6 +311,18 @@ void World::Step(float deltaSeconds) {
     auto load = std::move(_pendingLoad);
     BuildScene(load->path);
     load->isDone = true;
+  }
+}
+
+void World::SetPointHook(FramePoint at, std::function<void()> hook) {
+  _hookPoint = at;
+  _pointHook = std::move(hook);
+}
+
+void World::AfterPoint() {
+  if (_point == _hookPoint && _pointHook) {
+    const auto hook = _pointHook;  // the hook may set the next one
+    hook();
   }
 }
 

@@ -120,6 +120,26 @@ class World {
   bool RunUntil(int maxFrames, float deltaSeconds, const std::function<bool()>& done);
   void SetDrawHook(std::function<void()> hook) { _drawHook = std::move(hook); }
 
+  // Where the running frame is, for a recorder of what happens in it and a replay of that at the same
+  // point: the step, and in the component steps the creation order of the component whose step runs.
+  enum class FrameStep : std::int32_t {
+    between = 0,
+    queue = 1,
+    start = 2,
+    update = 3,
+    routines = 4,
+    lateUpdate = 5
+  };
+  struct FramePoint {
+    FrameStep step = FrameStep::between;
+    std::uint64_t order = 0;  // the component's creation order in start, update and lateUpdate; else 0
+    friend bool operator==(const FramePoint&, const FramePoint&) = default;
+  };
+  FramePoint framePoint() const { return _point; }
+  // `hook` runs right after the point `at` in every frame until it is set anew (after the component's
+  // step there, after the whole queue or routines step); an empty hook runs nowhere.
+  void SetPointHook(FramePoint at, std::function<void()> hook);
+
   // Frame pacing and quitting, read by the frame loop: 30 frames per second by default, 0 uncapped.
   int targetFrameRate() const { return _targetFrameRate; }
   void SetTargetFrameRate(int fps) { _targetFrameRate = fps < 0 ? 0 : fps; }
@@ -182,6 +202,7 @@ class World {
   }
 
   void ResumeRoutines(bool endOfFrame);
+  void AfterPoint();  // runs the point hook where the frame is at its point
   void Resume(RunningRoutine& r);
   void Awaken(Component& c);
   void RefreshEnabled(Component& c);
@@ -241,6 +262,9 @@ class World {
   std::shared_ptr<SceneLoad> _pendingLoad;
   std::string _activeScene;
   std::function<void()> _drawHook;
+  FramePoint _point;
+  FramePoint _hookPoint;
+  std::function<void()> _pointHook;
   std::uint64_t _nextOrder = 0;
   std::int64_t _phase = 0;
   int _building = 0;      // depth of scene builds and template instantiations under way

@@ -1,18 +1,23 @@
 // Where visitors walk, in the real market scene headless: with the next bridge not built, ten minutes
 // of visitors never go below the last workshop's slot (the stream and the far shore lie there), and
-// they leave the market below the last workshop.
+// they leave the market below the last workshop; the queues at the counters never cover a seller's
+// stock count.
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/Scenes.h"
+#include "market/Building.h"
+#include "market/CapacityDisplay.h"
 #include "market/MarketLayout.h"
 #include "market/Visitor.h"
+#include "market/WorldText.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Instance.h"
 #include "platform/core/Storage.h"
@@ -103,6 +108,34 @@ TEST_F(MarketExitSceneTest, WithTheNextBridgeUnbuiltNoVisitorWalksBelowTheLastWo
     EXPECT_GT(left, 0) << "no visitor left the market";
     EXPECT_GE(deepest, lowest) << "a visitor walked below the last workshop's slot";
   }
+}
+
+// Visitors queueing beside a counter, or at it, stand where their heads and bubbles reach the seller's
+// stock count ("1/2") left of the counter; the count is drawn in front of every one of them, bubbles
+// (sorted one in front of their visitor) included.
+TEST_F(MarketExitSceneTest, TheQueuesNeverCoverTheSellersStockCount) {
+  Start(4);
+  int near = 0;
+  for (int frame = 0; frame < 3 * 60 * 30; ++frame) {
+    world->Step(kFrame);
+    if (frame % 5 != 0) continue;
+    for (const Building* b : world->FindObjectsOfType<Building>()) {
+      ASSERT_NE(b->capacityDisplay, nullptr);
+      const WorldText* count = b->capacityDisplay->label;
+      ASSERT_NE(count, nullptr);
+      const engine::Vector3 at = count->gameObject().position();
+      for (const Visitor* v : world->FindObjectsOfType<Visitor>()) {
+        const engine::Vector3 feet = v->gameObject().position();
+        // A figure is about 1.4 high, a bubble above it about 0.5 more.
+        if (std::fabs(feet.x - at.x) > 1.0f || feet.y > at.y + 0.2f || feet.y < at.y - 2.0f) continue;
+        ++near;
+        EXPECT_GT(count->sortingOrder(), v->gameObject().sortingOrder + 1)
+            << "a visitor at (" << feet.x << ", " << feet.y << ") in front of the count at (" << at.x << ", "
+            << at.y << ")";
+      }
+    }
+  }
+  EXPECT_GT(near, 0) << "no visitor came near a counter";
 }
 
 }  // namespace

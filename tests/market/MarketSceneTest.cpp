@@ -446,11 +446,30 @@ TEST_F(BridgeTest, TheBoardTextsOfTheSiteStayClearOfTheirIcons) {
       EXPECT_GE(text->gameObject().position().x - text->maxWidth / 2, iconRight) << name;
     }
   }
-  // The title above the countdown stays within the plot (4 units wide).
-  const auto* title = o.Find("SessionBlock/Display/Duration/Title")->GetComponent<WorldText>();
+  // The countdown's title lies on its board, above the countdown and the hourglass: the board covers
+  // the sign's post behind it, so the title crosses nothing in any language.
+  engine::GameObject* duration = o.Find("SessionBlock/Display/Duration");
+  ASSERT_NE(duration, nullptr);
+  const auto* board = duration->GetComponent<engine::SpriteRenderer>();
+  ASSERT_NE(board, nullptr);
+  const engine::Vector3 centre = duration->position();
+  const engine::Vector2 size = board->worldSize();
+  const auto* title = duration->Find("Title")->GetComponent<WorldText>();
   ASSERT_NE(title, nullptr);
   ASSERT_GT(title->maxWidth, 0.0f);
-  EXPECT_LE(std::fabs(title->gameObject().position().x - o.position().x) + title->maxWidth / 2, 2.0f);
+  const engine::Vector3 at = title->gameObject().position();
+  EXPECT_LE(std::fabs(at.x - centre.x) + title->maxWidth / 2, size.x / 2);
+  EXPECT_LE(at.y + title->height / 2, centre.y + size.y / 2);
+  const auto* value = duration->Find("Value")->GetComponent<WorldText>();
+  const auto* hourglass = duration->Find("Icon")->GetComponent<engine::SpriteRenderer>();
+  ASSERT_NE(value, nullptr);
+  ASSERT_NE(hourglass, nullptr);
+  const float valueY = value->gameObject().position().y;
+  const float hourglassY = hourglass->gameObject().position().y;
+  EXPECT_GE(valueY - value->height / 2, centre.y - size.y / 2);  // on the board
+  EXPECT_GE(hourglassY - hourglass->worldSize().y / 2, centre.y - size.y / 2);
+  EXPECT_LE(valueY + value->height / 2, at.y - title->height / 2);  // and under the title
+  EXPECT_LE(hourglassY + hourglass->worldSize().y / 2, at.y - title->height / 2);
 }
 
 }  // namespace

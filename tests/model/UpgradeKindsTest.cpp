@@ -345,3 +345,27 @@ TEST_F(UpgradeKindsTest, FiguresArePaidBeforeTheyRiseAndCombinedLevelsAfter) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every row's action goes to its JSON line by the row's name and comes back as the same action; a
+// name no row has is refused with the names there are.
+TEST(UpgradeKindNamesTest, EveryRowsActionRoundTripsByItsName) {
+  for (const UpgradeKindRow& row : model::UpgradeKindRows()) {
+    SCOPED_TRACE(std::string(row.actionName));
+    const model::TimedAction timed{7, model::ActionFor(row, 3, UpgradeCount{10})};
+    const std::string line = model::ToJsonLine(timed);
+    EXPECT_NE(line.find("\"kind\":\"" + std::string(row.actionName) + "\""), std::string::npos) << line;
+    EXPECT_EQ(model::ParseJsonLine(line, "test line"), timed);
+  }
+  try {
+    model::ParseJsonLine(R"({"frame":1,"action":"upgradeBoat","kind":"sails","count":1})", "test line");
+    FAIL() << "an unknown kind was read";
+  } catch (const model::ActionFormatError& e) {
+    EXPECT_NE(std::string(e.what()).find("capacity, travelSpeed, loadSpeed, unloadSpeed, combined"),
+              std::string::npos)
+        << e.what();
+  }
+}
+
+}  // namespace

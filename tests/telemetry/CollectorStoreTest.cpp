@@ -230,7 +230,13 @@ TEST_P(StoreDamageTest, IsAnswered503ThenRecoveredWithoutARestart) {
     admin.Exec("DROP TABLE events, pictures, quota CASCADE", 10000);
   }
   const auto first = Send(c, "/events", Batch(t + 5000, 10));
-  EXPECT_EQ(first.status, 503) << first.body;
+  // On PostgreSQL the quota exchange (at most a second apart) may meet the dropped tables first and
+  // rebuild them; then this batch lands in the rebuilt tables and its 201 is true.
+  const bool rebuiltBefore = damage == "pg-tables-dropped" && first.status == 201 &&
+                             Log().find(R"("event":"store replaced")") != std::string::npos;
+  if (!rebuiltBefore) {
+    EXPECT_EQ(first.status, 503) << first.body;
+  }
   EXPECT_NE(Log().find(R"("event":"store)"), std::string::npos) << Log();
   const auto again = Send(c, "/events", Batch(t + 5000, 10));
   EXPECT_EQ(again.status, 201) << again.body;
