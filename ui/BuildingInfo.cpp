@@ -25,6 +25,7 @@
 #include "ui/BulkUpgradeSwitch.h"
 #include "ui/TimeToAfford.h"
 #include "ui/TrackedButton.h"
+#include "ui/UpgradeButtons.h"
 
 namespace {
 
@@ -98,16 +99,10 @@ void BuildingInfo::OnLocaleChanged() {
 }
 
 model::UpgradeCount BuildingInfo::BulkCount() const {
-  return _bulkUpgradesAmount == BulkUpgradeSwitch::MaxAmount ? model::UpgradeCount{model::UpgradeCount::max}
-                                                             : model::UpgradeCount{_bulkUpgradesAmount};
+  return ui::BulkUpgradeCount(_bulkUpgradesAmount);
 }
 
-namespace {
-// Whether the balance pays a quote (a tutorial lock greys the button on its own).
-bool Affordable(const model::Quote& q) {
-  return q.allowed() || q.refusal == model::Refusal::lockedByTutorial;
-}
-}  // namespace
+using ui::Affordable;
 
 namespace {
 // `value` with `decimals` places and the language's separator.

@@ -18,6 +18,7 @@
 #include "ui/BulkUpgradeSwitch.h"
 #include "ui/StatFlash.h"
 #include "ui/TimeToAfford.h"
+#include "ui/UpgradeButtons.h"
 
 namespace {
 
@@ -109,16 +110,10 @@ void SupplierInfo::OnHidden() {
 }
 
 model::UpgradeCount SupplierInfo::BulkCount() const {
-  return _bulkUpgradesAmount == BulkUpgradeSwitch::MaxAmount ? model::UpgradeCount{model::UpgradeCount::max}
-                                                             : model::UpgradeCount{_bulkUpgradesAmount};
+  return ui::BulkUpgradeCount(_bulkUpgradesAmount);
 }
 
-namespace {
-// Whether the balance pays a quote (a tutorial lock greys the button on its own).
-bool Affordable(const model::Quote& q) {
-  return q.allowed() || q.refusal == model::Refusal::lockedByTutorial;
-}
-}  // namespace
+using ui::Affordable;
 
 int SupplierInfo::Levels() const {
   if (_bulkUpgradesAmount != BulkUpgradeSwitch::MaxAmount) return _bulkUpgradesAmount;
