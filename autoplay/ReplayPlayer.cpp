@@ -5,9 +5,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "autoplay/TapDriver.h"
 #include "economy/VariantManager.h"
 #include "model/MarketModel.h"
 #include "model/RootModel.h"
+#include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "state/DialogRequests.h"
@@ -181,9 +183,18 @@ void ReplayPlayer::Arm(engine::World& world) {
   });
 }
 
-void ReplayPlayer::BeforeFrame(engine::World& world, TapDriver&) {
+void ReplayPlayer::BeforeFrame(engine::World& world, TapDriver& taps) {
   if (_over || !Started(world)) return;
   const std::int64_t frame = world.clock().frameCount();
+  // The story teller's lines are tapped through as the recorded player did (its taps go to the story
+  // teller alone); its after-actions set the tips' flags of the record.
+  const ModalStack* stack = ModalStack::Instance();
+  if (stack && stack->dialogs && stack->dialogs->isStoryTellerOpen && taps.idle() && frame >= _nextStoryTap) {
+    const auto& screen = world.screen();
+    taps.TapScreen(world,
+                   {static_cast<float>(screen.width()) * 0.5f, static_cast<float>(screen.height()) * 0.5f});
+    _nextStoryTap = frame + 8;
+  }
   ApplyBetween(world, frame);
   if (_over) return;
   if (frame >= LastFrame() && (_next >= _log.entries.size() || _log.entries[_next].kind == Kind::end)) {

@@ -3,7 +3,8 @@
 // the same start save, from the same seed and wall clock, frame by frame: each action is asked
 // (Query) and made (Execute) on the market's model at the frame and the point of the frame it was
 // made in, each time away pauses the game while the wall clock moves on, and each dialog change holds
-// back or lets go what an open dialog holds back. It taps nothing. The run ends after the recorded
+// back or lets go what an open dialog holds back. It taps nothing but the story teller's lines, as the
+// recorded player tapped through them. The run ends after the recorded
 // run's last frame, so the saves it leaves match the recorded run's (save time aside).
 //
 // It stops (exit 1, the frame and the reason) when an action's query refuses it, when the game does
@@ -51,6 +52,7 @@ class ReplayPlayer final : public Autoplayer {
   int _actions = 0;
   int _aways = 0;
   int _modals = 0;
+  std::int64_t _nextStoryTap = 0;
   std::string _failure;
 };
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iterator>
 #include <stdexcept>
+#include <variant>
 
 #include "economy/BalancingBuilding.h"
 #include "economy/BalancingMarketManager.h"
@@ -16,6 +17,7 @@
 #include "market/Seller.h"
 #include "market/Supplier.h"
 #include "market/VisitorFactory.h"
+#include "model/MarketModel.h"
 #include "model/RootModel.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -91,6 +93,11 @@ void Tutorial::Awake() {
   // first frame, before the first per-frame step has held it.
   if (supplier) supplier->manualMode = Below(ResumeState(_gameData->tutorialState()), S::step04_01_01);
   if (_globalState && !_globalState->tutorial) _globalState->tutorial = this;
+  // The actions the model allows follow this tutorial's states while it runs.
+  if (_globalState) {
+    model::MarketModel& m = model::ModelOf(*_globalState);
+    if (!m.policy()) m.SetPolicy(this);
+  }
 }
 
 void Tutorial::OnEnable() {
@@ -109,6 +116,12 @@ void Tutorial::OnDisable() {
 
 void Tutorial::OnDestroy() {
   if (_globalState && _globalState->tutorial == this) _globalState->tutorial = nullptr;
+  // The model may be gone already when the scene is torn down; none is made anew for this.
+  if (auto* rootModel =
+          _globalState ? _globalState->gameObject().GetComponent<model::RootModel>() : nullptr) {
+    model::MarketModel& m = rootModel->model();
+    if (m.policy() == this) m.SetPolicy(nullptr);
+  }
 }
 
 void Tutorial::Start() {
@@ -334,40 +347,31 @@ void Tutorial::Update() {
     first->manualMode = Below(_state, S::step02_03);
     _manualModeSetOn = engine::Handle<Building>::From(first);
   }
-  SetUpgrades();
   CheckState();
 }
 
-void Tutorial::SetUpgrades() {
-  if (BuildingInfo* info = _buildingInfoObject ? buildingInfoNewSellerBehaviour : nullptr) {
-    if (V(_state) <= V(S::step04_01)) {
-      info->DisableUpgrades();
-    } else if (V(_state) <= V(S::step04_05)) {
-      info->DisableUpgrades();
-      info->EnableUpgrade("shelf_capacity");
-    } else {
-      info->EnableUpgrades();
-    }
-  }
+model::Refusal Tutorial::Allows(const model::Action& action) const {
   const bool advanced = _variantManager && _variantManager->hasAdvancedSupplierUpgrades();
-  SupplierInfo* panels[] = {_supplierInfoObject ? supplierInfo : nullptr,
-                            _supplierAdvancedObject ? supplierInfoAdvancedUpgrades : nullptr};
-  for (SupplierInfo* p : panels) {
-    if (!p) continue;
-    if (V(_state) <= V(S::step04_0503)) {
-      p->DisableUpgrade(SupplierInfo::CombinedLockName);
-      for (const char* name : SupplierInfo::LockNames)
-        p->DisableUpgrade(name);
-    } else {
-      p->EnableUpgrade(SupplierInfo::CombinedLockName);
-      for (const char* name : SupplierInfo::LockNames)
-        p->EnableUpgrade(name);
-    }
+  return Allows(_state, advanced, action);
+}
+
+model::Refusal Tutorial::Allows(TutorialState state, bool advancedBoatUpgrades, const model::Action& action) {
+  const StateRow* row = RowOf(state);
+  const unsigned locks = row ? row->locks : 0u;
+  bool locked = false;
+  if (const auto* upgrade = std::get_if<model::Upgrade>(&action)) {
+    if (upgrade->kind == model::UpgradeKind::shelfCapacity)
+      locked = (locks & locksShelves) != 0;
+    else if (upgrade->kind != model::UpgradeKind::sellerLevel)
+      locked = (locks & locksWorkshopFigures) != 0;
+  } else if (const auto* boat = std::get_if<model::UpgradeBoat>(&action)) {
+    const model::BoatUpgradeKind first =
+        advancedBoatUpgrades ? model::BoatUpgradeKind::capacity : model::BoatUpgradeKind::combined;
+    locked = (locks & (boat->kind == first ? locksFirstBoatUpgrade : locksBoat)) != 0;
+  } else if (std::holds_alternative<model::CollectCoin>(action)) {
+    locked = (locks & locksCoins) != 0;
   }
-  if (V(_state) >= V(S::step04_0501) && V(_state) <= V(S::step04_0503)) {
-    if (advanced && panels[1]) panels[1]->EnableUpgrade("capacity");
-    if (!advanced && panels[0]) panels[0]->EnableUpgrade(SupplierInfo::CombinedLockName);
-  }
+  return locked ? model::Refusal::lockedByTutorial : model::Refusal::none;
 }
 
 void Tutorial::SupplierWatch() {
@@ -663,36 +667,43 @@ void Tutorial::CheckBoatUpgradeDone() {
 // channel handlers below.
 const Tutorial::StateRow* Tutorial::RowOf(TutorialState state) {
   using T = Tutorial;
+  // What each stage lets the player buy: nothing before the first sale, then the shelves the hands point
+  // at, then the first boat upgrade, then all (before the tutorial starts it locks nothing).
+  constexpr unsigned Nothing =
+      locksWorkshopFigures | locksShelves | locksBoat | locksFirstBoatUpgrade | locksCoins;
+  constexpr unsigned Shelves = locksWorkshopFigures | locksBoat | locksFirstBoatUpgrade;
+  constexpr unsigned FirstBoat = locksBoat;
+  constexpr unsigned Free = 0;
   // clang-format off
   static constexpr StateRow rows[] = {
-    // state          close  story                                  hand  advanced baseline entry             exit check                     resumes in      waits
-    {S::none,         true,  "storyTeller.tutorial_step01_01",      101,  0,     false, &T::EnterWelcome,       &T::CheckInventoryOpened,      S::step01_01,   true},
-    {S::step01_01,    true,  "storyTeller.tutorial_step01_01",      101,  0,     false, &T::EnterWelcome,       &T::CheckInventoryOpened,      S::step01_01,   true},
-    {S::step01_02,    false, "storyTeller.tutorial_step01_02",      102,  0,     false, nullptr,                &T::CheckInventoryClosed,      S::step01_02,   true},
-    {S::step02_01,    true,  "storyTeller.tutorial_step02_01",      201,  0,     false, nullptr,                &T::CheckVisitorAtSeller,      S::step02_01,   true},
-    {S::step02_02,    true,  "storyTeller.tutorial_step02_02",      202,  0,     false, &T::EnterSellerReached, &T::CheckSellerTapped,         S::step02_02,   true},
-    {S::step02_03,    true,  "storyTeller.tutorial_step02_03",      203,  0,     false, &T::EnterSellerWalking, &T::CheckSellerOutOfStock,     S::step02_02,   false},
-    {S::step03_01,    true,  "storyTeller.tutorial_step03_01",      301,  0,     false, &T::EnterShelvesEmpty,  &T::CheckBoatCalled,           S::step03_01,   true},
-    {S::step04_01,    true,  "storyTeller.tutorial_step04_01",      401,  0,     false, &T::EnterFirstSale,     nullptr,                       S::step02_02,   false},
-    {S::step04_01_01, true,  "storyTeller.tutorial_step04_01_01",   401,  0,     false, &T::EnterFirstSale,     &T::CheckCoinShown,            S::step02_02,   true},
-    {S::step04_02,    true,  "storyTeller.tutorial_step04_02",      402,  0,     false, nullptr,                &T::CheckWorkshopPanelOpened,  S::step04_02,   true},
-    {S::step04_03,    false, "storyTeller.tutorial_step04_03",      403,  0,     false, nullptr,                &T::CheckFirstUpgrade,         S::step04_03,   true},
-    {S::step04_04,    false, "storyTeller.tutorial_step04_04",      404,  0,     false, nullptr,                &T::CheckThirdLevel,           S::step04_04,   true},
-    {S::step04_05,    true,  nullptr,                               405,  0,     false, nullptr,                &T::CheckWorkshopPanelClosed,  S::step04_05,   true},
-    {S::step04_0501,  true,  "storyTeller.tutorial_step04_0501",    602,  0,     true,  nullptr,                &T::CheckBoatPanelOpened,      S::step04_0501, true},
-    {S::step04_0502,  false, "storyTeller.tutorial_step04_0502",    4050201, 40502, true, nullptr,              &T::CheckBoatUpgraded,         S::step04_0502, true},
-    {S::step04_0503,  true,  nullptr,                               604,  0,     true,  nullptr,                &T::CheckBoatPanelClosed,      S::step04_0503, true},
-    {S::step04_06,    true,  "storyTeller.tutorial_step04_06",      0,    0,     false, &T::EnterGift,          &T::CheckGiftDue,              S::step04_06,   true},
-    {S::step04_07,    true,  nullptr,                               407,  0,     false, &T::EnterGiftPaid,      &T::CheckSecondWorkshop,       S::step04_07,   false},
-    {S::step05_01,    false, "storyTeller.tutorial_step05_01",      501,  0,     false, nullptr,                &T::CheckManagerDialogOpened,  S::step05_01,   true},
-    {S::step05_02,    false, "storyTeller.tutorial_step05_02",      502,  0,     false, nullptr,                &T::CheckManagerBought,        S::step05_01,   true},
-    {S::step05_03,    false, "storyTeller.tutorial_step05_03",      503,  0,     false, nullptr,                &T::CheckManagerAssigned,      S::step05_01,   true},
-    {S::step05_04,    false, "storyTeller.tutorial_step05_04",      504,  0,     false, nullptr,                &T::CheckManagerActivated,     S::step05_01,   true},
-    {S::step06_01,    true,  nullptr,                               601,  0,     false, nullptr,                &T::CheckIncompleteRounds,     S::step06_01,   false},
-    {S::step06_02,    true,  "storyTeller.tutorial_step06_02",      602,  0,     true,  nullptr,                &T::CheckBoatPanelOpened,      S::step06_02,   true},
-    {S::step06_03,    false, nullptr,                               603,  0,     true,  nullptr,                &T::CheckBoatUpgraded,         S::step06_02,   true},
-    {S::step06_04,    false, nullptr,                               604,  0,     true,  nullptr,                &T::CheckBoatUpgradeDone,      S::step06_04,   true},
-    {S::finished,     false, nullptr,                               0,    0,     false, &T::EnterFinished,      nullptr,                       S::finished,    false},
+  // state            locks      close  story                                hand     advanced baseline entry                   exit check                    resumes in      waits
+    {S::none,         Free,      true,  "storyTeller.tutorial_step01_01",    101,     0,       false,   &T::EnterWelcome,       &T::CheckInventoryOpened,     S::step01_01,   true},
+    {S::step01_01,    Nothing,   true,  "storyTeller.tutorial_step01_01",    101,     0,       false,   &T::EnterWelcome,       &T::CheckInventoryOpened,     S::step01_01,   true},
+    {S::step01_02,    Nothing,   false, "storyTeller.tutorial_step01_02",    102,     0,       false,   nullptr,                &T::CheckInventoryClosed,     S::step01_02,   true},
+    {S::step02_01,    Nothing,   true,  "storyTeller.tutorial_step02_01",    201,     0,       false,   nullptr,                &T::CheckVisitorAtSeller,     S::step02_01,   true},
+    {S::step02_02,    Nothing,   true,  "storyTeller.tutorial_step02_02",    202,     0,       false,   &T::EnterSellerReached, &T::CheckSellerTapped,        S::step02_02,   true},
+    {S::step02_03,    Nothing,   true,  "storyTeller.tutorial_step02_03",    203,     0,       false,   &T::EnterSellerWalking, &T::CheckSellerOutOfStock,    S::step02_02,   false},
+    {S::step03_01,    Nothing,   true,  "storyTeller.tutorial_step03_01",    301,     0,       false,   &T::EnterShelvesEmpty,  &T::CheckBoatCalled,          S::step03_01,   true},
+    {S::step04_01,    Nothing,   true,  "storyTeller.tutorial_step04_01",    401,     0,       false,   &T::EnterFirstSale,     nullptr,                      S::step02_02,   false},
+    {S::step04_01_01, Shelves,   true,  "storyTeller.tutorial_step04_01_01", 401,     0,       false,   &T::EnterFirstSale,     &T::CheckCoinShown,           S::step02_02,   true},
+    {S::step04_02,    Shelves,   true,  "storyTeller.tutorial_step04_02",    402,     0,       false,   nullptr,                &T::CheckWorkshopPanelOpened, S::step04_02,   true},
+    {S::step04_03,    Shelves,   false, "storyTeller.tutorial_step04_03",    403,     0,       false,   nullptr,                &T::CheckFirstUpgrade,        S::step04_03,   true},
+    {S::step04_04,    Shelves,   false, "storyTeller.tutorial_step04_04",    404,     0,       false,   nullptr,                &T::CheckThirdLevel,          S::step04_04,   true},
+    {S::step04_05,    Shelves,   true,  nullptr,                             405,     0,       false,   nullptr,                &T::CheckWorkshopPanelClosed, S::step04_05,   true},
+    {S::step04_0501,  FirstBoat, true,  "storyTeller.tutorial_step04_0501",  602,     0,       true,    nullptr,                &T::CheckBoatPanelOpened,     S::step04_0501, true},
+    {S::step04_0502,  FirstBoat, false, "storyTeller.tutorial_step04_0502",  4050201, 40502,   true,    nullptr,                &T::CheckBoatUpgraded,        S::step04_0502, true},
+    {S::step04_0503,  FirstBoat, true,  nullptr,                             604,     0,       true,    nullptr,                &T::CheckBoatPanelClosed,     S::step04_0503, true},
+    {S::step04_06,    Free,      true,  "storyTeller.tutorial_step04_06",    0,       0,       false,   &T::EnterGift,          &T::CheckGiftDue,             S::step04_06,   true},
+    {S::step04_07,    Free,      true,  nullptr,                             407,     0,       false,   &T::EnterGiftPaid,      &T::CheckSecondWorkshop,      S::step04_07,   false},
+    {S::step05_01,    Free,      false, "storyTeller.tutorial_step05_01",    501,     0,       false,   nullptr,                &T::CheckManagerDialogOpened, S::step05_01,   true},
+    {S::step05_02,    Free,      false, "storyTeller.tutorial_step05_02",    502,     0,       false,   nullptr,                &T::CheckManagerBought,       S::step05_01,   true},
+    {S::step05_03,    Free,      false, "storyTeller.tutorial_step05_03",    503,     0,       false,   nullptr,                &T::CheckManagerAssigned,     S::step05_01,   true},
+    {S::step05_04,    Free,      false, "storyTeller.tutorial_step05_04",    504,     0,       false,   nullptr,                &T::CheckManagerActivated,    S::step05_01,   true},
+    {S::step06_01,    Free,      true,  nullptr,                             601,     0,       false,   nullptr,                &T::CheckIncompleteRounds,    S::step06_01,   false},
+    {S::step06_02,    Free,      true,  "storyTeller.tutorial_step06_02",    602,     0,       true,    nullptr,                &T::CheckBoatPanelOpened,     S::step06_02,   true},
+    {S::step06_03,    Free,      false, nullptr,                             603,     0,       true,    nullptr,                &T::CheckBoatUpgraded,        S::step06_02,   true},
+    {S::step06_04,    Free,      false, nullptr,                             604,     0,       true,    nullptr,                &T::CheckBoatUpgradeDone,     S::step06_04,   true},
+    {S::finished,     Free,      false, nullptr,                             0,       0,       false,   &T::EnterFinished,      nullptr,                      S::finished,    false},
   };
   // clang-format on
   static_assert(std::size(rows) == static_cast<std::size_t>(S::finished) + 1);

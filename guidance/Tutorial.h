@@ -2,7 +2,9 @@
 // The tutorial: one state machine over TutorialState that leads a new player from the first
 // workshop to the supplier upgrade. Each state has entry actions (a story told by the story teller,
 // a pointer step, dialogs closed) and an exit check run each frame or when a game channel fires.
-// While it runs it gates the panels' upgrades, the visitors' spawn mode and the boat; the furthest
+// While it runs it is the market model's lock policy (which actions each state lets the player make:
+// the panels grey out what the model's query refuses), and it sets the visitors' spawn mode and the
+// boat; the furthest
 // state is saved in the game record so a restart resumes. After `finished` it stays only for three
 // one-off tips, then removes itself.
 //
@@ -14,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "model/ActionPolicy.h"
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Subscription.h"
@@ -38,7 +41,7 @@ class TutorialFinger;
 class VariantManager;
 class VisitorFactory;
 
-class Tutorial final : public engine::Component, public TutorialInterface {
+class Tutorial final : public engine::Component, public TutorialInterface, public model::ActionPolicy {
  public:
   static constexpr float MaxTimeInStateTillScreenRecord = 10.0f;  // seconds of hesitation
   static constexpr int IncompleteRoundsForUpgrade = 3;
@@ -68,7 +71,12 @@ class Tutorial final : public engine::Component, public TutorialInterface {
 
   TutorialState state() const override { return _state; }
   void SwitchState(TutorialState newState);
-  void SetUpgrades();
+
+  // The lock policy: whether the current state lets the player make `action`.
+  model::Refusal Allows(const model::Action& action) const override;
+  // The same for any state; `advancedBoatUpgrades`: the variant with individual boat upgrades, whose
+  // first boat upgrade is the capacity one (else the combined level).
+  static model::Refusal Allows(TutorialState state, bool advancedBoatUpgrades, const model::Action& action);
 
   // Channel handlers (subscribed while enabled).
   void OnBuildingSlotChanged();
@@ -95,8 +103,17 @@ class Tutorial final : public engine::Component, public TutorialInterface {
  private:
   // One row of the state table: what entering a state does, where its hands point, what ends it, and
   // where a saved game in it goes on.
+  // What a state does not let the player do yet (bits).
+  enum Lock : unsigned {
+    locksWorkshopFigures = 1,  // a workshop's figures other than its shelves (its seller level stays)
+    locksShelves = 2,          // a workshop's shelf capacity
+    locksBoat = 4,             // the boat's upgrades but the first one
+    locksFirstBoatUpgrade = 8,
+    locksCoins = 16,  // collecting a coin
+  };
   struct StateRow {
     TutorialState state;
+    unsigned locks;        // Lock bits
     bool closesDialogs;    // entry closes every open dialog
     const char* story;     // the key of the story told on entry (nullptr: none)
     int pointer;           // the hands' target once the story is over (0: no hand)

@@ -105,7 +105,8 @@ class Reader {
   UpgradeCount Count() const {
     const nlohmann::json& v = Field("count");
     if (v.is_string() && v.get_ref<const std::string&>() == "max") return {UpgradeCount::max};
-    if (v.is_number_integer()) return {static_cast<std::int32_t>(Integer("count", 1, 1000000))};
+    if (v.is_number_integer())
+      return {static_cast<std::int32_t>(Integer("count", 1, UpgradeCount::mostLevels))};
     Fail("\"count\" is not a number of levels or \"max\"");
   }
 

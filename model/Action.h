@@ -55,6 +55,9 @@ enum class ManagerPlace : std::int32_t { market = 0, pier = 1 };
 // How many levels an upgrade buys: a count, or as many as the balance covers (`max`).
 struct UpgradeCount {
   static constexpr std::int32_t max = 0;
+  // The most levels one action names: the query sums every level's price, whose digits grow with the
+  // level, so a count far past any level a kind reaches in play would keep it busy for hours.
+  static constexpr std::int32_t mostLevels = 1000;
   std::int32_t levels = 1;  // 1, 10, ..., or `max`
   bool isMax() const { return levels == max; }
   friend bool operator==(const UpgradeCount&, const UpgradeCount&) = default;

@@ -25,6 +25,7 @@
 #include "ui/BulkUpgradeSwitch.h"
 #include "ui/TimeToAfford.h"
 #include "ui/TrackedButton.h"
+#include "ui/UpgradeButtons.h"
 
 namespace {
 
@@ -98,16 +99,10 @@ void BuildingInfo::OnLocaleChanged() {
 }
 
 model::UpgradeCount BuildingInfo::BulkCount() const {
-  return _bulkUpgradesAmount == BulkUpgradeSwitch::MaxAmount ? model::UpgradeCount{model::UpgradeCount::max}
-                                                             : model::UpgradeCount{_bulkUpgradesAmount};
+  return ui::BulkUpgradeCount(_bulkUpgradesAmount);
 }
 
-namespace {
-// Whether the balance pays a quote (a tutorial lock greys the button on its own).
-bool Affordable(const model::Quote& q) {
-  return q.allowed() || q.refusal == model::Refusal::lockedByTutorial;
-}
-}  // namespace
+using ui::Affordable;
 
 namespace {
 // `value` with `decimals` places and the language's separator.
@@ -146,9 +141,13 @@ void BuildingInfo::OnBalanceChanged() {
   _upgradeButtonInteractable = affordable;
   const auto rows = model::WorkshopFigureRows();
   for (int i = 0; i < AttributeCount; ++i) {
-    const bool can = Affordable(b->QueryUpgrade(rows[static_cast<std::size_t>(i)]));
-    if (can != _interactable[i]) {
+    const model::Quote q = b->QueryUpgrade(rows[static_cast<std::size_t>(i)]);
+    const bool can = Affordable(q);
+    // What the running tutorial does not offer yet stays grey, however rich the player is.
+    const bool locked = q.refusal == model::Refusal::lockedByTutorial;
+    if (can != _interactable[i] || locked != _disabled[i]) {
       _interactable[i] = can;
+      _disabled[i] = locked;
       changed = true;
     }
   }
@@ -283,28 +282,4 @@ void BuildingInfo::OnClickAttribute(Attribute a) {
   RedrawTexts();
   OnBalanceChanged();
   if (statFlash) statFlash->FlashChanged(before);
-}
-
-void BuildingInfo::SetLock(const std::string& name, bool locked) {
-  const auto rows = model::WorkshopFigureRows();
-  for (int i = 0; i < AttributeCount; ++i)
-    if (name == rows[static_cast<std::size_t>(i)].lockName) {
-      _disabled[i] = locked;
-      RedrawButtonColours();
-    }
-}
-
-void BuildingInfo::DisableUpgrade(const std::string& name) {
-  SetLock(name, true);
-}
-void BuildingInfo::EnableUpgrade(const std::string& name) {
-  SetLock(name, false);
-}
-void BuildingInfo::DisableUpgrades() {
-  _disabled.fill(true);
-  RedrawButtonColours();
-}
-void BuildingInfo::EnableUpgrades() {
-  _disabled.fill(false);
-  RedrawButtonColours();
 }

@@ -88,11 +88,6 @@ class BuildingInfo final : public ModalDialog {
   void OnClickUnitPriceUpgrade() { OnClickAttribute(UnitPrice); }
   void OnClickShelfCapacityUpgrade() { OnClickAttribute(ShelfCapacity); }
   void OnClickAttribute(Attribute a);
-  // Tutorial locks by name ("service", ...); unknown names do nothing.
-  void DisableUpgrade(const std::string& name);
-  void EnableUpgrade(const std::string& name);
-  void DisableUpgrades();
-  void EnableUpgrades();
 
   // Redraws every text (also the static ones: names, icon).
   void RedrawTexts();
@@ -110,7 +105,6 @@ class BuildingInfo final : public ModalDialog {
   void RedrawStaticTexts();
   void RedrawButtonColours();
   model::UpgradeCount BulkCount() const;
-  void SetLock(const std::string& name, bool locked);
 
   engine::Handle<Building> _building;
   int _slot = -1;

@@ -18,6 +18,7 @@
 #include "ui/BulkUpgradeSwitch.h"
 #include "ui/StatFlash.h"
 #include "ui/TimeToAfford.h"
+#include "ui/UpgradeButtons.h"
 
 namespace {
 
@@ -109,16 +110,10 @@ void SupplierInfo::OnHidden() {
 }
 
 model::UpgradeCount SupplierInfo::BulkCount() const {
-  return _bulkUpgradesAmount == BulkUpgradeSwitch::MaxAmount ? model::UpgradeCount{model::UpgradeCount::max}
-                                                             : model::UpgradeCount{_bulkUpgradesAmount};
+  return ui::BulkUpgradeCount(_bulkUpgradesAmount);
 }
 
-namespace {
-// Whether the balance pays a quote (a tutorial lock greys the button on its own).
-bool Affordable(const model::Quote& q) {
-  return q.allowed() || q.refusal == model::Refusal::lockedByTutorial;
-}
-}  // namespace
+using ui::Affordable;
 
 int SupplierInfo::Levels() const {
   if (_bulkUpgradesAmount != BulkUpgradeSwitch::MaxAmount) return _bulkUpgradesAmount;
@@ -199,15 +194,23 @@ void SupplierInfo::RedrawButtonColours() {
 
 void SupplierInfo::OnBalanceChanged() {
   if (!pier) Connect();
-  const bool affordable =
-      pier && Affordable(pier->QueryUpgrade(model::CombinedRow(model::UpgradeTarget::boat), BulkCount()));
-  bool changed = affordable != _upgradeButtonInteractable;
+  // What the running tutorial does not offer yet stays grey, however rich the player is.
+  const auto lockedBy = [](const model::Quote& q) { return q.refusal == model::Refusal::lockedByTutorial; };
+  const model::Quote combined =
+      pier ? pier->QueryUpgrade(model::CombinedRow(model::UpgradeTarget::boat), BulkCount()) : model::Quote{};
+  const bool affordable = pier && Affordable(combined);
+  bool changed =
+      affordable != _upgradeButtonInteractable || (pier && lockedBy(combined)) != _upgradeButtonDisabled;
   _upgradeButtonInteractable = affordable;
+  _upgradeButtonDisabled = pier && lockedBy(combined);
   const auto rows = model::BoatFigureRows();
   for (int i = 0; i < AttributeCount; ++i) {
-    const bool can = pier && Affordable(pier->QueryUpgrade(rows[static_cast<std::size_t>(i)]));
-    if (can != _interactable[i]) {
+    const model::Quote q = pier ? pier->QueryUpgrade(rows[static_cast<std::size_t>(i)]) : model::Quote{};
+    const bool can = pier && Affordable(q);
+    const bool locked = pier && lockedBy(q);
+    if (can != _interactable[i] || locked != _disabled[i]) {
       _interactable[i] = can;
+      _disabled[i] = locked;
       changed = true;
     }
   }
@@ -246,29 +249,4 @@ void SupplierInfo::OnClickAttribute(Attribute a) {
   RedrawTexts();
   OnBalanceChanged();
   if (statFlash) statFlash->FlashChanged(before);
-}
-
-void SupplierInfo::SetLock(const std::string& name, bool locked) {
-  if (name == model::CombinedRow(model::UpgradeTarget::boat).lockName) _upgradeButtonDisabled = locked;
-  const auto rows = model::BoatFigureRows();
-  for (int i = 0; i < AttributeCount; ++i)
-    if (name == rows[static_cast<std::size_t>(i)].lockName) _disabled[i] = locked;
-  RedrawButtonColours();
-}
-
-void SupplierInfo::DisableUpgrade(const std::string& name) {
-  SetLock(name, true);
-}
-void SupplierInfo::EnableUpgrade(const std::string& name) {
-  SetLock(name, false);
-}
-void SupplierInfo::DisableUpgrades() {
-  _disabled.fill(true);
-  _upgradeButtonDisabled = true;
-  RedrawButtonColours();
-}
-void SupplierInfo::EnableUpgrades() {
-  _disabled.fill(false);
-  _upgradeButtonDisabled = false;
-  RedrawButtonColours();
 }

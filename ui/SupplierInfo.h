@@ -80,10 +80,6 @@ class SupplierInfo final : public ModalDialog {
   void OnClickLoadSpeedUpgrade() { OnClickAttribute(LoadSpeed); }
   void OnClickUnloadSpeedUpgrade() { OnClickAttribute(UnloadSpeed); }
   void OnClickAttribute(Attribute a);
-  void DisableUpgrade(const std::string& name);
-  void EnableUpgrade(const std::string& name);
-  void DisableUpgrades();
-  void EnableUpgrades();
   void RedrawTexts();
 
   // "0.00" / "0.000" with the locale's decimal separator.
@@ -100,7 +96,6 @@ class SupplierInfo final : public ModalDialog {
   void RedrawButtonColours();
   model::UpgradeCount BulkCount() const;
   int Levels() const;  // k: the levels the texts look ahead
-  void SetLock(const std::string& name, bool locked);
 
   int _bulkUpgradesAmount = 1;
   bool _upgradeButtonInteractable = true;

@@ -74,6 +74,11 @@ TEST(ActionJson, ABadLineIsRefusedWithTheLineAndTheFault) {
       {R"({"frame":1,"action":"upgrade","slot":0,"kind":"unitPrice","count":0})",
        "\"count\" is out of range"},
       {R"({"frame":1,"action":"upgrade","slot":0,"kind":"unitPrice","count":"all"})", "\"count\" is not"},
+      // The game buys 1 or 10 levels or as many as it can pay: a count far past any kind's levels is
+      // no action of a run (its query alone would take hours).
+      {R"({"frame":1,"action":"upgrade","slot":0,"kind":"unitPrice","count":1000000})",
+       "\"count\" is out of range"},
+      {R"({"frame":1,"action":"upgradeBoat","kind":"combined","count":1001})", "\"count\" is out of range"},
       {R"({"frame":1,"action":"buyManager","place":"harbour"})", "\"place\" is not one of market, pier"},
       {R"({"frame":1,"action":"collectIdleCash","doubled":1})", "\"doubled\" is not true or false"},
   };

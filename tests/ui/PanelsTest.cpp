@@ -3,6 +3,7 @@
 // inventory, the modal stack (refused second dialog, nested dialogs, Esc), the HUD counters.
 
 #include <climits>
+#include <variant>
 
 #include "PanelsFixture.h"
 #include "economy/BalancingSeller.h"
@@ -12,6 +13,8 @@
 #include "market/MoneyCoin.h"
 #include "market/Pier.h"
 #include "market/Supplier.h"
+#include "model/MarketModel.h"
+#include "model/RootModel.h"
 #include "platform/widgets/Image.h"
 #include "platform/widgets/RectTransform.h"
 #include "platform/widgets/Text.h"
@@ -25,6 +28,18 @@
 #include "ui/TrackedButton.h"
 
 namespace {
+
+// A lock policy as the tutorial's: the actions `locks` picks are locked, the rest left to the rules.
+class LockOnly final : public model::ActionPolicy {
+ public:
+  explicit LockOnly(bool (*locks)(const model::Action&)) : _locks(locks) {}
+  model::Refusal Allows(const model::Action& a) const override {
+    return _locks(a) ? model::Refusal::lockedByTutorial : model::Refusal::none;
+  }
+
+ private:
+  bool (*_locks)(const model::Action&);
+};
 
 class PanelsTest : public PanelsFixture {
  protected:
@@ -102,14 +117,18 @@ TEST_F(PanelsTest, TheSellerSignOpensThePanelAndEachAttributeBuysUntilTheBalance
   EXPECT_TRUE(info.upgradeButtons[A::Service].button->actionInteractable);
 
   // A tutorial lock keeps an affordable button grey and silent.
-  info.DisableUpgrade("unit_price");
+  const LockOnly unitPriceLock([](const model::Action& a) {
+    const auto* u = std::get_if<model::Upgrade>(&a);
+    return u && u->kind == model::UpgradeKind::unitPrice;
+  });
+  model::ModelOf(root()).SetPolicy(&unitPriceLock);
   SetBalance(PseudoCash(1000000));
   const int price = level(A::UnitPrice);
   Tap(*info.upgradeButtons[A::UnitPrice].image);
   EXPECT_EQ(level(A::UnitPrice), price);
   EXPECT_FALSE(info.upgradeButtons[A::UnitPrice].button->actionInteractable);
-  info.DisableUpgrade("no_such_button");  // unknown names do nothing
-  info.EnableUpgrade("unit_price");
+  model::ModelOf(root()).SetPolicy(nullptr);
+  info.OnBalanceChanged();
   Tap(*info.upgradeButtons[A::UnitPrice].image);
   EXPECT_EQ(level(A::UnitPrice), price + 1);
 
@@ -237,8 +256,14 @@ TEST_F(PanelsTest, TheSupplierPanelSellsCombinedLevelsOrTheFourAttributes) {
   // x10 again: two levels affordable only, refused.
   Tap(*combined->upgradeButton.image);
   EXPECT_EQ(data().supplierUpgradeLevel(), level + 10);
-  combined->DisableUpgrade(SupplierInfo::CombinedLockName);
+  const LockOnly combinedLock([](const model::Action& a) {
+    const auto* u = std::get_if<model::UpgradeBoat>(&a);
+    return u && u->kind == model::BoatUpgradeKind::combined;
+  });
+  model::ModelOf(root()).SetPolicy(&combinedLock);
+  combined->OnBalanceChanged();
   EXPECT_FALSE(combined->upgradeButton.button->actionInteractable);
+  model::ModelOf(root()).SetPolicy(nullptr);
   combined->Close();
 
   // Advanced layout: each of the four buttons buys its own attribute.
