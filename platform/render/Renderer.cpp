@@ -33,12 +33,17 @@ void SetMods(SDL_Texture* t, Color tint) {
   SDL_SetTextureAlphaMod(t, Color::ToByte(tint.a));
 }
 
+// Row y of a locked 32-bit surface.
+std::uint32_t* PixelRow(SDL_Surface* s, int y) {
+  return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) +
+                                          static_cast<std::ptrdiff_t>(y) * s->pitch);
+}
+
 // Lightens every pixel halfway to white, keeping alpha: the pale look of disabled scene objects.
 void MakePale(SDL_Surface* s) {
   SDL_LockSurface(s);
   for (int y = 0; y < s->h; ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) +
-                                                 static_cast<std::ptrdiff_t>(y) * s->pitch);
+    std::uint32_t* row = PixelRow(s, y);
     for (int x = 0; x < s->w; ++x) {
       const std::uint32_t p = row[x];
       auto pale = [](std::uint32_t c) { return c + (255u - c) / 2u; };
@@ -56,8 +61,7 @@ void BakeTint(SDL_Surface* s, int packed) {
                       b = (packed & 63) * 255 / 63;
   SDL_LockSurface(s);
   for (int y = 0; y < s->h; ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) +
-                                                 static_cast<std::ptrdiff_t>(y) * s->pitch);
+    std::uint32_t* row = PixelRow(s, y);
     for (int x = 0; x < s->w; ++x) {
       const std::uint32_t p = row[x];
       row[x] = (p & 0xFF000000u) | ((((p >> 16) & 0xFF) * r / 255) << 16) |
@@ -72,8 +76,7 @@ bool IsOpaque(SDL_Surface* s) {
   SDL_LockSurface(s);
   bool opaque = true;
   for (int y = 0; y < s->h && opaque; ++y) {
-    const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) +
-                                                             static_cast<std::ptrdiff_t>(y) * s->pitch);
+    const std::uint32_t* row = PixelRow(s, y);
     for (int x = 0; x < s->w; ++x)
       if ((row[x] >> 24) != 0xFF) {
         opaque = false;
@@ -101,8 +104,7 @@ std::uint32_t UnpackTint(int packed) {
 void FlipHorizontally(SDL_Surface* s) {
   SDL_LockSurface(s);
   for (int y = 0; y < s->h; ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) +
-                                                 static_cast<std::ptrdiff_t>(y) * s->pitch);
+    std::uint32_t* row = PixelRow(s, y);
     std::reverse(row, row + s->w);
   }
   SDL_UnlockSurface(s);
@@ -112,8 +114,7 @@ void FlipHorizontally(SDL_Surface* s) {
 void SwapRedAndBlue(SDL_Surface* s) {
   SDL_LockSurface(s);
   for (int y = 0; y < s->h; ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) +
-                                                 static_cast<std::ptrdiff_t>(y) * s->pitch);
+    std::uint32_t* row = PixelRow(s, y);
     for (int x = 0; x < s->w; ++x) {
       const std::uint32_t p = row[x];
       row[x] = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
